@@ -1,0 +1,23 @@
+// Process-wide state of the program that every subsystem shares.
+#pragma once
+
+#include <atomic>
+#include <string>
+
+struct InventoryRecord;
+
+struct AppState {
+    InventoryRecord* anchor = nullptr; // the record list; also the current record
+    bool modified = false;             // records changed since the last save
+    std::string currentFileName;       // database in use; empty means untitled
+    int currentRow = 0;                // row the next table fill highlights
+    bool importedUnsaved = false;      // the records came from an import not yet saved
+};
+
+AppState& App();
+
+// True from start until the start-up load has ended; the splash thread polls it.
+std::atomic<bool>& StartupLoading();
+
+// Empties the record list and resets every field above; for tests.
+void AppStateReset();

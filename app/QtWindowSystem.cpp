@@ -1,0 +1,1 @@
+// Placeholder until the Qt window-system layer lands.

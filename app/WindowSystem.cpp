@@ -1,0 +1,36 @@
+#include "app/WindowSystem.h"
+
+namespace {
+
+class SilentWindowSystem : public WindowSystem {
+  public:
+    void InfoMessage(const std::string&) override {}
+    void WarningMessage(const std::string&) override {}
+    Answer Question(const std::string&, const std::string&, QuestionButtons b) override {
+        return b == QuestionButtons::YesNo ? Answer::No : Answer::Cancel;
+    }
+    std::optional<std::string> FileDialog(const FileDialogRequest&) override { return {}; }
+    void ClipboardSetText(const std::string&) override {}
+    void WaitPointer(bool) override {}
+    int ProgramStart(const std::string&, const std::string&) override { return -1; }
+    void HelpPanelShow(int) override {}
+    void PostRefill() override {}
+    void TitleSet(const std::string&) override {}
+};
+
+WindowSystem*& Installed() {
+    static SilentWindowSystem silent;
+    static WindowSystem* ws = &silent;
+    return ws;
+}
+
+} // namespace
+
+WindowSystem& WS() {
+    return *Installed();
+}
+
+void WindowSystemInstall(WindowSystem* ws) {
+    static SilentWindowSystem silent;
+    Installed() = ws ? ws : &silent;
+}

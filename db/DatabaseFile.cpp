@@ -1,0 +1,181 @@
+#include "db/DatabaseFile.h"
+
+#include "app/AppState.h"
+#include "app/WindowSystem.h"
+#include "db/RecordList.h"
+#include "db/RecordPool.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+bool WriteAll(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        ssize_t n = write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+} // namespace
+
+size_t DatabaseLineBuild(const InventoryRecord* r, char out[1024]) {
+    size_t len = 0;
+    for (int f = 0; f < kRecordFieldCount; ++f) {
+        const unsigned char* text = reinterpret_cast<const unsigned char*>(RecordField(r, f));
+        size_t start = len;
+        // The field's bytes up to the first control byte (normally its terminator).
+        size_t width = static_cast<size_t>(RecordFieldWidth(f)) - 1;
+        for (size_t i = 0; i < width && text[i] > 26; ++i) {
+            // "^" cannot be held by the format; it would split the field on reading.
+            out[len++] = text[i] == '^' ? ' ' : static_cast<char>(text[i]);
+        }
+        while (len > start && out[len - 1] == ' ') --len;
+        if (f + 1 < kRecordFieldCount) out[len++] = '^';
+    }
+    out[len++] = '\n';
+    return len;
+}
+
+bool DatabaseWrite(int fd, InventoryRecord* anchor) {
+    // Lines are gathered into one buffer and written in large pieces.
+    constexpr size_t kChunk = 64 * 1024;
+    std::string buffer;
+    buffer.reserve(kChunk + 1024);
+    off_t total = 0;
+    char line[1024];
+    for (InventoryRecord* r = ListFirst(anchor); r; r = r->next) {
+        size_t n = DatabaseLineBuild(r, line);
+        buffer.append(line, n);
+        total += static_cast<off_t>(n);
+        if (buffer.size() >= kChunk) {
+            if (!WriteAll(fd, buffer.data(), buffer.size())) return false;
+            buffer.clear();
+        }
+    }
+    if (!WriteAll(fd, buffer.data(), buffer.size())) return false;
+    return ftruncate(fd, total) == 0;
+}
+
+DatabaseReader::DatabaseReader() = default;
+
+DatabaseReader::~DatabaseReader() {
+    if (pending_) RecordFree(pending_);
+}
+
+void DatabaseReader::EndLine() {
+    if (pending_) records_.push_back(pending_);
+    pending_ = nullptr;
+    field_ = 0;
+    length_ = 0;
+    lineStart_ = true;
+}
+
+void DatabaseReader::Feed(const char* data, size_t size) {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < size && !ended_; ++i) {
+        unsigned char c = p[i];
+        if (lineStart_) {
+            // 0x1A at the start of a line ends the data; nothing after it is read.
+            if (c == 0x1A) {
+                ended_ = true;
+                break;
+            }
+            lineStart_ = false;
+            pending_ = RecordAlloc();
+            if (!pending_) {
+                complete_ = false;
+                ended_ = true;
+                break;
+            }
+            RecordClear(pending_);
+        }
+        if (c == '\n') {
+            EndLine();
+        } else if (field_ >= kRecordFieldCount) {
+            // bytes after the 22nd field are ignored
+        } else if (c == '^' || c <= 26) {
+            // The separator or any control byte (a carriage return, say) ends the field.
+            ++field_;
+            length_ = 0;
+        } else if (length_ < RecordFieldWidth(field_) - 1) {
+            // A field too long for its width (a file written elsewhere) is cut.
+            RecordField(pending_, field_)[length_++] = static_cast<char>(c);
+        }
+    }
+}
+
+InventoryRecord* DatabaseReader::Finish() {
+    // Text after the last line feed is not a record.
+    if (pending_) RecordFree(pending_);
+    pending_ = nullptr;
+    ended_ = true;
+    InventoryRecord* first = ListBuild(records_);
+    records_.clear();
+    return first;
+}
+
+InventoryRecord* DatabaseParse(const char* data, size_t size) {
+    DatabaseReader reader;
+    reader.Feed(data, size);
+    return reader.Finish();
+}
+
+InventoryRecord* DatabaseRead(int fd) {
+    WS().WaitPointer(true);
+    DatabaseReader reader;
+    static char block[64 * 1024];
+    for (;;) {
+        ssize_t n = read(fd, block, sizeof block);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        reader.Feed(block, static_cast<size_t>(n));
+    }
+    InventoryRecord* first = reader.Finish();
+    WS().WaitPointer(false);
+    StartupLoading() = false;
+    return first;
+}
+
+SaveResult FileReplace(const std::string& path, const std::function<bool(int fd)>& writer) {
+    if (path.empty()) return SaveResult::OpenFailed;
+    std::string temp = path + ".XXXXXX";
+    int fd = mkstemp(temp.data());
+    if (fd < 0) return SaveResult::OpenFailed;
+    // The new file keeps the old one's permissions, or the usual ones for a new file.
+    struct stat st;
+    mode_t mode;
+    if (stat(path.c_str(), &st) == 0) {
+        mode = st.st_mode & 07777;
+    } else {
+        mode_t mask = umask(0);
+        umask(mask);
+        mode = 0666 & ~mask;
+    }
+    (void)fchmod(fd, mode);
+    bool ok = writer(fd) && fsync(fd) == 0;
+    if (close(fd) != 0) ok = false;
+    if (ok && rename(temp.c_str(), path.c_str()) != 0) ok = false;
+    if (!ok) {
+        unlink(temp.c_str());
+        return SaveResult::WriteFailed;
+    }
+    return SaveResult::Ok;
+}
+
+SaveResult FileReplace(const std::string& path, const std::string& text) {
+    return FileReplace(path, [&](int fd) { return WriteAll(fd, text.data(), text.size()); });
+}
+
+SaveResult DatabaseSave(const std::string& path, InventoryRecord* anchor) {
+    return FileReplace(path, [&](int fd) { return DatabaseWrite(fd, anchor); });
+}

@@ -1,0 +1,58 @@
+// The database file: one line per record, 22 fields separated by "^", each line ended by a
+// line feed. No header, no quoting.
+#pragma once
+
+#include "db/InventoryRecord.h"
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+// Builds the file line of one record (with its line feed) into `out`; returns its length
+// (at most 682 bytes).
+size_t DatabaseLineBuild(const InventoryRecord* r, char out[1024]);
+
+// Writes every record from ListFirst of the anchor to the end to an open file positioned at
+// its start, then sets the file's size to what was written. False when a write fails.
+bool DatabaseWrite(int fd, InventoryRecord* anchor);
+
+// Reads a whole open file into a new record list and returns its anchor (null for an empty
+// file). Shows the wait pointer meanwhile and clears the start-up loading flag at the end.
+InventoryRecord* DatabaseRead(int fd);
+
+// Parses database text that is already in memory; used by tests and the fuzz target.
+InventoryRecord* DatabaseParse(const char* data, size_t size);
+
+// Incremental parser behind both: feed the file's bytes in any pieces, then Finish.
+class DatabaseReader {
+  public:
+    DatabaseReader();
+    ~DatabaseReader();
+    void Feed(const char* data, size_t size);
+    // Links the parsed records in sort order and returns the first (null for none).
+    InventoryRecord* Finish();
+    // False when the pool could not supply a record; what was read is kept.
+    bool complete() const { return complete_; }
+
+  private:
+    void EndLine();
+    std::vector<InventoryRecord*> records_;
+    InventoryRecord* pending_ = nullptr;
+    int field_ = 0;
+    int length_ = 0;
+    bool lineStart_ = true;
+    bool ended_ = false;
+    bool complete_ = true;
+};
+
+enum class SaveResult { Ok, OpenFailed, WriteFailed };
+
+// Writes `text` to `path` through a new file in the same folder that is flushed and renamed
+// over the old one, so a failure at any step leaves the old file exactly as it was.
+// `writer` gets the new file open for writing at its start and reports whether all went out.
+SaveResult FileReplace(const std::string& path, const std::function<bool(int fd)>& writer);
+SaveResult FileReplace(const std::string& path, const std::string& text);
+
+// DatabaseWrite to `path` in the same safe way.
+SaveResult DatabaseSave(const std::string& path, InventoryRecord* anchor);

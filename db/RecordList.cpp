@@ -1,0 +1,242 @@
+#include "db/RecordList.h"
+
+#include "app/AppState.h"
+#include "db/RecordPool.h"
+#include "settings/Settings.h"
+
+#include <algorithm>
+#include <cstring>
+
+InventoryRecord* ListFirst(InventoryRecord* r) {
+    if (!r) return nullptr;
+    while (r->prev) r = r->prev;
+    return r;
+}
+
+InventoryRecord* ListLast(InventoryRecord* r) {
+    if (!r) return nullptr;
+    while (r->next) r = r->next;
+    return r;
+}
+
+InventoryRecord* ListNext(InventoryRecord* r) {
+    return r ? r->next : nullptr;
+}
+InventoryRecord* ListPrev(InventoryRecord* r) {
+    return r ? r->prev : nullptr;
+}
+
+bool InViewedGroup(const InventoryRecord* r) {
+    const Settings& s = CurrentSettings();
+    if (s.ViewFlags[0]) return true;
+    for (int g = 0; g < 5; ++g)
+        if (s.ViewFlags[g + 1] && r->group[g][0] == '1' && r->group[g][1] == '\0') return true;
+    return false;
+}
+
+InventoryRecord* ViewNext(InventoryRecord* r) {
+    if (!r) return nullptr;
+    for (InventoryRecord* p = r->next; p; p = p->next)
+        if (InViewedGroup(p)) return p;
+    return r;
+}
+
+InventoryRecord* ViewPrev(InventoryRecord* r) {
+    if (!r) return nullptr;
+    for (InventoryRecord* p = r->prev; p; p = p->prev)
+        if (InViewedGroup(p)) return p;
+    return r;
+}
+
+InventoryRecord* ViewFirst(InventoryRecord* r) {
+    return ViewPrev(ViewNext(ListFirst(r)));
+}
+InventoryRecord* ViewLast(InventoryRecord* r) {
+    return ViewNext(ViewPrev(ListLast(r)));
+}
+
+const char* MonthNumber(const char* month) {
+    static const char* const kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    static const char* const kNumbers[12] = {"01", "02", "03", "04", "05", "06",
+                                             "07", "08", "09", "10", "11", "12"};
+    for (int i = 0; i < 12; ++i)
+        if (strcmp(month, kMonths[i]) == 0) return kNumbers[i];
+    return "99";
+}
+
+namespace {
+
+// Record field index of each SortKey number 1..12.
+constexpr int kSortKeyField[13] = {-1, 0, 1, 2, 3, -1 /* date */, 7, 10, 11, 12, 13, 14, 15};
+
+void Append(char* out, int& len, const char* text) {
+    while (*text && len < kSortKeyMax) out[len++] = *text++;
+}
+
+} // namespace
+
+int SortKeyBuild(const InventoryRecord* r, char out[kSortKeyMax + 1]) {
+    const Settings& s = CurrentSettings();
+    int len = 0;
+    for (int k = 0; k < 3; ++k) {
+        int key = s.SortKeys[k];
+        // A key outside 1..12 (only a hand-edited settings file holds one) adds nothing.
+        if (key < 1 || key > 12) continue;
+        int start = len;
+        if (key == static_cast<int>(SortKey::Date)) {
+            Append(out, len, r->year);
+            Append(out, len, MonthNumber(r->month));
+            Append(out, len, r->day);
+        } else {
+            Append(out, len, RecordField(r, kSortKeyField[key]));
+        }
+        if (len == start) Append(out, len, " ");
+    }
+    out[len] = '\0';
+    return len;
+}
+
+InventoryRecord* ListInsert(InventoryRecord* anchor, InventoryRecord* r) {
+    InventoryRecord* p = ListFirst(anchor);
+    if (!p) {
+        r->prev = r->next = nullptr;
+        return r;
+    }
+    char k[kSortKeyMax + 1], kp[kSortKeyMax + 1];
+    SortKeyBuild(r, k);
+    SortKeyBuild(p, kp);
+    while (strcmp(kp, k) < 0 && p->next) {
+        p = p->next;
+        SortKeyBuild(p, kp);
+    }
+    while (strcmp(kp, k) > 0 && p->prev) {
+        p = p->prev;
+        SortKeyBuild(p, kp);
+    }
+    if (strcmp(kp, k) > 0 && !p->prev) {
+        r->prev = nullptr;
+        r->next = p;
+        p->prev = r;
+        return r;
+    }
+    r->prev = p;
+    r->next = p->next;
+    if (p->next) p->next->prev = r;
+    p->next = r;
+    return ListFirst(p);
+}
+
+namespace {
+
+// A record with the first bytes of its key, so that most comparisons are one memcmp.
+constexpr int kPrefix = 16;
+struct KeyedRecord {
+    unsigned char prefix[kPrefix];
+    unsigned char length; // key length, capped at 255 (only used when it is short)
+    InventoryRecord* record;
+};
+
+int FullCompare(const InventoryRecord* a, const InventoryRecord* b) {
+    char ka[kSortKeyMax + 1], kb[kSortKeyMax + 1];
+    SortKeyBuild(a, ka);
+    SortKeyBuild(b, kb);
+    return strcmp(ka, kb);
+}
+
+int KeyedCompare(const KeyedRecord& a, const KeyedRecord& b) {
+    int c = memcmp(a.prefix, b.prefix, kPrefix);
+    if (c != 0) return c;
+    if (a.length < kPrefix && b.length < kPrefix) return 0; // both keys held whole, equal
+    return FullCompare(a.record, b.record);
+}
+
+} // namespace
+
+InventoryRecord* ListBuild(std::vector<InventoryRecord*>& records) {
+    if (records.empty()) return nullptr;
+    std::vector<KeyedRecord> keyed(records.size());
+    char key[kSortKeyMax + 1];
+    for (size_t i = 0; i < records.size(); ++i) {
+        int len = SortKeyBuild(records[i], key);
+        memset(keyed[i].prefix, 0, kPrefix);
+        memcpy(keyed[i].prefix, key, std::min(len, kPrefix));
+        keyed[i].length = static_cast<unsigned char>(std::min(len, 255));
+        keyed[i].record = records[i];
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [](const KeyedRecord& a, const KeyedRecord& b) {
+        return KeyedCompare(a, b) < 0;
+    });
+    // Inserting one by one puts each record with an equal key directly after the first of
+    // them, so a run of equal keys is its first arrival followed by the rest in reverse.
+    for (size_t i = 0; i < keyed.size();) {
+        size_t j = i + 1;
+        while (j < keyed.size() && KeyedCompare(keyed[i], keyed[j]) == 0) ++j;
+        if (j - i > 2) std::reverse(keyed.begin() + i + 1, keyed.begin() + j);
+        i = j;
+    }
+    InventoryRecord* prev = nullptr;
+    for (size_t i = 0; i < keyed.size(); ++i) {
+        InventoryRecord* r = keyed[i].record;
+        records[i] = r;
+        r->prev = prev;
+        r->next = nullptr;
+        if (prev) prev->next = r;
+        prev = r;
+    }
+    return keyed.front().record;
+}
+
+InventoryRecord* ListResort(InventoryRecord* anchor) {
+    std::vector<InventoryRecord*> records;
+    for (InventoryRecord* r = ListFirst(anchor); r; r = r->next) records.push_back(r);
+    return ListBuild(records);
+}
+
+InventoryRecord* ListRemove(InventoryRecord* r) {
+    if (!r) return nullptr;
+    InventoryRecord* prev = r->prev;
+    InventoryRecord* next = r->next;
+    if (prev) prev->next = next;
+    if (next) next->prev = prev;
+    r->prev = r->next = nullptr;
+    RecordFree(r);
+    return ViewFirst(next ? next : prev);
+}
+
+void ListFreeAll(InventoryRecord*& anchor) {
+    InventoryRecord* r = ListFirst(anchor);
+    while (r) {
+        InventoryRecord* next = r->next;
+        RecordFree(r);
+        r = next;
+    }
+    anchor = nullptr;
+}
+
+int ListCount(InventoryRecord* anchor) {
+    int n = 0;
+    for (InventoryRecord* r = ListFirst(anchor); r; r = r->next) ++n;
+    return n;
+}
+
+namespace {
+std::function<int()>& RowSource() {
+    static std::function<int()> source;
+    return source;
+}
+} // namespace
+
+void SelectedRowSourceSet(std::function<int()> source) {
+    RowSource() = std::move(source);
+}
+
+int SelectedRow() {
+    return RowSource() ? RowSource()() : 0;
+}
+
+InventoryRecord* SelectedRecord() {
+    InventoryRecord* r = ViewFirst(App().anchor);
+    for (int n = SelectedRow(); n > 0 && r; --n) r = ViewNext(r);
+    return r;
+}

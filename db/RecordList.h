@@ -1,0 +1,48 @@
+// The in-memory database: a doubly linked list of records kept in sort-key order and reached
+// through one pointer, the anchor (App().anchor), which also marks the current record.
+#pragma once
+
+#include "db/InventoryRecord.h"
+
+#include <functional>
+#include <vector>
+
+// Longest sort-key text, without its terminator.
+constexpr int kSortKeyMax = 511;
+
+InventoryRecord* ListFirst(InventoryRecord* r);
+InventoryRecord* ListLast(InventoryRecord* r);
+InventoryRecord* ListNext(InventoryRecord* r);
+InventoryRecord* ListPrev(InventoryRecord* r);
+
+// Whether a record is in the viewed group of the current settings.
+bool InViewedGroup(const InventoryRecord* r);
+InventoryRecord* ViewNext(InventoryRecord* r);
+InventoryRecord* ViewPrev(InventoryRecord* r);
+InventoryRecord* ViewFirst(InventoryRecord* r);
+InventoryRecord* ViewLast(InventoryRecord* r);
+
+// Links a new record (both links null) into its sorted place; returns the first record.
+InventoryRecord* ListInsert(InventoryRecord* anchor, InventoryRecord* r);
+// Rebuilds the whole list in the order of the current sort keys; returns the first record.
+InventoryRecord* ListResort(InventoryRecord* anchor);
+// Links unlinked records, given in arrival order, into a new list exactly as inserting them
+// one by one into an empty list would; returns the first record (null for none).
+InventoryRecord* ListBuild(std::vector<InventoryRecord*>& records);
+// Unlinks a record, releases it to the pool and returns ViewFirst of what remains.
+InventoryRecord* ListRemove(InventoryRecord* r);
+// Releases every record of the list to the pool and sets `anchor` to null.
+void ListFreeAll(InventoryRecord*& anchor);
+int ListCount(InventoryRecord* anchor);
+
+// The record's comparison text under the current sort keys (at most kSortKeyMax bytes,
+// NUL-terminated); returns its length.
+int SortKeyBuild(const InventoryRecord* r, char out[kSortKeyMax + 1]);
+// "Jan" -> "01" ... "Dec" -> "12"; anything else "99".
+const char* MonthNumber(const char* month);
+
+// Row position of the table's selected row (the row count when none is selected). The
+// record table installs the source; without one there is no selection and no rows.
+void SelectedRowSourceSet(std::function<int()> source);
+int SelectedRow();
+InventoryRecord* SelectedRecord();

@@ -1,0 +1,20 @@
+// The record pool: 4096-byte blocks cut into five records; released records are reused,
+// last released first, and storage is never returned to the system.
+#pragma once
+
+#include "db/InventoryRecord.h"
+
+#include <cstddef>
+
+constexpr size_t kPoolBlockSize = 4096;
+constexpr int kRecordsPerBlock = kPoolBlockSize / sizeof(InventoryRecord);
+
+// A record from the pool, content undefined; null only when the system has no memory left.
+InventoryRecord* RecordAlloc();
+// Returns a record that is not linked into the list.
+void RecordFree(InventoryRecord* r);
+// Both links null and all 22 fields empty.
+void RecordClear(InventoryRecord* r);
+
+// Number of 4096-byte blocks cut so far.
+size_t RecordPoolBlockCount();

@@ -1,0 +1,265 @@
+#include "settings/Settings.h"
+
+#include "app/AppState.h"
+#include "db/DatabaseFile.h"
+
+#include <charconv>
+#include <climits>
+#include <cstring>
+
+namespace {
+
+Settings& Storage() {
+    static Settings s{};
+    return s;
+}
+
+std::function<void(int[5])>& PlacementQuery() {
+    static std::function<void(int[5])> query;
+    return query;
+}
+
+template <size_t N>
+void CopyText(char (&dst)[N], const char* src) {
+    size_t n = strnlen(src, N - 1);
+    memcpy(dst, src, n);
+    dst[n] = '\0';
+}
+
+// Scans up to `count` decimal integers separated by white space into `out[i]`, stopping
+// at the first token that is not an integer.
+void ScanNumbers(const std::string& line, int* const* out, int count) {
+    const char* p = line.c_str();
+    for (int i = 0; i < count; ++i) {
+        while (*p == ' ' || *p == '\t' || *p == '\v' || *p == '\f' || *p == '\r' || *p == '\n') ++p;
+        const char* q = p;
+        bool negative = false;
+        if (*q == '+' || *q == '-') negative = *q++ == '-';
+        if (*q < '0' || *q > '9') return;
+        long long v = 0;
+        while (*q >= '0' && *q <= '9') {
+            if (v < 1LL << 40) v = v * 10 + (*q - '0');
+            ++q;
+        }
+        if (negative) v = -v;
+        if (v > INT_MAX) v = INT_MAX;
+        if (v < INT_MIN) v = INT_MIN;
+        *out[i] = static_cast<int>(v);
+        p = q;
+    }
+}
+
+// Line 2 lists the display positions in its own order, Manufacturer before Quantity and
+// Warranty; these are the ColumnId indexes in that order.
+constexpr int kLine2Columns[14] = {0, 1, 2, 3, 4, 5, 6, 7, 10, 8, 9, 11, 12, 13};
+
+void AppendNumbers(std::string& out, const int* values, int count, bool trailingSpace) {
+    for (int i = 0; i < count; ++i) {
+        if (i > 0 && !trailingSpace) out += ' ';
+        out += std::to_string(values[i]);
+        if (trailingSpace) out += ' ';
+    }
+    out += "\n\r";
+}
+
+void AppendLine(std::string& out, const char* text) {
+    out += text;
+    out += "\n\r";
+}
+
+} // namespace
+
+Settings& CurrentSettings() {
+    return Storage();
+}
+
+std::string& DatabaseSettingsPath() {
+    static std::string path;
+    return path;
+}
+
+void SettingsSetDefaults(Settings& s) {
+    Settings d{};
+    memcpy(d.LastDatabase, s.LastDatabase, sizeof d.LastDatabase);
+    memcpy(d.WindowPlacement, s.WindowPlacement, sizeof d.WindowPlacement);
+    d.DisplaySequence[0] = 1; // Item
+    d.DisplaySequence[1] = 2; // Serial #
+    d.DisplaySequence[4] = 3; // Date
+    d.DisplaySequence[9] = 4; // Warranty
+    d.ViewFlags[0] = 1;
+    d.ReservedValue = 1;
+    d.SortKeys[0] = 1;
+    d.SortKeys[1] = 2;
+    d.SortKeys[2] = 3;
+    d.FontFlags[1] = 1;
+    d.PrintLine[0] = 1;  // Item
+    d.PrintLine[1] = 1;  // Serial #
+    d.PrintLine[2] = 1;  // Cost (new)
+    d.PrintLine[4] = 1;  // Date
+    d.PrintLine[12] = 2; // Ins Company
+    d.PrintColumn[1] = 20;
+    d.PrintColumn[2] = 40;
+    d.PrintColumn[4] = 60;
+    d.LinesPerPage = 63;
+    d.LinesBetweenRecords = 2;
+    d.PrinterPort = 1;
+    d.LabelsAtTop = 1;
+    d.AutowrapDescription = 1;
+    d.WrapLeftColumn = 1;
+    d.WrapRightColumn = 78;
+    for (int g = 0; g < 5; ++g) {
+        std::string name = "Group " + std::to_string(g + 1) + " not used";
+        CopyText(d.GroupNames[g], name.c_str());
+    }
+    CopyText(d.Players[0].Extension, "*");
+    CopyText(d.Players[0].PlayerPath, "PMJPEG.EXE");
+    s = d;
+}
+
+void SettingsReset() {
+    Storage() = Settings{};
+    DatabaseSettingsPath().clear();
+    PlacementQuery() = nullptr;
+}
+
+void SettingsSetPlacementQuery(std::function<void(int placement[5])> query) {
+    PlacementQuery() = std::move(query);
+}
+
+std::string SettingsReadLine(std::FILE* f, int capacity) {
+    std::string text;
+    for (;;) {
+        if (static_cast<int>(text.size()) >= capacity) {
+            // A line exactly as long as the capacity still has its own line end, which
+            // belongs to it and not to the following line.
+            int c = std::fgetc(f);
+            while (c == '\n') c = std::fgetc(f);
+            if (c != '\r' && c != '\0' && c != EOF) std::ungetc(c, f);
+            break;
+        }
+        int c = std::fgetc(f);
+        if (c == EOF || c == '\r' || c == '\0') break;
+        if (c == '\n') continue;
+        text += static_cast<char>(c);
+    }
+    return text;
+}
+
+void SettingsLoadFrom(std::FILE* f, Settings& s) {
+    SettingsSetDefaults(s);
+    if (!f) return;
+    for (int line = 1; line <= 21; ++line) {
+        if (std::feof(f)) break;
+        int capacity = 1023;
+        if (line >= 8 && line <= 12) capacity = 32;
+        if (line == 13) capacity = 255;
+        if (line >= 14) capacity = line % 2 == 0 ? 32 : 255;
+        std::string text = SettingsReadLine(f, capacity);
+        if (text.empty() && std::feof(f)) break;
+        switch (line) {
+        case 1: {
+            // The whole line is the path, so that folders with spaces work.
+            if (!text.empty()) CopyText(s.LastDatabase, text.c_str());
+            break;
+        }
+        case 2: {
+            int* out[14];
+            for (int i = 0; i < 14; ++i) out[i] = &s.DisplaySequence[kLine2Columns[i]];
+            ScanNumbers(text, out, 14);
+            break;
+        }
+        case 3: {
+            int* out[13] = {&s.ViewFlags[0], &s.ViewFlags[1], &s.ViewFlags[2],  &s.ViewFlags[3],
+                            &s.ViewFlags[4], &s.ViewFlags[5], &s.ReservedValue, &s.SortKeys[0],
+                            &s.SortKeys[1],  &s.SortKeys[2],  &s.FontFlags[0],  &s.FontFlags[1],
+                            &s.FontFlags[2]};
+            ScanNumbers(text, out, 13);
+            break;
+        }
+        case 4:
+        case 5: {
+            int* values = line == 4 ? s.PrintLine : s.PrintColumn;
+            int* out[15];
+            for (int i = 0; i < 15; ++i) out[i] = &values[i];
+            ScanNumbers(text, out, 15);
+            break;
+        }
+        case 6: {
+            int* out[7] = {&s.LinesPerPage,   &s.LinesBetweenRecords, &s.PrinterPort,
+                           &s.LabelsAtTop,    &s.AutowrapDescription, &s.WrapLeftColumn,
+                           &s.WrapRightColumn};
+            ScanNumbers(text, out, 7);
+            break;
+        }
+        case 7: {
+            int* out[5];
+            for (int i = 0; i < 5; ++i) out[i] = &s.WindowPlacement[i];
+            ScanNumbers(text, out, 5);
+            break;
+        }
+        case 13:
+            CopyText(s.MediaDirectory, text.c_str());
+            break;
+        default:
+            if (line <= 12) {
+                CopyText(s.GroupNames[line - 8], text.c_str());
+            } else {
+                PlayerEntry& p = s.Players[(line - 14) / 2];
+                if (line % 2 == 0)
+                    CopyText(p.Extension, text.c_str());
+                else
+                    CopyText(p.PlayerPath, text.c_str());
+            }
+            break;
+        }
+    }
+    if (s.SortKeys[0] == 0) s.SortKeys[0] = 1;
+}
+
+void SettingsLoad(const std::string& fileName) {
+    std::FILE* f = std::fopen(fileName.c_str(), "rb");
+    SettingsLoadFrom(f, Storage());
+    if (f) std::fclose(f);
+}
+
+std::string SettingsFormat(const Settings& s, const std::string& databasePath) {
+    std::string out;
+    AppendLine(out, databasePath.c_str());
+    int line2[14];
+    for (int i = 0; i < 14; ++i) line2[i] = s.DisplaySequence[kLine2Columns[i]];
+    AppendNumbers(out, line2, 14, false);
+    int line3[13] = {s.ViewFlags[0], s.ViewFlags[1], s.ViewFlags[2],  s.ViewFlags[3],
+                     s.ViewFlags[4], s.ViewFlags[5], s.ReservedValue, s.SortKeys[0],
+                     s.SortKeys[1],  s.SortKeys[2],  s.FontFlags[0],  s.FontFlags[1],
+                     s.FontFlags[2]};
+    AppendNumbers(out, line3, 13, false);
+    AppendNumbers(out, s.PrintLine, 15, true);
+    AppendNumbers(out, s.PrintColumn, 15, true);
+    int line6[7] = {s.LinesPerPage,        s.LinesBetweenRecords, s.PrinterPort,    s.LabelsAtTop,
+                    s.AutowrapDescription, s.WrapLeftColumn,      s.WrapRightColumn};
+    AppendNumbers(out, line6, 7, false);
+    AppendNumbers(out, s.WindowPlacement, 5, false);
+    for (const auto& name : s.GroupNames) AppendLine(out, name);
+    AppendLine(out, s.MediaDirectory);
+    for (const auto& p : s.Players) {
+        AppendLine(out, p.Extension);
+        AppendLine(out, p.PlayerPath);
+    }
+    return out;
+}
+
+bool SettingsSave(const std::string& fileName) {
+    if (fileName.empty()) return false;
+    Settings& s = Storage();
+    if (PlacementQuery()) PlacementQuery()(s.WindowPlacement);
+    return FileReplace(fileName, SettingsFormat(s, App().currentFileName)) == SaveResult::Ok;
+}
+
+std::string SettingsPathFor(const std::string& databasePath) {
+    // Only the file name's dots count: folders named like "ann.lee" are common here.
+    size_t slash = databasePath.rfind('/');
+    size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    size_t dot = databasePath.find('.', nameStart);
+    if (dot == std::string::npos) return kGlobalSettingsFile;
+    return databasePath.substr(0, dot + 1) + "cnf";
+}

@@ -1,0 +1,69 @@
+// The process-wide settings record, its defaults and its plain-text files ("tav.cnf" and one
+// beside each database).
+#pragma once
+
+#include <cstdio>
+#include <functional>
+#include <string>
+
+struct PlayerEntry {
+    char Extension[33];
+    char PlayerPath[256];
+};
+
+struct Settings {
+    char LastDatabase[256];
+    int DisplaySequence[14]; // indexed by ColumnId; 0 = column not shown
+    int ViewFlags[6];        // All, Group 1 .. Group 5
+    int ReservedValue;
+    int SortKeys[3];  // primary, secondary, tertiary SortKey numbers
+    int FontFlags[3]; // Small, Medium, Large
+    int PrintLine[15];
+    int PrintColumn[15];
+    int LinesPerPage;
+    int LinesBetweenRecords;
+    int PrinterPort;
+    int LabelsAtTop;
+    int AutowrapDescription;
+    int WrapLeftColumn;
+    int WrapRightColumn;
+    int WindowPlacement[5]; // Flags, Height, Width, Y, X
+    char GroupNames[5][33];
+    char MediaDirectory[256];
+    PlayerEntry Players[4];
+};
+
+enum { kPlaceFlags, kPlaceHeight, kPlaceWidth, kPlaceY, kPlaceX };
+
+// The one settings record of the process.
+Settings& CurrentSettings();
+// The settings file of the current database; empty while the database has no name.
+std::string& DatabaseSettingsPath();
+// The global settings file, relative to the current folder.
+constexpr const char* kGlobalSettingsFile = "tav.cnf";
+
+// Every member except LastDatabase and WindowPlacement set to its default.
+void SettingsSetDefaults(Settings& s);
+// All zeros and empty texts, as at program start; for tests.
+void SettingsReset();
+
+// Asked at every write for the main window's placement (Flags, Height, Width, Y, X); the
+// window layer installs it. Without one the stored placement is written unchanged.
+void SettingsSetPlacementQuery(std::function<void(int placement[5])> query);
+
+// Resets to defaults and overlays what the named file holds; a missing file leaves defaults.
+void SettingsLoad(const std::string& fileName);
+// Same, from an open stream; used by SettingsLoad and the fuzz target.
+void SettingsLoadFrom(std::FILE* f, Settings& s);
+// Reads one line of a settings file into `out` (at most `capacity` characters).
+std::string SettingsReadLine(std::FILE* f, int capacity);
+
+// Writes the whole record to the named file, replacing it atomically: on any failure the old
+// file is left as it was and false is returned. An empty name fails.
+bool SettingsSave(const std::string& fileName);
+// The exact file text for a settings record and database path.
+std::string SettingsFormat(const Settings& s, const std::string& databasePath);
+
+// The per-database settings file of a database path: up to the first "." of the file name,
+// then "cnf"; "tav.cnf" when the file name has no ".".
+std::string SettingsPathFor(const std::string& databasePath);
