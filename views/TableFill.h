@@ -1,0 +1,33 @@
+// Filling the main record table: the row texts are built here, without Qt; the table widget
+// only shows them through the TableView interface.
+#pragma once
+
+#include "db/InventoryRecord.h"
+
+#include <string>
+#include <vector>
+
+class TableView {
+  public:
+    virtual ~TableView() = default;
+    // Replaces every row, selects `selected` (-1 for none) and scrolls so that row `top` is
+    // the first visible one; the font size is 0 Small, 1 Medium, 2 Large.
+    virtual void SetRows(std::vector<std::string> rows, int selected, int top, int fontSize) = 0;
+    // Selects a row and makes `top` the first visible row, without rebuilding.
+    virtual void Select(int row, int top) = 0;
+    // The first selected row, or -1 when none is selected.
+    virtual int FirstSelectedRow() const = 0;
+    virtual int RowCount() const = 0;
+    // Makes the table visible.
+    virtual void Show() = 0;
+};
+
+// The table in use (the record table widget, or a test's); null until one is installed.
+void TableViewInstall(TableView* view);
+TableView* TableViewInstalled();
+
+// Rebuilds every row from the list, highlights the row at CurrentRow and scrolls it to the
+// top; the table is shown unless the start-up load is still running.
+void TableFill(InventoryRecord* anchor);
+// Highlights the row of a record of the viewed group and scrolls it to the top.
+void TableShowRecord(InventoryRecord* r);
