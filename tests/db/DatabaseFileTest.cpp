@@ -1,1 +1,232 @@
+#include "db/DatabaseFile.h"
+
+#include "db/TestRecords.h"
+#include "support/ScriptedWindowSystem.h"
+
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void WriteFile(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// The file text of a list, as written.
+std::string Written(InventoryRecord* anchor) {
+    std::string out;
+    char line[1024];
+    for (InventoryRecord* r = ListFirst(anchor); r; r = r->next)
+        out.append(line, DatabaseLineBuild(r, line));
+    return out;
+}
+
+std::string Parsed(const std::string& text) {
+    InventoryRecord* first = DatabaseParse(text.data(), text.size());
+    std::string out = Written(first);
+    ListFreeAll(first);
+    return out;
+}
+
+class DatabaseFileTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        FreshState();
+        char pattern[] = "/tmp/tavimo-db-XXXXXX";
+        dir = mkdtemp(pattern);
+    }
+    void TearDown() override {
+        ListFreeAll(anchor);
+        std::string cmd = "rm -rf '" + dir + "'";
+        ASSERT_EQ(system(cmd.c_str()), 0);
+    }
+    std::string dir;
+    InventoryRecord* anchor = nullptr;
+};
+
+const char kCamera[] = "Camera^X1^125.00^90^5^Mar^1994^Shop^^^1^1 year^^^^^^1^0^0^0^0\n";
+
+TEST_F(DatabaseFileTest, CameraLineIsExact) {
+    InventoryRecord* r = MakeRecord({{0, "Camera"},
+                                     {1, "X1"},
+                                     {2, "125.00"},
+                                     {3, "90"},
+                                     {4, "5"},
+                                     {5, "Mar"},
+                                     {6, "1994"},
+                                     {7, "Shop"},
+                                     {10, "1"},
+                                     {11, "1 year"},
+                                     {17, "1"},
+                                     {18, "0"},
+                                     {19, "0"},
+                                     {20, "0"},
+                                     {21, "0"}});
+    char line[1024];
+    size_t n = DatabaseLineBuild(r, line);
+    EXPECT_EQ(n, 62u);
+    EXPECT_EQ(std::string(line, n), kCamera);
+    // And it reads back to the same fields.
+    InventoryRecord* back = DatabaseParse(kCamera, strlen(kCamera));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(memcmp(RecordField(back, 0), RecordField(r, 0), sizeof(InventoryRecord) - 16), 0);
+    RecordFree(r);
+    ListFreeAll(back);
+}
+
+TEST_F(DatabaseFileTest, FieldsAreTrimmedOnWriting) {
+    InventoryRecord* r = MakeRecord({{0, "  Lamp  "}, {1, "    "}, {15, "old  brass "}});
+    char line[1024];
+    std::string text(line, DatabaseLineBuild(r, line));
+    EXPECT_EQ(text, "  Lamp^^^^^^^^^^^^^^^old  brass^^^^^^\n");
+    EXPECT_EQ(Parsed(text), text); // leading spaces survive a read
+    RecordFree(r);
+}
+
+TEST_F(DatabaseFileTest, ReadingForeignText) {
+    const std::string full = "A^B^C^D^E^F^G^H^I^J^K^L^M^N^O^P^Q^1^0^1^0^1";
+    const std::string empty21(21, '^');
+    struct Case {
+        const char* name;
+        std::string input;
+        std::string expected; // as written back
+    };
+    const Case cases[] = {
+        {"empty file", "", ""},
+        {"carriage return before line feed", "Lamp^X^1\r\n",
+         "Lamp^X^1" + std::string(19, '^') + "\n"},
+        {"five fields", "a^b^c^d^e\n", "a^b^c^d^e" + std::string(17, '^') + "\n"},
+        {"25 fields", full + "^x^y^z\n", full + "\n"},
+        {"empty line", "\n", empty21 + "\n"},
+        {"text after the last line feed", "a\nb", "a" + empty21 + "\n"},
+        {"0x1A at a line start ends the data",
+         "a\n\x1a"
+         "b\nc\n",
+         "a" + empty21 + "\n"},
+        {"0x1A inside a line ends a field",
+         "a\x1a"
+         "b\n",
+         "a^b" + std::string(20, '^') + "\n"},
+        {"control bytes end fields", std::string("a\tb\0c\n", 6),
+         "a^b^c" + std::string(19, '^') + "\n"},
+        {"over-long fields are cut",
+         std::string(40, 'x') + "^123456789^" + std::string(300, 'd') + "\n",
+         std::string(32, 'x') + "^123456789^" + std::string(32, 'd') + std::string(19, '^') + "\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Parsed(c.input), c.expected);
+    }
+}
+
+TEST_F(DatabaseFileTest, OverLongDayAndDescriptionAreCutToTheirWidths) {
+    std::string line = "Item^^^^12345^Sept^19945^^^^12345678^^^^^" + std::string(300, 'd') + "^\n";
+    InventoryRecord* r = DatabaseParse(line.data(), line.size());
+    ASSERT_NE(r, nullptr);
+    EXPECT_STREQ(r->day, "12");
+    EXPECT_STREQ(r->month, "Sep");
+    EXPECT_STREQ(r->year, "1994");
+    EXPECT_STREQ(r->quantity, "123456");
+    EXPECT_EQ(strlen(r->description), 256u);
+    ListFreeAll(r);
+}
+
+TEST_F(DatabaseFileTest, EqualKeysAreHeldACBAndWrittenSo) {
+    // Item, Serial # and Cost are the keys; Photo tells the records apart.
+    std::string text;
+    for (const char* photo : {"a", "b", "c"})
+        text += "Same" + std::string(16, '^') + photo + "^^^^^\n";
+    InventoryRecord* first = DatabaseParse(text.data(), text.size());
+    std::string order;
+    for (InventoryRecord* r = first; r; r = r->next) order += r->photo;
+    EXPECT_EQ(order, "acb");
+    ListFreeAll(first);
+}
+
+TEST_F(DatabaseFileTest, ReadsWholeFilesAcrossBlockBoundaries) {
+    // Lines of 100 bytes, so lines cross every 1024-byte boundary; and files whose size is
+    // an exact multiple of 1024.
+    for (size_t size : {1024u, 3072u, 5000u}) {
+        SCOPED_TRACE(size);
+        std::string text;
+        int n = 0;
+        while (text.size() < size) {
+            char item[40];
+            snprintf(item, sizeof item, "Item %05d", n++);
+            std::string line = std::string(item) + "^" + std::string(100, 's');
+            text += line.substr(0, std::min(line.size(), size - text.size() - 1)) + "\n";
+        }
+        ASSERT_EQ(text.size(), size);
+        std::string path = dir + "/blocks.tav";
+        WriteFile(path, text);
+        ScriptedWindowSystem ws;
+        StartupLoading() = true;
+        int fd = open(path.c_str(), O_RDONLY);
+        InventoryRecord* first = DatabaseRead(fd);
+        close(fd);
+        EXPECT_EQ(ListCount(first), n);
+        EXPECT_FALSE(StartupLoading());
+        ASSERT_EQ(ws.events.size(), 2u);
+        EXPECT_EQ(ws.events[0].kind, "wait");
+        EXPECT_EQ(ws.events[1].kind, "arrow");
+        ListFreeAll(first);
+    }
+}
+
+TEST_F(DatabaseFileTest, WriteSetsTheSizeAndSaveReplacesWhole) {
+    anchor = ListInsert(anchor, MakeItem("Lamp"));
+    std::string path = dir + "/house.tav";
+    WriteFile(path, std::string(5000, 'z'));
+    int fd = open(path.c_str(), O_WRONLY);
+    ASSERT_TRUE(DatabaseWrite(fd, anchor));
+    close(fd);
+    EXPECT_EQ(ReadFile(path), "Lamp" + std::string(21, '^') + "\n");
+
+    WriteFile(path, std::string(5000, 'z'));
+    chmod(path.c_str(), 0640);
+    ListFreeAll(anchor);
+    EXPECT_EQ(DatabaseSave(path, anchor), SaveResult::Ok);
+    EXPECT_EQ(ReadFile(path), ""); // an empty list leaves a file of length 0
+    struct stat st;
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u); // the replaced file keeps its permissions
+}
+
+TEST_F(DatabaseFileTest, FailedSavesLeaveTheOldFileAsItWas) {
+    std::string path = dir + "/house.tav";
+    WriteFile(path, kCamera);
+    anchor = ListInsert(anchor, MakeItem("Lamp"));
+    // A write that fails half way (a full disk).
+    EXPECT_EQ(FileReplace(path, [](int fd) { return write(fd, "partial", 7) == 7 && false; }),
+              SaveResult::WriteFailed);
+    EXPECT_EQ(ReadFile(path), kCamera);
+    // A folder in which no file can be created.
+    EXPECT_EQ(DatabaseSave(dir + "/no-such-folder/house.tav", anchor), SaveResult::OpenFailed);
+    // A device that is full.
+    int full = open("/dev/full", O_WRONLY);
+    if (full >= 0) {
+        EXPECT_FALSE(DatabaseWrite(full, anchor));
+        close(full);
+    }
+    // Nothing is left behind in the folder.
+    std::string listing;
+    FILE* ls = popen(("ls -A '" + dir + "'").c_str(), "r");
+    char buf[256];
+    while (fgets(buf, sizeof buf, ls)) listing += buf;
+    pclose(ls);
+    EXPECT_EQ(listing, "house.tav\n");
+}
+
+} // namespace

@@ -1,1 +1,317 @@
+#include "db/RecordList.h"
+
+#include "db/RecordPool.h"
+#include "db/ReferenceList.h"
+#include "db/TestRecords.h"
+
 #include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+class RecordListTest : public ::testing::Test {
+  protected:
+    void SetUp() override { FreshState(); }
+    void TearDown() override { ListFreeAll(anchor); }
+    void Insert(InventoryRecord* r) { anchor = ListInsert(anchor, r); }
+    InventoryRecord* anchor = nullptr;
+    Settings& s = CurrentSettings();
+};
+
+TEST_F(RecordListTest, InsertKeepsKeyOrderAndReturnsFirst) {
+    InventoryRecord* b = MakeItem("B");
+    EXPECT_EQ(ListInsert(nullptr, b), b);
+    anchor = b;
+    Insert(MakeItem("D"));
+    InventoryRecord* a = MakeItem("A");
+    Insert(a);
+    EXPECT_EQ(anchor, a);
+    Insert(MakeItem("C"));
+    EXPECT_EQ(Items(anchor), (Strings{"A", "B", "C", "D"}));
+    EXPECT_EQ(ListLast(a)->item, std::string("D"));
+    EXPECT_EQ(ListPrev(a), nullptr);
+    EXPECT_EQ(ListNext(ListLast(a)), nullptr);
+}
+
+TEST_F(RecordListTest, EqualKeysAreHeldFirstThenNewestFirst) {
+    for (const char* serial : {"A", "B", "C", "D"}) Insert(MakeRecord({{0, "X"}, {12, serial}}));
+    auto order = [&] {
+        std::string o;
+        for (InventoryRecord* r = ListFirst(anchor); r; r = r->next) o += r->manufacturer;
+        return o;
+    };
+    s.SortKeys[0] = 1; // Item only: Serial # is empty for all and Cost too
+    EXPECT_EQ(order(), "ADCB");
+    // A re-sort consumes the list in its order, so the ties come out as they went in: the
+    // first stays, the others reverse once more.
+    anchor = ListResort(anchor);
+    EXPECT_EQ(order(), "ABCD");
+}
+
+TEST_F(RecordListTest, KeyTextOrdering) {
+    struct Case {
+        const char* name;
+        int keys[3];
+        std::vector<std::vector<std::pair<int, const char*>>> records; // inserted in order
+        Strings expected;                                              // by Item
+    };
+    const Case cases[] = {
+        {"keys are not separated",
+         {1, 2, 0},
+         {{{0, "AB"}, {1, "Z"}}, {{0, "ABC"}, {1, "A"}}},
+         {"ABC", "AB"}},
+        {"empty, upper, lower",
+         {1, 0, 0},
+         {{{0, "apple"}}, {{0, "Zebra"}}, {{0, ""}}},
+         {"", "Zebra", "apple"}},
+        {"money sorts as text",
+         {3, 0, 0},
+         {{{0, "c"}, {2, "9.99"}}, {{0, "b"}, {2, "25.00"}}, {{0, "a"}, {2, "100.00"}}},
+         {"a", "b", "c"}},
+        {"day as text, bad month after Dec",
+         {5, 0, 0},
+         {{{0, "5Mar"}, {4, "5"}, {5, "Mar"}, {6, "1994"}},
+          {{0, "15Mar"}, {4, "15"}, {5, "Mar"}, {6, "1994"}},
+          {{0, "bad"}, {4, "1"}, {5, "mar"}, {6, "1994"}},
+          {{0, "Dec"}, {4, "31"}, {5, "Dec"}, {6, "1994"}}},
+         {"15Mar", "5Mar", "Dec", "bad"}},
+        {"key outside 1..12 adds nothing",
+         {1, 99, 2},
+         {{{0, "A"}, {1, "2"}}, {{0, "A"}, {1, "1"}}},
+         {"A", "A"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ListFreeAll(anchor);
+        for (int k = 0; k < 3; ++k) s.SortKeys[k] = c.keys[k];
+        for (const auto& fields : c.records) {
+            InventoryRecord* r = RecordAlloc();
+            RecordClear(r);
+            for (const auto& [i, t] : fields) RecordFieldSet(r, i, t);
+            Insert(r);
+        }
+        EXPECT_EQ(Items(anchor), c.expected);
+    }
+    // The third case's second key: serial "1" before "2".
+    EXPECT_STREQ(ListFirst(anchor)->serial, "1");
+}
+
+TEST_F(RecordListTest, SortKeyTextAndMonthNumber) {
+    s.SortKeys[0] = 5;
+    s.SortKeys[1] = 1;
+    s.SortKeys[2] = 12;
+    InventoryRecord* r = MakeRecord({{4, "5"}, {5, "Mar"}, {6, "1994"}});
+    char key[kSortKeyMax + 1];
+    EXPECT_EQ(SortKeyBuild(r, key), 9);
+    EXPECT_STREQ(key, "1994035  "); // empty Item and Description each count as one space
+    RecordClear(r);
+    SortKeyBuild(r, key);
+    EXPECT_STREQ(key, "99  "); // an empty date is year "", month "99", day ""
+    RecordFree(r);
+    EXPECT_STREQ(MonthNumber("Jan"), "01");
+    EXPECT_STREQ(MonthNumber("Dec"), "12");
+    EXPECT_STREQ(MonthNumber("JAN"), "99");
+    EXPECT_STREQ(MonthNumber(""), "99");
+}
+
+TEST_F(RecordListTest, ViewWalksFollowTheViewedGroup) {
+    const char* g3[] = {"1", "0", "", "1", "2"};
+    for (int i = 0; i < 5; ++i) {
+        std::string item(1, static_cast<char>('A' + i));
+        Insert(MakeRecord({{0, item.c_str()}, {kFieldGroup1 + 2, g3[i]}}));
+    }
+    InventoryRecord* a = ListFirst(anchor);
+    InventoryRecord* d = a->next->next->next;
+    EXPECT_EQ(ListCount(anchor), 5);
+    EXPECT_EQ(ViewFirst(d), a); // All
+    s.ViewFlags[0] = 0;
+    s.ViewFlags[3] = 1; // Group 3: A and D only
+    EXPECT_EQ(ViewFirst(d), a);
+    EXPECT_EQ(ViewNext(a), d);
+    EXPECT_EQ(ViewNext(d), d); // last in the group returns itself
+    EXPECT_EQ(ViewPrev(a), a);
+    EXPECT_EQ(ViewLast(a), d);
+    EXPECT_EQ(ListCount(anchor), 5);
+    s.ViewFlags[3] = 0;
+    s.ViewFlags[5] = 1; // nobody is in group 5
+    EXPECT_EQ(ViewFirst(d), a);
+    EXPECT_EQ(ViewLast(a), ListLast(a));
+    EXPECT_EQ(ViewNext(nullptr), nullptr);
+    EXPECT_EQ(ViewFirst(nullptr), nullptr);
+}
+
+TEST_F(RecordListTest, RemoveRelinksAndReturnsFirstViewed) {
+    for (const char* item : {"A", "B", "C"}) Insert(MakeRecord({{0, item}, {kFieldGroup1, "1"}}));
+    s.ViewFlags[0] = 0;
+    s.ViewFlags[1] = 1;
+    RecordFieldSet(ListFirst(anchor)->next, kFieldGroup1, "0"); // B leaves group 1
+    // Removing A returns C, the first record of the viewed group that remains.
+    anchor = ListRemove(ListFirst(anchor));
+    EXPECT_STREQ(anchor->item, "C");
+    EXPECT_EQ(Items(anchor), (Strings{"B", "C"}));
+    anchor = ListRemove(ListLast(anchor)); // the last: its predecessor ends the list
+    EXPECT_EQ(Items(anchor), (Strings{"B"}));
+    EXPECT_EQ(anchor->next, nullptr);
+    anchor = ListRemove(anchor);
+    EXPECT_EQ(anchor, nullptr);
+    EXPECT_EQ(ListCount(anchor), 0);
+}
+
+TEST_F(RecordListTest, PoolReusesLastFreedAndCutsFiveRecordsPerBlock) {
+    InventoryRecord* a = RecordAlloc();
+    InventoryRecord* b = RecordAlloc();
+    RecordFree(a);
+    RecordFree(b);
+    EXPECT_EQ(RecordAlloc(), b);
+    EXPECT_EQ(RecordAlloc(), a);
+    // Allocate until a new block is started, then the next four come from that block and
+    // the fifth after them starts another one.
+    size_t blocks = RecordPoolBlockCount();
+    std::vector<InventoryRecord*> taken{a, b};
+    while (RecordPoolBlockCount() == blocks) taken.push_back(RecordAlloc());
+    InventoryRecord* first = taken.back();
+    for (int i = 1; i < kRecordsPerBlock; ++i) {
+        taken.push_back(RecordAlloc());
+        EXPECT_EQ(RecordPoolBlockCount(), blocks + 1);
+        EXPECT_LT(reinterpret_cast<char*>(taken.back()) - reinterpret_cast<char*>(first),
+                  static_cast<ptrdiff_t>(kPoolBlockSize));
+    }
+    taken.push_back(RecordAlloc());
+    EXPECT_EQ(RecordPoolBlockCount(), blocks + 2);
+    EXPECT_EQ(kRecordsPerBlock, 5);
+    for (InventoryRecord* r : taken) RecordFree(r);
+}
+
+TEST_F(RecordListTest, SelectedRecordCountsRowsOfTheViewedGroup) {
+    for (const char* item : {"A", "B", "C"})
+        Insert(MakeRecord({{0, item}, {kFieldGroup1, item[0] == 'B' ? "0" : "1"}}));
+    App().anchor = anchor;
+    s.ViewFlags[0] = 0;
+    s.ViewFlags[1] = 1;
+    int row = 1;
+    SelectedRowSourceSet([&] { return row; });
+    EXPECT_STREQ(SelectedRecord()->item, "C");
+    row = 0;
+    EXPECT_STREQ(SelectedRecord()->item, "A");
+    row = 2; // no selection: the row count, which walks to the last viewed record
+    EXPECT_STREQ(SelectedRecord()->item, "C");
+    SelectedRowSourceSet(nullptr);
+    App().anchor = nullptr;
+}
+
+// Random records with few distinct values, so that many keys are equal or share prefixes.
+class RandomRecords {
+  public:
+    explicit RandomRecords(unsigned seed) : rng_(seed) {}
+    InventoryRecord* Next() {
+        static const char* const kItems[] = {"",
+                                             " ",
+                                             "Lamp",
+                                             "lamp",
+                                             "Lamp Lamp Lamp Lamp Lamp",
+                                             "Chair",
+                                             "Chair and table, oak, 1960s",
+                                             "a",
+                                             "B"};
+        static const char* const kMonths[] = {"Jan", "Mar", "Dec", "", "XYZ", "mar"};
+        static const char* const kShort[] = {"", "1", "10", "2", "9.99", "100.00", "25"};
+        InventoryRecord* r = RecordAlloc();
+        RecordClear(r);
+        RecordFieldSet(r, 0, Pick(kItems));
+        RecordFieldSet(r, 1, Pick(kShort));
+        RecordFieldSet(r, 2, Pick(kShort));
+        RecordFieldSet(r, 3, Pick(kShort));
+        RecordFieldSet(r, 4, Pick(kShort));
+        RecordFieldSet(r, 5, Pick(kMonths));
+        RecordFieldSet(r, 6, Pick(kShort));
+        RecordFieldSet(r, 10, Pick(kShort));
+        RecordFieldSet(r, 15, Pick(kItems));
+        RecordFieldSet(r, 16, std::to_string(serial_++).c_str()); // identity, not a key
+        return r;
+    }
+    int Key() { return std::uniform_int_distribution<int>(0, 12)(rng_); }
+    template <size_t N>
+    const char* Pick(const char* const (&values)[N]) {
+        return values[std::uniform_int_distribution<size_t>(0, N - 1)(rng_)];
+    }
+    std::mt19937& rng() { return rng_; }
+
+  private:
+    std::mt19937 rng_;
+    int serial_ = 0;
+};
+
+std::vector<std::string> Photos(InventoryRecord* anchor) {
+    std::vector<std::string> out;
+    for (InventoryRecord* r = ListFirst(anchor); r; r = r->next) out.push_back(r->photo);
+    return out;
+}
+
+TEST_F(RecordListTest, BulkBuildMatchesOneByOneInsertion) {
+    for (unsigned seed = 1; seed <= 60; ++seed) {
+        RandomRecords gen(seed);
+        for (int& k : s.SortKeys) k = gen.Key();
+        if (s.SortKeys[0] == 0) s.SortKeys[0] = 1;
+        size_t n = std::uniform_int_distribution<size_t>(0, 300)(gen.rng());
+        std::vector<InventoryRecord*> a, b;
+        for (size_t i = 0; i < n; ++i) {
+            a.push_back(gen.Next());
+            b.push_back(RecordAlloc());
+            *b.back() = *a.back();
+        }
+        InventoryRecord* fast = ListBuild(a);
+        InventoryRecord* reference = ReferenceBuild(b);
+        ASSERT_EQ(Photos(fast), Photos(reference)) << "seed " << seed;
+        ListFreeAll(fast);
+        ListFreeAll(reference);
+    }
+}
+
+TEST_F(RecordListTest, ResortAndInsertMatchTheWalkOnListsLeftOutOfOrder) {
+    for (unsigned seed = 100; seed < 140; ++seed) {
+        RandomRecords gen(seed);
+        std::vector<InventoryRecord*> a, b;
+        for (int i = 0; i < 120; ++i) {
+            a.push_back(gen.Next());
+            b.push_back(RecordAlloc());
+            *b.back() = *a.back();
+        }
+        InventoryRecord* fast = ListBuild(a);
+        InventoryRecord* reference = ReferenceBuild(b);
+        // Edit some records in place, as Change does, leaving both lists out of order.
+        for (int i = 0; i < 15; ++i) {
+            size_t pick = std::uniform_int_distribution<size_t>(0, 119)(gen.rng());
+            const char* item = gen.Pick((const char* const[]){"Zed", "", "Lamp", "aa"});
+            InventoryRecord* r = ListFirst(fast);
+            InventoryRecord* q = ListFirst(reference);
+            for (size_t k = 0; k < pick; ++k) r = r->next, q = q->next;
+            RecordFieldSet(r, 0, item);
+            RecordFieldSet(q, 0, item);
+        }
+        // A single insertion into the disordered list lands where the walk puts it.
+        for (int i = 0; i < 10; ++i) {
+            InventoryRecord* r = gen.Next();
+            InventoryRecord* q = RecordAlloc();
+            *q = *r;
+            fast = ListInsert(fast, r);
+            reference = ReferenceInsert(reference, q);
+            ASSERT_EQ(Photos(fast), Photos(reference)) << "seed " << seed;
+        }
+        // A re-sort under new keys: the walk re-inserts the old list's records in its order.
+        for (int& k : s.SortKeys) k = gen.Key();
+        if (s.SortKeys[0] == 0) s.SortKeys[0] = 1;
+        fast = ListResort(fast);
+        std::vector<InventoryRecord*> old;
+        for (InventoryRecord* r = ListFirst(reference); r; r = r->next) old.push_back(r);
+        reference = ReferenceBuild(old);
+        ASSERT_EQ(Photos(fast), Photos(reference)) << "seed " << seed;
+        ListFreeAll(fast);
+        ListFreeAll(reference);
+        SettingsSetDefaults(s);
+    }
+}
+
+} // namespace
