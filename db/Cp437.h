@@ -1,0 +1,13 @@
+// Conversion between code page 437 (the byte text of records, group names and files) and
+// UTF-8 (what the widgets and the clipboard use). Bytes below 0x20 and 0x7F stay the ASCII
+// control characters, so tabs and line ends pass through unchanged.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Every byte has a character, so this cannot fail.
+std::string Cp437ToUtf8(std::string_view cp437);
+// Null when a character has no code page 437 byte, or the text is not valid UTF-8.
+std::optional<std::string> Utf8ToCp437(std::string_view utf8);
