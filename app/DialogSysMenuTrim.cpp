@@ -1,0 +1,16 @@
+#include "app/DialogSysMenuTrim.h"
+
+#include <QLayout>
+#include <QWidget>
+
+void DialogSysMenuTrim(QWidget* dialog) {
+    if (!dialog) return;
+    Qt::WindowFlags flags = dialog->windowFlags();
+    flags &= ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
+               Qt::WindowMinMaxButtonsHint | Qt::WindowContextHelpButtonHint);
+    flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+             Qt::WindowCloseButtonHint;
+    dialog->setWindowFlags(flags);
+    // A dialog with a layout keeps the size the layout asks for: no resize handles.
+    if (QLayout* layout = dialog->layout()) layout->setSizeConstraint(QLayout::SetFixedSize);
+}
