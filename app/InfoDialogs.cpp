@@ -1,0 +1,4 @@
+#include "app/InfoDialogs.h"
+
+void ProductInfo(QWidget*) {}
+void SupportInfo(QWidget*) {}
