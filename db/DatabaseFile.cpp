@@ -5,6 +5,7 @@
 #include "db/RecordList.h"
 #include "db/RecordPool.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -76,17 +77,37 @@ void DatabaseReader::EndLine() {
     if (pending_) records_.push_back(pending_);
     pending_ = nullptr;
     field_ = 0;
-    length_ = 0;
     lineStart_ = true;
+}
+
+namespace {
+
+// Bytes that end a field: the separator and every control byte up to 0x1A.
+struct StopTable {
+    bool stop[256];
+    constexpr StopTable() : stop() {
+        for (int c = 0; c <= 26; ++c) stop[c] = true;
+        stop[static_cast<unsigned char>('^')] = true;
+    }
+};
+constexpr StopTable kStops;
+
+} // namespace
+
+void DatabaseReader::StartField() {
+    if (field_ < kRecordFieldCount) {
+        out_ = RecordField(pending_, field_);
+        room_ = static_cast<size_t>(RecordFieldWidth(field_) - 1);
+    }
 }
 
 void DatabaseReader::Feed(const char* data, size_t size) {
     const unsigned char* p = reinterpret_cast<const unsigned char*>(data);
-    for (size_t i = 0; i < size && !ended_; ++i) {
-        unsigned char c = p[i];
+    size_t i = 0;
+    while (i < size && !ended_) {
         if (lineStart_) {
             // 0x1A at the start of a line ends the data; nothing after it is read.
-            if (c == 0x1A) {
+            if (p[i] == 0x1A) {
                 ended_ = true;
                 break;
             }
@@ -98,19 +119,33 @@ void DatabaseReader::Feed(const char* data, size_t size) {
                 break;
             }
             RecordClear(pending_);
+            StartField();
         }
-        if (c == '\n') {
-            EndLine();
-        } else if (field_ >= kRecordFieldCount) {
-            // bytes after the 22nd field are ignored
-        } else if (c == '^' || c <= 26) {
-            // The separator or any control byte (a carriage return, say) ends the field.
-            ++field_;
-            length_ = 0;
-        } else if (length_ < RecordFieldWidth(field_) - 1) {
+        if (field_ >= kRecordFieldCount) {
+            // Bytes after the 22nd field are ignored up to the line's end.
+            const void* lf = memchr(p + i, '\n', size - i);
+            if (!lf) break;
+            i = static_cast<size_t>(static_cast<const unsigned char*>(lf) - p);
+        } else {
+            size_t j = i;
+            while (j < size && !kStops.stop[p[j]]) ++j;
             // A field too long for its width (a file written elsewhere) is cut.
-            RecordField(pending_, field_)[length_++] = static_cast<char>(c);
+            size_t n = std::min(j - i, room_);
+            memcpy(out_, p + i, n);
+            out_ += n;
+            room_ -= n;
+            i = j;
+            if (i == size) break;
         }
+        if (p[i] == '\n') {
+            EndLine();
+        } else {
+            // The separator or any other control byte (a carriage return, say) ends the
+            // field; a line feed stays, so the rest of a short line comes out empty.
+            ++field_;
+            StartField();
+        }
+        ++i;
     }
 }
 

@@ -37,10 +37,12 @@ class DatabaseReader {
 
   private:
     void EndLine();
+    void StartField();
     std::vector<InventoryRecord*> records_;
     InventoryRecord* pending_ = nullptr;
     int field_ = 0;
-    int length_ = 0;
+    char* out_ = nullptr; // where the current field's next byte goes
+    size_t room_ = 0;     // bytes the current field can still take
     bool lineStart_ = true;
     bool ended_ = false;
     bool complete_ = true;

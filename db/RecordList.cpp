@@ -130,7 +130,7 @@ InventoryRecord* ListInsert(InventoryRecord* anchor, InventoryRecord* r) {
 namespace {
 
 // A record with the first bytes of its key, so that most comparisons are one memcmp.
-constexpr int kPrefix = 16;
+constexpr int kPrefix = 24;
 struct KeyedRecord {
     unsigned char prefix[kPrefix];
     unsigned char length; // key length, capped at 255 (only used when it is short)
