@@ -1,24 +1,84 @@
 #include "db/FileCommands.h"
 
 #include "app/AppState.h"
+#include "app/Strings.h"
 #include "app/WindowSystem.h"
+#include "db/DatabaseFile.h"
+#include "db/RecordList.h"
+#include "settings/Settings.h"
 
-// First cut; the commands are filled in with the record table.
-void FileNew() {}
-void FileOpen() {}
-bool FileSave() {
-    return false;
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kHelpOpenDialog = 4163;
+constexpr int kHelpSaveDialog = 4210;
+
+// Only the file name's dots count, not those of its folders.
+bool FileNameHasDot(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return path.find('.', slash == std::string::npos ? 0 : slash + 1) != std::string::npos;
 }
-bool FileSaveAs() {
-    return false;
+
+void LastDatabaseSet(const std::string& path) {
+    char* last = CurrentSettings().LastDatabase;
+    const size_t n = std::min(path.size(), sizeof CurrentSettings().LastDatabase - 1);
+    memcpy(last, path.data(), n);
+    last[n] = '\0';
 }
-bool GetFileName() {
-    return false;
+
+void CurrentFileNameSet(const std::string& path) {
+    App().currentFileName = path;
+    LastDatabaseSet(path);
 }
+
+// Whether an existing file could be opened for writing (a missing one counts as yes: it is
+// created by the save).
+bool Writable(const std::string& path) {
+    const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        close(fd);
+        return true;
+    }
+    return errno == ENOENT;
+}
+
+// Writes the records to the current file name and then both settings files.
+bool SaveCurrent() {
+    std::string& name = App().currentFileName;
+    if (!FileNameHasDot(name)) CurrentFileNameSet(name + ".tav");
+    if (!Writable(name)) {
+        WarningMessage("Can't open output file in FileSave");
+        return false;
+    }
+    switch (DatabaseSave(name, App().anchor)) {
+    case SaveResult::Ok:
+        break;
+    case SaveResult::OpenFailed:
+        WarningMessage("Can't open output file in FileSave");
+        return false;
+    case SaveResult::WriteFailed:
+        WarningMessage("Can't write output file in FileSave");
+        return false;
+    }
+    App().modified = false;
+    App().importedUnsaved = false;
+    DatabaseSettingsPath() = SettingsPathFor(name);
+    SettingsSave(DatabaseSettingsPath());
+    SettingsSave(kGlobalSettingsFile);
+    return true;
+}
+
+} // namespace
 
 std::string TitleText() {
-    return std::string("Tavimo/2") + " - " +
-           (App().currentFileName.empty() ? std::string("Untitled") : App().currentFileName);
+    const std::string& name = App().currentFileName;
+    return std::string(kStrProductName) + kStrTitleSeparator + (name.empty() ? kStrUntitled : name);
 }
 
 void TitleUpdate() {
@@ -26,5 +86,106 @@ void TitleUpdate() {
 }
 
 bool UnsavedChangesResolve() {
+    if (!App().modified) return true;
+    const Answer a =
+        WS().Question(kStrProductName, kUnsavedChangesText, QuestionButtons::EnterCancel);
+    if (a == Answer::Enter) return FileSave();
     return true;
+}
+
+void FileNew() {
+    if (!UnsavedChangesResolve()) return;
+    CurrentFileNameSet("");
+    DatabaseSettingsPath().clear();
+    App().importedUnsaved = false;
+    TitleUpdate();
+    ListFreeAll(App().anchor);
+    WS().PostRefill();
+}
+
+void FileOpen() {
+    if (!UnsavedChangesResolve()) return;
+    FileDialogRequest request;
+    request.save = false;
+    request.title = kStrOpen;
+    request.okText = kStrOpen;
+    request.initialName = kStrDatabasePattern;
+    request.helpPanel = kHelpOpenDialog;
+    const std::optional<std::string> chosen = WS().FileDialog(request);
+    if (!chosen) return;
+
+    const int fd = open(chosen->c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st;
+    if (fd < 0 || fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        if (fd >= 0) close(fd);
+        WarningMessage("Can't open inputfile in FileOpen");
+        return;
+    }
+    App().currentFileName = *chosen;
+    App().importedUnsaved = false;
+    DatabaseSettingsPath() = SettingsPathFor(*chosen);
+    // This database's sort keys, columns and groups are in force before its records are read.
+    SettingsLoad(DatabaseSettingsPath());
+    LastDatabaseSet(*chosen);
+    SettingsSave(kGlobalSettingsFile);
+    ListFreeAll(App().anchor);
+    App().anchor = DatabaseRead(fd);
+    WS().PostRefill();
+    close(fd);
+    TitleUpdate();
+}
+
+bool FileSave() {
+    if (App().currentFileName.empty() || App().importedUnsaved) return FileSaveAs();
+    return SaveCurrent();
+}
+
+bool GetFileName() {
+    FileDialogRequest request;
+    request.save = true;
+    request.title = kStrSave;
+    request.okText = kStrSave;
+    request.initialName = App().currentFileName;
+    request.helpPanel = kHelpSaveDialog;
+    const std::optional<std::string> chosen = WS().FileDialog(request);
+    if (!chosen) return false;
+    CurrentFileNameSet(FileNameHasDot(*chosen) ? *chosen : *chosen + ".tav");
+    return true;
+}
+
+bool FileSaveAs() {
+    const std::string before = App().currentFileName;
+    // Whatever stops the Save As leaves the name (and title) as they were before it began,
+    // so a later Save cannot write over a file the user declined to overwrite.
+    auto stop = [&before] {
+        const bool retitle = App().currentFileName != before;
+        CurrentFileNameSet(before);
+        if (retitle) TitleUpdate();
+        return false;
+    };
+    bool created = false;
+    for (;;) {
+        if (!GetFileName()) return stop();
+        const std::string& name = App().currentFileName;
+        int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const bool existed = fd < 0 && errno == EEXIST;
+        if (existed) fd = open(name.c_str(), O_WRONLY | O_CLOEXEC);
+        if (fd < 0) {
+            WarningMessage("Can't open output file in FileSaveAs");
+            return stop();
+        }
+        close(fd);
+        if (!existed) {
+            created = true;
+            break;
+        }
+        const Answer a = WS().Question("", "FIle Exists, Overwrite?", QuestionButtons::YesNoCancel);
+        if (a == Answer::Yes) break;
+        if (a != Answer::No) return stop();
+    }
+    TitleUpdate();
+    if (SaveCurrent()) return true;
+    // The empty file made to try the name goes again, so a failed save leaves nothing behind.
+    if (created) unlink(App().currentFileName.c_str());
+    return stop();
 }

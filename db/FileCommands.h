@@ -3,18 +3,27 @@
 
 #include <string>
 
+// Asks about unsaved changes first; a save that was asked for and did not happen stops it.
 void FileNew();
 void FileOpen();
-// True when the database was written (also through Save As).
+// True when the database was written (also through Save As). An untitled database, or one
+// just imported and not yet saved, goes through Save As.
 bool FileSave();
+// Asks for a name and writes there; on any stop the current file name is what it was.
 bool FileSaveAs();
-// Asks for a database name with the Save As dialog; on success it is the current file name.
+// Asks for a database name with the Save As dialog, prefilled with the current file name;
+// on success the chosen name (".tav" added when its file name has no ".") is current.
 bool GetFileName();
 
 // "Tavimo/2 - " and the current file name, or "Untitled".
 std::string TitleText();
 // Sets the main window's title to TitleText().
 void TitleUpdate();
+
+// The question asked before modified records would be discarded.
+constexpr const char* kUnsavedChangesText =
+    "Your Tavimo/2 database has been modified and it hasn't been saved.  If you wish to save "
+    "it press the ENTER key, otherwise press the cancel key";
 
 // When the records are modified, shows the unsaved-changes prompt; Enter saves. False when
 // the user asked to save and the save did not happen, so the caller must not discard.

@@ -1,5 +1,11 @@
 #include "views/TableFill.h"
 
+#include "app/AppState.h"
+#include "app/WindowSystem.h"
+#include "db/RecordList.h"
+#include "settings/Settings.h"
+#include "views/TableRows.h"
+
 namespace {
 TableView*& Installed() {
     static TableView* view = nullptr;
@@ -9,11 +15,53 @@ TableView*& Installed() {
 
 void TableViewInstall(TableView* view) {
     Installed() = view;
+    if (!view) {
+        SelectedRowSourceSet(nullptr);
+        return;
+    }
+    // With no selected row the count runs to the end: the number of rows.
+    SelectedRowSourceSet([view] {
+        const int row = view->FirstSelectedRow();
+        return row < 0 ? view->RowCount() : row;
+    });
 }
+
 TableView* TableViewInstalled() {
     return Installed();
 }
 
-// First cut; the rows are built with the record table.
-void TableFill(InventoryRecord*) {}
-void TableShowRecord(InventoryRecord*) {}
+TableFont TableFontOf(const int fontFlags[3]) {
+    if (fontFlags[0]) return TableFont::Small;
+    if (fontFlags[1]) return TableFont::Medium;
+    if (fontFlags[2]) return TableFont::Large;
+    return TableFont::Medium;
+}
+
+void TableFill(InventoryRecord* anchor) {
+    TableView* view = Installed();
+    if (!view) return;
+    WS().WaitPointer(true);
+    const Settings& s = CurrentSettings();
+    std::vector<std::string> rows = TableRowsBuild(anchor, s);
+    const int count = static_cast<int>(rows.size());
+    const int current = App().currentRow;
+    int selected = -1;
+    if (count > 0) selected = current >= 0 && current < count ? current : 0;
+    view->SetRows(std::move(rows), selected, selected < 0 ? 0 : selected, TableFontOf(s.FontFlags));
+    if (!StartupLoading()) view->Show();
+    WS().WaitPointer(false);
+}
+
+void TableShowRecord(InventoryRecord* r) {
+    TableView* view = Installed();
+    if (!view || !r) return;
+    // The rows of the last fill are the viewed group in list order.
+    int row = 0;
+    for (InventoryRecord* p = ViewFirst(r); p != r; ++row) {
+        InventoryRecord* next = ViewNext(p);
+        if (next == p) return; // not in the viewed group
+        p = next;
+    }
+    if (row >= view->RowCount()) return;
+    view->Select(row, row);
+}

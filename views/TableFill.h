@@ -7,12 +7,14 @@
 #include <string>
 #include <vector>
 
+enum class TableFont { Small, Medium, Large };
+
 class TableView {
   public:
     virtual ~TableView() = default;
-    // Replaces every row, selects `selected` (-1 for none) and scrolls so that row `top` is
-    // the first visible one; the font size is 0 Small, 1 Medium, 2 Large.
-    virtual void SetRows(std::vector<std::string> rows, int selected, int top, int fontSize) = 0;
+    // Replaces every row (CP437 texts), selects `selected` (-1 for none) and scrolls so that
+    // row `top` is the first visible one.
+    virtual void SetRows(std::vector<std::string> rows, int selected, int top, TableFont font) = 0;
     // Selects a row and makes `top` the first visible row, without rebuilding.
     virtual void Select(int row, int top) = 0;
     // The first selected row, or -1 when none is selected.
@@ -23,11 +25,16 @@ class TableView {
 };
 
 // The table in use (the record table widget, or a test's); null until one is installed.
+// Installing one also makes it the source of SelectedRow; null uninstalls both.
 void TableViewInstall(TableView* view);
 TableView* TableViewInstalled();
 
-// Rebuilds every row from the list, highlights the row at CurrentRow and scrolls it to the
-// top; the table is shown unless the start-up load is still running.
+// The font size that the settings' FontFlags choose (Medium when none is set).
+TableFont TableFontOf(const int fontFlags[3]);
+
+// Rebuilds every row from the list, highlights the row at CurrentRow (the first row when
+// there is no such row) and scrolls it to the top; the table is shown unless the start-up
+// load is still running.
 void TableFill(InventoryRecord* anchor);
 // Highlights the row of a record of the viewed group and scrolls it to the top.
 void TableShowRecord(InventoryRecord* r);

@@ -1,0 +1,170 @@
+#include "views/TableRows.h"
+
+#include "db/RecordList.h"
+#include "settings/Settings.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr int kFieldDay = static_cast<int>(FieldId::Day);
+constexpr int kFieldMonth = static_cast<int>(FieldId::Month);
+constexpr int kFieldYear = static_cast<int>(FieldId::Year);
+constexpr int kDateCellWidth = 13;
+
+// Record field shown in each column (the date column starts at Day).
+constexpr FieldId kColumnField[kColumnIdCount] = {
+    FieldId::Item,       FieldId::Serial,      FieldId::Cost,         FieldId::Value,
+    FieldId::Day,        FieldId::Place,       FieldId::Street,       FieldId::CityStateZip,
+    FieldId::Quantity,   FieldId::Warranty,    FieldId::Manufacturer, FieldId::InsPolicy,
+    FieldId::InsCompany, FieldId::Description,
+};
+
+size_t FieldLength(const InventoryRecord* r, int field) {
+    return strnlen(RecordField(r, field), static_cast<size_t>(RecordFieldWidth(field)));
+}
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+} // namespace
+
+double AmountRead(const char* text) {
+    const char* p = text;
+    while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
+    bool negative = false;
+    if (*p == '+' || *p == '-') negative = *p++ == '-';
+    // Only a plain decimal number counts: no "inf", "nan" or hexadecimal forms.
+    if (!IsDigit(*p) && !(*p == '.' && IsDigit(p[1]))) return 0.0;
+    const char* end = p + strlen(p);
+    double value = 0.0;
+    auto [ptr, ec] = std::from_chars(p, end, value, std::chars_format::general);
+    if (ec == std::errc::result_out_of_range) {
+        // Too large or too small for a double: the sign of the exponent tells which.
+        const char* e = std::find_if(p, ptr, [](char c) { return c == 'e' || c == 'E'; });
+        value = (e != ptr && e[1] == '-') ? 0.0 : HUGE_VAL;
+    } else if (ec != std::errc()) {
+        value = 0.0;
+    }
+    return negative ? -value : value;
+}
+
+void AmountAppend(std::string& out, double value, int width, int precision) {
+    char buffer[400];
+    auto [ptr, ec] =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, precision);
+    if (ec != std::errc()) ptr = buffer; // cannot happen for field-sized amounts
+    const auto length = static_cast<int>(ptr - buffer);
+    if (length < width) out.append(static_cast<size_t>(width - length), ' ');
+    out.append(buffer, ptr);
+}
+
+TableLayout TableLayoutBuild(InventoryRecord* anchor, const Settings& s) {
+    TableLayout layout;
+    for (int position = 1; position <= 16; ++position)
+        for (int c = 0; c < kColumnIdCount; ++c)
+            if (s.DisplaySequence[c] == position) {
+                const auto column = static_cast<ColumnId>(c);
+                TableCell::Kind kind = TableCell::Text;
+                if (column == ColumnId::Cost || column == ColumnId::Value)
+                    kind = TableCell::Amount;
+                else if (column == ColumnId::Date)
+                    kind = TableCell::Date;
+                layout.cells.push_back({kind, static_cast<int>(kColumnField[c]), 0, 0});
+            }
+
+    // Width pass over every record: the longest text, or for amounts the widest integer
+    // part I and fraction F.
+    struct Measure {
+        size_t longest = 0, integer = 0, fraction = 0;
+    };
+    std::vector<Measure> measures(layout.cells.size());
+    for (InventoryRecord* r = ListFirst(anchor); r; r = ListNext(r))
+        for (size_t i = 0; i < layout.cells.size(); ++i) {
+            const TableCell& cell = layout.cells[i];
+            if (cell.kind == TableCell::Date) continue;
+            Measure& m = measures[i];
+            const char* text = RecordField(r, cell.field);
+            const size_t length = FieldLength(r, cell.field);
+            if (cell.kind == TableCell::Text) {
+                m.longest = std::max(m.longest, length);
+                continue;
+            }
+            const void* dot = memchr(text, '.', length);
+            const size_t p = dot ? static_cast<size_t>(static_cast<const char*>(dot) - text) : 0;
+            if (p > 0) {
+                m.integer = std::max(m.integer, p);
+                m.fraction = std::max(m.fraction, length - p - 1);
+            } else {
+                m.integer = std::max(m.integer, length);
+            }
+        }
+
+    for (size_t i = 0; i < layout.cells.size(); ++i) {
+        TableCell& cell = layout.cells[i];
+        const Measure& m = measures[i];
+        switch (cell.kind) {
+        case TableCell::Text:
+            cell.width = static_cast<int>(m.longest) + 2;
+            break;
+        case TableCell::Amount:
+            cell.width = static_cast<int>(m.integer + 1 + m.fraction) + 2;
+            cell.precision = static_cast<int>(m.fraction);
+            break;
+        case TableCell::Date:
+            cell.width = kDateCellWidth;
+            break;
+        }
+        layout.rowWidth += static_cast<size_t>(cell.width);
+    }
+    return layout;
+}
+
+void TableRowBuild(const InventoryRecord* r, const TableLayout& layout, std::string& out) {
+    out.clear();
+    for (const TableCell& cell : layout.cells) {
+        const size_t start = out.size();
+        const size_t width = static_cast<size_t>(cell.width);
+        switch (cell.kind) {
+        case TableCell::Text:
+            out.append(RecordField(r, cell.field), FieldLength(r, cell.field));
+            break;
+        case TableCell::Amount:
+            if (FieldLength(r, cell.field) == 0) {
+                out.append(width, ' ');
+            } else {
+                AmountAppend(out, AmountRead(RecordField(r, cell.field)), cell.width - 2,
+                             cell.precision);
+                out.append(2, ' ');
+            }
+            break;
+        case TableCell::Date:
+            if (FieldLength(r, kFieldDay) < 2) out += ' ';
+            out.append(RecordField(r, kFieldDay), FieldLength(r, kFieldDay));
+            out += '-';
+            out.append(RecordField(r, kFieldMonth), FieldLength(r, kFieldMonth));
+            out += '-';
+            out.append(RecordField(r, kFieldYear), FieldLength(r, kFieldYear));
+            break;
+        }
+        if (out.size() - start < width) out.append(start + width - out.size(), ' ');
+    }
+    if (out.size() > kTableRowMax) out.resize(kTableRowMax);
+}
+
+std::vector<std::string> TableRowsBuild(InventoryRecord* anchor, const Settings& s) {
+    const TableLayout layout = TableLayoutBuild(anchor, s);
+    std::vector<std::string> rows;
+    std::string row;
+    row.reserve(std::min(layout.rowWidth + 64, kTableRowMax + 1));
+    for (InventoryRecord* r = ListFirst(anchor); r; r = ListNext(r)) {
+        if (!InViewedGroup(r)) continue;
+        TableRowBuild(r, layout, row);
+        rows.push_back(row);
+    }
+    return rows;
+}

@@ -1,0 +1,42 @@
+// The row texts of the record table: columns laid out once per fill from the display
+// sequence and the longest field texts, then one pre-formatted line per record.
+#pragma once
+
+#include "db/InventoryRecord.h"
+
+#include <string>
+#include <vector>
+
+struct Settings;
+
+// Longest row text; anything beyond is cut off.
+constexpr size_t kTableRowMax = 1023;
+
+struct TableCell {
+    enum Kind { Text, Amount, Date };
+    Kind kind;
+    int field;     // record field index (Day for the date cell)
+    int width;     // cell width including its trailing spaces
+    int precision; // amount cells: decimal places
+};
+
+struct TableLayout {
+    std::vector<TableCell> cells; // left to right
+    size_t rowWidth = 0;          // sum of the cell widths
+};
+
+// Lays out the shown columns, measuring every record of the list (the viewed group does not
+// matter here, so a column can be wider than anything it currently shows).
+TableLayout TableLayoutBuild(InventoryRecord* anchor, const Settings& s);
+
+// The row text of one record under a layout (at most kTableRowMax characters).
+void TableRowBuild(const InventoryRecord* r, const TableLayout& layout, std::string& out);
+
+// The rows of every record in the viewed group, in list order.
+std::vector<std::string> TableRowsBuild(InventoryRecord* anchor, const Settings& s);
+
+// The leading decimal number of an amount text (sign, digits, ".", digits, exponent), read
+// without regard to the locale; 0 when the text does not begin with one.
+double AmountRead(const char* text);
+// `value` with `precision` decimals, right-aligned in `width` characters (never cut).
+void AmountAppend(std::string& out, double value, int width, int precision);
