@@ -1,0 +1,146 @@
+#include "views/TableFill.h"
+
+#include "db/TestRecords.h"
+#include "support/ScriptedWindowSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Records what the fill hands to the table.
+class FakeTableView : public TableView {
+  public:
+    void SetRows(std::vector<std::string> r, int selected, int t, TableFont f) override {
+        rows = std::move(r);
+        selection = selected;
+        top = t;
+        font = f;
+        ++fills;
+    }
+    void Select(int row, int t) override {
+        selection = row;
+        top = t;
+    }
+    int FirstSelectedRow() const override { return selection; }
+    int RowCount() const override { return static_cast<int>(rows.size()); }
+    void Show() override { shown = true; }
+
+    std::vector<std::string> rows;
+    int selection = -1, top = -1, fills = 0;
+    TableFont font = TableFont::Medium;
+    bool shown = false;
+};
+
+class TableFillTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        FreshState();
+        TableViewInstall(&view);
+        StartupLoading() = false;
+    }
+    void TearDown() override {
+        TableViewInstall(nullptr);
+        AppStateReset();
+    }
+    // Items "A", "B", "C"... inserted under the default keys, so held in that order; the
+    // records whose flag in `group1` is '1' belong to group 1.
+    void Load(const std::string& items, const std::string& group1 = "") {
+        for (size_t i = 0; i < items.size(); ++i) {
+            const char item[2] = {items[i], 0};
+            const char flag[2] = {i < group1.size() ? group1[i] : '0', 0};
+            App().anchor = ListInsert(App().anchor, MakeRecord({{0, item}, {kFieldGroup1, flag}}));
+        }
+    }
+    ScriptedWindowSystem ws;
+    FakeTableView view;
+};
+
+TEST_F(TableFillTest, HighlightsCurrentRowOrTheFirstWhenPastTheEnd) {
+    Load("ABC");
+    struct Case {
+        int currentRow, selected;
+    } cases[] = {{0, 0}, {2, 2}, {3, 0}, {5, 0}};
+    for (const Case& c : cases) {
+        App().currentRow = c.currentRow;
+        TableFill(App().anchor);
+        EXPECT_EQ(view.selection, c.selected) << "CurrentRow " << c.currentRow;
+        EXPECT_EQ(view.top, c.selected) << "the highlighted row is scrolled to the top";
+        EXPECT_EQ(SelectedRow(), c.selected);
+        EXPECT_EQ(std::string(SelectedRecord()->item), std::string(1, "ABC"[c.selected]));
+    }
+    EXPECT_EQ(App().currentRow, 5) << "the fill does not change CurrentRow";
+}
+
+TEST_F(TableFillTest, ViewedGroupRowsAndSelectedRecord) {
+    Load("ABC", "101");
+    CurrentSettings().ViewFlags[0] = 0;
+    CurrentSettings().ViewFlags[1] = 1;
+    App().currentRow = 1;
+    TableFill(App().anchor);
+    ASSERT_EQ(view.rows.size(), 2u);
+    EXPECT_EQ(view.rows[0].substr(0, 1), "A");
+    EXPECT_EQ(view.rows[1].substr(0, 1), "C");
+    EXPECT_EQ(SelectedRow(), 1);
+    EXPECT_STREQ(SelectedRecord()->item, "C");
+}
+
+TEST_F(TableFillTest, EmptyListHasNoSelectionAndSelectedRowIsTheRowCount) {
+    TableFill(nullptr);
+    EXPECT_TRUE(view.rows.empty());
+    EXPECT_EQ(view.selection, -1);
+    EXPECT_EQ(SelectedRow(), 0);
+    Load("AB");
+    TableFill(App().anchor);
+    view.selection = -1; // the user cannot deselect, but the source must still count
+    EXPECT_EQ(SelectedRow(), 2);
+}
+
+TEST_F(TableFillTest, ShownAfterStartupWithWaitPointerAroundTheFill) {
+    Load("A");
+    StartupLoading() = true;
+    TableFill(App().anchor);
+    EXPECT_FALSE(view.shown) << "during the start-up load the splash screen shows the table";
+    StartupLoading() = false;
+    TableFill(App().anchor);
+    EXPECT_TRUE(view.shown);
+    std::vector<std::string> pointer;
+    for (const auto& e : ws.events) pointer.push_back(e.kind);
+    EXPECT_EQ(pointer, (std::vector<std::string>{"wait", "arrow", "wait", "arrow"}));
+}
+
+TEST_F(TableFillTest, FontFollowsFontFlags) {
+    Load("A");
+    struct Case {
+        int flags[3];
+        TableFont font;
+    } cases[] = {{{1, 0, 0}, TableFont::Small},
+                 {{0, 1, 0}, TableFont::Medium},
+                 {{0, 0, 1}, TableFont::Large},
+                 {{0, 0, 0}, TableFont::Medium}};
+    for (const Case& c : cases) {
+        std::copy(c.flags, c.flags + 3, CurrentSettings().FontFlags);
+        TableFill(App().anchor);
+        EXPECT_EQ(view.font, c.font);
+    }
+}
+
+TEST_F(TableFillTest, ShowRecordSelectsItsRowInTheViewedGroup) {
+    Load("ABCD", "1011");
+    CurrentSettings().ViewFlags[0] = 0;
+    CurrentSettings().ViewFlags[1] = 1;
+    TableFill(App().anchor);
+    InventoryRecord* d = ListLast(App().anchor);
+    App().currentRow = 2;
+    TableShowRecord(d);
+    EXPECT_EQ(view.selection, 2);
+    EXPECT_EQ(view.top, 2);
+    EXPECT_EQ(view.fills, 1) << "no rebuild";
+    // A record outside the viewed group has no row: nothing moves (and the walk ends).
+    TableShowRecord(ListNext(ListFirst(App().anchor)));
+    EXPECT_EQ(view.selection, 2);
+}
+
+} // namespace
