@@ -1,0 +1,396 @@
+#include "db/FileCommands.h"
+
+#include "db/DatabaseFile.h"
+#include "db/TestRecords.h"
+#include "support/ScriptedWindowSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void WriteFile(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+bool Exists(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}
+
+std::string Fixture(const std::string& name) {
+    return ReadFile(std::string(TAVIMO_TEST_DATA) + "/" + name);
+}
+
+// A settings file text with its first line replaced.
+std::string WithLine1(const std::string& settings, const std::string& line1) {
+    return line1 + settings.substr(settings.find('\n'));
+}
+
+// Runs `check` in a child process that is refused what file permissions forbid (as root they
+// are not enforced, so the child becomes nobody) and returns its exit code.
+int RunUnprivileged(const std::function<int()>& check) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(100);
+        _exit(check());
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 101;
+}
+
+const char kCameraLine[] = "Camera^^^^^^^^^^^^^^^^^^^^^\n";
+const char kUnsaved[] = "Your Tavimo/2 database has been modified and it hasn't been saved.  If "
+                        "you wish to save it press the ENTER key, otherwise press the cancel key";
+
+class FileCommandsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        FreshState();
+        StartupLoading() = false;
+        char pattern[] = "/tmp/tavimo-file-XXXXXX";
+        dir = mkdtemp(pattern);
+        chmod(dir.c_str(), 0755);
+        char cwd[4096];
+        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+        oldCwd = cwd;
+        // "tav.cnf" is always relative to the current folder.
+        ASSERT_EQ(chdir(dir.c_str()), 0);
+    }
+    void TearDown() override {
+        AppStateReset();
+        ASSERT_EQ(chdir(oldCwd.c_str()), 0);
+        const std::string cmd = "chmod -R u+w '" + dir + "' && rm -rf '" + dir + "'";
+        ASSERT_EQ(system(cmd.c_str()), 0);
+    }
+    std::string Path(const std::string& name) const { return dir + "/" + name; }
+
+    // One record "Camera", modified, under `name` (empty: untitled).
+    void Edited(const std::string& name) {
+        App().anchor = ListInsert(App().anchor, MakeItem("Camera"));
+        App().modified = true;
+        App().currentFileName = name;
+    }
+    std::vector<std::string> Warnings() const {
+        std::vector<std::string> out;
+        for (const auto& e : ws.Of("warning")) out.push_back(e.text);
+        return out;
+    }
+
+    ScriptedWindowSystem ws;
+    std::string dir, oldCwd;
+};
+
+TEST_F(FileCommandsTest, OpenReadsItsOwnSettingsFirstAndSavesBackByteForByte) {
+    const std::string tav = Fixture("house.tav"), cnf = Fixture("house.cnf");
+    WriteFile(Path("house.tav"), tav);
+    WriteFile(Path("house.cnf"), cnf);
+    ws.FileNext(Path("house.tav"));
+    FileOpen();
+
+    const auto dialogs = ws.Of("open");
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0].text, "Open");
+    EXPECT_EQ(dialogs[0].detail, "*.TAV");
+    EXPECT_EQ(dialogs[0].number, 4163);
+    EXPECT_TRUE(ws.Messages().empty());
+    // That file's sort keys (Serial #, then Item) were in force while the records came in.
+    EXPECT_EQ(Items(App().anchor), (std::vector<std::string>{"Lamp", "Camera", "Radio"}));
+    EXPECT_STREQ(CurrentSettings().GroupNames[0], "Kitchen");
+    EXPECT_EQ(App().currentFileName, Path("house.tav"));
+    EXPECT_EQ(DatabaseSettingsPath(), Path("house.cnf"));
+    EXPECT_EQ(ws.title, "Tavimo/2 - " + Path("house.tav"));
+    EXPECT_EQ(ws.refills, 1);
+    EXPECT_EQ(ReadFile("tav.cnf"), WithLine1(cnf, Path("house.tav")));
+    EXPECT_FALSE(App().modified);
+
+    App().modified = true;
+    EXPECT_TRUE(FileSave());
+    EXPECT_EQ(ReadFile(Path("house.tav")), tav);
+    EXPECT_EQ(ReadFile(Path("house.cnf")), WithLine1(cnf, Path("house.tav")));
+    EXPECT_FALSE(App().modified);
+    EXPECT_TRUE(ws.Messages().empty());
+}
+
+TEST_F(FileCommandsTest, SaveAsOntoAnExistingFileAsksNoThenYes) {
+    Edited("");
+    WriteFile(Path("taken.tav"), "old\n");
+    ws.FileNext(Path("taken.tav"));
+    ws.AnswerNext(Answer::No);
+    ws.FileNext(Path("taken.tav"));
+    ws.AnswerNext(Answer::Yes);
+    EXPECT_TRUE(FileSaveAs());
+
+    const auto dialogs = ws.Of("save");
+    ASSERT_EQ(dialogs.size(), 2u);
+    EXPECT_EQ(dialogs[0].text, "Save");
+    EXPECT_EQ(dialogs[0].detail, "");
+    EXPECT_EQ(dialogs[0].number, 4210);
+    EXPECT_EQ(dialogs[1].detail, Path("taken.tav")) << "offered again with the declined name";
+    const auto questions = ws.Of("question");
+    ASSERT_EQ(questions.size(), 2u);
+    EXPECT_EQ(questions[0].text, "FIle Exists, Overwrite?");
+    EXPECT_EQ(questions[0].detail, "") << "no caption";
+    EXPECT_EQ(ReadFile(Path("taken.tav")), kCameraLine);
+    EXPECT_EQ(ws.title, "Tavimo/2 - " + Path("taken.tav"));
+    EXPECT_EQ(DatabaseSettingsPath(), Path("taken.cnf"));
+    EXPECT_TRUE(Exists(Path("taken.cnf")));
+    EXPECT_FALSE(App().modified);
+}
+
+TEST_F(FileCommandsTest, DecliningToOverwriteKeepsTheOldName) {
+    struct Case {
+        const char* name;
+        std::function<void(ScriptedWindowSystem&)> script;
+    } cases[] = {
+        {"Cancel", [](ScriptedWindowSystem& w) { w.AnswerNext(Answer::Cancel); }},
+        {"No, then the dialog cancelled",
+         [](ScriptedWindowSystem& w) { w.AnswerNext(Answer::No); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppStateReset();
+        Edited(Path("orig.tav"));
+        TitleUpdate();
+        WriteFile(Path("taken.tav"), "old\n");
+        ws.FileNext(Path("taken.tav"));
+        c.script(ws);
+        EXPECT_FALSE(FileSaveAs());
+        EXPECT_EQ(App().currentFileName, Path("orig.tav"));
+        EXPECT_EQ(ws.title, "Tavimo/2 - " + Path("orig.tav"));
+        EXPECT_TRUE(App().modified);
+        // A later Save writes to the old name, never over the declined file.
+        EXPECT_TRUE(FileSave());
+        EXPECT_EQ(ReadFile(Path("taken.tav")), "old\n");
+        EXPECT_EQ(ReadFile(Path("orig.tav")), kCameraLine);
+        EXPECT_TRUE(ws.files.empty() && ws.answers.empty());
+    }
+}
+
+TEST_F(FileCommandsTest, OnlyTheFileNamesDotsCountForTheExtension) {
+    ASSERT_EQ(mkdir(Path("my.dir").c_str(), 0755), 0);
+    struct Case {
+        const char* chosen;
+        const char* written;
+        const char* settings;
+    } cases[] = {
+        {"house", "house.tav", "house.cnf"},
+        {"my.dir/house", "my.dir/house.tav", "my.dir/house.cnf"},
+        {"house.v2", "house.v2", "house.cnf"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        AppStateReset();
+        Edited("");
+        ws.FileNext(Path(c.chosen));
+        EXPECT_TRUE(FileSaveAs());
+        EXPECT_EQ(ReadFile(Path(c.written)), kCameraLine);
+        EXPECT_EQ(ws.title, "Tavimo/2 - " + Path(c.written));
+        EXPECT_TRUE(Exists(Path(c.settings)));
+        EXPECT_EQ(ReadFile("tav.cnf").substr(0, Path(c.written).size() + 1),
+                  Path(c.written) + "\n");
+    }
+    EXPECT_FALSE(Exists(Path("my.cnf"))) << "the folder's dot is no extension";
+}
+
+TEST_F(FileCommandsTest, SavingAFileOpenedWithoutExtensionWritesNameDotTav) {
+    WriteFile(Path("plain"), "Lamp\n");
+    ws.FileNext(Path("plain"));
+    FileOpen();
+    ASSERT_EQ(Items(App().anchor), std::vector<std::string>{"Lamp"});
+    App().anchor = ListInsert(App().anchor, MakeItem("Camera"));
+    EXPECT_TRUE(FileSave());
+    EXPECT_EQ(ReadFile(Path("plain")), "Lamp\n");
+    EXPECT_EQ(ReadFile(Path("plain.tav")),
+              std::string(kCameraLine) + "Lamp^^^^^^^^^^^^^^^^^^^^^\n");
+    EXPECT_EQ(ws.title, "Tavimo/2 - " + Path("plain")) << "the title keeps the opened name";
+}
+
+TEST_F(FileCommandsTest, FailedOpenChangesNothing) {
+    ASSERT_EQ(mkdir(Path("folder.tav").c_str(), 0755), 0);
+    for (const char* name : {"missing.tav", "folder.tav"}) {
+        SCOPED_TRACE(name);
+        AppStateReset();
+        ws.events.clear();
+        Edited(Path("orig.tav"));
+        InventoryRecord* before = App().anchor;
+        ws.FileNext(Path(name));
+        ws.AnswerNext(Answer::Cancel);
+        FileOpen();
+        EXPECT_EQ(Warnings(), std::vector<std::string>{"Can't open inputfile in FileOpen"});
+        EXPECT_EQ(App().anchor, before);
+        EXPECT_EQ(App().currentFileName, Path("orig.tav"));
+        EXPECT_EQ(ws.refills, 0);
+        EXPECT_FALSE(Exists("tav.cnf"));
+    }
+}
+
+// Failure bits reported by the unprivileged child.
+enum : int { kSaved = 1, kModifiedCleared = 2, kWrongWarning = 4, kNameChanged = 8 };
+
+TEST_F(FileCommandsTest, FailedSaveLeavesTheOldFileAndTheModifiedFlag) {
+    const std::string old = Fixture("house.tav");
+    ASSERT_EQ(mkdir(Path("ro").c_str(), 0755), 0);
+    WriteFile(Path("ro/house.tav"), old);
+    // A read-only file in a folder anyone may write to.
+    ASSERT_EQ(mkdir(Path("open").c_str(), 0777), 0);
+    ASSERT_EQ(chmod(Path("open").c_str(), 0777), 0);
+    WriteFile(Path("open/locked.tav"), old);
+    ASSERT_EQ(chmod(Path("ro/house.tav").c_str(), 0666), 0);
+    ASSERT_EQ(chmod(Path("open/locked.tav").c_str(), 0444), 0);
+    ASSERT_EQ(chmod(Path("ro").c_str(), 0555), 0);
+    struct Case {
+        const char* what;
+        std::string name;
+        bool saveAs;
+        const char* warning;
+    } cases[] = {
+        {"read-only folder", Path("ro/house.tav"), false, "Can't open output file in FileSave"},
+        {"read-only file", Path("open/locked.tav"), false, "Can't open output file in FileSave"},
+        {"Save As into a read-only folder", Path("ro/new.tav"), true,
+         "Can't open output file in FileSaveAs"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AppStateReset();
+        Edited(c.saveAs ? Path("orig.tav") : c.name);
+        if (c.saveAs) ws.FileNext(c.name);
+        const int failures = RunUnprivileged([&] {
+            const std::string before = App().currentFileName;
+            int f = 0;
+            if (c.saveAs ? FileSaveAs() : FileSave()) f |= kSaved;
+            if (!App().modified) f |= kModifiedCleared;
+            const auto w = ws.Of("warning");
+            if (w.size() != 1 || w[0].text != c.warning) f |= kWrongWarning;
+            if (App().currentFileName != before) f |= kNameChanged;
+            return f;
+        });
+        EXPECT_EQ(failures, 0);
+        EXPECT_EQ(ReadFile(Path("ro/house.tav")), old);
+        EXPECT_EQ(ReadFile(Path("open/locked.tav")), old);
+        EXPECT_FALSE(Exists(Path("ro/new.tav")));
+        ws.files.clear();
+    }
+}
+
+TEST_F(FileCommandsTest, UnsavedChangesPrompt) {
+    struct Case {
+        const char* what;
+        bool modified;
+        std::string name;
+        Answer answer;
+        bool resolved, written, stillModified;
+    } cases[] = {
+        {"not modified: no prompt", false, Path("a.tav"), Answer::Enter, true, false, false},
+        {"Enter saves", true, Path("a.tav"), Answer::Enter, true, true, false},
+        {"Cancel goes on without saving", true, Path("a.tav"), Answer::Cancel, true, false, true},
+        {"Enter, then Save As cancelled", true, "", Answer::Enter, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AppStateReset();
+        ws.events.clear();
+        unlink(Path("a.tav").c_str());
+        Edited(c.name);
+        App().modified = c.modified;
+        ws.AnswerNext(c.answer);
+        EXPECT_EQ(UnsavedChangesResolve(), c.resolved);
+        const auto questions = ws.Of("question");
+        ASSERT_EQ(questions.size(), c.modified ? 1u : 0u);
+        if (c.modified) {
+            EXPECT_EQ(questions[0].text, kUnsaved);
+            EXPECT_EQ(questions[0].detail, "Tavimo/2");
+        }
+        EXPECT_EQ(Exists(Path("a.tav")), c.written);
+        EXPECT_EQ(App().modified, c.stillModified);
+        EXPECT_EQ(ws.Of("save").size(), c.name.empty() ? 1u : 0u);
+        ws.answers.clear();
+    }
+}
+
+TEST_F(FileCommandsTest, ASaveAskedForThatDidNotHappenStopsOpenAndNew) {
+    for (auto command : {&FileOpen, &FileNew}) {
+        AppStateReset();
+        ws.events.clear();
+        Edited("");
+        InventoryRecord* before = App().anchor;
+        ws.AnswerNext(Answer::Enter); // and the Save As dialog is cancelled
+        command();
+        EXPECT_EQ(App().anchor, before);
+        EXPECT_TRUE(App().modified);
+        EXPECT_TRUE(ws.Of("open").empty());
+        EXPECT_EQ(ws.refills, 0);
+    }
+}
+
+TEST_F(FileCommandsTest, NewAsksThenDiscardsAndAnEmptyDatabaseStillSaves) {
+    Edited(Path("orig.tav"));
+    DatabaseSettingsPath() = Path("orig.cnf");
+    ws.AnswerNext(Answer::Cancel);
+    FileNew();
+    EXPECT_EQ(ws.Of("question").size(), 1u);
+    EXPECT_EQ(App().anchor, nullptr);
+    EXPECT_EQ(App().currentFileName, "");
+    EXPECT_EQ(DatabaseSettingsPath(), "");
+    EXPECT_STREQ(CurrentSettings().LastDatabase, "");
+    EXPECT_EQ(ws.title, "Tavimo/2 - Untitled");
+    EXPECT_EQ(ws.refills, 1);
+    EXPECT_TRUE(App().modified) << "the discarded edits still count as unsaved";
+    EXPECT_FALSE(Exists(Path("orig.tav")));
+
+    // Quitting now: Enter saves the empty, untitled database through Save As.
+    ws.AnswerNext(Answer::Enter);
+    ws.FileNext(Path("empty.tav"));
+    EXPECT_TRUE(UnsavedChangesResolve());
+    EXPECT_TRUE(Exists(Path("empty.tav")));
+    EXPECT_EQ(ReadFile(Path("empty.tav")), "");
+}
+
+TEST_F(FileCommandsTest, OpenCancelledAfterEnterLeavesTheDatabaseSavedAndLoaded) {
+    Edited(Path("orig.tav"));
+    InventoryRecord* before = App().anchor;
+    ws.AnswerNext(Answer::Enter);
+    ws.FileNext(std::nullopt);
+    FileOpen();
+    EXPECT_EQ(ReadFile(Path("orig.tav")), kCameraLine);
+    EXPECT_EQ(App().anchor, before);
+    EXPECT_FALSE(App().modified);
+    EXPECT_EQ(ws.Of("open").size(), 1u);
+    EXPECT_EQ(ws.refills, 0);
+}
+
+TEST_F(FileCommandsTest, FirstSaveAfterAnImportGoesThroughSaveAs) {
+    WriteFile(Path("import.txt"), "Camera,,\n");
+    Edited(Path("import.txt"));
+    App().importedUnsaved = true;
+    EXPECT_FALSE(FileSave()); // the dialog is cancelled
+    ASSERT_EQ(ws.Of("save").size(), 1u);
+    EXPECT_EQ(ws.Of("save")[0].detail, Path("import.txt"));
+    EXPECT_EQ(ReadFile(Path("import.txt")), "Camera,,\n");
+    EXPECT_EQ(App().currentFileName, Path("import.txt"));
+
+    ws.FileNext(Path("inv.tav"));
+    EXPECT_TRUE(FileSave());
+    EXPECT_EQ(ReadFile(Path("inv.tav")), kCameraLine);
+    EXPECT_FALSE(App().importedUnsaved);
+    App().modified = true;
+    EXPECT_TRUE(FileSave());
+    EXPECT_EQ(ws.Of("save").size(), 2u) << "later saves go straight to the file";
+    EXPECT_EQ(ReadFile(Path("import.txt")), "Camera,,\n");
+}
+
+} // namespace
