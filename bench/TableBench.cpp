@@ -1,0 +1,94 @@
+// Filling the record table, and opening a database and showing it in the real table widget.
+//   build/bench/table_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+#include "BenchData.h"
+
+#include "app/AppState.h"
+#include "db/DatabaseFile.h"
+#include "db/FileCommands.h"
+#include "db/RecordList.h"
+#include "settings/Settings.h"
+#include "support/ScriptedWindowSystem.h"
+#include "views/RecordTable.h"
+#include "views/TableFill.h"
+
+#include <QApplication>
+#include <QWidget>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <unistd.h>
+
+namespace {
+
+// Takes the rows and keeps them, as a real view would.
+class NullTableView : public TableView {
+  public:
+    void SetRows(std::vector<std::string> r, int, int, TableFont) override { rows = std::move(r); }
+    void Select(int, int) override {}
+    int FirstSelectedRow() const override { return 0; }
+    int RowCount() const override { return static_cast<int>(rows.size()); }
+    void Show() override {}
+    std::vector<std::string> rows;
+};
+
+void Fresh() {
+    AppStateReset();
+    SettingsReset();
+    SettingsSetDefaults(CurrentSettings());
+    StartupLoading() = false;
+}
+
+void BM_TableFill(benchmark::State& state) {
+    Fresh();
+    const std::string text = BenchDatabaseText(static_cast<int>(state.range(0)));
+    App().anchor = DatabaseParse(text.data(), text.size());
+    // Every column shown, so every cell kind is built.
+    for (int c = 0; c < kColumnIdCount; ++c) CurrentSettings().DisplaySequence[c] = c + 1;
+    NullTableView view;
+    TableViewInstall(&view);
+    for (auto _ : state) {
+        TableFill(App().anchor);
+        benchmark::DoNotOptimize(view.rows.data());
+    }
+    TableViewInstall(nullptr);
+    Fresh();
+}
+
+void BM_OpenAndShow(benchmark::State& state) {
+    Fresh();
+    const std::string path = BenchDatabaseFile(static_cast<int>(state.range(0)));
+    QWidget window;
+    window.resize(1000, 700);
+    QWidget* table = RecordTableCreate(&window);
+    table->resize(window.size());
+    window.show();
+    ScriptedWindowSystem ws;
+    for (auto _ : state) {
+        ws.FileNext(path);
+        FileOpen();
+        TableFill(App().anchor); // what the posted refill does
+        table->repaint();
+        QApplication::processEvents();
+        if (TableViewInstalled()->RowCount() != state.range(0)) state.SkipWithError("rows");
+    }
+    delete table;
+    Fresh();
+}
+
+} // namespace
+
+BENCHMARK(BM_TableFill)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenAndShow)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    if (!getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    // File Open writes "tav.cnf" into the current folder.
+    char folder[] = "/tmp/tavimo-table-bench-XXXXXX";
+    if (!mkdtemp(folder) || chdir(folder) != 0) return 1;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
