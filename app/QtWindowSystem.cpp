@@ -1,1 +1,205 @@
-// Placeholder until the Qt window-system layer lands.
+#include "app/QtWindowSystem.h"
+
+#include "app/Help.h"
+#include "app/ProgramStart.h"
+#include "app/Strings.h"
+#include "app/UserMessages.h"
+#include "db/Cp437.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStringDecoder>
+
+namespace {
+
+bool IsPattern(const std::string& name) {
+    return name.find_first_of("*?") != std::string::npos;
+}
+
+void RunMessage(MessageKind kind, const std::string& text) {
+    QMessageBox* box = QtMessageBoxBuild(kind, kStrProductName, text);
+    box->exec();
+    delete box;
+}
+
+} // namespace
+
+QString QtTextFrom(const std::string& text) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString decoded = utf8.decode(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
+    if (!utf8.hasError()) return decoded;
+    return QString::fromStdString(Cp437ToUtf8(text));
+}
+
+QString QtClipboardText(const std::string& cp437) {
+    QString text = QString::fromStdString(Cp437ToUtf8(cp437));
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
+QMessageBox* QtMessageBoxBuild(MessageKind kind, const std::string& caption,
+                               const std::string& text, QuestionButtons buttons) {
+    auto* box = new QMessageBox(nullptr);
+    box->setWindowModality(Qt::ApplicationModal);
+    box->setWindowTitle(QtTextFrom(caption));
+    box->setText(QtTextFrom(text));
+    box->setTextFormat(Qt::PlainText);
+    switch (kind) {
+    case MessageKind::Information:
+        box->setObjectName(QStringLiteral("InfoMessage"));
+        box->setIcon(QMessageBox::Information);
+        box->setStandardButtons(QMessageBox::Ok);
+        return box;
+    case MessageKind::Warning:
+        box->setObjectName(QStringLiteral("WarningMessage"));
+        box->setIcon(QMessageBox::Warning);
+        box->setStandardButtons(QMessageBox::Ok);
+        return box;
+    case MessageKind::Question:
+        break;
+    }
+    box->setObjectName(QStringLiteral("Question"));
+    box->setIcon(QMessageBox::Question);
+    switch (buttons) {
+    case QuestionButtons::EnterCancel: {
+        QPushButton* enter = box->addButton(QStringLiteral("Enter"), QMessageBox::AcceptRole);
+        enter->setObjectName(QStringLiteral("Enter"));
+        box->addButton(QMessageBox::Cancel);
+        box->setDefaultButton(enter);
+        box->setEscapeButton(QMessageBox::Cancel);
+        break;
+    }
+    case QuestionButtons::YesNo:
+        box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box->setDefaultButton(QMessageBox::Yes);
+        box->setEscapeButton(QMessageBox::No);
+        break;
+    case QuestionButtons::YesNoCancel:
+        box->setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        box->setDefaultButton(QMessageBox::Yes);
+        box->setEscapeButton(QMessageBox::Cancel);
+        break;
+    }
+    return box;
+}
+
+Answer QtMessageBoxAnswer(QMessageBox* box, QuestionButtons buttons) {
+    QAbstractButton* clicked = box->clickedButton();
+    const QMessageBox::StandardButton standard =
+        clicked ? box->standardButton(clicked) : QMessageBox::NoButton;
+    switch (buttons) {
+    case QuestionButtons::EnterCancel:
+        return clicked && box->buttonRole(clicked) == QMessageBox::AcceptRole ? Answer::Enter
+                                                                              : Answer::Cancel;
+    case QuestionButtons::YesNo:
+        return standard == QMessageBox::Yes ? Answer::Yes : Answer::No;
+    case QuestionButtons::YesNoCancel:
+        if (standard == QMessageBox::Yes) return Answer::Yes;
+        if (standard == QMessageBox::No) return Answer::No;
+        return Answer::Cancel;
+    }
+    return Answer::Cancel;
+}
+
+QFileDialog* QtFileDialogBuild(const FileDialogRequest& request, QWidget* owner) {
+    auto* dialog = new QFileDialog(owner);
+    dialog->setObjectName(request.save ? QStringLiteral("SaveAsDialog")
+                                       : QStringLiteral("OpenDialog"));
+    dialog->setOption(QFileDialog::DontUseNativeDialog, true);
+    // The program asks "FIle Exists, Overwrite?" itself.
+    dialog->setOption(QFileDialog::DontConfirmOverwrite, true);
+    dialog->setWindowModality(Qt::ApplicationModal);
+    dialog->setWindowTitle(QtTextFrom(request.title));
+    dialog->setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    // Any name may be typed; a missing file is reported by the command that opens it.
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setLabelText(QFileDialog::Accept, QtTextFrom(request.okText));
+    // Patterns match without regard to case, so "*.TAV" also lists "house.tav".
+    dialog->setFilter(dialog->filter() & ~QDir::CaseSensitive);
+    const QString initial = QFile::decodeName(request.initialName.c_str());
+    if (IsPattern(request.initialName)) {
+        dialog->setNameFilter(initial);
+    } else if (!initial.isEmpty()) {
+        const QFileInfo info(initial);
+        dialog->setDirectory(info.absolutePath());
+        dialog->selectFile(info.fileName());
+    }
+    if (auto* box = dialog->findChild<QDialogButtonBox*>()) {
+        box->addButton(QDialogButtonBox::Help);
+        const int panel = request.helpPanel;
+        QObject::connect(box, &QDialogButtonBox::helpRequested, dialog,
+                         [panel] { HelpPanelShowNow(panel); });
+    }
+    return dialog;
+}
+
+void QtWindowSystem::SetWindows(QWidget* frame, QWidget* client) {
+    frame_ = frame;
+    client_ = client;
+}
+
+void QtWindowSystem::InfoMessage(const std::string& text) {
+    RunMessage(MessageKind::Information, text);
+}
+
+void QtWindowSystem::WarningMessage(const std::string& text) {
+    RunMessage(MessageKind::Warning, text);
+}
+
+Answer QtWindowSystem::Question(const std::string& caption, const std::string& text,
+                                QuestionButtons buttons) {
+    QMessageBox* box = QtMessageBoxBuild(MessageKind::Question, caption, text, buttons);
+    box->exec();
+    const Answer answer = QtMessageBoxAnswer(box, buttons);
+    delete box;
+    return answer;
+}
+
+std::optional<std::string> QtWindowSystem::FileDialog(const FileDialogRequest& request) {
+    QFileDialog* dialog = QtFileDialogBuild(request, frame_);
+    std::optional<std::string> chosen;
+    if (dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty())
+        chosen = QFile::encodeName(dialog->selectedFiles().first()).toStdString();
+    delete dialog;
+    return chosen;
+}
+
+void QtWindowSystem::ClipboardSetText(const std::string& text) {
+    QGuiApplication::clipboard()->setText(QtClipboardText(text));
+}
+
+void QtWindowSystem::WaitPointer(bool wait) {
+    // The pointer is either the wait pointer or the arrow; repeated requests do not stack.
+    if (wait == waiting_) return;
+    waiting_ = wait;
+    if (wait)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+int QtWindowSystem::ProgramStart(const std::string& program, const std::string& argument) {
+    return ProgramSpawn(program, argument);
+}
+
+void QtWindowSystem::HelpPanelShow(int panel) {
+    HelpPanelShowNow(panel);
+}
+
+void QtWindowSystem::PostRefill() {
+    if (client_) QCoreApplication::postEvent(client_, new QEvent(UM_REFILL));
+}
+
+void QtWindowSystem::TitleSet(const std::string& title) {
+    if (frame_) frame_->setWindowTitle(QtTextFrom(title));
+}

@@ -1,11 +1,84 @@
+// Tavimo/2: start-up, message loop and shut-down.
+#include "app/AppState.h"
+#include "app/Help.h"
+#include "app/MainWindow.h"
+#include "app/QtWindowSystem.h"
+#include "app/SplashScreen.h"
+#include "app/Startup.h"
+#include "app/UserMessages.h"
+#include "db/FileCommands.h"
+#include "settings/Settings.h"
+
 #include <QApplication>
-#include <QMainWindow>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+namespace {
+
+QtMessageHandler previousHandler = nullptr;
+
+// While the window system starts, a fatal error (no display, no platform plugin) ends the
+// program with exit code 1 after a beep, instead of an abort.
+void StartupMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& msg) {
+    if (previousHandler)
+        previousHandler(type, context, msg);
+    else
+        std::fprintf(stderr, "%s\n", msg.toLocal8Bit().constData());
+    if (type == QtFatalMsg) {
+        if (isatty(STDERR_FILENO)) std::fputc('\a', stderr);
+        std::fflush(stderr);
+        _exit(1);
+    }
+}
+
+// Waits `ms` milliseconds while the events keep flowing, so the splash screen can draw.
+void SleepProcessingEvents(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
+    App().anchor = nullptr;
+
+    previousHandler = qInstallMessageHandler(StartupMessageHandler);
     QApplication app(argc, argv);
-    QMainWindow w;
-    w.setWindowTitle("Tavimo/2 - Untitled");
-    w.setGeometry(0, 0, 500, 300);
-    w.show();
-    return app.exec();
+    qInstallMessageHandler(previousHandler);
+    // The splash window comes and goes while the main window is still hidden; only the
+    // main window's close ends the program.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    QtWindowSystem windowSystem;
+    WindowSystemInstall(&windowSystem);
+
+    MainWindow mainWindow; // hidden until the splash screen shows it
+    windowSystem.SetWindows(&mainWindow, mainWindow.Client());
+    TitleUpdate();
+    QObject::connect(&mainWindow, &MainWindow::closed, &app, &QCoreApplication::quit);
+
+    SplashStart(&mainWindow);
+    SleepProcessingEvents(500);
+    InitHelp(&mainWindow);
+    StartupLoad();
+
+    mainWindow.PlacementApply(CurrentSettings().WindowPlacement);
+    TitleUpdate();
+    SettingsSetPlacementQuery(
+        [&mainWindow](int placement[5]) { mainWindow.PlacementQuery(placement); });
+
+    // Posted only now: the wait above and the start-up load's message boxes deliver posted
+    // events, and the table's first fill must come after the records have been read.
+    QCoreApplication::postEvent(mainWindow.Client(), new QEvent(UM_CREATETABLE));
+    app.exec();
+
+    SettingsSetPlacementQuery(nullptr);
+    HelpDestroy();
+    WindowSystemInstall(nullptr);
+    return 0;
 }

@@ -1,0 +1,32 @@
+// Empty handlers of commands not built yet; each part that builds one moves it out.
+#include "app/CommandHandlers.h"
+
+void RecordAddCommand() {}
+void RecordDeleteCommand() {}
+void RecordChangeCommand() {}
+
+void FindCommand() {}
+void FindPrevCommand() {}
+void FindNextCommand() {}
+void FindFirstCommand() {}
+void FindLastCommand() {}
+
+void PrintAllCommand() {}
+void PrintAllToClipboardCommand() {}
+void PrintRecordCommand() {}
+void PrintRecordToClipboardCommand() {}
+
+void ImportColumnsCommand() {}
+void ImportCommaCommand() {}
+void ExportColumnsCommand() {}
+void ExportCommaCommand() {}
+
+void DisplaySetupCommand() {}
+void PrintingSetupCommand() {}
+void SortOrderSetupCommand() {}
+void PhotoViewingSetupCommand() {}
+
+void ValueOfAssetsCommand() {}
+void PhotoViewCommand() {}
+
+void ValueListsRefill() {}

@@ -1,0 +1,45 @@
+// Handlers of the commands whose work lives with other parts of the program: the record
+// dialogs, search, printing, import and export, the setup dialogs, value of assets and the
+// photo view. The main window's dispatch calls them; each starts out empty here and is
+// filled in where its part is built (moving its definition out of CommandHandlers.cpp).
+// Commands that act on one record take it from SelectedRecord(); a dialog's owner is
+// DialogOwner() (app/MainWindow.h).
+#pragma once
+
+// Update menu (401, 402, 403; tool bar 203, 204, 205).
+void RecordAddCommand();
+void RecordDeleteCommand();
+void RecordChangeCommand();
+
+// Search menu (501 to 505; tool bar 206, 207, 208).
+void FindCommand();
+void FindPrevCommand();
+void FindNextCommand();
+void FindFirstCommand();
+void FindLastCommand();
+
+// Print menu (701 to 704; tool bar 210, 211).
+void PrintAllCommand();
+void PrintAllToClipboardCommand();
+void PrintRecordCommand();
+void PrintRecordToClipboardCommand();
+
+// File > Import and File > Export (308 to 311).
+void ImportColumnsCommand();
+void ImportCommaCommand();
+void ExportColumnsCommand();
+void ExportCommaCommand();
+
+// Setup menu (801, 802, 803, 805).
+void DisplaySetupCommand();
+void PrintingSetupCommand();
+void SortOrderSetupCommand();
+void PhotoViewingSetupCommand();
+
+// Tool bar 212: value of assets; tool bar 209: the selected record's photo.
+void ValueOfAssetsCommand();
+void PhotoViewCommand();
+
+// Part of every table refill: collects the Warranty, Manufacturer, Ins Policy # and
+// Ins Company of every record into the lists of previously used values.
+void ValueListsRefill();

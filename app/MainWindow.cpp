@@ -1,0 +1,332 @@
+#include "app/MainWindow.h"
+
+#include "app/AppState.h"
+#include "app/Artwork.h"
+#include "app/CommandHandlers.h"
+#include "app/CommandIds.h"
+#include "app/Help.h"
+#include "app/InfoDialogs.h"
+#include "app/MenuLayout.h"
+#include "app/Startup.h"
+#include "app/ToolBar.h"
+#include "app/UserMessages.h"
+#include "db/FileCommands.h"
+#include "views/RecordTable.h"
+#include "views/TableFill.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+QPointer<MainWindow>& TheMainWindow() {
+    static QPointer<MainWindow> window;
+    return window;
+}
+
+// "~" marks the mnemonic in the menu texts; Qt uses "&".
+QString MenuText(const char* text) {
+    QString s = QString::fromLatin1(text);
+    s.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    s.replace(QLatin1Char('~'), QLatin1Char('&'));
+    return s;
+}
+
+int ActionId(const QAction* action) {
+    return action ? action->data().toInt() : 0;
+}
+
+QAction* FindAction(const QList<QAction*>& actions, int id) {
+    for (QAction* a : actions) {
+        if (ActionId(a) == id) return a;
+        if (QMenu* sub = a->menu())
+            if (QAction* found = FindAction(sub->actions(), id)) return found;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void CommandRun(Command command) {
+    QWidget* owner = DialogOwner();
+    switch (command) {
+    case Command::New:
+        FileNew();
+        break;
+    case Command::Open:
+        FileOpen();
+        break;
+    case Command::Save:
+        FileSave();
+        break;
+    case Command::SaveAs:
+        FileSaveAs();
+        break;
+    case Command::ImportColumns:
+        ImportColumnsCommand();
+        break;
+    case Command::ImportComma:
+        ImportCommaCommand();
+        break;
+    case Command::ExportColumns:
+        ExportColumnsCommand();
+        break;
+    case Command::ExportComma:
+        ExportCommaCommand();
+        break;
+    case Command::Add:
+        RecordAddCommand();
+        break;
+    case Command::Delete:
+        RecordDeleteCommand();
+        break;
+    case Command::Change:
+        RecordChangeCommand();
+        break;
+    case Command::Find:
+        FindCommand();
+        break;
+    case Command::FindPrev:
+        FindPrevCommand();
+        break;
+    case Command::FindNext:
+        FindNextCommand();
+        break;
+    case Command::FindFirst:
+        FindFirstCommand();
+        break;
+    case Command::FindLast:
+        FindLastCommand();
+        break;
+    case Command::PrintAll:
+        PrintAllCommand();
+        break;
+    case Command::PrintAllClipboard:
+        PrintAllToClipboardCommand();
+        break;
+    case Command::PrintRecord:
+        PrintRecordCommand();
+        break;
+    case Command::PrintRecordClipboard:
+        PrintRecordToClipboardCommand();
+        break;
+    case Command::PhotoView:
+        PhotoViewCommand();
+        break;
+    case Command::DisplaySetup:
+        DisplaySetupCommand();
+        break;
+    case Command::PrintingSetup:
+        PrintingSetupCommand();
+        break;
+    case Command::SortOrderSetup:
+        SortOrderSetupCommand();
+        break;
+    case Command::PhotoViewingSetup:
+        PhotoViewingSetupCommand();
+        break;
+    case Command::ValueOfAssets:
+        ValueOfAssetsCommand();
+        break;
+    case Command::HelpIndex:
+        HelpIndex();
+        break;
+    case Command::HelpGeneral:
+        HelpGeneral();
+        break;
+    case Command::HelpUsing:
+        HelpUsing();
+        break;
+    case Command::SupportInfo:
+        SupportInfo(owner);
+        break;
+    case Command::ProductInfo:
+        ProductInfo(owner);
+        break;
+    case Command::Quit:
+        // Posted, like the window's own Close: the close runs after this command.
+        if (MainWindow* w = TheMainWindow()) QTimer::singleShot(0, w, [w] { w->close(); });
+        break;
+    }
+}
+
+QWidget* DialogOwner() {
+    MainWindow* w = TheMainWindow();
+    return w ? static_cast<QWidget*>(w->Client()) : nullptr;
+}
+
+ClientWindow::ClientWindow(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("Client"));
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Window);
+}
+
+bool ClientWindow::event(QEvent* e) {
+    if (e->type() == UM_CREATETABLE) {
+        if (!table_) {
+            table_ = RecordTableCreate(this);
+            table_->setGeometry(rect());
+        }
+        QCoreApplication::postEvent(this, new QEvent(UM_REFILL));
+        table_->setFocus();
+        return true;
+    }
+    if (e->type() == UM_REFILL) {
+        TableFill(App().anchor);
+        ValueListsRefill();
+        return true;
+    }
+    return QWidget::event(e);
+}
+
+void ClientWindow::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    if (table_) {
+        table_->setGeometry(rect());
+        table_->raise();
+    }
+}
+
+void ClientWindow::mouseDoubleClickEvent(QMouseEvent* e) {
+    // Only a double click on the client itself runs Change; one that a child (the record
+    // table) passed on does not.
+    if (e->button() != Qt::LeftButton || childAt(e->position().toPoint())) {
+        e->ignore();
+        return;
+    }
+    CommandRun(Command::Change);
+}
+
+MainWindow::MainWindow() {
+    setObjectName(QStringLiteral("MainWindow"));
+    setWindowIcon(ArtworkProgramIcon());
+    MenuBarBuild();
+
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    toolBar_ = new ToolBar(central, [](int id) { CommandDispatch(id); });
+    client_ = new ClientWindow(central);
+    layout->addWidget(toolBar_);
+    layout->addWidget(client_, 1);
+    setCentralWidget(central);
+
+    TheMainWindow() = this;
+    CommandHandlerInstall([](Command c) { CommandRun(c); });
+}
+
+MainWindow::~MainWindow() {
+    if (TheMainWindow() == this) {
+        CommandHandlerInstall(nullptr);
+        TheMainWindow() = nullptr;
+    }
+}
+
+void MainWindow::MenuBarBuild() {
+    QMenuBar* bar = menuBar();
+    bar->installEventFilter(this);
+    std::function<void(QMenu*, const std::vector<MenuNode>&)> fill;
+    fill = [this, &fill](QMenu* menu, const std::vector<MenuNode>& items) {
+        for (const MenuNode& node : items) {
+            if (node.id == 0) {
+                menu->addSeparator();
+            } else if (!node.items.empty()) {
+                QMenu* sub = menu->addMenu(MenuText(node.text));
+                sub->menuAction()->setData(node.id);
+                sub->setObjectName(QStringLiteral("Menu%1").arg(node.id));
+                sub->installEventFilter(this);
+                fill(sub, node.items);
+            } else {
+                QAction* action = menu->addAction(MenuText(node.text));
+                action->setData(node.id);
+                const int id = node.id;
+                connect(action, &QAction::triggered, this, [id] { CommandDispatch(id); });
+            }
+        }
+    };
+    for (const MenuNode& submenu : MenuBarLayout()) {
+        QMenu* menu = bar->addMenu(MenuText(submenu.text));
+        menu->menuAction()->setData(submenu.id);
+        menu->setObjectName(QStringLiteral("Menu%1").arg(submenu.id));
+        menu->installEventFilter(this);
+        fill(menu, submenu.items);
+        const int id = submenu.id;
+        connect(menu, &QMenu::aboutToShow, this, [this, id] { MenuStateUpdate(id); });
+    }
+}
+
+QAction* MainWindow::MenuAction(int id) const {
+    return FindAction(menuBar()->actions(), id);
+}
+
+void MainWindow::MenuStateUpdate(int submenuId) {
+    for (int id : MenuStateItems(submenuId))
+        if (QAction* a = MenuAction(id)) a->setEnabled(MenuItemEnabled(id));
+}
+
+int MainWindow::ScreenBottom() const {
+    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!s) return 0;
+    const QRect desktop = s->virtualGeometry();
+    return desktop.y() + desktop.height();
+}
+
+void MainWindow::PlacementApply(const int placement[5]) {
+    const WindowRect r = PlacementToRect(placement, ScreenBottom());
+    setGeometry(r.x, r.y, r.width, r.height);
+}
+
+void MainWindow::PlacementQuery(int placement[5]) const {
+    int flags = 0;
+    if (isMinimized()) flags |= kPlacementMinimized;
+    if (isMaximized()) flags |= kPlacementMaximized;
+    // A minimised or maximised window stores where it goes back to.
+    const QRect g = flags ? normalGeometry() : geometry();
+    PlacementFromRect({g.x(), g.y(), g.width(), g.height()}, flags, ScreenBottom(), placement);
+}
+
+void MainWindow::closeEvent(QCloseEvent* e) {
+    if (!ShutdownResolve()) {
+        // A save was asked for and did not happen: nothing is thrown away.
+        e->ignore();
+        return;
+    }
+    e->accept();
+    emit closed();
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_F1 && e->modifiers() == Qt::NoModifier) {
+        HelpGeneral();
+        return;
+    }
+    QMainWindow::keyPressEvent(e);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(e)->key() != Qt::Key_F1)
+        return QMainWindow::eventFilter(watched, e);
+    // F1 on a highlighted menu item shows that item's help; with nothing highlighted, the
+    // help of the open submenu.
+    int id = 0;
+    if (auto* menu = qobject_cast<QMenu*>(watched)) {
+        QAction* active = menu->activeAction();
+        id = active && !active->isSeparator() ? ActionId(active) : ActionId(menu->menuAction());
+    } else if (auto* bar = qobject_cast<QMenuBar*>(watched)) {
+        id = ActionId(bar->activeAction());
+    }
+    if (id == 0) return QMainWindow::eventFilter(watched, e);
+    while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    HelpMenuItemShow(id);
+    return true;
+}

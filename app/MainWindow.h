@@ -1,0 +1,68 @@
+// The main window: menu bar, tool bar and the client area that holds the record table.
+// It dispatches every command number of both bars and keeps the menus' greying current.
+#pragma once
+
+#include "app/CommandDispatch.h"
+
+#include <QMainWindow>
+
+class QMenu;
+class ToolBar;
+
+// The client area below the tool bar. It creates the record table on UM_CREATETABLE,
+// refills it on UM_REFILL and keeps it covering the whole area.
+class ClientWindow : public QWidget {
+  public:
+    explicit ClientWindow(QWidget* parent);
+    QWidget* Table() const { return table_; }
+
+  protected:
+    bool event(QEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+
+  private:
+    QWidget* table_ = nullptr;
+};
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+  public:
+    // Created hidden; installs itself as the handler of dispatched commands.
+    MainWindow();
+    ~MainWindow() override;
+
+    ClientWindow* Client() const { return client_; }
+    ToolBar* Tools() const { return toolBar_; }
+    // The menu action of an item or submenu id, searching every submenu; null if none.
+    QAction* MenuAction(int id) const;
+
+    // Moves and sizes the window from a stored placement (Flags, Height, Width, Y, X).
+    void PlacementApply(const int placement[5]);
+    // The window's placement to store.
+    void PlacementQuery(int placement[5]) const;
+    // Greys or enables the items of a submenu that is about to open.
+    void MenuStateUpdate(int submenuId);
+
+  signals:
+    // The close went through (settings written, unsaved changes resolved).
+    void closed();
+
+  protected:
+    void closeEvent(QCloseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+  private:
+    void MenuBarBuild();
+    int ScreenBottom() const;
+
+    ToolBar* toolBar_ = nullptr;
+    ClientWindow* client_ = nullptr;
+};
+
+// Runs one command's handler; the dispatcher has already applied the needs-records rule.
+void CommandRun(Command command);
+
+// The owner of the program's dialogs: the main window's client area (null before it exists).
+QWidget* DialogOwner();

@@ -1,0 +1,55 @@
+// The window system over Qt: message boxes, the standard file dialogs, the clipboard, the
+// wait pointer, program start, help panels, the table refill and the title.
+#pragma once
+
+#include "app/WindowSystem.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+class QFileDialog;
+class QMessageBox;
+
+class QtWindowSystem : public WindowSystem {
+  public:
+    // `frame` gets the title and owns the file dialogs; `client` receives the refill.
+    // Either may be set later, before the first use that needs it.
+    void SetWindows(QWidget* frame, QWidget* client);
+
+    void InfoMessage(const std::string& text) override;
+    void WarningMessage(const std::string& text) override;
+    Answer Question(const std::string& caption, const std::string& text,
+                    QuestionButtons buttons) override;
+    std::optional<std::string> FileDialog(const FileDialogRequest& request) override;
+    void ClipboardSetText(const std::string& text) override;
+    void WaitPointer(bool wait) override;
+    int ProgramStart(const std::string& program, const std::string& argument) override;
+    void HelpPanelShow(int panel) override;
+    void PostRefill() override;
+    void TitleSet(const std::string& title) override;
+
+  private:
+    QPointer<QWidget> frame_;
+    QPointer<QWidget> client_;
+    bool waiting_ = false;
+};
+
+// The pieces behind the boxes and dialogs, built but not yet shown, so tests can look at
+// them without running a modal loop.
+
+// A program text for a widget: UTF-8 when it is valid UTF-8 (program texts, file paths),
+// otherwise code page 437 (record texts).
+QString QtTextFrom(const std::string& text);
+// Clipboard text for this system: code page 437 to Unicode, carriage returns to line feeds.
+QString QtClipboardText(const std::string& cp437);
+
+enum class MessageKind { Information, Warning, Question };
+// A modal box owned by the desktop; a Question box has the buttons of `buttons`.
+QMessageBox* QtMessageBoxBuild(MessageKind kind, const std::string& caption,
+                               const std::string& text,
+                               QuestionButtons buttons = QuestionButtons::EnterCancel);
+// The answer that a box built for `buttons` gives for the button pressed.
+Answer QtMessageBoxAnswer(QMessageBox* box, QuestionButtons buttons);
+// Qt's own Open or Save As dialog for the request, with a Help button.
+QFileDialog* QtFileDialogBuild(const FileDialogRequest& request, QWidget* owner);

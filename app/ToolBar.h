@@ -1,0 +1,38 @@
+// The tool bar: 13 picture buttons in a row directly under the menu bar. When the window is
+// too narrow for one row, the buttons wrap into more rows and the bar grows taller.
+#pragma once
+
+#include <QLayout>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+// Lays its items out left to right, wrapping into as many rows as the width needs.
+class FlowLayout : public QLayout {
+  public:
+    explicit FlowLayout(QWidget* parent, int margin, int spacing);
+    ~FlowLayout() override;
+
+    void addItem(QLayoutItem* item) override;
+    int count() const override;
+    QLayoutItem* itemAt(int index) const override;
+    QLayoutItem* takeAt(int index) override;
+    Qt::Orientations expandingDirections() const override;
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
+    QSize minimumSize() const override;
+    QSize sizeHint() const override;
+    void setGeometry(const QRect& rect) override;
+
+  private:
+    // Places the items in `rect` (only measures when `apply` is false); returns the height.
+    int Arrange(const QRect& rect, bool apply) const;
+    std::vector<QLayoutItem*> items_;
+};
+
+class ToolBar : public QWidget {
+  public:
+    // `command` gets the button's id (201..213) when a button is pressed.
+    ToolBar(QWidget* parent, std::function<void(int)> command);
+};

@@ -1,0 +1,284 @@
+#include "app/Startup.h"
+
+#include "app/AppState.h"
+#include "db/DatabaseFile.h"
+#include "db/FileCommands.h"
+#include "db/TestRecords.h"
+#include "settings/Settings.h"
+#include "support/ScriptedWindowSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void WriteFile(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+bool Exists(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}
+
+// Runs each test in a fresh, empty current folder, as the program runs in its own.
+class StartupTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        FreshState();
+        char pattern[] = "/tmp/tavimo-startup-XXXXXX";
+        dir = mkdtemp(pattern);
+        char cwd[PATH_MAX];
+        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+        previousDir = cwd;
+        ASSERT_EQ(chdir(dir.c_str()), 0);
+    }
+    void TearDown() override {
+        ASSERT_EQ(chdir(previousDir.c_str()), 0);
+        ASSERT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
+        FreshState();
+    }
+
+    // A "tav.cnf" whose first sort key is `sortKey` and whose last database is `database`.
+    void WriteGlobalSettings(const std::string& database, int sortKey = 1) {
+        Settings s{};
+        SettingsSetDefaults(s);
+        s.SortKeys[0] = sortKey;
+        WriteFile(dir + "/tav.cnf", SettingsFormat(s, database));
+    }
+
+    // A database of records (Item, Serial #) written in the given order.
+    void WriteDatabase(const std::string& path,
+                       std::initializer_list<std::pair<const char*, const char*>> items) {
+        std::string text;
+        for (const auto& [item, serial] : items) {
+            InventoryRecord* r = MakeItem(item, serial);
+            char line[1024];
+            text.append(line, DatabaseLineBuild(r, line));
+            RecordFree(r);
+        }
+        WriteFile(path, text);
+    }
+
+    ScriptedWindowSystem ws;
+    std::string dir;
+    std::string previousDir;
+};
+
+TEST_F(StartupTest, WithoutADatabaseTheUserIsGreetedAndTheDatabaseIsEmpty) {
+    struct Case {
+        const char* what;
+        bool settingsFile;
+        std::string lastDatabase;
+    };
+    const std::vector<Case> cases = {
+        {"first run, no settings file", false, ""},
+        {"settings name no database", true, ""},
+        {"the named database is gone", true, "/tmp/tavimo-no-such-folder/house.tav"},
+        {"the named database is a folder", true, "/tmp"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FreshState();
+        ws.events.clear();
+        unlink("tav.cnf");
+        if (c.settingsFile) WriteGlobalSettings(c.lastDatabase, 2);
+        StartupLoad();
+        EXPECT_EQ(ws.Messages(), std::vector<std::string>{kGreetingText});
+        EXPECT_EQ(ws.Of("info").size(), 1u);
+        EXPECT_FALSE(StartupLoading());
+        EXPECT_EQ(App().anchor, nullptr);
+        EXPECT_TRUE(App().currentFileName.empty());
+        EXPECT_TRUE(DatabaseSettingsPath().empty());
+        EXPECT_EQ(TitleText(), "Tavimo/2 - Untitled");
+        // The settings are in force all the same (defaults on the first run).
+        EXPECT_EQ(CurrentSettings().SortKeys[0], c.settingsFile ? 2 : 1);
+        EXPECT_EQ(CurrentSettings().FontFlags[1], 1);
+    }
+}
+
+TEST_F(StartupTest, TheLastDatabaseIsReadUnderTheGlobalSettings) {
+    const std::string database = dir + "/house.tav";
+    WriteDatabase(database, {{"Camera", "2"}, {"Bicycle", "3"}, {"Amplifier", "1"}});
+    WriteGlobalSettings(database, 2); // Serial # first
+    // The database's own settings file is not read at start: its Item order must not win.
+    Settings own{};
+    SettingsSetDefaults(own);
+    own.SortKeys[0] = 1;
+    WriteFile(dir + "/house.cnf", SettingsFormat(own, database));
+
+    StartupLoad();
+
+    EXPECT_TRUE(ws.Messages().empty());
+    EXPECT_FALSE(StartupLoading());
+    EXPECT_EQ(Items(App().anchor), (std::vector<std::string>{"Amplifier", "Camera", "Bicycle"}));
+    EXPECT_EQ(App().currentFileName, database);
+    EXPECT_EQ(DatabaseSettingsPath(), dir + "/house.cnf");
+    EXPECT_EQ(ws.title, "Tavimo/2 - " + database);
+    EXPECT_FALSE(App().modified);
+}
+
+TEST_F(StartupTest, AnEmptyDatabaseFileOpensWithoutTheGreeting) {
+    const std::string database = dir + "/empty.tav";
+    WriteFile(database, "");
+    WriteGlobalSettings(database);
+    StartupLoad();
+    EXPECT_TRUE(ws.Messages().empty());
+    EXPECT_EQ(App().anchor, nullptr);
+    EXPECT_EQ(App().currentFileName, database);
+    EXPECT_FALSE(StartupLoading());
+}
+
+class ShutdownTest : public StartupTest {
+  protected:
+    // A titled database of one record, modified by a second one that is not saved.
+    void OpenModified() {
+        database = dir + "/house.tav";
+        WriteDatabase(database, {{"Camera", "1"}});
+        WriteGlobalSettings(database);
+        StartupLoad();
+        before = ReadFile(database);
+        App().anchor = ListInsert(App().anchor, MakeItem("Bicycle", "2"));
+        App().modified = true;
+        ws.events.clear();
+    }
+    void ExpectPromptShownOnce() {
+        const auto questions = ws.Of("question");
+        ASSERT_EQ(questions.size(), 1u);
+        EXPECT_EQ(questions[0].text,
+                  "Your Tavimo/2 database has been modified and it hasn't been saved.  If you "
+                  "wish to save it press the ENTER key, otherwise press the cancel key");
+        EXPECT_EQ(questions[0].detail, "Tavimo/2");
+    }
+    std::string database;
+    std::string before;
+};
+
+TEST_F(ShutdownTest, UnmodifiedRecordsCloseWithoutAQuestion) {
+    EXPECT_FALSE(Exists("tav.cnf"));
+    EXPECT_TRUE(ShutdownResolve());
+    EXPECT_TRUE(ws.Of("question").empty());
+    EXPECT_TRUE(Exists("tav.cnf"));
+}
+
+TEST_F(ShutdownTest, CancelLeavesTheDatabaseFileAsItWas) {
+    OpenModified();
+    unlink("tav.cnf");
+    ws.AnswerNext(Answer::Cancel);
+    EXPECT_TRUE(ShutdownResolve());
+    ExpectPromptShownOnce();
+    EXPECT_EQ(ReadFile(database), before);
+    EXPECT_TRUE(Exists("tav.cnf"));
+    EXPECT_TRUE(ws.Messages().empty());
+}
+
+TEST_F(ShutdownTest, EnterSavesTheRecords) {
+    OpenModified();
+    unlink("tav.cnf");
+    ws.AnswerNext(Answer::Enter);
+    EXPECT_TRUE(ShutdownResolve());
+    ExpectPromptShownOnce();
+    EXPECT_FALSE(App().modified);
+    InventoryRecord* read = DatabaseParse(ReadFile(database).data(), ReadFile(database).size());
+    EXPECT_EQ(Items(read), (std::vector<std::string>{"Bicycle", "Camera"}));
+    ListFreeAll(read);
+    EXPECT_TRUE(Exists("tav.cnf"));
+}
+
+TEST_F(ShutdownTest, SettingsAreWrittenBeforeTheQuestion) {
+    OpenModified();
+    unlink("tav.cnf");
+    // The settings file already exists when the question is asked.
+    struct Probe : ScriptedWindowSystem {
+        bool settingsThere = false;
+        Answer Question(const std::string& c, const std::string& t, QuestionButtons b) override {
+            settingsThere = Exists("tav.cnf");
+            return ScriptedWindowSystem::Question(c, t, b);
+        }
+    } probe;
+    EXPECT_TRUE(ShutdownResolve());
+    EXPECT_TRUE(probe.settingsThere);
+}
+
+TEST_F(ShutdownTest, ASaveThatDidNotHappenKeepsTheProgramRunning) {
+    struct Case {
+        const char* what;
+        bool untitled;
+    };
+    for (const Case c : {Case{"Save As cancelled", true}, Case{"save fails", false}}) {
+        SCOPED_TRACE(c.what);
+        FreshState();
+        OpenModified();
+        if (c.untitled)
+            App().currentFileName.clear();
+        else
+            App().currentFileName = dir + "/no-such-folder/house.tav";
+        unlink("tav.cnf");
+        ws.AnswerNext(Answer::Enter);
+        EXPECT_FALSE(ShutdownResolve());
+        EXPECT_TRUE(App().modified);
+        EXPECT_NE(App().anchor, nullptr);
+        EXPECT_EQ(ReadFile(database), before);
+        EXPECT_TRUE(Exists("tav.cnf"));
+    }
+}
+
+TEST(PlacementTest, NoStoredSizeGivesTheDefaultAtTheLowerLeftCorner) {
+    const int bottom = 800;
+    for (const auto& p : std::vector<std::vector<int>>{
+             {0, 0, 0, 0, 0}, {0, 0, 640, 100, 50}, {0, 480, 0, 100, 50}, {0, -5, 640, 1, 1}}) {
+        const WindowRect r = PlacementToRect(p.data(), bottom);
+        EXPECT_EQ(r.x, 0);
+        EXPECT_EQ(r.width, 500);
+        EXPECT_EQ(r.height, 300);
+        EXPECT_EQ(r.y, bottom - 300); // lower edge on the screen's lower edge
+    }
+}
+
+TEST(PlacementTest, StoredPlacementCountsUpFromTheScreenBottom) {
+    const int p[5] = {0, 300, 500, 100, 40}; // Flags, Height, Width, Y, X
+    const WindowRect r = PlacementToRect(p, 800);
+    EXPECT_EQ(r.x, 40);
+    EXPECT_EQ(r.y, 800 - 100 - 300);
+    EXPECT_EQ(r.width, 500);
+    EXPECT_EQ(r.height, 300);
+}
+
+TEST(PlacementTest, RecordingAndRestoringAgree) {
+    for (const WindowRect r : {WindowRect{0, 500, 500, 300}, WindowRect{17, 23, 640, 480},
+                               WindowRect{-8, -30, 1300, 900}, WindowRect{1280, 0, 200, 100}}) {
+        int p[5];
+        PlacementFromRect(r, kPlacementMaximized, 800, p);
+        EXPECT_EQ(p[kPlaceFlags], kPlacementMaximized);
+        const WindowRect back = PlacementToRect(p, 800);
+        EXPECT_EQ(back.x, r.x);
+        EXPECT_EQ(back.y, r.y);
+        EXPECT_EQ(back.width, r.width);
+        EXPECT_EQ(back.height, r.height);
+    }
+}
+
+TEST(PlacementTest, DamagedNumbersStayWithinTheWindowSystemsRange) {
+    const int p[5] = {0, INT_MAX, INT_MAX, INT_MIN, INT_MAX};
+    const WindowRect r = PlacementToRect(p, 800);
+    EXPECT_EQ(r.width, 32767);
+    EXPECT_EQ(r.height, 32767);
+    EXPECT_EQ(r.x, 32767);
+    EXPECT_EQ(r.y, 32767);
+}
+
+} // namespace

@@ -1,0 +1,10 @@
+#include "views/SearchState.h"
+
+SearchState& Search() {
+    static SearchState state;
+    return state;
+}
+
+void SearchStateReset() {
+    Search() = SearchState{};
+}
