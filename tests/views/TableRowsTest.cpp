@@ -24,6 +24,11 @@ struct RowsCase {
     std::function<void(Settings&)> settings = nullptr;
 };
 
+// Names the case in test output instead of dumping its bytes.
+void PrintTo(const RowsCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 // Only the given columns, every other one 0.
 std::vector<std::pair<ColumnId, int>> Only(std::initializer_list<std::pair<ColumnId, int>> c) {
     std::vector<std::pair<ColumnId, int>> out;

@@ -1,0 +1,168 @@
+// The record table widget: what it shows of the filled rows, its font and its scrolling.
+#include "views/RecordTable.h"
+
+#include "db/TestRecords.h"
+#include "support/ScriptedWindowSystem.h"
+#include "views/TableFill.h"
+
+#include <QAbstractItemView>
+#include <QListView>
+#include <QScrollBar>
+#include <QtTest>
+
+namespace {
+
+// Counts what reaches the table's parent, as the main window's client would.
+class Client : public QWidget {
+  public:
+    int doubleClicks = 0, enters = 0;
+
+  protected:
+    void mouseDoubleClickEvent(QMouseEvent*) override { ++doubleClicks; }
+    void keyPressEvent(QKeyEvent* e) override {
+        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) ++enters;
+    }
+};
+
+void LoadItems(const std::vector<std::string>& items) {
+    for (const std::string& item : items)
+        App().anchor = ListInsert(App().anchor, MakeItem(item.c_str()));
+}
+
+} // namespace
+
+class RecordTableTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void init() {
+        FreshState();
+        StartupLoading() = false;
+        client = new Client;
+        client->resize(600, 300);
+        table = qobject_cast<QListView*>(RecordTableCreate(client));
+        QVERIFY(table);
+        table->resize(client->size());
+    }
+    void cleanup() {
+        delete client;
+        QCOMPARE(TableViewInstalled(), nullptr);
+        AppStateReset();
+    }
+
+    void createdHiddenAndShownByTheFirstFillAfterStartup() {
+        QVERIFY(TableViewInstalled());
+        client->show();
+        QVERIFY(!table->isVisible());
+        LoadItems({"A"});
+        StartupLoading() = true;
+        TableFill(App().anchor);
+        QVERIFY(!table->isVisible());
+        StartupLoading() = false;
+        TableFill(App().anchor);
+        QVERIFY(table->isVisible());
+    }
+
+    void showsTheRowsInUnicodeWithTheSelection() {
+        LoadItems({"Caf\x82", "Lamp", "Sofa"});
+        App().currentRow = 1;
+        TableFill(App().anchor);
+        QCOMPARE(table->model()->rowCount(), 3);
+        // Default columns: Item (6 wide), Serial # (2), Date (13), Warranty (2).
+        QCOMPARE(table->model()->index(0, 0).data().toString(),
+                 QString::fromUtf8("Caf\xC3\xA9  ") + QString(2, ' ') + " --          " +
+                     QString(2, ' '));
+        QCOMPARE(table->selectionModel()->selectedRows().size(), 1);
+        QCOMPARE(table->selectionModel()->selectedRows()[0].row(), 1);
+        QCOMPARE(SelectedRow(), 1);
+        QCOMPARE(std::string(SelectedRecord()->item), std::string("Lamp"));
+        // The user's choice is what the commands see.
+        table->selectionModel()->setCurrentIndex(table->model()->index(2, 0),
+                                                 QItemSelectionModel::ClearAndSelect);
+        QCOMPARE(std::string(SelectedRecord()->item), std::string("Sofa"));
+    }
+
+    void readOnlySingleSelectionOnWhite() {
+        QCOMPARE(table->editTriggers(), QAbstractItemView::NoEditTriggers);
+        QCOMPARE(table->selectionMode(), QAbstractItemView::SingleSelection);
+        QCOMPARE(table->palette().color(QPalette::Base), QColor(Qt::white));
+        QCOMPARE(table->palette().color(QPalette::Text),
+                 table->palette().color(QPalette::WindowText));
+        QVERIFY(!(table->model()->flags(table->model()->index(0, 0)) & Qt::ItemIsEditable));
+    }
+
+    void fontFollowsTheFontFlags() {
+        LoadItems({"A"});
+        struct Case {
+            int flags[3];
+            int points;
+            bool bold;
+        } cases[] = {{{1, 0, 0}, 8, false}, {{0, 1, 0}, 10, false}, {{0, 0, 1}, 16, true}};
+        for (const Case& c : cases) {
+            std::copy(c.flags, c.flags + 3, CurrentSettings().FontFlags);
+            TableFill(App().anchor);
+            QCOMPARE(table->font().family(), QString("DejaVu Sans Mono"));
+            QCOMPARE(table->font().pointSize(), c.points);
+            QCOMPARE(table->font().bold(), c.bold);
+            QVERIFY(QFontInfo(table->font()).fixedPitch());
+        }
+    }
+
+    void highlightedRowIsScrolledToTheTop() {
+        std::vector<std::string> items;
+        for (int i = 0; i < 200; ++i) items.push_back("Item " + std::to_string(1000 + i));
+        LoadItems(items);
+        // Filled while hidden, as at start-up: the scroll takes effect once it is shown.
+        StartupLoading() = true;
+        App().currentRow = 120;
+        TableFill(App().anchor);
+        client->show();
+        table->show();
+        QVERIFY(QTest::qWaitForWindowExposed(client));
+        QCOMPARE(table->indexAt(QPoint(5, 2)).row(), 120);
+
+        // A find moves the highlight without a rebuild.
+        App().currentRow = 40;
+        InventoryRecord* r = ListFirst(App().anchor);
+        for (int i = 0; i < 40; ++i) r = ListNext(r);
+        TableShowRecord(r);
+        QCOMPARE(table->indexAt(QPoint(5, 2)).row(), 40);
+        QCOMPARE(table->selectionModel()->selectedRows()[0].row(), 40);
+    }
+
+    void wideRowsScrollSideways() {
+        CurrentSettings().DisplaySequence[static_cast<int>(ColumnId::Description)] = 5;
+        App().anchor = ListInsert(App().anchor, MakeRecord({{15, std::string(250, 'w').c_str()}}));
+        LoadItems({"B"});
+        TableFill(App().anchor);
+        client->show();
+        QVERIFY(QTest::qWaitForWindowExposed(client));
+        QVERIFY(table->horizontalScrollBar()->maximum() > 0);
+        const QFontMetrics fm(table->font());
+        // The whole row fits the scrolled width: nothing is cut off or elided.
+        QVERIFY(table->horizontalScrollBar()->maximum() + table->viewport()->width() >=
+                fm.horizontalAdvance(table->model()->index(0, 0).data().toString()));
+    }
+
+    void doubleClickAndEnterStartNothing() {
+        LoadItems({"A", "B"});
+        TableFill(App().anchor);
+        client->show();
+        QVERIFY(QTest::qWaitForWindowExposed(client));
+        const QPoint row0 = table->visualRect(table->model()->index(0, 0)).center();
+        QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, row0);
+        QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, QPoint(5, 250)); // below rows
+        table->setFocus();
+        QTest::keyClick(table, Qt::Key_Return);
+        QTest::keyClick(table, Qt::Key_Enter);
+        QCOMPARE(client->doubleClicks, 0);
+        QCOMPARE(client->enters, 0);
+        QCOMPARE(table->model()->rowCount(), 2);
+    }
+
+  private:
+    Client* client = nullptr;
+    QListView* table = nullptr;
+};
+
+QTEST_MAIN(RecordTableTest)
+#include "RecordTableTest.moc"
