@@ -1,10 +1,14 @@
 // Help: the help library TAV.HLP and the help viewer window.
 #pragma once
 
-class QWidget;
+#include <string>
+#include <vector>
 
-// Loads the help library and ties the viewer to `mainWindow`. When the library is missing,
-// one warning tells so and every later help request does nothing.
+class QWidget;
+class HelpViewer;
+
+// Loads the help library and ties the viewer to `mainWindow`. When the library is missing
+// or unreadable, one warning tells so and every later help request does nothing.
 void InitHelp(QWidget* mainWindow);
 // True once InitHelp has found the library.
 bool HelpAvailable();
@@ -16,9 +20,15 @@ void HelpGeneral();
 void HelpUsing();
 // Shows one panel by number.
 void HelpPanelShowNow(int panel);
-// Shows the panel the help table names for a menu item (F1 on a highlighted item).
+// Shows the panel the help table names for a main-window menu item (F1 on a highlighted
+// item); an item without one gets the general help.
 void HelpMenuItemShow(int menuItemId);
-// Help > Keys help.
+// Help > Keys help, and the keys panel that F1 help asks for.
 void HelpKeys();
-// Closes the viewer and forgets the library.
+// Closes every help window and forgets the library.
 void HelpDestroy();
+
+// For tests: the files InitHelp tries, in order, instead of the usual places (an empty
+// list restores them); and the viewer that showed the last request, or null.
+void HelpSearchPathsSet(std::vector<std::string> paths);
+HelpViewer* HelpViewerLast();

@@ -1,4 +1,150 @@
 #include "app/InfoDialogs.h"
 
-void ProductInfo(QWidget*) {}
-void SupportInfo(QWidget*) {}
+#include "app/Artwork.h"
+#include "app/DialogSysMenuTrim.h"
+#include "app/Help.h"
+#include "app/HelpLibrary.h"
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kProductInfoDialogId = 1000;
+constexpr int kSupportDialogId = 600;
+constexpr int kOkButtonId = 1001;
+
+std::function<int(QDialog&)>& Runner() {
+    static std::function<int(QDialog&)> runner;
+    return runner;
+}
+
+QLabel* Line(const QString& text, QWidget* parent, qreal scale = 1.0, bool bold = false) {
+    auto* label = new QLabel(text, parent);
+    QFont f = label->font();
+    if (scale != 1.0) f.setPointSizeF(f.pointSizeF() * scale);
+    f.setBold(bold);
+    label->setFont(f);
+    return label;
+}
+
+// Both dialogs share one behaviour: any button closes the dialog.
+QPushButton* CloseButton(QDialog* dialog, const QString& text) {
+    auto* button = new QPushButton(text, dialog);
+    button->setObjectName(QString::number(kOkButtonId));
+    button->setDefault(true);
+    button->setAutoDefault(true);
+    button->setMinimumWidth(88);
+    QObject::connect(button, &QPushButton::clicked, dialog, &QDialog::accept);
+    return button;
+}
+
+QHBoxLayout* Centred(QWidget* w) {
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(w);
+    row->addStretch();
+    return row;
+}
+
+void Run(QDialog* dialog) {
+    if (Runner())
+        Runner()(*dialog);
+    else
+        dialog->exec();
+    delete dialog;
+}
+
+} // namespace
+
+QDialog* ProductInfoCreate(QWidget* owner) {
+    auto* dialog = new QDialog(owner);
+    dialog->setObjectName(QString::number(kProductInfoDialogId));
+    dialog->setWindowTitle(QStringLiteral("TAV/2 - Product Information"));
+
+    auto* picture = new QLabel(dialog);
+    picture->setPixmap(QPixmap::fromImage(ArtworkProductPicture()));
+    picture->setFixedSize(248, 165);
+    picture->setFrameShape(QFrame::NoFrame);
+
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(4);
+    texts->addWidget(Line(QStringLiteral("Tavimo/2"), dialog, 1.8, true));
+    texts->addWidget(Line(QStringLiteral("Version 1.0"), dialog, 1.1));
+    texts->addSpacing(14);
+    texts->addWidget(Line(QStringLiteral("Your household inventory: what you own,"), dialog));
+    texts->addWidget(Line(QStringLiteral("what it cost and who insures it."), dialog));
+    texts->addWidget(Line(QStringLiteral("Keep a copy of your inventory away from home."), dialog));
+    texts->addStretch();
+
+    auto* top = new QHBoxLayout;
+    top->setSpacing(18);
+    top->addWidget(picture, 0, Qt::AlignTop);
+    top->addLayout(texts);
+
+    QPushButton* ok = CloseButton(dialog, QStringLiteral("OK"));
+    auto* layout = new QVBoxLayout(dialog);
+    layout->setContentsMargins(16, 16, 16, 12);
+    layout->setSpacing(14);
+    layout->addLayout(top);
+    layout->addLayout(Centred(ok));
+
+    // F1: the panel of the control with the focus, else the dialog's extended help.
+    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), dialog);
+    QObject::connect(f1, &QShortcut::activated, dialog, [dialog] {
+        QWidget* focus = dialog->focusWidget();
+        int panel = focus ? HelpProductInfoItemPanel(focus->objectName().toInt()) : 0;
+        HelpPanelShowNow(panel ? panel : kHelpPanelProductInfo);
+    });
+    ok->setFocus();
+    DialogSysMenuTrim(dialog);
+    return dialog;
+}
+
+QDialog* SupportInfoCreate(QWidget* owner) {
+    auto* dialog = new QDialog(owner);
+    dialog->setObjectName(QString::number(kSupportDialogId));
+    dialog->setWindowTitle(QStringLiteral("TAV/2 - Telephone Support"));
+
+    auto* layout = new QVBoxLayout(dialog);
+    layout->setContentsMargins(28, 18, 28, 12);
+    layout->setSpacing(4);
+    auto centre = [&](QLabel* label) {
+        label->setAlignment(Qt::AlignHCenter);
+        layout->addWidget(label);
+    };
+    centre(Line(QStringLiteral("Tavimo/2"), dialog, 1.5, true));
+    centre(Line(QStringLiteral("Version 1.0"), dialog));
+    layout->addSpacing(12);
+    centre(Line(QStringLiteral("For product questions/bug reports"), dialog, 1.0, true));
+    layout->addSpacing(4);
+    centre(Line(QStringLiteral("Telephone: (555) 555-0147"), dialog));
+    centre(Line(QStringLiteral("Bulletin board: TAVIMO SUPPORT at 1:555/147"), dialog));
+    centre(Line(QStringLiteral("Internet: tavimo-support@example.com"), dialog));
+    for (QLabel* label : dialog->findChildren<QLabel*>())
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addSpacing(12);
+    QPushButton* ok = CloseButton(dialog, QStringLiteral("Ok"));
+    layout->addLayout(Centred(ok));
+    ok->setFocus();
+    DialogSysMenuTrim(dialog);
+    return dialog;
+}
+
+void ProductInfo(QWidget* owner) {
+    Run(ProductInfoCreate(owner));
+}
+
+void SupportInfo(QWidget* owner) {
+    Run(SupportInfoCreate(owner));
+}
+
+void InfoDialogsRunnerSet(std::function<int(QDialog&)> runner) {
+    Runner() = std::move(runner);
+}

@@ -1,9 +1,20 @@
 // The two information dialogs of the Help menu.
 #pragma once
 
+#include <functional>
+
+class QDialog;
 class QWidget;
 
-// "TAV/2 - Product Information": modal, owned by `owner`.
+// "TAV/2 - Product Information" (dialog 1000): modal, owned by `owner`.
 void ProductInfo(QWidget* owner);
-// "TAV/2 - Telephone Support": modal, owned by `owner`.
+// "TAV/2 - Telephone Support" (dialog 600): modal, owned by `owner`.
 void SupportInfo(QWidget* owner);
+
+// The two dialogs, built but not shown; the caller owns them.
+QDialog* ProductInfoCreate(QWidget* owner);
+QDialog* SupportInfoCreate(QWidget* owner);
+
+// For tests: runs each dialog instead of its modal loop (null restores exec()); the
+// runner returns the dialog's result.
+void InfoDialogsRunnerSet(std::function<int(QDialog&)> runner);

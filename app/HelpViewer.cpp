@@ -1,0 +1,201 @@
+#include "app/HelpViewer.h"
+
+#include "app/Artwork.h"
+#include "app/HelpLibrary.h"
+#include "app/Strings.h"
+
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QShortcut>
+#include <QSplitter>
+#include <QTextBrowser>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+const char* const kStyle = R"(
+h1 { font-size: x-large; font-weight: 600; color: #1c3d73; margin-top: 0px; margin-bottom: 10px; }
+h2 { font-size: large; font-weight: 600; color: #1c3d73; margin-top: 16px; margin-bottom: 6px; }
+p { margin-top: 0px; margin-bottom: 9px; line-height: 135%; }
+li { margin-bottom: 4px; line-height: 135%; }
+ul { margin-top: 0px; margin-bottom: 9px; }
+table.terms { margin-top: 2px; margin-bottom: 10px; }
+td { vertical-align: top; line-height: 130%; }
+td.term { font-weight: 600; color: #333333; padding-right: 14px; }
+pre { font-family: "DejaVu Sans Mono", monospace; background-color: #f1f3f6; }
+a { color: #1a5fb4; }
+p.index { margin-left: 12px; line-height: 150%; }
+)";
+
+QString Utf8(const std::string& s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+} // namespace
+
+HelpViewer::HelpViewer(const HelpLibrary& library, QWidget* owner)
+    : QWidget(owner, Qt::Window), library_(library) {
+    setObjectName(QStringLiteral("HelpViewer"));
+    setWindowTitle(QString::fromLatin1(kStrHelpTitle));
+    setWindowIcon(ArtworkProgramIcon());
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    back_ = new QToolButton(this);
+    back_->setText(tr("Back"));
+    back_->setToolTip(tr("Back (Alt+Left)"));
+    back_->setObjectName(QStringLiteral("back"));
+    forward_ = new QToolButton(this);
+    forward_->setText(tr("Forward"));
+    forward_->setToolTip(tr("Forward (Alt+Right)"));
+    forward_->setObjectName(QStringLiteral("forward"));
+    auto* indexButton = new QToolButton(this);
+    indexButton->setText(tr("Index"));
+    indexButton->setObjectName(QStringLiteral("index"));
+    for (QToolButton* b : {back_, forward_, indexButton}) {
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        b->setAutoRaise(true);
+        b->setMinimumWidth(64);
+    }
+    connect(back_, &QToolButton::clicked, this, [this] { Step(-1); });
+    connect(forward_, &QToolButton::clicked, this, [this] { Step(+1); });
+    connect(indexButton, &QToolButton::clicked, this, [this] { ShowIndex(); });
+    new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Left), this, [this] { Step(-1); });
+    new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Right), this, [this] { Step(+1); });
+    new QShortcut(QKeySequence(Qt::Key_Escape), this, [this] { close(); });
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setContentsMargins(6, 4, 6, 4);
+    buttons->setSpacing(2);
+    buttons->addWidget(back_);
+    buttons->addWidget(forward_);
+    buttons->addWidget(indexButton);
+    buttons->addStretch();
+
+    auto* left = new QWidget(this);
+    auto* leftLayout = new QVBoxLayout(left);
+    leftLayout->setContentsMargins(6, 0, 0, 6);
+    leftLayout->setSpacing(4);
+    auto* indexLabel = new QLabel(tr("Index"), left);
+    QFont bold = indexLabel->font();
+    bold.setBold(true);
+    indexLabel->setFont(bold);
+    filter_ = new QLineEdit(left);
+    filter_->setPlaceholderText(tr("Type to search"));
+    filter_->setClearButtonEnabled(true);
+    index_ = new QListWidget(left);
+    index_->setObjectName(QStringLiteral("indexList"));
+    index_->setUniformItemSizes(true);
+    for (const HelpPanel* p : HelpIndexOrder(library_)) {
+        auto* item = new QListWidgetItem(Utf8(p->title), index_);
+        item->setData(Qt::UserRole, p->number);
+    }
+    leftLayout->addWidget(indexLabel);
+    leftLayout->addWidget(filter_);
+    leftLayout->addWidget(index_);
+    connect(filter_, &QLineEdit::textChanged, this, &HelpViewer::Filter);
+    connect(filter_, &QLineEdit::returnPressed, this, [this] {
+        for (int i = 0; i < index_->count(); ++i)
+            if (!index_->item(i)->isHidden()) return OpenItem(index_->item(i));
+    });
+    connect(index_, &QListWidget::itemActivated, this, &HelpViewer::OpenItem);
+    connect(index_, &QListWidget::itemClicked, this, &HelpViewer::OpenItem);
+
+    text_ = new QTextBrowser(this);
+    text_->setObjectName(QStringLiteral("panelText"));
+    text_->setOpenLinks(false);
+    text_->document()->setDefaultStyleSheet(QString::fromLatin1(kStyle));
+    text_->document()->setDocumentMargin(18);
+    QFont textFont = text_->font();
+    textFont.setPointSizeF(textFont.pointSizeF() + 1);
+    text_->setFont(textFont);
+    connect(text_, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
+        if (url.scheme() == QLatin1String("panel")) ShowPanel(url.path().toInt());
+    });
+
+    auto* splitter = new QSplitter(Qt::Horizontal, this);
+    splitter->addWidget(left);
+    splitter->addWidget(text_);
+    splitter->setStretchFactor(0, 0);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({230, 570});
+    splitter->setChildrenCollapsible(false);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addLayout(buttons);
+    layout->addWidget(splitter, 1);
+    resize(820, 580);
+    Step(0);
+}
+
+bool HelpViewer::ShowPanel(int number) {
+    if (!library_.Find(number)) return false;
+    Display(number, true);
+    return true;
+}
+
+void HelpViewer::ShowIndex() {
+    Display(kIndexShown, true);
+    filter_->setFocus();
+}
+
+void HelpViewer::Display(int entry, bool remember) {
+    if (remember) {
+        if (historyAt_ < 0 || history_[static_cast<std::size_t>(historyAt_)] != entry) {
+            history_.resize(static_cast<std::size_t>(historyAt_ + 1));
+            history_.push_back(entry);
+            historyAt_ = static_cast<int>(history_.size()) - 1;
+        }
+    }
+    shown_ = entry;
+    if (entry == kIndexShown) {
+        text_->setHtml(Utf8(HelpIndexHtml(library_)));
+        index_->clearSelection();
+    } else if (const HelpPanel* panel = library_.Find(entry)) {
+        text_->setHtml(Utf8(HelpPanelHtml(*panel, library_)));
+        for (int i = 0; i < index_->count(); ++i)
+            if (index_->item(i)->data(Qt::UserRole).toInt() == entry) {
+                index_->setCurrentRow(i);
+                index_->scrollToItem(index_->item(i));
+            }
+    }
+    Step(0);
+    Present();
+}
+
+void HelpViewer::Step(int delta) {
+    int to = historyAt_ + delta;
+    if (delta != 0 && to >= 0 && to < static_cast<int>(history_.size())) {
+        historyAt_ = to;
+        Display(history_[static_cast<std::size_t>(to)], false);
+        return;
+    }
+    back_->setEnabled(historyAt_ > 0);
+    forward_->setEnabled(historyAt_ + 1 < static_cast<int>(history_.size()));
+}
+
+void HelpViewer::Filter(const QString& text) {
+    for (int i = 0; i < index_->count(); ++i) {
+        QListWidgetItem* item = index_->item(i);
+        item->setHidden(!item->text().contains(text, Qt::CaseInsensitive));
+    }
+}
+
+void HelpViewer::OpenItem(QListWidgetItem* item) {
+    if (item) ShowPanel(item->data(Qt::UserRole).toInt());
+}
+
+void HelpViewer::Present() {
+    if (isMinimized())
+        showNormal();
+    else
+        show();
+    raise();
+    activateWindow();
+}
