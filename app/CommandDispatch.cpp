@@ -72,11 +72,15 @@ void CommandHandlerInstall(CommandHandler handler) {
     Handler() = std::move(handler);
 }
 
+void CommandRunDirect(Command command) {
+    if (Handler()) Handler()(command);
+}
+
 void CommandDispatch(int id) {
     const std::optional<CommandEntry> entry = CommandLookup(id);
     if (!entry) return;
     if (entry->needsRecords && App().anchor == nullptr) return;
-    if (Handler()) Handler()(entry->command);
+    CommandRunDirect(entry->command);
 }
 
 std::vector<int> MenuStateItems(int submenuId) {

@@ -58,6 +58,10 @@ const std::vector<CommandEntry>& CommandTable();
 using CommandHandler = std::function<void(Command)>;
 void CommandHandlerInstall(CommandHandler handler);
 
+// Runs a command through the installed handler without the needs-records rule; the
+// client's own double click runs Change this way, which reports an empty list itself.
+void CommandRunDirect(Command command);
+
 // Looks the number up and runs its command through the installed handler, unless the
 // command needs records and the list is empty.
 void CommandDispatch(int id);

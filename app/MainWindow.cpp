@@ -203,7 +203,7 @@ void ClientWindow::mouseDoubleClickEvent(QMouseEvent* e) {
         e->ignore();
         return;
     }
-    CommandRun(Command::Change);
+    CommandRunDirect(Command::Change);
 }
 
 MainWindow::MainWindow() {

@@ -136,7 +136,8 @@ ToolBar::ToolBar(QWidget* parent, std::function<void(int)> command) : QWidget(pa
         connect(button, &QToolButton::clicked, this, [command, id] { command(id); });
         layout->addWidget(button);
     }
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // Preferred, not Fixed, vertically: a fixed height would hold the bar at one row.
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
 }

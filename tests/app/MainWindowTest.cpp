@@ -1,0 +1,347 @@
+// The main window: menu bar, greying, tool bar, record table creation and refill, the
+// client's double click, placement and closing.
+#include "app/MainWindow.h"
+#include "app/AppState.h"
+#include "app/CommandDispatch.h"
+#include "app/Startup.h"
+#include "app/ToolBar.h"
+#include "app/UserMessages.h"
+#include "db/TestRecords.h"
+#include "settings/Settings.h"
+#include "support/ScriptedWindowSystem.h"
+#include "views/SearchState.h"
+#include "views/TableFill.h"
+
+#include <QAbstractItemView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// One line per menu entry: nesting by two spaces, then "id text"; "-" for a rule.
+void Describe(const QList<QAction*>& actions, int depth, QStringList& out) {
+    for (QAction* a : actions) {
+        const QString indent(depth * 2, QLatin1Char(' '));
+        if (a->isSeparator()) {
+            out << indent + QStringLiteral("-");
+            continue;
+        }
+        out << indent + QString::number(a->data().toInt()) + QLatin1Char(' ') + a->text();
+        if (a->menu()) Describe(a->menu()->actions(), depth + 1, out);
+    }
+}
+
+} // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<ScriptedWindowSystem> ws;
+    std::unique_ptr<MainWindow> window;
+    std::vector<Command> ran;
+    QTemporaryDir folder;
+    QString previousFolder;
+
+    void RecordCommands() {
+        ran.clear();
+        CommandHandlerInstall([this](Command c) { ran.push_back(c); });
+    }
+    void AddRecord(const char* item) { App().anchor = ListInsert(App().anchor, MakeItem(item)); }
+    void OpenMenu(int submenuId) {
+        QAction* a = window->MenuAction(submenuId);
+        QVERIFY(a && a->menu());
+        emit a->menu()->aboutToShow();
+    }
+    bool Enabled(int id) {
+        QAction* a = window->MenuAction(id);
+        return a && a->isEnabled();
+    }
+    QToolButton* Button(int id) {
+        return window->findChild<QToolButton*>(QStringLiteral("ToolBarButton%1").arg(id));
+    }
+    void CreateTable() {
+        QCoreApplication::postEvent(window->Client(), new QEvent(UM_CREATETABLE));
+        QCoreApplication::sendPostedEvents(window->Client());
+        QCoreApplication::sendPostedEvents(window->Client());
+    }
+
+  private slots:
+    void initTestCase() {
+        previousFolder = QDir::currentPath();
+        QVERIFY(folder.isValid());
+        // Closing writes "tav.cnf" to the current folder.
+        QVERIFY(QDir::setCurrent(folder.path()));
+    }
+    void cleanupTestCase() { QDir::setCurrent(previousFolder); }
+
+    void init() {
+        FreshState();
+        SearchStateReset();
+        ws = std::make_unique<ScriptedWindowSystem>();
+        window = std::make_unique<MainWindow>();
+    }
+    void cleanup() {
+        window.reset();
+        ws.reset();
+        FreshState();
+        SearchStateReset();
+    }
+
+    void menuBarHasEveryItem() {
+        QStringList got;
+        Describe(window->menuBar()->actions(), 0, got);
+        const QStringList expected = {
+            "300 &File",
+            "  301 &New",
+            "  302 &Open...",
+            "  -",
+            "  305 &Import",
+            "    308 &Comma Delimitted",
+            "    309 C&olumns of data",
+            "  306 &Export",
+            "    310 &Comma Delimitted",
+            "    311 C&olumns of data",
+            "  -",
+            "  303 &Save",
+            "  304 Save &as...",
+            "  -",
+            "  307 &Quit",
+            "400 &Update",
+            "  401 &Add a record",
+            "  402 &Delete a record",
+            "  403 &Change a record",
+            "500 &Search",
+            "  501 &Find",
+            "  -",
+            "  502 Find &Prev",
+            "  503 Find &Next",
+            "  -",
+            "  504 Find F&irst",
+            "  505 Find &Last",
+            "700 &Print",
+            "  701 &All Records",
+            "  702     &To Clipboard",
+            "  -",
+            "  703 &Individual Record",
+            "  704     &To Clipboard",
+            "800 S&etup",
+            "  801 &Display",
+            "  802 &Printing",
+            "  803 Sort &Order",
+            "  805 Photo &Viewing",
+            "1000 &Help",
+            "  1004 Help &index",
+            "  1002 &General help",
+            "  1001 &Using help",
+            "  -",
+            "  1007 Telephone &Support",
+            "  -",
+            "  1006 &Product info",
+        };
+        QCOMPARE(got, expected);
+    }
+
+    void menuItemsDispatchTheirNumbers() {
+        RecordCommands();
+        AddRecord("Camera");
+        window->MenuAction(301)->trigger();
+        window->MenuAction(304)->trigger();
+        window->MenuAction(1006)->trigger();
+        window->MenuAction(311)->trigger();
+        QCOMPARE(ran, (std::vector<Command>{Command::New, Command::SaveAs, Command::ProductInfo,
+                                            Command::ExportColumns}));
+    }
+
+    void greyingFollowsRecordsAndSearchText() {
+        const std::vector<std::pair<int, std::vector<int>>> recordRules = {
+            {300, {306, 303, 304}}, {400, {402, 403}}, {700, {701, 702, 703, 704}}};
+        for (const auto& [submenu, items] : recordRules) {
+            OpenMenu(submenu);
+            for (int id : items) QVERIFY2(!Enabled(id), qPrintable(QString::number(id)));
+        }
+        // The items outside the rules stay enabled, also with an empty database.
+        for (int id : {301, 302, 305, 307, 308, 309, 401, 501, 801, 802, 803, 805, 1004})
+            QVERIFY2(Enabled(id), qPrintable(QString::number(id)));
+        // Greying Export greys its whole submenu: it cannot be opened.
+        QVERIFY(!window->MenuAction(306)->menu()->menuAction()->isEnabled());
+
+        AddRecord("Camera");
+        for (const auto& [submenu, items] : recordRules) {
+            OpenMenu(submenu);
+            for (int id : items) QVERIFY2(Enabled(id), qPrintable(QString::number(id)));
+        }
+
+        OpenMenu(500);
+        for (int id : {502, 503, 504, 505}) QVERIFY(!Enabled(id));
+        QVERIFY(Enabled(501));
+        Search().text = "cam";
+        OpenMenu(500);
+        for (int id : {502, 503, 504, 505}) QVERIFY(Enabled(id));
+        // Emptying the database greys again on the next opening only.
+        ListFreeAll(App().anchor);
+        QVERIFY(Enabled(303));
+        OpenMenu(300);
+        QVERIFY(!Enabled(303));
+    }
+
+    void toolBarButtonsDispatchAndAreNeverGreyed() {
+        RecordCommands();
+        window->resize(500, 300);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        // 13 buttons, left to right, ids 201..213, each with a 24 x 24 picture.
+        int lastX = -1;
+        for (int id = 201; id <= 213; ++id) {
+            QToolButton* b = Button(id);
+            QVERIFY2(b, qPrintable(QString::number(id)));
+            QVERIFY(b->isEnabled());
+            QCOMPARE(b->iconSize(), QSize(24, 24));
+            QVERIFY(b->x() > lastX);
+            lastX = b->x();
+        }
+        QCOMPARE(window->Tools()->findChildren<QToolButton*>().size(), 13);
+        // With an empty database only Open, Add, Value of assets and Help run.
+        for (int id = 201; id <= 213; ++id) QTest::mouseClick(Button(id), Qt::LeftButton);
+        QCOMPARE(ran, (std::vector<Command>{Command::Open, Command::Add, Command::ValueOfAssets,
+                                            Command::HelpIndex}));
+        ran.clear();
+        AddRecord("Camera");
+        for (int id = 201; id <= 213; ++id) QTest::mouseClick(Button(id), Qt::LeftButton);
+        QCOMPARE(ran.size(), 13u);
+        QCOMPARE(ran[8], Command::PhotoView);
+        QCOMPARE(ran[10], Command::PrintRecordClipboard);
+        for (int id = 201; id <= 213; ++id) QVERIFY(Button(id)->isEnabled());
+    }
+
+    void toolBarWrapsWhenNarrowAndTheTableFillsTheRest() {
+        StartupLoading() = false;
+        window->resize(500, 300);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        CreateTable();
+        QWidget* table = window->Client()->Table();
+        QVERIFY(table);
+        QWidget* bar = window->Tools();
+        const int wideBar = bar->height();
+        const QPoint clientTop = window->Client()->mapTo(window.get(), QPoint(0, 0));
+        // The bar sits right under the menu bar and the client right under the bar.
+        QCOMPARE(bar->mapTo(window.get(), QPoint(0, 0)).y(), window->menuBar()->height());
+        QCOMPARE(clientTop.y(), window->menuBar()->height() + wideBar);
+        QCOMPARE(table->geometry(), window->Client()->rect());
+        const int clientBottom = clientTop.y() + window->Client()->height();
+
+        window->resize(200, 300);
+        QTRY_VERIFY(bar->width() <= 200);
+        QTest::qWait(0);
+        QVERIFY2(bar->height() >= 3 * wideBar - 10, qPrintable(QString::number(bar->height())));
+        QCOMPARE(window->Client()->mapTo(window.get(), QPoint(0, 0)).y(),
+                 window->menuBar()->height() + bar->height());
+        QCOMPARE(window->Client()->mapTo(window.get(), QPoint(0, 0)).y() +
+                     window->Client()->height(),
+                 clientBottom);
+        QCOMPARE(table->geometry(), window->Client()->rect());
+        // Every button is still inside the bar.
+        for (int id = 201; id <= 213; ++id) QVERIFY(bar->rect().contains(Button(id)->geometry()));
+
+        window->resize(500, 300);
+        QTRY_COMPARE(bar->height(), wideBar);
+    }
+
+    void theTableIsCreatedHiddenAndFirstFilledByItsOwnRefill() {
+        AddRecord("Camera");
+        AddRecord("Bicycle");
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        // During the start-up load the table stays hidden.
+        CreateTable();
+        QWidget* table = window->Client()->Table();
+        QVERIFY(table);
+        QVERIFY(!table->isVisible());
+        QVERIFY(TableViewInstalled());
+        QCOMPARE(TableViewInstalled()->RowCount(), 2);
+        // A later refill after the load shows it.
+        StartupLoading() = false;
+        AddRecord("Amplifier");
+        QCoreApplication::postEvent(window->Client(), new QEvent(UM_REFILL));
+        QCoreApplication::sendPostedEvents(window->Client());
+        QVERIFY(table->isVisible());
+        QCOMPARE(TableViewInstalled()->RowCount(), 3);
+        // The keyboard goes to the table.
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QCOMPARE(QApplication::focusWidget(), table);
+    }
+
+    void onlyADoubleClickOnTheClientItselfRunsChange() {
+        RecordCommands();
+        StartupLoading() = false;
+        AddRecord("Camera");
+        window->resize(500, 300);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        // Before the table exists the client gets the click.
+        QTest::mouseDClick(window->Client(), Qt::LeftButton);
+        QCOMPARE(ran, std::vector<Command>{Command::Change});
+        ran.clear();
+        CreateTable();
+        auto* view = qobject_cast<QAbstractItemView*>(window->Client()->Table());
+        QVERIFY(view && view->isVisible());
+        const QRect row = view->visualRect(view->model()->index(0, 0));
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, row.center());
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {},
+                           QPoint(10, view->viewport()->height() - 5)); // below the rows
+        QVERIFY(ran.empty());
+    }
+
+    void placementDefaultsToTheLowerLeftCornerAndRoundTrips() {
+        const int zero[5] = {0, 0, 0, 0, 0};
+        window->PlacementApply(zero);
+        const QRect screen = window->screen()->virtualGeometry();
+        QCOMPARE(window->geometry(), QRect(0, screen.y() + screen.height() - 300, 500, 300));
+        const int stored[5] = {0, 320, 610, 40, 30};
+        window->PlacementApply(stored);
+        int back[5];
+        window->PlacementQuery(back);
+        for (int i = 0; i < 5; ++i) QCOMPARE(back[i], stored[i]);
+    }
+
+    void closingWritesSettingsAndAFailedSaveKeepsRunning() {
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QSignalSpy closed(window.get(), &MainWindow::closed);
+        AddRecord("Camera");
+        App().modified = true;
+        QFile::remove(QStringLiteral("tav.cnf"));
+        // Enter on an untitled database goes to Save As; cancelling it keeps the program.
+        ws->AnswerNext(Answer::Enter);
+        QVERIFY(!window->close());
+        QVERIFY(window->isVisible());
+        QCOMPARE(closed.count(), 0);
+        QVERIFY(QFile::exists(QStringLiteral("tav.cnf")));
+        QCOMPARE(ws->Of("save").size(), 1u);
+        // Cancel discards and closes.
+        ws->AnswerNext(Answer::Cancel);
+        QVERIFY(window->close());
+        QCOMPARE(closed.count(), 1);
+    }
+
+    void quitPostsTheClose() {
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QSignalSpy closed(window.get(), &MainWindow::closed);
+        CommandDispatch(307);
+        QVERIFY(window->isVisible()); // posted, not yet handled
+        QTRY_COMPARE(closed.count(), 1);
+        QVERIFY(!window->isVisible());
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "MainWindowTest.moc"

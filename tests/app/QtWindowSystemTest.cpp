@@ -1,0 +1,220 @@
+// The Qt window system: message boxes, file dialogs, the clipboard, the wait pointer, the
+// title and the refill, and the dialog decoration trim.
+#include "app/QtWindowSystem.h"
+#include "app/AppState.h"
+#include "app/DialogSysMenuTrim.h"
+#include "app/MainWindow.h"
+#include "app/UserMessages.h"
+#include "db/TestRecords.h"
+#include "views/TableFill.h"
+
+#include <QAbstractItemView>
+#include <QClipboard>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+QStringList ButtonTexts(QMessageBox* box) {
+    QStringList out;
+    for (QAbstractButton* b : box->buttons()) out << b->text().remove(QLatin1Char('&'));
+    out.sort();
+    return out;
+}
+
+// The names the dialog's file list shows once it has read the folder.
+QStringList Listed(QFileDialog* dialog) {
+    QStringList names;
+    for (QAbstractItemView* view : dialog->findChildren<QAbstractItemView*>()) {
+        if (!view->isVisible() || !view->model() || view->rootIndex() == QModelIndex()) continue;
+        const QModelIndex root = view->rootIndex();
+        for (int i = 0; i < view->model()->rowCount(root); ++i)
+            names << view->model()->index(i, 0, root).data().toString();
+    }
+    names.removeDuplicates();
+    names.sort();
+    return names;
+}
+
+} // namespace
+
+class QtWindowSystemTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void messageBoxesHaveTheirCaptionIconAndOneOk() {
+        struct Case {
+            MessageKind kind;
+            QMessageBox::Icon icon;
+        };
+        for (const Case c : {Case{MessageKind::Information, QMessageBox::Information},
+                             Case{MessageKind::Warning, QMessageBox::Warning}}) {
+            std::unique_ptr<QMessageBox> box(
+                QtMessageBoxBuild(c.kind, "Tavimo/2", "Can't open inputfile in FileOpen"));
+            QCOMPARE(box->windowTitle(), QStringLiteral("Tavimo/2"));
+            QCOMPARE(box->text(), QStringLiteral("Can't open inputfile in FileOpen"));
+            QCOMPARE(box->icon(), c.icon);
+            QCOMPARE(ButtonTexts(box.get()), QStringList{"OK"});
+            QCOMPARE(box->parentWidget(), nullptr); // owned by the desktop
+            QVERIFY(box->isModal());
+        }
+    }
+
+    void questionsAnswerWithTheButtonPressed() {
+        struct Case {
+            QuestionButtons buttons;
+            QStringList texts;
+            QString press; // text of the button pressed; empty = Escape
+            Answer answer;
+        };
+        const std::vector<Case> cases = {
+            {QuestionButtons::EnterCancel, {"Cancel", "Enter"}, "Enter", Answer::Enter},
+            {QuestionButtons::EnterCancel, {"Cancel", "Enter"}, "Cancel", Answer::Cancel},
+            {QuestionButtons::EnterCancel, {"Cancel", "Enter"}, "", Answer::Cancel},
+            {QuestionButtons::YesNo, {"No", "Yes"}, "Yes", Answer::Yes},
+            {QuestionButtons::YesNo, {"No", "Yes"}, "", Answer::No},
+            {QuestionButtons::YesNoCancel, {"Cancel", "No", "Yes"}, "No", Answer::No},
+            {QuestionButtons::YesNoCancel, {"Cancel", "No", "Yes"}, "Yes", Answer::Yes},
+            {QuestionButtons::YesNoCancel, {"Cancel", "No", "Yes"}, "", Answer::Cancel},
+        };
+        for (const Case& c : cases) {
+            std::unique_ptr<QMessageBox> box(
+                QtMessageBoxBuild(MessageKind::Question, "", "FIle Exists, Overwrite?", c.buttons));
+            QCOMPARE(box->icon(), QMessageBox::Question);
+            QCOMPARE(box->windowTitle(), QString());
+            QCOMPARE(ButtonTexts(box.get()), c.texts);
+            // The first button is the default one, as Enter answers it.
+            QVERIFY(box->defaultButton());
+            QVERIFY(box->defaultButton()->text().remove('&') == c.texts.back());
+            QAbstractButton* pressed = box->escapeButton();
+            for (QAbstractButton* b : box->buttons())
+                if (b->text().remove('&') == c.press) pressed = b;
+            QVERIFY(pressed);
+            box->show();
+            pressed->click();
+            QCOMPARE(QtMessageBoxAnswer(box.get(), c.buttons), c.answer);
+        }
+    }
+
+    void openDialogFiltersWithoutRegardToCase() {
+        QTemporaryDir dir;
+        for (const char* name : {"house.tav", "BOAT.TAV", "notes.txt"}) {
+            QFile f(dir.filePath(QString::fromLatin1(name)));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        const QString previous = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(dir.path()));
+        FileDialogRequest request;
+        request.title = "Open";
+        request.okText = "Open";
+        request.initialName = "*.TAV";
+        request.helpPanel = 4163;
+        std::unique_ptr<QFileDialog> dialog(QtFileDialogBuild(request, nullptr));
+        QDir::setCurrent(previous);
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Open"));
+        QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptOpen);
+        QCOMPARE(dialog->labelText(QFileDialog::Accept), QStringLiteral("Open"));
+        QVERIFY(dialog->testOption(QFileDialog::DontUseNativeDialog));
+        QVERIFY(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Help));
+        dialog->show();
+        QTRY_COMPARE_WITH_TIMEOUT(Listed(dialog.get()), (QStringList{"BOAT.TAV", "house.tav"}),
+                                  5000);
+    }
+
+    void saveAsDialogStartsAtTheCurrentFile() {
+        QTemporaryDir dir;
+        FileDialogRequest request;
+        request.save = true;
+        request.title = "Save";
+        request.okText = "Save";
+        request.initialName = dir.filePath("house.tav").toStdString();
+        request.helpPanel = 4210;
+        std::unique_ptr<QFileDialog> dialog(QtFileDialogBuild(request, nullptr));
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Save"));
+        QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
+        QCOMPARE(dialog->labelText(QFileDialog::Accept), QStringLiteral("Save"));
+        QCOMPARE(dialog->directory().absolutePath(), QDir(dir.path()).absolutePath());
+        QCOMPARE(dialog->findChild<QLineEdit*>("fileNameEdit")->text(),
+                 QStringLiteral("house.tav"));
+        // The program asks about overwriting itself.
+        QVERIFY(dialog->testOption(QFileDialog::DontConfirmOverwrite));
+        QVERIFY(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Help));
+    }
+
+    void textsAndClipboardConvertFromCodePage437() {
+        // File paths are UTF-8; record texts are code page 437.
+        QCOMPARE(QtTextFrom("/home/zo\xc3\xab/house.tav"),
+                 QString::fromUtf8("/home/zoë/house.tav"));
+        QCOMPARE(QtTextFrom("Not found: \"K\x94ln\""), QString::fromUtf8("Not found: \"Köln\""));
+        // Clipboard lines end with a carriage return; this system's text uses line feeds.
+        QCOMPARE(QtClipboardText("Camera\r\x81"
+                                 "ber\r\n\r"),
+                 QString::fromUtf8("Camera\nüber\n\n"));
+        QtWindowSystem ws;
+        ws.ClipboardSetText("Caf\x82\rTV\r");
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString::fromUtf8("Café\nTV\n"));
+    }
+
+    void waitPointerDoesNotStack() {
+        QtWindowSystem ws;
+        ws.WaitPointer(true);
+        ws.WaitPointer(true);
+        QVERIFY(QGuiApplication::overrideCursor());
+        QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        ws.WaitPointer(false);
+        QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+        ws.WaitPointer(false); // restores nothing that is not there
+        QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+    }
+
+    void titleAndRefillGoToTheMainWindow() {
+        FreshState();
+        QtWindowSystem ws;
+        WindowSystemInstall(&ws);
+        {
+            MainWindow window;
+            ws.SetWindows(&window, window.Client());
+            ws.TitleSet("Tavimo/2 - /home/zo\xc3\xab/house.tav");
+            QCOMPARE(window.windowTitle(), QString::fromUtf8("Tavimo/2 - /home/zoë/house.tav"));
+            QCoreApplication::postEvent(window.Client(), new QEvent(UM_CREATETABLE));
+            QCoreApplication::sendPostedEvents(window.Client());
+            QCoreApplication::sendPostedEvents(window.Client());
+            QCOMPARE(TableViewInstalled()->RowCount(), 0);
+            App().anchor = ListInsert(App().anchor, MakeItem("Camera"));
+            ws.PostRefill();
+            QCOMPARE(TableViewInstalled()->RowCount(), 0); // posted, not sent
+            QCoreApplication::sendPostedEvents(window.Client());
+            QCOMPARE(TableViewInstalled()->RowCount(), 1);
+        }
+        WindowSystemInstall(nullptr);
+        FreshState();
+    }
+
+    void dialogsOfferOnlyMoveAndClose() {
+        QDialog dialog;
+        auto* layout = new QVBoxLayout(&dialog);
+        layout->addWidget(new QLabel(QStringLiteral("Version 1.0")));
+        DialogSysMenuTrim(&dialog);
+        const Qt::WindowFlags f = dialog.windowFlags();
+        QVERIFY(!(f & Qt::WindowMinimizeButtonHint));
+        QVERIFY(!(f & Qt::WindowMaximizeButtonHint));
+        QVERIFY(!(f & Qt::WindowContextHelpButtonHint));
+        QVERIFY(f & Qt::WindowCloseButtonHint);
+        QVERIFY(f & Qt::WindowTitleHint);
+        QCOMPARE(f & Qt::WindowType_Mask, Qt::Dialog);
+        dialog.show();
+        QCOMPARE(dialog.minimumSize(), dialog.maximumSize()); // not resizable
+    }
+};
+
+QTEST_MAIN(QtWindowSystemTest)
+#include "QtWindowSystemTest.moc"
