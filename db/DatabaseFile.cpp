@@ -183,6 +183,13 @@ InventoryRecord* DatabaseRead(int fd) {
 
 SaveResult FileReplace(const std::string& path, const std::function<bool(int fd)>& writer) {
     if (path.empty()) return SaveResult::OpenFailed;
+    // The rename would replace a file that may not be written (read-only, or a folder), so
+    // an existing file must open for writing first.
+    int probe = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (probe >= 0)
+        close(probe);
+    else if (errno != ENOENT)
+        return SaveResult::OpenFailed;
     std::string temp = path + ".XXXXXX";
     int fd = mkstemp(temp.data());
     if (fd < 0) return SaveResult::OpenFailed;

@@ -37,25 +37,10 @@ void CurrentFileNameSet(const std::string& path) {
     LastDatabaseSet(path);
 }
 
-// Whether an existing file could be opened for writing (a missing one counts as yes: it is
-// created by the save).
-bool Writable(const std::string& path) {
-    const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd >= 0) {
-        close(fd);
-        return true;
-    }
-    return errno == ENOENT;
-}
-
 // Writes the records to the current file name and then both settings files.
 bool SaveCurrent() {
     std::string& name = App().currentFileName;
     if (!FileNameHasDot(name)) CurrentFileNameSet(name + ".tav");
-    if (!Writable(name)) {
-        WarningMessage("Can't open output file in FileSave");
-        return false;
-    }
     switch (DatabaseSave(name, App().anchor)) {
     case SaveResult::Ok:
         break;

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -227,6 +228,27 @@ TEST_F(DatabaseFileTest, FailedSavesLeaveTheOldFileAsItWas) {
     while (fgets(buf, sizeof buf, ls)) listing += buf;
     pclose(ls);
     EXPECT_EQ(listing, "house.tav\n");
+}
+
+TEST_F(DatabaseFileTest, AReadOnlyFileIsNotReplaced) {
+    // The folder is writable, so only the file's own permission can stop the rename. Root
+    // ignores permissions, so the check runs in a child that gives them up.
+    std::string path = dir + "/house.tav";
+    WriteFile(path, kCamera);
+    chmod(path.c_str(), 0444);
+    chmod(dir.c_str(), 0777);
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(100);
+        _exit(FileReplace(path, std::string("new")) == SaveResult::OpenFailed ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(ReadFile(path), kCamera);
+    // A folder where the file should be is not replaced either.
+    EXPECT_EQ(FileReplace(dir, std::string("new")), SaveResult::OpenFailed);
 }
 
 } // namespace
