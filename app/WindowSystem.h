@@ -17,6 +17,8 @@ struct FileDialogRequest {
     int helpPanel = 0;       // panel the Help button shows
 };
 
+// Texts given to the boxes and the title are UTF-8 (program texts, file paths); a text that
+// is not valid UTF-8 is shown as code page 437 (record texts).
 class WindowSystem {
   public:
     virtual ~WindowSystem() = default;
