@@ -3,6 +3,8 @@
 #include "app/MainWindow.h"
 #include "app/AppState.h"
 #include "app/CommandDispatch.h"
+#include "app/Help.h"
+#include "app/HelpViewer.h"
 #include "app/Startup.h"
 #include "app/ToolBar.h"
 #include "app/UserMessages.h"
@@ -330,6 +332,31 @@ class MainWindowTest : public QObject {
         ws->AnswerNext(Answer::Cancel);
         QVERIFY(window->close());
         QCOMPARE(closed.count(), 1);
+    }
+
+    void f1OnAHighlightedMenuItemShowsItsHelp() {
+        HelpSearchPathsSet({TAVIMO_TEST_DATA "/../../resources/TAV.HLP"});
+        InitHelp(window.get());
+        QVERIFY(HelpAvailable());
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        struct Case {
+            int item;  // highlighted item, 0 for none
+            int panel; // panel shown
+        };
+        // Product info has its own panel; with nothing highlighted the Help submenu's shows.
+        for (const Case c : {Case{1006, 2940}, Case{1004, 2915}, Case{0, 2910}}) {
+            QMenu* menu = window->MenuAction(1000)->menu();
+            menu->popup(window->mapToGlobal(QPoint(0, 0)));
+            QVERIFY(QTest::qWaitForWindowExposed(menu));
+            menu->setActiveAction(c.item ? window->MenuAction(c.item) : nullptr);
+            QTest::keyClick(menu, Qt::Key_F1);
+            QVERIFY(HelpViewerLast());
+            QCOMPARE(HelpViewerLast()->ShownPanel(), c.panel);
+            QTRY_VERIFY(!menu->isVisible()); // the menu makes way for the help
+        }
+        HelpDestroy();
+        HelpSearchPathsSet({});
     }
 
     void quitPostsTheClose() {

@@ -3,6 +3,8 @@
 #include "app/QtWindowSystem.h"
 #include "app/AppState.h"
 #include "app/DialogSysMenuTrim.h"
+#include "app/Help.h"
+#include "app/HelpViewer.h"
 #include "app/MainWindow.h"
 #include "app/UserMessages.h"
 #include "db/TestRecords.h"
@@ -128,6 +130,29 @@ class QtWindowSystemTest : public QObject {
         dialog->show();
         QTRY_COMPARE_WITH_TIMEOUT(Listed(dialog.get()), (QStringList{"BOAT.TAV", "house.tav"}),
                                   5000);
+    }
+
+    void fileDialogHelpButtonsShowTheirPanel() {
+        QWidget owner;
+        HelpSearchPathsSet({TAVIMO_TEST_DATA "/../../resources/TAV.HLP"});
+        InitHelp(&owner);
+        QVERIFY(HelpAvailable());
+        for (const auto& [save, panel] : {std::pair{false, 4163}, std::pair{true, 4210}}) {
+            FileDialogRequest request;
+            request.save = save;
+            request.title = save ? "Save" : "Open";
+            request.okText = request.title;
+            request.initialName = save ? "" : "*.TAV";
+            request.helpPanel = panel;
+            std::unique_ptr<QFileDialog> dialog(QtFileDialogBuild(request, &owner));
+            dialog->show();
+            dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Help)->click();
+            QVERIFY(HelpViewerLast());
+            QCOMPARE(HelpViewerLast()->ShownPanel(), panel);
+            QVERIFY(dialog->isVisible()); // Help leaves the dialog open
+        }
+        HelpDestroy();
+        HelpSearchPathsSet({});
     }
 
     void saveAsDialogStartsAtTheCurrentFile() {
