@@ -4,5 +4,6 @@
 
 class QWidget;
 
-// Trims the window decorations of `dialog`; call once its layout is set up.
+// Trims the window decorations of `dialog`; call once its layout is set up, best before it
+// is shown.
 void DialogSysMenuTrim(QWidget* dialog);

@@ -1,5 +1,6 @@
 // Tavimo/2: start-up, message loop and shut-down.
 #include "app/AppState.h"
+#include "app/Artwork.h"
 #include "app/Help.h"
 #include "app/MainWindow.h"
 #include "app/QtWindowSystem.h"
@@ -53,6 +54,7 @@ int main(int argc, char** argv) {
     // The splash window comes and goes while the main window is still hidden; only the
     // main window's close ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setWindowIcon(ArtworkProgramIcon()); // also for the dialogs
 
     QtWindowSystem windowSystem;
     WindowSystemInstall(&windowSystem);

@@ -238,6 +238,9 @@ class QtWindowSystemTest : public QObject {
         QCOMPARE(f & Qt::WindowType_Mask, Qt::Dialog);
         dialog.show();
         QCOMPARE(dialog.minimumSize(), dialog.maximumSize()); // not resizable
+        // Trimming a dialog that is already up leaves it up.
+        DialogSysMenuTrim(&dialog);
+        QVERIFY(dialog.isVisible());
     }
 };
 
