@@ -355,6 +355,11 @@ class MainWindowTest : public QObject {
             QCOMPARE(HelpViewerLast()->ShownPanel(), c.panel);
             QTRY_VERIFY(!menu->isVisible()); // the menu makes way for the help
         }
+        // Outside the menus, F1 shows the main window's general help.
+        StartupLoading() = false;
+        CreateTable();
+        QTest::keyClick(window->Client()->Table(), Qt::Key_F1);
+        QCOMPARE(HelpViewerLast()->ShownPanel(), 2100);
         HelpDestroy();
         HelpSearchPathsSet({});
     }
