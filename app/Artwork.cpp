@@ -33,13 +33,13 @@ void Glyph(QPainter& p, const QString& text, const QColor& fill, const QColor& e
     font.setPixelSize(23);
     QPainterPath path;
     path.addText(0, 0, font, text);
+    path.setFillRule(Qt::WindingFill);
+    path = path.simplified(); // one outline, not one per overlapping contour
     QRectF box = path.boundingRect();
     path.translate(12.0 - box.center().x(), 12.0 - box.center().y());
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Outline(edge, 1.6));
+    p.setPen(Outline(edge, 1.1));
     p.setBrush(fill);
-    p.drawPath(path);
-    p.setPen(Qt::NoPen);
     p.drawPath(path);
 }
 
@@ -129,17 +129,11 @@ void PlusMinus(QPainter& p, bool plus) {
     const QColor light = plus ? QColor(0x90, 0xc0, 0xff) : QColor(0xff, 0x98, 0x88);
     const QColor shade = plus ? QColor(0x18, 0x48, 0xa8) : QColor(0xa0, 0x10, 0x10);
     const QColor edge = plus ? QColor(0x10, 0x2c, 0x70) : QColor(0x68, 0x08, 0x08);
-    auto bars = [plus](int inset) {
-        QPainterPath path;
-        path.addRect(3 + inset, 9 + inset, 18 - 2 * inset, 6 - 2 * inset);
-        if (plus) path.addRect(9 + inset, 3 + inset, 6 - 2 * inset, 18 - 2 * inset);
-        return path.simplified();
-    };
-    p.setPen(Qt::NoPen);
-    p.setBrush(edge);
-    p.drawPath(bars(0));
-    p.setBrush(fill);
-    p.drawPath(bars(1));
+    // Edge colour over both bars, then the fill one pixel inside.
+    p.fillRect(3, 9, 18, 6, edge);
+    if (plus) p.fillRect(9, 3, 6, 18, edge);
+    p.fillRect(4, 10, 16, 4, fill);
+    if (plus) p.fillRect(10, 4, 4, 16, fill);
     // Light on the upper and left inner edges, shade on the lower and right ones.
     p.setPen(light);
     if (plus) {
@@ -186,12 +180,12 @@ QPainterPath Gear(QPointF c, qreal outer, qreal inner, int teeth) {
 
 void FaceWithGears(QPainter& p) {
     p.setRenderHint(QPainter::Antialiasing);
-    const QColor steel(0x9a, 0xa2, 0xae), steelEdge(0x38, 0x40, 0x4c);
+    const QColor steelEdge(0x20, 0x28, 0x38);
     p.setPen(Outline(steelEdge));
-    p.setBrush(steel);
-    p.drawPath(Gear(QPointF(17.5, 6.0), 5.6, 3.9, 8));
-    p.setBrush(QColor(0xc4, 0xc9, 0xd0));
-    p.drawPath(Gear(QPointF(21.0, 14.0), 3.4, 2.3, 6));
+    p.setBrush(QColor(0x5c, 0x6c, 0x88));
+    p.drawPath(Gear(QPointF(17.5, 6.0), 5.8, 3.9, 8));
+    p.setBrush(QColor(0x8c, 0x9c, 0xb8));
+    p.drawPath(Gear(QPointF(20.8, 14.6), 3.6, 2.4, 6));
     // The face.
     QRadialGradient g(QPointF(7.5, 12.5), 9);
     g.setColorAt(0, QColor(0xff, 0xf2, 0x70));
@@ -329,24 +323,28 @@ void Clipboard(QPainter& p) {
     p.drawRect(10, 2, 3, 2);
 }
 
-// The mascot: a little house with a friendly face, drawn into `box` (any size).
+// The mascot: a little house with a friendly face, drawn into `box` (any size). Below 40
+// pixels the details that would only blur are left out and the lines are kept a pixel wide.
 void Mascot(QPainter& p, const QRectF& box) {
+    const bool small = box.width() < 40;
+    const qreal pixel = 100.0 / box.width(); // one device pixel in drawing units
     p.save();
     p.translate(box.topLeft());
     p.scale(box.width() / 100.0, box.height() / 100.0);
     p.setRenderHint(QPainter::Antialiasing);
     const QColor ink(0x4a, 0x2c, 0x18);
-    const qreal line = 3.2;
-    // Ground shadow.
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0, 0, 0, 40));
-    p.drawEllipse(QPointF(50, 94), 40, 5);
-    // Chimney behind the roof, with a puff of smoke.
-    p.setBrush(QColor(255, 255, 255, 0));
-    p.setPen(QPen(QColor(0xb0, 0xb8, 0xc8), 2.4));
-    p.setBrush(QColor(0xee, 0xf1, 0xf6));
-    p.drawEllipse(QPointF(77, 9), 5, 4);
-    p.drawEllipse(QPointF(85, 4), 3.5, 3);
+    const qreal line = std::max(3.2, 1.1 * pixel);
+    if (!small) {
+        // Ground shadow and a puff of smoke.
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0, 0, 0, 40));
+        p.drawEllipse(QPointF(50, 94), 40, 5);
+        p.setPen(QPen(QColor(0xb0, 0xb8, 0xc8), 2.4));
+        p.setBrush(QColor(0xee, 0xf1, 0xf6));
+        p.drawEllipse(QPointF(77, 9), 5, 4);
+        p.drawEllipse(QPointF(85, 4), 3.5, 3);
+    }
+    // Chimney behind the roof.
     p.setPen(QPen(ink, line, Qt::SolidLine, Qt::SquareCap, Qt::RoundJoin));
     p.setBrush(QColor(0xa8, 0x4a, 0x30));
     p.drawRect(QRectF(67, 15, 11, 22));
@@ -369,26 +367,34 @@ void Mascot(QPainter& p, const QRectF& box) {
     tiles.setColorAt(1, QColor(0xc8, 0x30, 0x28));
     p.setBrush(tiles);
     p.drawPath(roof);
-    // Attic window.
-    p.setBrush(QColor(0xff, 0xe0, 0x80));
-    p.drawEllipse(QPointF(50, 35), 6, 6);
-    // Eyes.
-    for (qreal x : {36.0, 64.0}) {
-        p.setPen(QPen(ink, line * 0.8));
-        p.setBrush(Qt::white);
-        p.drawEllipse(QPointF(x, 64), 8.5, 9.5);
+    if (small) {
+        // Eyes as plain dots.
         p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0x1a, 0x50, 0xa0));
-        p.drawEllipse(QPointF(x + 1.5, 65), 4.6, 5.2);
-        p.setBrush(QColor(0x10, 0x10, 0x18));
-        p.drawEllipse(QPointF(x + 1.8, 65.4), 2.4, 2.8);
-        p.setBrush(Qt::white);
-        p.drawEllipse(QPointF(x - 0.2, 62.6), 1.5, 1.5);
+        p.setBrush(QColor(0x10, 0x10, 0x30));
+        const qreal r = std::max(4.5, 1.1 * pixel);
+        p.drawEllipse(QPointF(37, 64), r, r * 1.15);
+        p.drawEllipse(QPointF(63, 64), r, r * 1.15);
+    } else {
+        // Attic window and eyes.
+        p.setBrush(QColor(0xff, 0xe0, 0x80));
+        p.drawEllipse(QPointF(50, 35), 6, 6);
+        for (qreal x : {36.0, 64.0}) {
+            p.setPen(QPen(ink, line * 0.8));
+            p.setBrush(Qt::white);
+            p.drawEllipse(QPointF(x, 64), 8.5, 9.5);
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(0x1a, 0x50, 0xa0));
+            p.drawEllipse(QPointF(x + 1.5, 65), 4.6, 5.2);
+            p.setBrush(QColor(0x10, 0x10, 0x18));
+            p.drawEllipse(QPointF(x + 1.8, 65.4), 2.4, 2.8);
+            p.setBrush(Qt::white);
+            p.drawEllipse(QPointF(x - 0.2, 62.6), 1.5, 1.5);
+        }
+        // Cheeks.
+        p.setBrush(QColor(0xff, 0x80, 0x90, 120));
+        p.drawEllipse(QPointF(26, 77), 4.5, 3);
+        p.drawEllipse(QPointF(74, 77), 4.5, 3);
     }
-    // Cheeks and smile.
-    p.setBrush(QColor(0xff, 0x80, 0x90, 120));
-    p.drawEllipse(QPointF(26, 77), 4.5, 3);
-    p.drawEllipse(QPointF(74, 77), 4.5, 3);
     QPainterPath smile;
     smile.moveTo(38, 78);
     smile.quadTo(50, 89, 62, 78);
@@ -489,7 +495,7 @@ QPixmap ArtworkToolBarPicture(int bitmapId) {
         Clipboard(p);
         break;
     case 1112:
-        Glyph(p, QStringLiteral("$"), QColor(0x18, 0xa0, 0x30), QColor(0x05, 0x48, 0x10));
+        Glyph(p, QStringLiteral("$"), QColor(0x22, 0xb8, 0x3a), QColor(0x0a, 0x58, 0x18));
         break;
     case 1113:
         Glyph(p, QStringLiteral("?"), QColor(0xe0, 0x28, 0xc8), QColor(0x60, 0x00, 0x58));

@@ -342,9 +342,11 @@ std::string HelpPanelHtml(const HelpPanel& panel, const HelpLibrary& library) {
             if (!nextSame) html += "</ul>\n";
             break;
         case HelpBlock::Kind::Term:
-            if (!prevSame) html += "<table class=\"terms\" cellspacing=\"0\" cellpadding=\"4\">\n";
-            html += "<tr><td class=\"term\">" + InlineHtml(b.term, library) + "</td><td>" +
-                    InlineHtml(b.text, library) + "</td></tr>\n";
+            if (!prevSame)
+                html +=
+                    "<table class=\"terms\" width=\"100%\" cellspacing=\"0\" cellpadding=\"4\">\n";
+            html += "<tr><td class=\"term\" width=\"32%\">" + InlineHtml(b.term, library) +
+                    "</td><td>" + InlineHtml(b.text, library) + "</td></tr>\n";
             if (!nextSame) html += "</table>\n";
             break;
         case HelpBlock::Kind::Literal:
@@ -366,7 +368,7 @@ std::string HelpIndexHtml(const HelpLibrary& library) {
         if (first != letter) {
             if (letter) html += "</p>\n";
             letter = first;
-            html += "<h2>";
+            html += "<h2 class=\"letter\">";
             AppendEscaped(html, std::string(1, first));
             html += "</h2>\n<p class=\"index\">";
         } else {

@@ -29,7 +29,8 @@ td { vertical-align: top; line-height: 130%; }
 td.term { font-weight: 600; color: #333333; padding-right: 14px; }
 pre { font-family: "DejaVu Sans Mono", monospace; background-color: #f1f3f6; }
 a { color: #1a5fb4; }
-p.index { margin-left: 12px; line-height: 150%; }
+h2.letter { margin-top: 10px; margin-bottom: 2px; }
+p.index { margin-left: 12px; margin-bottom: 4px; line-height: 145%; }
 )";
 
 QString Utf8(const std::string& s) {

@@ -28,30 +28,25 @@ class SplashWidget : public QWidget {
     SplashWidget()
         : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                                Qt::WindowDoesNotAcceptFocus),
-          picture_(ArtworkSplashPicture()) {
+          frame_(SplashFrame(0)) {
         setObjectName(QStringLiteral("SplashWindow"));
         setAttribute(Qt::WA_ShowWithoutActivating);
         setAttribute(Qt::WA_OpaquePaintEvent);
         setFixedSize(kSplashWidth, kSplashHeight);
     }
-    void SetPattern(int step) {
-        pattern_ = kFadePatterns[step];
+    void SetStep(int step) {
+        frame_ = SplashFrame(step);
         repaint();
     }
-    Qt::BrushStyle Pattern() const { return pattern_; }
 
   protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        p.drawImage(0, 0, picture_);
-        // The picture through the pattern: black where the pattern is set, as a bitwise
-        // AND of picture and pattern would give.
-        if (pattern_ != Qt::NoBrush) p.fillRect(rect(), QBrush(Qt::black, pattern_));
+        p.drawImage(0, 0, frame_);
     }
 
   private:
-    QImage picture_;
-    Qt::BrushStyle pattern_ = kFadePatterns[0];
+    QImage frame_;
 };
 
 struct SplashState {
@@ -64,6 +59,8 @@ struct SplashState {
     QPointer<QWidget> mainWindow;
     bool cleanupInstalled = false;
     std::atomic<int> run{0}; // steps queued by an earlier, stopped run are dropped
+    std::function<void(SplashStep, int)> observer;
+    int fadeStep = 0; // the fade step on view
 };
 
 SplashState& Splash() {
@@ -71,20 +68,27 @@ SplashState& Splash() {
     return state;
 }
 
-// Runs on the user-interface thread.
+// Runs on the user-interface thread. Showing a window can deliver queued steps before it
+// returns, so a step may arrive while an earlier one is still being carried out: the fade
+// only ever moves forward.
 void StepRun(SplashStep step, int pattern) {
     SplashState& s = Splash();
+    if (s.observer) s.observer(step, pattern);
     switch (step) {
     case SplashStep::Fade:
         if (!s.window) {
             s.window = new SplashWidget;
+            s.window->SetStep(pattern);
+            s.fadeStep = pattern;
             QScreen* screen = QGuiApplication::primaryScreen();
             QRect area = screen ? screen->geometry() : QRect(0, 0, kSplashWidth, kSplashHeight);
             SplashPoint at = SplashOrigin(area.width(), area.height());
             s.window->move(area.x() + at.x, area.y() + at.y);
             s.window->show();
+        } else if (pattern > s.fadeStep) {
+            s.fadeStep = pattern;
+            s.window->SetStep(pattern);
         }
-        s.window->SetPattern(pattern);
         break;
     case SplashStep::Remove:
         delete s.window.data();
@@ -155,6 +159,23 @@ void SplashStop() {
     }
     ++s.run;
     delete s.window.data();
+}
+
+QImage SplashFrame(int step) {
+    static const QImage picture = ArtworkSplashPicture();
+    if (step < 0 || step >= kSplashFadeSteps) step = kSplashFadeSteps - 1;
+    QImage frame = picture.copy();
+    // The picture through the pattern: black where the pattern is set, as a bitwise AND of
+    // picture and pattern gives.
+    if (kFadePatterns[step] != Qt::NoBrush) {
+        QPainter p(&frame);
+        p.fillRect(frame.rect(), QBrush(Qt::black, kFadePatterns[step]));
+    }
+    return frame;
+}
+
+void SplashStepObserverSet(std::function<void(SplashStep, int)> observer) {
+    Splash().observer = std::move(observer);
 }
 
 void SplashTimeScaleSet(double scale) {

@@ -1,0 +1,248 @@
+// Help requests end to end: starting help with and without a library, the Help commands,
+// their error messages, and the help window itself.
+#include "app/Help.h"
+#include "app/CommandDispatch.h"
+#include "app/HelpLibrary.h"
+#include "app/HelpViewer.h"
+#include "app/MainWindow.h"
+#include "support/ScriptedWindowSystem.h"
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <QTextBrowser>
+#include <QToolButton>
+#include <QtTest>
+
+#include <fstream>
+#include <memory>
+
+namespace {
+
+const std::string kLibrary = TAVIMO_TEST_DATA "/../../resources/TAV.HLP";
+
+int Shown() {
+    return HelpViewerLast() ? HelpViewerLast()->ShownPanel() : 0;
+}
+
+} // namespace
+
+class HelpTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<ScriptedWindowSystem> ws;
+    std::unique_ptr<QWidget> main;
+    QTemporaryDir folder;
+
+    void Start(const std::string& library) {
+        HelpSearchPathsSet({library});
+        InitHelp(main.get());
+    }
+    std::string Write(const char* name, const char* text) {
+        std::string path = folder.filePath(QString::fromLatin1(name)).toStdString();
+        std::ofstream(path) << text;
+        return path;
+    }
+    int Viewers() { return static_cast<int>(main->findChildren<HelpViewer*>().size()); }
+
+  private slots:
+    void init() {
+        ws = std::make_unique<ScriptedWindowSystem>();
+        main = std::make_unique<QWidget>();
+    }
+    void cleanup() {
+        HelpDestroy();
+        HelpSearchPathsSet({});
+        main.reset();
+        ws.reset();
+    }
+
+    void missingOrBadLibraryWarnsOnceAndHelpDoesNothing() {
+        const std::string bad = Write("bad.hlp", "not a help library\n");
+        const std::string empty = Write("empty.hlp", "");
+        for (const std::string& path : {folder.filePath("none.hlp").toStdString(), bad, empty}) {
+            ws->events.clear();
+            Start(path);
+            QVERIFY(!HelpAvailable());
+            QCOMPARE(ws->Messages(), (std::vector<std::string>{"Can't create help instance"}));
+            QCOMPARE(ws->Of("warning").size(), std::size_t(1));
+            HelpIndex();
+            HelpGeneral();
+            HelpUsing();
+            HelpKeys();
+            HelpPanelShowNow(2420);
+            HelpMenuItemShow(1004);
+            QCOMPARE(ws->events.size(), std::size_t(1));
+            QCOMPARE(Viewers(), 0);
+            QVERIFY(!HelpViewerLast());
+        }
+    }
+
+    void withoutMainWindowHelpCannotAssociate() {
+        HelpSearchPathsSet({kLibrary});
+        InitHelp(nullptr);
+        QVERIFY(!HelpAvailable());
+        QCOMPARE(ws->Messages(), (std::vector<std::string>{"Can't associate help instance"}));
+        HelpIndex();
+        QCOMPARE(ws->events.size(), std::size_t(1));
+    }
+
+    void toolBarAndMenuShowTheSameIndex() {
+        MainWindow window;
+        HelpSearchPathsSet({kLibrary});
+        InitHelp(&window);
+        QVERIFY(HelpAvailable());
+        CommandDispatch(213);
+        HelpViewer* viewer = HelpViewerLast();
+        QVERIFY(viewer);
+        QCOMPARE(viewer->ShownPanel(), HelpViewer::kIndexShown);
+        const QString fromToolBar = viewer->Text()->toHtml();
+        HelpPanelShowNow(2420);
+        QCOMPARE(viewer->ShownPanel(), 2420);
+        CommandDispatch(1004);
+        QCOMPARE(HelpViewerLast(), viewer);
+        QCOMPARE(viewer->ShownPanel(), HelpViewer::kIndexShown);
+        QCOMPARE(viewer->Text()->toHtml(), fromToolBar);
+        QVERIFY(fromToolBar.contains(QStringLiteral("Add Record")));
+        QVERIFY(ws->Messages().empty());
+        HelpDestroy();
+    }
+
+    void commandsShowTheirPanels() {
+        Start(kLibrary);
+        QVERIFY(HelpAvailable());
+        QVERIFY(ws->events.empty());
+        struct Case {
+            const char* name;
+            std::function<void()> request;
+            int panel;
+        };
+        const Case cases[] = {
+            {"general", HelpGeneral, 2100},
+            {"using", HelpUsing, 2900},
+            {"keys", HelpKeys, 2930},
+            {"panel", [] { HelpPanelShowNow(4163); }, 4163},
+            {"help submenu", [] { HelpMenuItemShow(1000); }, 2910},
+            {"help index item", [] { HelpMenuItemShow(1004); }, 2915},
+            {"general item", [] { HelpMenuItemShow(1002); }, 2920},
+            {"using item", [] { HelpMenuItemShow(1001); }, 2925},
+            {"product info item", [] { HelpMenuItemShow(1006); }, 2940},
+            {"item without a panel", [] { HelpMenuItemShow(301); }, 2100},
+        };
+        for (const Case& c : cases) {
+            c.request();
+            QVERIFY2(Shown() == c.panel, c.name);
+        }
+        QVERIFY(ws->Messages().empty());
+        // One window serves every request from the main window.
+        QCOMPARE(Viewers(), 1);
+        QVERIFY(HelpViewerLast()->isVisible());
+        QCOMPARE(HelpViewerLast()->windowTitle(), QStringLiteral("Tavimo/2"));
+    }
+
+    void missingPanelsReportTheirOwnTexts() {
+        // A library with neither the main window's panel nor the one on using help.
+        Start(Write("few.hlp", "TAVIMO HELP 1\n[2930] Keys\nThe keys.\n"));
+        QVERIFY(HelpAvailable());
+        struct Case {
+            std::function<void()> request;
+            const char* message;
+        };
+        const Case cases[] = {
+            {HelpGeneral, "Can't display general help panel"},
+            {HelpUsing, "Can't display help for help panel"},
+            {[] { HelpPanelShowNow(9999); }, "Can't display help panel"},
+            {[] { HelpMenuItemShow(1004); }, "Can't display help panel"},
+        };
+        for (const Case& c : cases) {
+            ws->events.clear();
+            c.request();
+            QCOMPARE(ws->Messages(), (std::vector<std::string>{c.message}));
+        }
+        // A missing panel leaves the window on what it showed.
+        HelpKeys();
+        QCOMPARE(Shown(), 2930);
+        HelpPanelShowNow(9999);
+        QCOMPARE(Shown(), 2930);
+        ws->events.clear();
+        HelpIndex();
+        QVERIFY(ws->Messages().empty());
+        QCOMPARE(Shown(), HelpViewer::kIndexShown);
+    }
+
+    void requestFromAModalDialogGetsAWindowOfItsOwn() {
+        Start(kLibrary);
+        HelpGeneral();
+        HelpViewer* mainViewer = HelpViewerLast();
+        QCOMPARE(mainViewer->parentWidget(), main.get());
+        {
+            QDialog dialog(main.get());
+            dialog.setWindowModality(Qt::ApplicationModal);
+            dialog.show();
+            QCOMPARE(QApplication::activeModalWidget(), &dialog);
+            HelpPanelShowNow(2420);
+            HelpViewer* dialogViewer = HelpViewerLast();
+            QVERIFY(dialogViewer != mainViewer);
+            QCOMPARE(dialogViewer->parentWidget(), &dialog);
+            QCOMPARE(dialogViewer->ShownPanel(), 2420);
+            QCOMPARE(mainViewer->ShownPanel(), 2100);
+        }
+        // The dialog took its help window with it; the main one is still there.
+        QCOMPARE(Viewers(), 1);
+        HelpKeys();
+        QCOMPARE(HelpViewerLast(), mainViewer);
+    }
+
+    void viewerFollowsLinksAndHistory() {
+        Start(kLibrary);
+        HelpPanelShowNow(2420);
+        HelpViewer* v = HelpViewerLast();
+        auto* back = v->findChild<QToolButton*>(QStringLiteral("back"));
+        auto* forward = v->findChild<QToolButton*>(QStringLiteral("forward"));
+        QVERIFY(back && forward);
+        QVERIFY(!back->isEnabled());
+        emit v->Text()->anchorClicked(QUrl(QStringLiteral("panel:2850")));
+        QCOMPARE(v->ShownPanel(), 2850);
+        QVERIFY(v->Text()->toPlainText().startsWith(QStringLiteral("Multimedia Setup")));
+        QVERIFY(back->isEnabled());
+        back->click();
+        QCOMPARE(v->ShownPanel(), 2420);
+        QVERIFY(forward->isEnabled());
+        forward->click();
+        QCOMPARE(v->ShownPanel(), 2850);
+        QVERIFY(!forward->isEnabled());
+        // The index list holds every panel; typing narrows it and Enter opens the first.
+        HelpLibrary lib;
+        QVERIFY(HelpLibraryLoad(kLibrary, lib));
+        QCOMPARE(v->Index()->count(), static_cast<int>(lib.panels.size()));
+        auto* filter = v->findChild<QLineEdit*>();
+        QTest::keyClicks(filter, QStringLiteral("sort ord"));
+        int visible = 0;
+        for (int i = 0; i < v->Index()->count(); ++i)
+            visible += v->Index()->item(i)->isHidden() ? 0 : 1;
+        QCOMPARE(visible, 1);
+        QTest::keyClick(filter, Qt::Key_Return);
+        QCOMPARE(v->ShownPanel(), 2840);
+        // The help window's current panel is highlighted in the index.
+        QCOMPARE(v->Index()->currentItem()->data(Qt::UserRole).toInt(), 2840);
+    }
+
+    void screenshotOfThePanel() {
+        const QByteArray dir = qgetenv("TAVIMO_SHOTS");
+        if (dir.isEmpty()) QSKIP("set TAVIMO_SHOTS to a folder to write screenshots");
+        Start(kLibrary);
+        for (int panel : {2420, 2270, 2930}) {
+            HelpPanelShowNow(panel);
+            HelpViewerLast()->resize(820, 580);
+            QVERIFY(HelpViewerLast()->grab().save(QString::fromLocal8Bit(dir) +
+                                                  QStringLiteral("/help-%1.png").arg(panel)));
+        }
+        HelpIndex();
+        QVERIFY(HelpViewerLast()->grab().save(QString::fromLocal8Bit(dir) +
+                                              QStringLiteral("/help-index.png")));
+    }
+};
+
+QTEST_MAIN(HelpTest)
+#include "HelpTest.moc"
