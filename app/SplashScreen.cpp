@@ -61,6 +61,19 @@ struct SplashState {
     std::atomic<int> run{0}; // steps queued by an earlier, stopped run are dropped
     std::function<void(SplashStep, int)> observer;
     int fadeStep = 0; // the fade step on view
+
+    // A process that ends while the thread still waits (an early exit) stops it first; a
+    // thread left running would end the process abnormally.
+    ~SplashState() {
+        if (thread.joinable()) {
+            {
+                std::lock_guard lock(mutex);
+                cancel = true;
+            }
+            wake.notify_all();
+            thread.join();
+        }
+    }
 };
 
 SplashState& Splash() {
