@@ -15,9 +15,16 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QHeaderView>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QSplitter>
 #include <QStringDecoder>
+#include <QTreeView>
+
+#include <algorithm>
 
 namespace {
 
@@ -140,6 +147,30 @@ QFileDialog* QtFileDialogBuild(const FileDialogRequest& request, QWidget* owner)
         QObject::connect(box, &QDialogButtonBox::helpRequested, dialog,
                          [panel] { HelpPanelShowNow(panel); });
     }
+    // Roomy enough that the size, type and date columns are not cut, and centred over the
+    // owner but kept on its screen.
+    QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    const QSize size(std::min(780, area.width()), std::min(500, area.height()));
+    dialog->resize(size);
+    const QPoint centre =
+        owner && owner->isVisible() ? owner->frameGeometry().center() : area.center();
+    QRect place(QPoint(0, 0), size);
+    place.moveCenter(centre);
+    place.moveLeft(std::clamp(place.left(), area.left(), area.right() + 1 - size.width()));
+    place.moveTop(std::clamp(place.top(), area.top(), area.bottom() + 1 - size.height()));
+    dialog->move(place.topLeft());
+    // The file list gives the name the spare width and the other columns what they need;
+    // the places list is wide enough for its names.
+    if (auto* tree = dialog->findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* header = tree->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int c = 1; c < header->count(); ++c)
+            header->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+    }
+    if (auto* splitter = dialog->findChild<QSplitter*>(QStringLiteral("splitter")))
+        splitter->setSizes({150, size.width() - 150});
     return dialog;
 }
 
