@@ -2,6 +2,8 @@
 // library against the panel numbers the program asks for.
 #include "app/HelpLibrary.h"
 
+#include "support/TestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -144,8 +146,8 @@ TEST(HelpLibraryLocation, BesideTheProgramThenInstalledThenCurrentFolder) {
               (std::vector<std::string>{"/opt/tav/bin/TAV.HLP",
                                         std::string(TAVIMO_DATADIR) + "/TAV.HLP", "TAV.HLP"}));
 
-    const fs::path dir = fs::temp_directory_path() / "tavimo-help-locate";
-    fs::remove_all(dir);
+    TempDir tmp("tavimo-help-locate");
+    const fs::path dir = tmp.path();
     fs::create_directories(dir / "a" / "TAV.HLP"); // a folder of that name is skipped
     fs::create_directories(dir / "b");
     std::ofstream(dir / "b" / "TAV.HLP") << "TAVIMO HELP 1\n";
@@ -154,7 +156,6 @@ TEST(HelpLibraryLocation, BesideTheProgramThenInstalledThenCurrentFolder) {
                                             (dir / "b" / "TAV.HLP").string()};
     EXPECT_EQ(HelpLibraryLocate(paths), paths[2]);
     EXPECT_EQ(HelpLibraryLocate({paths[0], paths[1]}), "");
-    fs::remove_all(dir);
 }
 
 TEST(HelpTables, MenuItemsAndProductInformation) {

@@ -1,12 +1,13 @@
 #include "app/ProgramStart.h"
 
+#include "support/TestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -27,20 +28,9 @@ bool WaitFor(F done) {
     return true;
 }
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 class ProgramStartTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/tavimo-start-XXXXXX";
-        dir = mkdtemp(pattern);
-    }
-    void TearDown() override { ASSERT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0); }
+    void TearDown() override { ASSERT_TRUE(tmp.Remove()); }
 
     // Waits until the probe has written `out` and has been reaped.
     std::string ProbeOutput(const std::string& out) {
@@ -56,7 +46,8 @@ class ProgramStartTest : public ::testing::Test {
         }));
         return ReadFile(out);
     }
-    std::string dir;
+    TempDir tmp{"tavimo-start"};
+    const std::string dir = tmp.path();
 };
 
 TEST_F(ProgramStartTest, TheArgumentArrivesWholeWithoutAShell) {

@@ -6,42 +6,21 @@
 #include "db/TestRecords.h"
 #include "settings/Settings.h"
 #include "support/ScriptedWindowSystem.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-void WriteFile(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-bool Exists(const std::string& path) {
-    struct stat st;
-    return stat(path.c_str(), &st) == 0;
-}
 
 // Runs each test in a fresh, empty current folder, as the program runs in its own.
 class StartupTest : public ::testing::Test {
   protected:
     void SetUp() override {
         FreshState();
-        char pattern[] = "/tmp/tavimo-startup-XXXXXX";
-        dir = mkdtemp(pattern);
         char cwd[PATH_MAX];
         ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
         previousDir = cwd;
@@ -49,7 +28,7 @@ class StartupTest : public ::testing::Test {
     }
     void TearDown() override {
         ASSERT_EQ(chdir(previousDir.c_str()), 0);
-        ASSERT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
+        ASSERT_TRUE(tmp.Remove());
         FreshState();
     }
 
@@ -75,7 +54,8 @@ class StartupTest : public ::testing::Test {
     }
 
     ScriptedWindowSystem ws;
-    std::string dir;
+    TempDir tmp{"tavimo-startup"};
+    const std::string dir = tmp.path();
     std::string previousDir;
 };
 

@@ -2,28 +2,15 @@
 
 #include "db/TestRecords.h"
 #include "support/ScriptedWindowSystem.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <fstream>
-#include <sstream>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-void WriteFile(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
 
 // The file text of a list, as written.
 std::string Written(InventoryRecord* anchor) {
@@ -43,17 +30,13 @@ std::string Parsed(const std::string& text) {
 
 class DatabaseFileTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        FreshState();
-        char pattern[] = "/tmp/tavimo-db-XXXXXX";
-        dir = mkdtemp(pattern);
-    }
+    void SetUp() override { FreshState(); }
     void TearDown() override {
         ListFreeAll(anchor);
-        std::string cmd = "rm -rf '" + dir + "'";
-        ASSERT_EQ(system(cmd.c_str()), 0);
+        ASSERT_TRUE(tmp.Remove());
     }
-    std::string dir;
+    TempDir tmp{"tavimo-db"};
+    const std::string dir = tmp.path();
     InventoryRecord* anchor = nullptr;
 };
 
@@ -237,15 +220,9 @@ TEST_F(DatabaseFileTest, AReadOnlyFileIsNotReplaced) {
     WriteFile(path, kCamera);
     chmod(path.c_str(), 0444);
     chmod(dir.c_str(), 0777);
-    pid_t pid = fork();
-    if (pid == 0) {
-        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(100);
-        _exit(FileReplace(path, std::string("new")) == SaveResult::OpenFailed ? 0 : 1);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const int child = RunUnprivileged(
+        [&] { return FileReplace(path, std::string("new")) == SaveResult::OpenFailed ? 0 : 1; });
+    EXPECT_EQ(child, 0);
     EXPECT_EQ(ReadFile(path), kCamera);
     // A folder where the file should be is not replaced either.
     EXPECT_EQ(FileReplace(dir, std::string("new")), SaveResult::OpenFailed);

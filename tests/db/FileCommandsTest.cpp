@@ -3,33 +3,15 @@
 #include "db/DatabaseFile.h"
 #include "db/TestRecords.h"
 #include "support/ScriptedWindowSystem.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-void WriteFile(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-bool Exists(const std::string& path) {
-    struct stat st;
-    return stat(path.c_str(), &st) == 0;
-}
 
 std::string Fixture(const std::string& name) {
     return ReadFile(std::string(TAVIMO_TEST_DATA) + "/" + name);
@@ -38,19 +20,6 @@ std::string Fixture(const std::string& name) {
 // A settings file text with its first line replaced.
 std::string WithLine1(const std::string& settings, const std::string& line1) {
     return line1 + settings.substr(settings.find('\n'));
-}
-
-// Runs `check` in a child process that is refused what file permissions forbid (as root they
-// are not enforced, so the child becomes nobody) and returns its exit code.
-int RunUnprivileged(const std::function<int()>& check) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(100);
-        _exit(check());
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 101;
 }
 
 const char kCameraLine[] = "Camera^^^^^^^^^^^^^^^^^^^^^\n";
@@ -62,8 +31,6 @@ class FileCommandsTest : public ::testing::Test {
     void SetUp() override {
         FreshState();
         StartupLoading() = false;
-        char pattern[] = "/tmp/tavimo-file-XXXXXX";
-        dir = mkdtemp(pattern);
         chmod(dir.c_str(), 0755);
         char cwd[4096];
         ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
@@ -74,8 +41,7 @@ class FileCommandsTest : public ::testing::Test {
     void TearDown() override {
         AppStateReset();
         ASSERT_EQ(chdir(oldCwd.c_str()), 0);
-        const std::string cmd = "chmod -R u+w '" + dir + "' && rm -rf '" + dir + "'";
-        ASSERT_EQ(system(cmd.c_str()), 0);
+        ASSERT_TRUE(tmp.Remove());
     }
     std::string Path(const std::string& name) const { return dir + "/" + name; }
 
@@ -92,7 +58,9 @@ class FileCommandsTest : public ::testing::Test {
     }
 
     ScriptedWindowSystem ws;
-    std::string dir, oldCwd;
+    TempDir tmp{"tavimo-file"};
+    const std::string dir = tmp.path();
+    std::string oldCwd;
 };
 
 TEST_F(FileCommandsTest, OpenReadsItsOwnSettingsFirstAndSavesBackByteForByte) {

@@ -6,53 +6,12 @@
 # Usage: help-dialogs.sh /path/to/tavimo [shots folder]
 set -u
 program=$(realpath "$1")
-shots=${2:-$(mktemp -d)}
-mkdir -p "$shots"
-folder=$(mktemp -d /tmp/tavimo-e2e-XXXXXX)
-log=$folder.log
-pid=
-fail() {
-    echo "FAIL: $*" >&2
-    [ -f "$log" ] && sed 's/^/  program: /' "$log" >&2
-    [ -n "$pid" ] && kill "$pid" 2>/dev/null
-    rm -rf "$folder" "$log"
-    exit 1
-}
-
-# Waits up to $1 tenths of a second for a visible window whose name matches $2; prints it.
-window_wait() {
-    tries=$1
-    while [ "$tries" -gt 0 ]; do
-        id=$(xdotool search --onlyvisible --name "$2" 2>/dev/null | head -n 1)
-        if [ -n "$id" ]; then
-            echo "$id"
-            return 0
-        fi
-        kill -0 "$pid" 2>/dev/null || return 1
-        sleep 0.1
-        tries=$((tries - 1))
-    done
-    return 1
-}
-# Waits up to $1 tenths of a second until no visible window's name matches $2.
-window_gone() {
-    tries=$1
-    while xdotool search --onlyvisible --name "$2" >/dev/null 2>&1; do
-        [ "$tries" -gt 0 ] || return 1
-        sleep 0.1
-        tries=$((tries - 1))
-    done
-    return 0
-}
-press() {
-    xdotool windowfocus --sync "$1" 2>/dev/null
-    shift
-    xdotool key --clearmodifiers "$@"
-}
+# shellcheck source-path=SCRIPTDIR source=lib.sh
+. "$(dirname "$0")/lib.sh"
+shots=$(shots_folder "${2:-}")
 
 cd "$folder" || fail "no temporary folder"
-"$program" >"$log" 2>&1 &
-pid=$!
+program_start "$program"
 
 # The splash picture while it fades in.
 sleep 0.6
@@ -89,18 +48,5 @@ for item in "p:TAV/2 - Product Information:product-info" "s:TAV/2 - Telephone Su
 done
 
 # File > Quit.
-press "$main" alt+f
-sleep 0.3
-xdotool key --clearmodifiers q
-tries=100
-while kill -0 "$pid" 2>/dev/null && [ "$tries" -gt 0 ]; do
-    sleep 0.1
-    tries=$((tries - 1))
-done
-kill -0 "$pid" 2>/dev/null && fail "still running after File > Quit"
-wait "$pid"
-rc=$?
-pid=
-[ "$rc" -eq 0 ] || fail "exit code $rc"
-rm -rf "$folder" "$log"
+file_quit "$main"
 echo "PASS"

@@ -5,32 +5,9 @@
 # Runs under an X server (xvfb-run -a); every wait is bounded.
 # Usage: last-database.sh /path/to/tavimo
 set -u
-program=$1
-folder=$(mktemp -d /tmp/tavimo-e2e-XXXXXX)
-log=$folder.log
-pid=
-fail() {
-    echo "FAIL: $*" >&2
-    [ -f "$log" ] && sed 's/^/  program: /' "$log" >&2
-    [ -n "$pid" ] && kill "$pid" 2>/dev/null
-    rm -rf "$folder" "$log"
-    exit 1
-}
-
-window_wait() {
-    tries=$1
-    while [ "$tries" -gt 0 ]; do
-        id=$(xdotool search --onlyvisible --name "$2" 2>/dev/null | head -n 1)
-        if [ -n "$id" ]; then
-            echo "$id"
-            return 0
-        fi
-        kill -0 "$pid" 2>/dev/null || return 1
-        sleep 0.1
-        tries=$((tries - 1))
-    done
-    return 1
-}
+program=$(realpath "$1")
+# shellcheck source-path=SCRIPTDIR source=lib.sh
+. "$(dirname "$0")/lib.sh"
 
 cd "$folder" || fail "no temporary folder"
 database=$folder/house.tav
@@ -44,8 +21,7 @@ printf '%s\n\r' "$database" '1 2 0 0 3 0 0 0 0 0 4 0 0 0' '1 0 0 0 0 0 1 1 2 3 0
     '1 1 1 0 1 0 0 0 0 0 0 0 2 0 0 ' '0 20 40 0 60 0 0 0 0 0 0 0 0 0 0 ' '63 2 1 1 1 1 78' \
     '0 320 600 100 40' >"$folder/tav.cnf"
 
-"$program" >"$log" 2>&1 &
-pid=$!
+program_start "$program"
 
 main=$(window_wait 150 "^Tavimo/2 - $database\$") || fail "no main window titled with the database"
 xdotool search --onlyvisible --name '^Tavimo/2$' >/dev/null 2>&1 && fail "a message box is open"
@@ -61,22 +37,8 @@ sleep 0.5
 colours=$(import -window "$main" -crop 200x8+4+62 -format '%k' info:- 2>/dev/null)
 [ "${colours:-1}" -gt 2 ] || fail "the record table shows no rows ($colours colours)"
 
-xdotool windowfocus --sync "$main" 2>/dev/null
-xdotool key --clearmodifiers alt+f
-sleep 0.3
-xdotool key --clearmodifiers q
-tries=100
-while kill -0 "$pid" 2>/dev/null && [ "$tries" -gt 0 ]; do
-    sleep 0.1
-    tries=$((tries - 1))
-done
-kill -0 "$pid" 2>/dev/null && fail "still running after File > Quit"
-wait "$pid"
-rc=$?
-pid=
-[ "$rc" -eq 0 ] || fail "exit code $rc"
+file_quit "$main"
 cmp -s "$database" "$folder/before.tav" || fail "the database file changed"
 [ "$(tr -d '\r' <"$folder/tav.cnf" | sed -n 1p)" = "$database" ] || fail "tav.cnf does not name the database"
 [ "$(tr -d '\r' <"$folder/tav.cnf" | sed -n 7p)" = "0 320 600 100 40" ] || fail "placement changed"
-rm -rf "$folder" "$log"
 echo "PASS"

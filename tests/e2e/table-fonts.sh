@@ -7,17 +7,9 @@
 set -eu
 
 program=$(realpath "$1")
-shots=${2:-$(mktemp -d)}
-mkdir -p "$shots"
-shots=$(realpath "$shots")
-
-work=$(mktemp -d)
-pid=
-cleanup() {
-    if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source-path=SCRIPTDIR source=lib.sh
+. "$(dirname "$0")/lib.sh"
+shots=$(shots_folder "${2:-}")
 
 # Records in code page 437: \202 is e-acute, \234 the pound sign.
 database() {
@@ -50,7 +42,7 @@ for size in Small Medium Large; do
     Medium) fonts="0 1 0" ;;
     Large) fonts="0 0 1" ;;
     esac
-    run="$work/$size"
+    run="$folder/$size"
     mkdir -p "$run"
     database >"$run/house.tav"
     settings "$run/house.tav" "$fonts" >"$run/tav.cnf"

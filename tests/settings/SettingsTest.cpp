@@ -1,22 +1,15 @@
 #include "settings/Settings.h"
 
 #include "app/AppState.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 #include <unistd.h>
 
 namespace {
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 // Loads settings from text into a fresh record.
 Settings Load(const std::string& text) {
@@ -45,15 +38,13 @@ class SettingsTest : public ::testing::Test {
     void SetUp() override {
         AppStateReset();
         SettingsReset();
-        char pattern[] = "/tmp/tavimo-cnf-XXXXXX";
-        dir = mkdtemp(pattern);
     }
     void TearDown() override {
-        std::string cmd = "rm -rf '" + dir + "'";
-        ASSERT_EQ(system(cmd.c_str()), 0);
+        ASSERT_TRUE(tmp.Remove());
         SettingsReset();
     }
-    std::string dir;
+    TempDir tmp{"tavimo-cnf"};
+    const std::string dir = tmp.path();
 };
 
 TEST_F(SettingsTest, DefaultsWriteTheReferenceFileAndReadBack) {

@@ -1,0 +1,35 @@
+// File helpers shared by the tests: whole files read and written as bytes, a temporary folder
+// that removes itself, and a check run without root's freedom from file permissions.
+#pragma once
+
+#include <functional>
+#include <string>
+
+// The bytes of the file at `path`; empty when it cannot be read.
+std::string ReadFile(const std::string& path);
+// Replaces the file at `path` with `text`, byte for byte.
+void WriteFile(const std::string& path, const std::string& text);
+bool Exists(const std::string& path);
+
+// A new, empty folder /tmp/<prefix>-XXXXXX, removed with all it holds when Remove() is called
+// or the object goes away. Folders a test made read-only inside it are removed too.
+class TempDir {
+  public:
+    explicit TempDir(const std::string& prefix);
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::string& path() const { return path_; }
+    // Removes the folder now; true when it is gone.
+    bool Remove();
+
+  private:
+    std::string path_;
+    bool removed_ = false;
+};
+
+// Runs `check` in a child process that is refused what file permissions forbid (as root they
+// are not enforced, so the child becomes nobody) and returns its exit code: 100 when the
+// child could not give up root, 101 when it did not exit normally.
+int RunUnprivileged(const std::function<int()>& check);
