@@ -169,15 +169,21 @@ InventoryRecord* DatabaseRead(int fd) {
     WS().WaitPointer(true);
     DatabaseReader reader;
     static char block[64 * 1024];
+    bool readFailed = false;
     for (;;) {
         ssize_t n = read(fd, block, sizeof block);
         if (n < 0 && errno == EINTR) continue;
+        if (n < 0) readFailed = true;
         if (n <= 0) break;
         reader.Feed(block, static_cast<size_t>(n));
     }
     InventoryRecord* first = reader.Finish();
     WS().WaitPointer(false);
     StartupLoading() = false;
+    // Saving a part as if it were the whole would lose the rest, so the user must know.
+    if (readFailed || !reader.complete())
+        WarningMessage("Only part of the database could be read; saving it now would lose "
+                       "the rest.");
     return first;
 }
 

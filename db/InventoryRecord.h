@@ -28,7 +28,6 @@ struct InventoryRecord {
 
 // The 22 text fields in record (and file) order.
 constexpr int kRecordFieldCount = 22;
-constexpr int kFieldPhoto = 16;
 constexpr int kFieldGroup1 = 17;
 
 // The 16 user-editable fields: import, export and search use this order.

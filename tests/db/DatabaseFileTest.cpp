@@ -228,4 +228,27 @@ TEST_F(DatabaseFileTest, AReadOnlyFileIsNotReplaced) {
     EXPECT_EQ(FileReplace(dir, std::string("new")), SaveResult::OpenFailed);
 }
 
+TEST_F(DatabaseFileTest, APartialReadIsReported) {
+    ScriptedWindowSystem ws;
+    // A read that fails (a folder cannot be read as a file).
+    int fd = open(dir.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(DatabaseRead(fd), nullptr);
+    close(fd);
+    ASSERT_EQ(ws.Messages().size(), 1u);
+    EXPECT_EQ(ws.Messages()[0],
+              "Only part of the database could be read; saving it now would lose the rest.");
+    EXPECT_FALSE(StartupLoading());
+
+    // A whole file read without trouble says nothing.
+    std::string path = dir + "/house.tav";
+    WriteFile(path, kCamera);
+    fd = open(path.c_str(), O_RDONLY);
+    InventoryRecord* first = DatabaseRead(fd);
+    close(fd);
+    EXPECT_EQ(ListCount(first), 1);
+    EXPECT_EQ(ws.Messages().size(), 1u);
+    ListFreeAll(first);
+}
+
 } // namespace
