@@ -8,7 +8,7 @@
 #include "db/RecordList.h"
 #include "settings/Settings.h"
 #include "support/ScriptedWindowSystem.h"
-#include "views/RecordTable.h"
+#include "views/ui/RecordTable.h"
 #include "views/TableFill.h"
 
 #include <QApplication>

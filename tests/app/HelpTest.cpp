@@ -1,10 +1,10 @@
 // Help requests end to end: starting help with and without a library, the Help commands,
 // their error messages, and the help window itself.
-#include "app/Help.h"
+#include "app/ui/Help.h"
 #include "app/CommandDispatch.h"
 #include "app/HelpLibrary.h"
-#include "app/HelpViewer.h"
-#include "app/MainWindow.h"
+#include "app/ui/HelpViewer.h"
+#include "app/ui/MainWindow.h"
 #include "support/ScriptedWindowSystem.h"
 
 #include <QDialog>

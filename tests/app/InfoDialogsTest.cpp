@@ -1,8 +1,8 @@
 // Product Information and Telephone Support: their contents, closing, F1, and that they
 // open also when help is not available.
-#include "app/InfoDialogs.h"
-#include "app/Help.h"
-#include "app/HelpViewer.h"
+#include "app/ui/InfoDialogs.h"
+#include "app/ui/Help.h"
+#include "app/ui/HelpViewer.h"
 #include "support/ScriptedWindowSystem.h"
 
 #include <QDialog>

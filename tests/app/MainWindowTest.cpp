@@ -1,13 +1,13 @@
 // The main window: menu bar, greying, tool bar, record table creation and refill, the
 // client's double click, placement and closing.
-#include "app/MainWindow.h"
+#include "app/ui/MainWindow.h"
 #include "app/AppState.h"
 #include "app/CommandDispatch.h"
-#include "app/Help.h"
-#include "app/HelpViewer.h"
+#include "app/ui/Help.h"
+#include "app/ui/HelpViewer.h"
 #include "app/Startup.h"
-#include "app/ToolBar.h"
-#include "app/UserMessages.h"
+#include "app/ui/ToolBar.h"
+#include "app/ui/UserMessages.h"
 #include "db/TestRecords.h"
 #include "settings/Settings.h"
 #include "support/ScriptedWindowSystem.h"

@@ -1,12 +1,12 @@
 // The Qt window system: message boxes, file dialogs, the clipboard, the wait pointer, the
 // title and the refill, and the dialog decoration trim.
-#include "app/QtWindowSystem.h"
+#include "app/ui/QtWindowSystem.h"
 #include "app/AppState.h"
-#include "app/DialogSysMenuTrim.h"
-#include "app/Help.h"
-#include "app/HelpViewer.h"
-#include "app/MainWindow.h"
-#include "app/UserMessages.h"
+#include "app/ui/DialogSysMenuTrim.h"
+#include "app/ui/Help.h"
+#include "app/ui/HelpViewer.h"
+#include "app/ui/MainWindow.h"
+#include "app/ui/UserMessages.h"
 #include "db/TestRecords.h"
 #include "views/TableFill.h"
 

@@ -1,8 +1,8 @@
 // The splash window on a fast clock: where it appears, how the fade looks, and that the
 // main window comes only after the start-up load.
-#include "app/SplashScreen.h"
+#include "app/ui/SplashScreen.h"
 #include "app/AppState.h"
-#include "app/Artwork.h"
+#include "app/ui/Artwork.h"
 #include "app/SplashSequence.h"
 
 #include <QScreen>

@@ -1,5 +1,5 @@
 // The record table widget: what it shows of the filled rows, its font and its scrolling.
-#include "views/RecordTable.h"
+#include "views/ui/RecordTable.h"
 
 #include "db/TestRecords.h"
 #include "support/ScriptedWindowSystem.h"

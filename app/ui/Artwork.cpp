@@ -1,4 +1,4 @@
-#include "app/Artwork.h"
+#include "app/ui/Artwork.h"
 
 #include <QFont>
 #include <QFontMetricsF>

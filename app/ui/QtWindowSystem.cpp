@@ -1,9 +1,9 @@
-#include "app/QtWindowSystem.h"
+#include "app/ui/QtWindowSystem.h"
 
-#include "app/Help.h"
+#include "app/ui/Help.h"
 #include "app/ProgramStart.h"
 #include "app/Strings.h"
-#include "app/UserMessages.h"
+#include "app/ui/UserMessages.h"
 #include "db/Cp437.h"
 
 #include <QApplication>

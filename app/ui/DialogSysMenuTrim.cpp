@@ -1,4 +1,4 @@
-#include "app/DialogSysMenuTrim.h"
+#include "app/ui/DialogSysMenuTrim.h"
 
 #include <QLayout>
 #include <QWidget>

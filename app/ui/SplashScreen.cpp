@@ -1,7 +1,7 @@
-#include "app/SplashScreen.h"
+#include "app/ui/SplashScreen.h"
 
 #include "app/AppState.h"
-#include "app/Artwork.h"
+#include "app/ui/Artwork.h"
 #include "app/SplashSequence.h"
 
 #include <QCoreApplication>

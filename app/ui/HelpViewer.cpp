@@ -1,6 +1,6 @@
-#include "app/HelpViewer.h"
+#include "app/ui/HelpViewer.h"
 
-#include "app/Artwork.h"
+#include "app/ui/Artwork.h"
 #include "app/HelpLibrary.h"
 #include "app/Strings.h"
 

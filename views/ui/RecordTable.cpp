@@ -1,4 +1,4 @@
-#include "views/RecordTable.h"
+#include "views/ui/RecordTable.h"
 
 #include "db/Cp437.h"
 #include "views/TableFill.h"

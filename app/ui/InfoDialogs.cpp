@@ -1,8 +1,8 @@
-#include "app/InfoDialogs.h"
+#include "app/ui/InfoDialogs.h"
 
-#include "app/Artwork.h"
-#include "app/DialogSysMenuTrim.h"
-#include "app/Help.h"
+#include "app/ui/Artwork.h"
+#include "app/ui/DialogSysMenuTrim.h"
+#include "app/ui/Help.h"
 #include "app/HelpLibrary.h"
 
 #include <QDialog>

@@ -1,6 +1,6 @@
-#include "app/ToolBar.h"
+#include "app/ui/ToolBar.h"
 
-#include "app/Artwork.h"
+#include "app/ui/Artwork.h"
 #include "app/CommandIds.h"
 
 #include <QToolButton>

@@ -1,7 +1,7 @@
-#include "app/Help.h"
+#include "app/ui/Help.h"
 
 #include "app/HelpLibrary.h"
-#include "app/HelpViewer.h"
+#include "app/ui/HelpViewer.h"
 #include "app/Strings.h"
 #include "app/WindowSystem.h"
 
