@@ -1,0 +1,58 @@
+// The import and export field layout: one process-wide table of 16 positions and widths in
+// FieldId order, all 0 at start and never saved, with its position-clash check.
+//
+// Who uses it:
+//  - The four import/export layout dialogs (exchange/ui/LayoutDialog.h) read their spin fields
+//    into the table with LayoutRead and then call LayoutCheck, with width limits in the two
+//    columnar dialogs and without in the two comma-delimited ones.
+//  - The Display setup dialog checks its column sequence with LayoutCheckColumns: it stores
+//    the numbers of its 13 columns other than Date into the table (Day, Month and Year at 0)
+//    and runs LayoutCheck without width limits, so the Date column never takes part.
+#pragma once
+
+#include "db/InventoryRecord.h"
+
+// Which of the two text layouts an import or export uses.
+enum class LayoutKind { Columns, Comma };
+
+struct FieldLayout {
+    // Per FieldId: where the field lies (0 = not imported or exported), and how wide it is
+    // (columnar layouts only; 0 in a columnar export means automatic).
+    int position[kFieldIdCount];
+    int width[kFieldIdCount];
+};
+
+// The one table of the process.
+FieldLayout& CurrentFieldLayout();
+// All 32 values 0, as at program start; for tests.
+void FieldLayoutReset();
+
+// Stores the numbers shown in a layout dialog's spin fields into the current table: the 16
+// positions, and the 16 widths when `widths` is not null (the comma-delimited dialogs pass
+// null and leave the widths alone).
+void LayoutRead(const int positions[kFieldIdCount], const int* widths);
+
+// The number a spin field's text stands for: its digits as a whole number when it is one
+// that a 16-bit signed value holds (0 to 32767); anything else (empty, not digits, too big)
+// counts as 0.
+int SpinValueParse(const char* text);
+
+// Checks `layout`: when two fields share a non-zero position, the first field (in FieldId
+// order) that has such a clash is reported with one WarningMessage per later field at its
+// position ("<later> cannot be located at the same position as <earlier>.") and the layout
+// is refused; no later field is examined. When it is accepted and `limitWidths` is set,
+// every width above its field's limit is cut to the limit with an InfoMessage each
+// ("<field> width will be truncated at <n> characters."). Returns whether it is accepted.
+bool LayoutCheck(FieldLayout& layout, bool limitWidths);
+// The same on the current table.
+bool LayoutCheck(bool limitWidths);
+
+// For the Display setup: the sequence numbers of the record table's columns (ColumnId order,
+// 0 = not shown) go into the positions of the current table, Day, Month and Year at 0 and
+// the Date column left out, and the table is checked without width limits.
+bool LayoutCheckColumns(const int sequence[kColumnIdCount]);
+
+// The field's name in the check's messages ("Serial Number", "City, State, Zip" ...).
+const char* LayoutFieldName(FieldId f);
+// The largest width a columnar layout may give the field (32; Quantity 6; Description 80).
+int LayoutWidthLimit(FieldId f);

@@ -1,0 +1,171 @@
+#include "exchange/FieldLayout.h"
+
+#include "support/ScriptedWindowSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr int kItem = 0, kSerial = 1, kCost = 2, kValue = 3, kDay = 4, kMonth = 5, kYear = 6,
+              kPlace = 7, kCity = 9, kQuantity = 10, kDescription = 15;
+
+FieldLayout Positions(std::initializer_list<std::pair<int, int>> fieldPositions) {
+    FieldLayout layout{};
+    for (const auto& [f, p] : fieldPositions) layout.position[f] = p;
+    return layout;
+}
+
+struct ClashCase {
+    const char* name;
+    FieldLayout layout;
+    bool accepted;
+    std::vector<std::string> warnings;
+};
+
+TEST(LayoutCheckTest, ReportsOnlyTheFirstClashingFieldsClashesLaterFieldFirst) {
+    const ClashCase cases[] = {
+        {"all zero", Positions({}), true, {}},
+        {"distinct", Positions({{kItem, 1}, {kSerial, 2}, {kDescription, 255}}), true, {}},
+        {"two at 3",
+         Positions({{kItem, 3}, {kSerial, 3}}),
+         false,
+         {"Serial Number cannot be located at the same position as Item."}},
+        {"three at 1",
+         Positions({{kItem, 1}, {kSerial, 1}, {kCost, 1}}),
+         false,
+         {"Serial Number cannot be located at the same position as Item.",
+          "Price Paid cannot be located at the same position as Item."}},
+        {"only the first clashing field",
+         Positions({{kItem, 1}, {kSerial, 2}, {kCost, 2}, {kValue, 3}, {kDay, 3}}),
+         false,
+         {"Price Paid cannot be located at the same position as Serial Number."}},
+        {"names of their own",
+         Positions({{kPlace, 7}, {kCity, 7}, {kQuantity, 7}}),
+         false,
+         {"City, State, Zip cannot be located at the same position as Place Purchased.",
+          "Quantity cannot be located at the same position as Place Purchased."}},
+        {"zeros never clash, others do",
+         Positions({{kMonth, 0}, {kYear, 0}, {kValue, 9}, {kDescription, 9}}),
+         false,
+         {"Description cannot be located at the same position as Replacement Cost."}},
+    };
+    for (const ClashCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedWindowSystem ws;
+        FieldLayout layout = c.layout;
+        EXPECT_EQ(LayoutCheck(layout, true), c.accepted);
+        EXPECT_EQ(ws.Messages(), c.warnings);
+        EXPECT_EQ(ws.Of("warning").size(), c.warnings.size());
+    }
+}
+
+TEST(LayoutCheckTest, WidthsAboveTheLimitAreCutWithANoticeEach) {
+    ScriptedWindowSystem ws;
+    FieldLayout layout{};
+    for (int f = 0; f < kFieldIdCount; ++f) layout.width[f] = 33;
+    layout.width[kItem] = 32;         // at the limit: kept, no notice
+    layout.width[kDay] = 10;          // below 32 though the record holds 2: kept
+    layout.width[kQuantity] = 7;      // limit 6
+    layout.width[kDescription] = 100; // limit 80, not 256
+    EXPECT_TRUE(LayoutCheck(layout, true));
+    std::vector<std::string> expected;
+    for (const char* name : {"Serial Number", "Price Paid", "Replacement Cost", "Month", "Year",
+                             "Place Purchased", "Street Address", "City, State, Zip"})
+        expected.push_back(std::string(name) + " width will be truncated at 32 characters.");
+    expected.push_back("Quantity width will be truncated at 6 characters.");
+    for (const char* name :
+         {"Warranty Period", "Manufacturer", "Insurance Policy", "Insurance Company"})
+        expected.push_back(std::string(name) + " width will be truncated at 32 characters.");
+    expected.push_back("Description width will be truncated at 80 characters.");
+    EXPECT_EQ(ws.Messages(), expected);
+    EXPECT_EQ(ws.Of("info").size(), expected.size());
+    const int cut[kFieldIdCount] = {32, 32, 32, 32, 10, 32, 32, 32, 32, 32, 6, 32, 32, 32, 32, 80};
+    for (int f = 0; f < kFieldIdCount; ++f) EXPECT_EQ(layout.width[f], cut[f]) << f;
+}
+
+TEST(LayoutCheckTest, WidthsAreLeftAloneWithoutLimitsOrWhenAClashRefuses) {
+    {
+        ScriptedWindowSystem ws;
+        FieldLayout layout{};
+        layout.width[kDescription] = 100;
+        EXPECT_TRUE(LayoutCheck(layout, false));
+        EXPECT_TRUE(ws.events.empty());
+        EXPECT_EQ(layout.width[kDescription], 100);
+    }
+    {
+        ScriptedWindowSystem ws;
+        FieldLayout layout = Positions({{kItem, 4}, {kSerial, 4}});
+        layout.width[kDescription] = 100;
+        EXPECT_FALSE(LayoutCheck(layout, true));
+        EXPECT_EQ(ws.Messages(),
+                  std::vector<std::string>{
+                      "Serial Number cannot be located at the same position as Item."});
+        EXPECT_EQ(layout.width[kDescription], 100);
+    }
+    {
+        // Overlapping column ranges are not compared: Item 1..10 and Serial # from 5.
+        ScriptedWindowSystem ws;
+        FieldLayout layout = Positions({{kItem, 1}, {kSerial, 5}});
+        layout.width[kItem] = 10;
+        layout.width[kSerial] = 4;
+        EXPECT_TRUE(LayoutCheck(layout, true));
+        EXPECT_TRUE(ws.events.empty());
+    }
+}
+
+TEST(LayoutCheckTest, CurrentTableIsReadAndChecked) {
+    FieldLayoutReset();
+    ScriptedWindowSystem ws;
+    int positions[kFieldIdCount] = {};
+    int widths[kFieldIdCount] = {};
+    positions[kItem] = 1;
+    positions[kDescription] = 2;
+    widths[kDescription] = 81;
+    LayoutRead(positions, widths);
+    EXPECT_TRUE(LayoutCheck(true));
+    EXPECT_EQ(CurrentFieldLayout().width[kDescription], 80);
+    // A comma-delimited dialog leaves the widths as they were.
+    positions[kItem] = 5;
+    widths[kDescription] = 3;
+    LayoutRead(positions, nullptr);
+    EXPECT_EQ(CurrentFieldLayout().position[kItem], 5);
+    EXPECT_EQ(CurrentFieldLayout().width[kDescription], 80);
+    FieldLayoutReset();
+}
+
+TEST(LayoutCheckTest, DisplayColumnsLeaveDateOutOfTheCheck) {
+    FieldLayoutReset();
+    ScriptedWindowSystem ws;
+    // Columns in ColumnId order; Date shares 2 with Serial # but takes no part.
+    int sequence[kColumnIdCount] = {1, 2, 3, 4, 2, 5, 6, 7, 8, 9, 10, 11, 12, 13};
+    CurrentFieldLayout().position[kDay] = 2; // left over from an import dialog
+    EXPECT_TRUE(LayoutCheckColumns(sequence));
+    EXPECT_TRUE(ws.events.empty());
+    const FieldLayout& l = CurrentFieldLayout();
+    EXPECT_EQ(l.position[kDay], 0);
+    EXPECT_EQ(l.position[kMonth], 0);
+    EXPECT_EQ(l.position[kYear], 0);
+    EXPECT_EQ(l.position[kPlace], 5);
+    EXPECT_EQ(l.position[kDescription], 13);
+    // Street (column 6) and Quantity (column 8) both at 6: named by their message names.
+    sequence[8] = 6;
+    EXPECT_FALSE(LayoutCheckColumns(sequence));
+    EXPECT_EQ(ws.Messages(), std::vector<std::string>{"Quantity cannot be located at the same "
+                                                      "position as Street Address."});
+    FieldLayoutReset();
+}
+
+TEST(LayoutCheckTest, SpinTextIsANumberOrZero) {
+    const std::pair<const char*, int> cases[] = {
+        {"0", 0},     {"7", 7},           {"255", 255}, {"00012", 12}, {"32767", 32767}, {"", 0},
+        {"32768", 0}, {"99999999999", 0}, {"-3", 0},    {"1a", 0},     {" 5", 0},
+    };
+    for (const auto& [text, value] : cases) EXPECT_EQ(SpinValueParse(text), value) << text;
+}
+
+} // namespace
