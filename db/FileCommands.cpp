@@ -4,6 +4,7 @@
 #include "app/Strings.h"
 #include "app/WindowSystem.h"
 #include "db/DatabaseFile.h"
+#include "db/FileNames.h"
 #include "db/RecordList.h"
 #include "settings/Settings.h"
 
@@ -19,10 +20,9 @@ namespace {
 constexpr int kHelpOpenDialog = 4163;
 constexpr int kHelpSaveDialog = 4210;
 
-// Only the file name's dots count, not those of its folders.
+// Only the file name's dots count, not those of its folders nor a hidden file's leading one.
 bool FileNameHasDot(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return path.find('.', slash == std::string::npos ? 0 : slash + 1) != std::string::npos;
+    return FileNameDot(path) != std::string::npos;
 }
 
 void LastDatabaseSet(const std::string& path) {

@@ -1,11 +1,14 @@
 #include "settings/Settings.h"
 
 #include "app/AppState.h"
+#include "app/WindowSystem.h"
 #include "db/DatabaseFile.h"
+#include "db/FileNames.h"
 
 #include <charconv>
 #include <climits>
 #include <cstring>
+#include <unistd.h>
 
 namespace {
 
@@ -248,18 +251,28 @@ std::string SettingsFormat(const Settings& s, const std::string& databasePath) {
     return out;
 }
 
+std::string SettingsWriteFailedText(const std::string& fileName) {
+    std::string shown = fileName;
+    if (!shown.empty() && shown[0] != '/') {
+        char cwd[4096];
+        if (getcwd(cwd, sizeof cwd)) shown = std::string(cwd) + (cwd[1] ? "/" : "") + shown;
+    }
+    return "Can't write settings file " + shown;
+}
+
 bool SettingsSave(const std::string& fileName) {
     if (fileName.empty()) return false;
     Settings& s = Storage();
     if (PlacementQuery()) PlacementQuery()(s.WindowPlacement);
-    return FileReplace(fileName, SettingsFormat(s, App().currentFileName)) == SaveResult::Ok;
+    if (FileReplace(fileName, SettingsFormat(s, App().currentFileName)) == SaveResult::Ok)
+        return true;
+    WarningMessage(SettingsWriteFailedText(fileName));
+    return false;
 }
 
 std::string SettingsPathFor(const std::string& databasePath) {
     // Only the file name's dots count: folders named like "ann.lee" are common here.
-    size_t slash = databasePath.rfind('/');
-    size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-    size_t dot = databasePath.find('.', nameStart);
+    const size_t dot = FileNameDot(databasePath);
     if (dot == std::string::npos) return kGlobalSettingsFile;
     return databasePath.substr(0, dot + 1) + "cnf";
 }

@@ -58,12 +58,20 @@ void SettingsLoadFrom(std::FILE* f, Settings& s);
 // Reads one line of a settings file into `out` (at most `capacity` characters).
 std::string SettingsReadLine(std::FILE* f, int capacity);
 
-// Writes the whole record to the named file, replacing it atomically: on any failure the old
-// file is left as it was and false is returned. An empty name fails.
+// THE way to write a settings file: every caller ("tav.cnf" at open and exit, a setup
+// dialog's Accept, Save and Save As) writes through it and gets the report for free.
+// Writes the whole record to the named file, replacing it atomically. On any failure the old
+// file is left as it was, the user is told with a WarningMessage that names the file
+// (SettingsWriteFailedText), and false is returned. An empty name (an untitled database has
+// no settings file of its own) fails silently.
 bool SettingsSave(const std::string& fileName);
+// The warning shown when a settings file cannot be written; a relative name is shown as the
+// full path it stands for.
+std::string SettingsWriteFailedText(const std::string& fileName);
 // The exact file text for a settings record and database path.
 std::string SettingsFormat(const Settings& s, const std::string& databasePath);
 
 // The per-database settings file of a database path: up to the first "." of the file name,
-// then "cnf"; "tav.cnf" when the file name has no ".".
+// then "cnf"; "tav.cnf" when the file name has no ".". A hidden file's leading "." is not
+// that dot: "/x/.house.tav" has "/x/.house.cnf".
 std::string SettingsPathFor(const std::string& databasePath);

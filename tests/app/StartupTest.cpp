@@ -12,6 +12,7 @@
 
 #include <climits>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -215,6 +216,14 @@ TEST_F(ShutdownTest, ASaveThatDidNotHappenKeepsTheProgramRunning) {
         EXPECT_EQ(ReadFile(database), before);
         EXPECT_TRUE(Exists("tav.cnf"));
     }
+}
+
+TEST_F(ShutdownTest, ASettingsFileThatCannotBeWrittenIsReported) {
+    ASSERT_EQ(mkdir("tav.cnf", 0755), 0);
+    EXPECT_TRUE(ShutdownResolve());
+    EXPECT_EQ(ws.Messages(),
+              std::vector<std::string>{"Can't write settings file " + dir + "/tav.cnf"});
+    ASSERT_EQ(rmdir("tav.cnf"), 0);
 }
 
 TEST(PlacementTest, NoStoredSizeGivesTheDefaultAtTheLowerLeftCorner) {

@@ -159,6 +159,10 @@ TEST_F(FileCommandsTest, OnlyTheFileNamesDotsCountForTheExtension) {
         {"house", "house.tav", "house.cnf"},
         {"my.dir/house", "my.dir/house.tav", "my.dir/house.cnf"},
         {"house.v2", "house.v2", "house.cnf"},
+        // A hidden file's leading dot is not the extension's.
+        {".house.tav", ".house.tav", ".house.cnf"},
+        {".inventory", ".inventory.tav", ".inventory.cnf"},
+        {"my.dir/.inventory", "my.dir/.inventory.tav", "my.dir/.inventory.cnf"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.chosen);
@@ -173,6 +177,63 @@ TEST_F(FileCommandsTest, OnlyTheFileNamesDotsCountForTheExtension) {
                   Path(c.written) + "\n");
     }
     EXPECT_FALSE(Exists(Path("my.cnf"))) << "the folder's dot is no extension";
+    EXPECT_FALSE(Exists(Path(".cnf"))) << "hidden databases do not share one settings file";
+}
+
+TEST_F(FileCommandsTest, SettingsFilesThatCannotBeWrittenAreReportedByName) {
+    // A folder stands where each settings file should go, so neither can be replaced.
+    struct Case {
+        const char* what;
+        bool databaseSettings;
+        bool global;
+    } cases[] = {
+        {"database's settings file", true, false},
+        {"tav.cnf", false, true},
+        {"both", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AppStateReset();
+        ws.events.clear();
+        unlink(Path("house.cnf").c_str());
+        unlink(Path("tav.cnf").c_str());
+        if (c.databaseSettings) {
+            ASSERT_EQ(mkdir(Path("house.cnf").c_str(), 0755), 0);
+        }
+        if (c.global) {
+            ASSERT_EQ(mkdir(Path("tav.cnf").c_str(), 0755), 0);
+        }
+        std::vector<std::string> expected;
+        if (c.databaseSettings)
+            expected.push_back("Can't write settings file " + Path("house.cnf"));
+        if (c.global) expected.push_back("Can't write settings file " + Path("tav.cnf"));
+
+        // Save: the records are written, so the modified flag is clear; the user is told.
+        Edited(Path("house.tav"));
+        EXPECT_TRUE(FileSave());
+        EXPECT_EQ(ReadFile(Path("house.tav")), kCameraLine);
+        EXPECT_FALSE(App().modified);
+        EXPECT_EQ(Warnings(), expected);
+
+        // Save As too.
+        ws.events.clear();
+        App().modified = true;
+        ws.FileNext(Path("house.tav"));
+        ws.AnswerNext(Answer::Yes);
+        EXPECT_TRUE(FileSaveAs());
+        EXPECT_EQ(Warnings(), expected);
+
+        // Open writes "tav.cnf".
+        ws.events.clear();
+        ws.FileNext(Path("house.tav"));
+        FileOpen();
+        EXPECT_EQ(Warnings(), c.global ? std::vector<std::string>{"Can't write settings file " +
+                                                                  Path("tav.cnf")}
+                                       : std::vector<std::string>{});
+        EXPECT_EQ(Items(App().anchor), std::vector<std::string>{"Camera"});
+        rmdir(Path("house.cnf").c_str());
+        rmdir(Path("tav.cnf").c_str());
+    }
 }
 
 TEST_F(FileCommandsTest, SavingAFileOpenedWithoutExtensionWritesNameDotTav) {
@@ -303,6 +364,17 @@ TEST_F(FileCommandsTest, ASaveAskedForThatDidNotHappenStopsOpenAndNew) {
         EXPECT_TRUE(ws.Of("open").empty());
         EXPECT_EQ(ws.refills, 0);
     }
+}
+
+TEST_F(FileCommandsTest, AnUntitledDatabaseHasNoSettingsFileToReport) {
+    // After New, a settings write (as a setup dialog's Accept does) goes to "tav.cnf" only.
+    Edited(Path("orig.tav"));
+    DatabaseSettingsPath() = Path("orig.cnf");
+    FileNew();
+    EXPECT_TRUE(SettingsSave(kGlobalSettingsFile));
+    EXPECT_FALSE(SettingsSave(DatabaseSettingsPath()));
+    EXPECT_TRUE(Warnings().empty());
+    EXPECT_FALSE(Exists(Path("orig.cnf")));
 }
 
 TEST_F(FileCommandsTest, NewAsksThenDiscardsAndAnEmptyDatabaseStillSaves) {

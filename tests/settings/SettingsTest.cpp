@@ -1,12 +1,14 @@
 #include "settings/Settings.h"
 
 #include "app/AppState.h"
+#include "support/ScriptedWindowSystem.h"
 #include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <fstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -183,19 +185,41 @@ TEST_F(SettingsTest, SettingsPathForLooksAtTheFileNameOnly) {
         {"house", "tav.cnf"},
         {"house.tav", "house.cnf"},
         {"/my dir/my house.TAV", "/my dir/my house.cnf"},
+        // A hidden file's leading dot is not the extension's.
+        {"/x/.house.tav", "/x/.house.cnf"},
+        {"/x/..house.tav", "/x/..house.cnf"},
+        {"/x/.inventory", "tav.cnf"},
+        {".house.tav", ".house.cnf"},
     };
     for (const auto& [db, cnf] : cases) EXPECT_EQ(SettingsPathFor(db), cnf) << db;
 }
 
-TEST_F(SettingsTest, FailedWritesLeaveTheOldFile) {
+TEST_F(SettingsTest, FailedWritesLeaveTheOldFileAndAreReportedByName) {
+    ScriptedWindowSystem ws;
     SettingsSetDefaults(CurrentSettings());
+    // An untitled database has no settings file: nothing to report.
     EXPECT_FALSE(SettingsSave(""));
+    EXPECT_TRUE(ws.Messages().empty());
     EXPECT_FALSE(SettingsSave(dir + "/missing/tav.cnf"));
     std::string path = dir + "/tav.cnf";
     std::ofstream(path) << "old";
     // A folder that is a file: nothing can be created in it.
     EXPECT_FALSE(SettingsSave(path + "/x.cnf"));
     EXPECT_EQ(ReadFile(path), "old");
+    // A relative name is shown as the file it stands for.
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    ASSERT_EQ(mkdir((dir + "/sub").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((dir + "/sub/tav.cnf").c_str(), 0755), 0);
+    ASSERT_EQ(chdir((dir + "/sub").c_str()), 0);
+    EXPECT_FALSE(SettingsSave(kGlobalSettingsFile));
+    ASSERT_EQ(chdir(cwd), 0);
+    EXPECT_EQ(ws.Messages(), (std::vector<std::string>{
+                                 "Can't write settings file " + dir + "/missing/tav.cnf",
+                                 "Can't write settings file " + dir + "/tav.cnf/x.cnf",
+                                 "Can't write settings file " + dir + "/sub/tav.cnf",
+                             }));
+    for (const auto& e : ws.events) EXPECT_EQ(e.kind, "warning");
 }
 
 } // namespace
