@@ -1,18 +1,18 @@
 #include "app/ui/MainWindow.h"
 
 #include "app/AppState.h"
-#include "app/ui/Artwork.h"
 #include "app/CommandHandlers.h"
 #include "app/CommandIds.h"
-#include "app/ui/Help.h"
-#include "app/ui/InfoDialogs.h"
 #include "app/MenuLayout.h"
 #include "app/Startup.h"
+#include "app/ui/Artwork.h"
+#include "app/ui/Help.h"
+#include "app/ui/InfoDialogs.h"
 #include "app/ui/ToolBar.h"
 #include "app/ui/UserMessages.h"
 #include "db/FileCommands.h"
-#include "views/ui/RecordTable.h"
 #include "views/TableFill.h"
+#include "views/ui/RecordTable.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -293,6 +293,18 @@ void MainWindow::PlacementQuery(int placement[5]) const {
     // A minimised or maximised window stores where it goes back to.
     const QRect g = flags ? normalGeometry() : geometry();
     PlacementFromRect({g.x(), g.y(), g.width(), g.height()}, flags, ScreenBottom(), placement);
+}
+
+void MainWindow::changeEvent(QEvent* e) {
+    QMainWindow::changeEvent(e);
+    // Whenever the window becomes active again (a help window, dialog or message box has
+    // closed, or the user came back from another window), the keyboard goes to the record
+    // table, whatever had it before: the menu bar keeps the focus it took for a menu that
+    // was left for help, and then the arrow keys would reach nothing.
+    if (e->type() != QEvent::ActivationChange || !isActiveWindow()) return;
+    QWidget* table = client_ ? client_->Table() : nullptr;
+    if (table && table->isVisible() && !table->hasFocus())
+        table->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void MainWindow::closeEvent(QCloseEvent* e) {

@@ -3,9 +3,9 @@
 #include "app/ui/MainWindow.h"
 #include "app/AppState.h"
 #include "app/CommandDispatch.h"
+#include "app/Startup.h"
 #include "app/ui/Help.h"
 #include "app/ui/HelpViewer.h"
-#include "app/Startup.h"
 #include "app/ui/ToolBar.h"
 #include "app/ui/UserMessages.h"
 #include "db/TestRecords.h"
@@ -15,6 +15,8 @@
 #include "views/TableFill.h"
 
 #include <QAbstractItemView>
+#include <QDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
@@ -23,6 +25,7 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -360,6 +363,63 @@ class MainWindowTest : public QObject {
         CreateTable();
         QTest::keyClick(window->Client()->Table(), Qt::Key_F1);
         QCOMPARE(HelpViewerLast()->ShownPanel(), 2100);
+        HelpDestroy();
+        HelpSearchPathsSet({});
+    }
+
+    void keyboardFocusReturnsToTheTableWhenAnyWindowCloses() {
+        HelpSearchPathsSet({TAVIMO_TEST_DATA "/../../resources/TAV.HLP"});
+        InitHelp(window.get());
+        QVERIFY(HelpAvailable());
+        StartupLoading() = false;
+        for (const char* item : {"Amplifier", "Bicycle", "Camera", "Drill", "Easel"})
+            AddRecord(item);
+        window->resize(500, 300);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        CreateTable();
+        QWidget* table = window->Client()->Table();
+        QTRY_COMPARE(QApplication::focusWidget(), table);
+        // Keys go where the user's keyboard sends them: to the widget with the focus.
+        const auto key = [](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+            QTest::keyClick(static_cast<QWidget*>(nullptr), k, m);
+        };
+        // Each case opens a window over the main window and closes it again.
+        const std::vector<std::pair<const char*, std::function<void()>>> cases = {
+            {"F1 on a highlighted menu item, Escape out of help",
+             [&] {
+                 key(Qt::Key_F, Qt::AltModifier);
+                 QTRY_VERIFY(QApplication::activePopupWidget());
+                 key(Qt::Key_Down);
+                 key(Qt::Key_F1);
+                 QVERIFY(HelpViewerLast());
+                 QTRY_VERIFY(HelpViewerLast()->isActiveWindow());
+                 key(Qt::Key_Escape);
+                 QTRY_VERIFY(!HelpViewerLast());
+             }},
+            {"a dialog of the client with a field of its own",
+             [&] {
+                 auto* dialog = new QDialog(window->Client());
+                 dialog->setAttribute(Qt::WA_DeleteOnClose);
+                 auto* field = new QLineEdit(dialog);
+                 dialog->show();
+                 QVERIFY(QTest::qWaitForWindowActive(dialog));
+                 field->setFocus();
+                 QTRY_COMPARE(QApplication::focusWidget(), field);
+                 key(Qt::Key_Escape);
+                 QTRY_VERIFY(!dialog->isVisible());
+             }},
+        };
+        for (const auto& [name, leave] : cases) {
+            leave();
+            if (QTest::currentTestFailed()) QFAIL(name);
+            window->activateWindow(); // as the window manager does when the other window goes
+            QTRY_VERIFY(window->isActiveWindow());
+            QVERIFY2(QApplication::focusWidget() == table, name);
+            const int before = TableViewInstalled()->FirstSelectedRow();
+            key(Qt::Key_Down);
+            QVERIFY2(TableViewInstalled()->FirstSelectedRow() == before + 1, name);
+        }
         HelpDestroy();
         HelpSearchPathsSet({});
     }
