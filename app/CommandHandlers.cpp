@@ -2,7 +2,6 @@
 #include "app/CommandHandlers.h"
 
 void RecordAddCommand() {}
-void RecordDeleteCommand() {}
 void RecordChangeCommand() {}
 
 void FindCommand() {}
@@ -27,6 +26,5 @@ void SortOrderSetupCommand() {}
 void PhotoViewingSetupCommand() {}
 
 void ValueOfAssetsCommand() {}
-void PhotoViewCommand() {}
 
 void ValueListsRefill() {}

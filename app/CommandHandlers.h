@@ -2,7 +2,8 @@
 // dialogs, search, printing, import and export, the setup dialogs, value of assets and the
 // photo view. The main window's dispatch calls them; each starts out empty here and is
 // filled in where its part is built (moving its definition out of CommandHandlers.cpp).
-// Commands that act on one record take it from SelectedRecord(); a dialog's owner is
+// Commands that act on one record take it from SelectedShownRecord() (null when the table
+// shows no row, so they do nothing then); a dialog's owner is
 // DialogOwner() (app/MainWindow.h).
 #pragma once
 

@@ -240,3 +240,13 @@ InventoryRecord* SelectedRecord() {
     for (int n = SelectedRow(); n > 0 && r; --n) r = ViewNext(r);
     return r;
 }
+
+bool ViewHasRecord(InventoryRecord* anchor) {
+    // ViewFirst falls back to the list's first record when no record is in the viewed group.
+    InventoryRecord* first = ViewFirst(anchor);
+    return first && InViewedGroup(first);
+}
+
+InventoryRecord* SelectedShownRecord() {
+    return ViewHasRecord(App().anchor) ? SelectedRecord() : nullptr;
+}

@@ -115,7 +115,7 @@ void SettingsSetDefaults(Settings& s) {
         CopyText(d.GroupNames[g], name.c_str());
     }
     CopyText(d.Players[0].Extension, "*");
-    CopyText(d.Players[0].PlayerPath, "PMJPEG.EXE");
+    CopyText(d.Players[0].PlayerPath, "xdg-open"); // the desktop's own opener
     s = d;
 }
 

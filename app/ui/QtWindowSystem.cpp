@@ -135,7 +135,11 @@ QFileDialog* QtFileDialogBuild(const FileDialogRequest& request, QWidget* owner)
     dialog->setFilter(dialog->filter() & ~QDir::CaseSensitive);
     const QString initial = QFile::decodeName(request.initialName.c_str());
     if (IsPattern(request.initialName)) {
-        dialog->setNameFilter(initial);
+        // A pattern after a folder ("/pics/*.*") opens that folder with the pattern.
+        const int slash = initial.lastIndexOf(QLatin1Char('/'));
+        if (slash >= 0)
+            dialog->setDirectory(slash == 0 ? QStringLiteral("/") : initial.left(slash));
+        dialog->setNameFilter(initial.mid(slash + 1));
     } else if (!initial.isEmpty()) {
         const QFileInfo info(initial);
         dialog->setDirectory(info.absolutePath());

@@ -202,6 +202,28 @@ TEST_F(RecordListTest, SelectedRecordCountsRowsOfTheViewedGroup) {
     App().anchor = nullptr;
 }
 
+TEST_F(RecordListTest, SelectedShownRecordIsNullWhenTheTableShowsNoRow) {
+    SelectedRowSourceSet([] { return 0; });
+    EXPECT_EQ(SelectedShownRecord(), nullptr) << "empty list";
+    EXPECT_FALSE(ViewHasRecord(nullptr));
+    for (const char* item : {"A", "B"}) Insert(MakeRecord({{0, item}, {kFieldGroup1 + 1, "1"}}));
+    App().anchor = anchor;
+    EXPECT_STREQ(SelectedShownRecord()->item, "A");
+    // Group 1 holds no record: SelectedRecord falls back to a record the table does not show.
+    s.ViewFlags[0] = 0;
+    s.ViewFlags[1] = 1;
+    ASSERT_NE(SelectedRecord(), nullptr);
+    EXPECT_FALSE(ViewHasRecord(anchor));
+    EXPECT_EQ(SelectedShownRecord(), nullptr);
+    // Group 2 holds both.
+    s.ViewFlags[1] = 0;
+    s.ViewFlags[2] = 1;
+    EXPECT_TRUE(ViewHasRecord(anchor));
+    EXPECT_STREQ(SelectedShownRecord()->item, "A");
+    SelectedRowSourceSet(nullptr);
+    App().anchor = nullptr;
+}
+
 // Random records with few distinct values, so that many keys are equal or share prefixes.
 class RandomRecords {
   public:

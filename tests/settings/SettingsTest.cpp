@@ -141,7 +141,7 @@ TEST_F(SettingsTest, ShortDamagedAndForeignFiles) {
     Settings s = Load(Lines({"/x.tav", "1", "1", "1", "1", "9", "1 2 3 4 5"}));
     EXPECT_STREQ(s.GroupNames[0], "Group 1 not used");
     EXPECT_STREQ(s.Players[0].Extension, "*");
-    EXPECT_STREQ(s.Players[0].PlayerPath, "PMJPEG.EXE");
+    EXPECT_STREQ(s.Players[0].PlayerPath, "xdg-open");
     EXPECT_EQ(s.LinesPerPage, 9);
     EXPECT_EQ(s.LinesBetweenRecords, d.LinesBetweenRecords);
     EXPECT_EQ(s.WindowPlacement[4], 5);

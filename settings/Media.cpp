@@ -1,0 +1,170 @@
+#include "settings/Media.h"
+
+#include "app/CommandHandlers.h"
+#include "app/WindowSystem.h"
+#include "db/InventoryRecord.h"
+#include "db/RecordList.h"
+#include "settings/Settings.h"
+
+#include <cerrno>
+#include <sys/stat.h>
+
+namespace {
+
+constexpr const char* kNoFileName = "You do not have a filename specified for this function.";
+constexpr const char* kNoExtension = "The filename specified must contain an extension in order "
+                                     "to recognize the correct multimedia player.";
+// Both texts are the program's own, the first with its misspelling.
+constexpr const char* kNoPlayer =
+    "You need to setup a player to match your filename extension, use SETUP PHOTO VIWING";
+constexpr const char* kNoPlayerPath =
+    "You need to setup a player to match your filename extension, use SETUP PHOTO VIEWING";
+
+// A field's text as the chooser takes it.
+constexpr size_t kFieldTextMax = 254;
+
+char Upper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool EqualNoCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (Upper(a[i]) != Upper(b[i])) return false;
+    return true;
+}
+
+std::string DirectoryWithSlash(const std::string& directory) {
+    if (directory.empty() || directory.back() == '/') return directory;
+    return directory + "/";
+}
+
+} // namespace
+
+std::optional<std::string> MediaFileFind(const std::string& fieldText, MediaFindMode mode) {
+    const std::string text = fieldText.substr(0, kFieldTextMax);
+    const Settings& s = CurrentSettings();
+    FileDialogRequest request;
+    request.okText = "Select";
+    request.helpPanel = kHelpMultimediaSetup;
+    switch (mode) {
+    case MediaFindMode::Directory:
+        request.title = "Directory for MultiMedia files/objects";
+        request.initialName = text + "/*.*";
+        break;
+    case MediaFindMode::Program:
+        request.title = "Associate Full Pathname of exe with file Extension";
+        // Programs here have no ".exe": an empty field lists every file.
+        request.initialName = text.empty() ? "*" : text;
+        break;
+    case MediaFindMode::Photo:
+        request.title = "Select MultiMedia files/objects";
+        if (text.find('/') == std::string::npos)
+            request.initialName = std::string(s.MediaDirectory) + "/";
+        request.initialName += text.empty() ? "*.*" : text;
+        break;
+    }
+    const std::optional<std::string> chosen = WS().FileDialog(request);
+    if (!chosen) return std::nullopt;
+    const std::string& path = *chosen;
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash);
+    switch (mode) {
+    case MediaFindMode::Directory:
+        return folder;
+    case MediaFindMode::Program:
+        return path;
+    case MediaFindMode::Photo:
+        // Folder names here differ by case, so the folder must match exactly: a name stored
+        // without its folder is later looked for in MediaDirectory itself.
+        if (slash != std::string::npos && folder == s.MediaDirectory) return path.substr(slash + 1);
+        return path;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> ViewerExtension(const std::string& photo) {
+    const size_t slash = photo.rfind('/');
+    const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const size_t dot = photo.rfind('.');
+    if (dot == std::string::npos || dot <= nameStart) return std::nullopt;
+    return photo.substr(dot + 1);
+}
+
+std::string MediaPathFor(const std::string& photo, const std::string& mediaDirectory) {
+    if (photo.find('/') != std::string::npos) return photo;
+    return DirectoryWithSlash(mediaDirectory) + photo;
+}
+
+std::string ViewerStartFailureText(int error, const std::string& program) {
+    switch (error) {
+    case EINVAL:
+    case ENOSYS:
+        return "Invalid Function";
+    case ENOENT: {
+        // A program named with a folder that does not exist: the path is wrong, not the name.
+        const size_t slash = program.rfind('/');
+        struct stat st {};
+        if (slash != std::string::npos && slash > 0 &&
+            stat(program.substr(0, slash).c_str(), &st) != 0)
+            return "Path not found";
+        return "Program not found";
+    }
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+        return "Path not found";
+    case EMFILE:
+    case ENFILE:
+        return "Too many open files";
+    case EACCES:
+    case EPERM:
+        return "Access Denied";
+    case ENOMEM:
+    case EAGAIN:
+        return "Not enough memory";
+    default:
+        return "Could not launch application, unknown reason";
+    }
+}
+
+void ViewerStartFile(const std::string& photo) {
+    if (photo.empty()) {
+        WarningMessage(kNoFileName);
+        return;
+    }
+    const std::optional<std::string> extension = ViewerExtension(photo);
+    if (!extension) {
+        WarningMessage(kNoExtension);
+        return;
+    }
+    const Settings& s = CurrentSettings();
+    const PlayerEntry* chosen = nullptr;
+    for (const PlayerEntry& p : s.Players) {
+        const std::string pattern = p.Extension;
+        if (pattern == "*" || EqualNoCase(pattern, *extension)) {
+            chosen = &p;
+            break;
+        }
+    }
+    if (!chosen) {
+        WarningMessage(kNoPlayer);
+        return;
+    }
+    const std::string program = chosen->PlayerPath;
+    if (program.empty()) {
+        WarningMessage(kNoPlayerPath);
+        return;
+    }
+    const int rc = WS().ProgramStart(program, MediaPathFor(photo, s.MediaDirectory));
+    if (rc != 0) WarningMessage(ViewerStartFailureText(rc, program));
+}
+
+void ViewerStart(const InventoryRecord* record) {
+    if (record) ViewerStartFile(record->photo);
+}
+
+void PhotoViewCommand() {
+    // Only a record the table shows: with an empty viewed group nothing happens.
+    if (InventoryRecord* r = SelectedShownRecord()) ViewerStart(r);
+}

@@ -1,0 +1,310 @@
+#include "settings/Media.h"
+
+#include "app/CommandHandlers.h"
+#include "app/ProgramStart.h"
+#include "db/TestRecords.h"
+#include "support/ScriptedWindowSystem.h"
+#include "support/TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char* kNoFileName = "You do not have a filename specified for this function.";
+constexpr const char* kNoExtension = "The filename specified must contain an extension in order "
+                                     "to recognize the correct multimedia player.";
+constexpr const char* kNoPlayer =
+    "You need to setup a player to match your filename extension, use SETUP PHOTO VIWING";
+constexpr const char* kNoPlayerPath =
+    "You need to setup a player to match your filename extension, use SETUP PHOTO VIEWING";
+
+// Starts programs for real, as the program does, and notes each start.
+class SpawningWindowSystem : public ScriptedWindowSystem {
+  public:
+    int ProgramStart(const std::string& program, const std::string& argument) override {
+        ScriptedWindowSystem::ProgramStart(program, argument);
+        return ProgramSpawn(program, argument);
+    }
+};
+
+void Players(std::initializer_list<std::pair<const char*, const char*>> pairs) {
+    Settings& s = CurrentSettings();
+    for (auto& p : s.Players) p.Extension[0] = p.PlayerPath[0] = '\0';
+    int i = 0;
+    for (const auto& [ext, path] : pairs) {
+        strcpy(s.Players[i].Extension, ext);
+        strcpy(s.Players[i].PlayerPath, path);
+        ++i;
+    }
+}
+
+void MediaDirectorySet(const std::string& dir) {
+    strcpy(CurrentSettings().MediaDirectory, dir.c_str());
+}
+
+class ViewerStartTest : public ::testing::Test {
+  protected:
+    void SetUp() override { FreshState(); }
+    void TearDown() override { AppStateReset(); }
+
+    // The program and media path of the one start, or the one message.
+    std::string Outcome(const std::string& photo) {
+        ws.events.clear();
+        InventoryRecord* r = MakeRecord({{16, photo.c_str()}});
+        ViewerStart(r);
+        RecordFree(r);
+        const auto starts = ws.Of("start");
+        const auto messages = ws.Messages();
+        EXPECT_EQ(starts.size() + messages.size(), 1u) << photo;
+        if (!starts.empty()) return starts[0].text + " " + starts[0].detail;
+        return messages.empty() ? "" : messages[0];
+    }
+    ScriptedWindowSystem ws;
+};
+
+TEST_F(ViewerStartTest, TheDefaultPlayerTakesEveryFile) {
+    EXPECT_EQ(Outcome("house.bmp"), "xdg-open house.bmp");
+    EXPECT_EQ(Outcome("HOUSE.JPG"), "xdg-open HOUSE.JPG");
+}
+
+TEST_F(ViewerStartTest, PairsAreTriedInOrderIgnoringCase) {
+    Players({{"JPG", "jpegview"}, {"*", "anyview"}, {"gif", "gifview"}});
+    struct Case {
+        const char* photo;
+        const char* outcome;
+    } cases[] = {
+        {"house.jpg", "jpegview house.jpg"}, // matching ignores case
+        {"house.JpG", "jpegview house.JpG"},
+        {"house.gif", "anyview house.gif"}, // "*" in pair 2 comes before gif in pair 3
+        {"house.jpeg", "anyview house.jpeg"},
+        {"old.house.JPG", "jpegview old.house.JPG"}, // the last "." counts
+    };
+    for (const Case& c : cases) EXPECT_EQ(Outcome(c.photo), c.outcome);
+}
+
+TEST_F(ViewerStartTest, EachMessage) {
+    Players({{"jpg", ""}, {"png", "pngview"}});
+    struct Case {
+        const char* photo;
+        const char* outcome;
+    } cases[] = {
+        {"", kNoFileName},
+        {"HOUSE", kNoExtension},
+        // Only the file name's dots count: folders with dots are common here.
+        {"/home/ann.lee/pics/house", kNoExtension},
+        {".house", kNoExtension}, // a hidden file's leading "."
+        {"house.jpg", kNoPlayerPath},
+        {"house.gif", kNoPlayer},
+        {"house.png", "pngview house.png"},
+        {"/home/ann.lee/.pics/.house.png", "pngview /home/ann.lee/.pics/.house.png"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Outcome(c.photo), c.outcome) << c.photo;
+}
+
+TEST_F(ViewerStartTest, MediaDirectoryRules) {
+    Players({{"*", "view"}});
+    struct Case {
+        const char* directory;
+        const char* photo;
+        const char* path;
+    } cases[] = {
+        {"/pics", "HOUSE.JPG", "/pics/HOUSE.JPG"},
+        {"/pics/", "HOUSE.JPG", "/pics/HOUSE.JPG"},
+        {"", "HOUSE.JPG", "HOUSE.JPG"},
+        {"/pics", "/other/HOUSE.JPG", "/other/HOUSE.JPG"},
+        {"/pics", "old/HOUSE.JPG", "old/HOUSE.JPG"},
+    };
+    for (const Case& c : cases) {
+        MediaDirectorySet(c.directory);
+        EXPECT_EQ(Outcome(c.photo), std::string("view ") + c.path) << c.directory;
+        EXPECT_EQ(MediaPathFor(c.photo, c.directory), c.path);
+    }
+}
+
+TEST(ViewerStartFailure, SystemErrorsMapToTheirMessages) {
+    struct Case {
+        int error;
+        const char* program;
+        const char* text;
+    } cases[] = {
+        {EINVAL, "v", "Invalid Function"},
+        {ENOENT, "viewer", "Program not found"},
+        {ENOENT, "/usr/bin/no-such-viewer", "Program not found"},
+        {ENOENT, "/no/such/folder/viewer", "Path not found"},
+        {ENOTDIR, "/etc/passwd/viewer", "Path not found"},
+        {EMFILE, "v", "Too many open files"},
+        {ENFILE, "v", "Too many open files"},
+        {EACCES, "v", "Access Denied"},
+        {ENOMEM, "v", "Not enough memory"},
+        {ENOEXEC, "v", "Could not launch application, unknown reason"},
+        {EIO, "v", "Could not launch application, unknown reason"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ViewerStartFailureText(c.error, c.program), c.text) << c.error << c.program;
+}
+
+// Waits (at most 10 s) until the probe has written its file and been reaped.
+std::string ProbeOutput(const std::string& out) {
+    const auto end = std::chrono::steady_clock::now() + 10s;
+    auto written = [&] {
+        const std::string text = ReadFile(out);
+        return !text.empty() && text.back() == '\n' && text.find('\n') != text.rfind('\n');
+    };
+    auto reaped = [] {
+        siginfo_t info{};
+        return waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT) < 0 && errno == ECHILD;
+    };
+    while (!(written() && reaped()) && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(5ms);
+    EXPECT_TRUE(reaped()) << "the viewer is left as a zombie";
+    return ReadFile(out);
+}
+
+class ViewerStartRealTest : public ::testing::Test {
+  protected:
+    void SetUp() override { FreshState(); }
+    void TearDown() override {
+        AppStateReset();
+        ASSERT_TRUE(tmp.Remove());
+    }
+    SpawningWindowSystem ws;
+    TempDir tmp{"tavimo-viewer"};
+    const std::string dir = tmp.path();
+};
+
+TEST_F(ViewerStartRealTest, TheViewerGetsItsTitleAndTheMediaPath) {
+    // The probe writes its arguments to the file named by its last one: the media path.
+    Players({{"png", "/nonexistent/view"}, {"Jpg", TAVIMO_ARGV_PROBE}});
+    MediaDirectorySet(dir + "/my pics");
+    ASSERT_EQ(mkdir((dir + "/my pics").c_str(), 0755), 0);
+    ViewerStartFile("house; echo $HOME.JPG");
+    EXPECT_TRUE(ws.Messages().empty());
+    const std::string media = dir + "/my pics/house; echo $HOME.JPG";
+    EXPECT_EQ(ProbeOutput(media), "2\nTAV/2\n" + media + "\n");
+}
+
+TEST_F(ViewerStartRealTest, AFailedStartShowsTheReason) {
+    WriteFile(dir + "/notes.txt", "not a program");
+    struct Case {
+        std::string program;
+        const char* text;
+    } cases[] = {
+        {dir + "/no-such-viewer", "Program not found"},
+        {"tavimo-no-such-viewer-anywhere", "Program not found"},
+        {dir + "/no-such-folder/viewer", "Path not found"},
+        {dir + "/notes.txt", "Access Denied"},
+        {dir, "Access Denied"},
+    };
+    for (const Case& c : cases) {
+        Players({{"*", c.program.c_str()}});
+        ws.events.clear();
+        ViewerStartFile("house.jpg");
+        EXPECT_EQ(ws.Messages(), std::vector<std::string>{c.text}) << c.program;
+    }
+}
+
+class MediaFileFindTest : public ::testing::Test {
+  protected:
+    void SetUp() override { FreshState(); }
+    // The file dialog's title and initial name, and the result, when the user picks `chosen`.
+    std::optional<std::string> Find(const std::string& text, MediaFindMode mode,
+                                    std::optional<std::string> chosen) {
+        ws.events.clear();
+        ws.FileNext(std::move(chosen));
+        std::optional<std::string> result = MediaFileFind(text, mode);
+        const auto opens = ws.Of("open");
+        EXPECT_EQ(opens.size(), 1u);
+        if (!opens.empty()) {
+            title = opens[0].text;
+            initial = opens[0].detail;
+        }
+        return result;
+    }
+    ScriptedWindowSystem ws;
+    std::string title, initial;
+};
+
+TEST_F(MediaFileFindTest, DirectoryModeKeepsTheChosenFilesFolder) {
+    EXPECT_EQ(Find("/photos", MediaFindMode::Directory, "/photos/any.jpg"), "/photos");
+    EXPECT_EQ(title, "Directory for MultiMedia files/objects");
+    EXPECT_EQ(initial, "/photos/*.*");
+    EXPECT_EQ(Find("", MediaFindMode::Directory, "/d/e.f/g"), "/d/e.f");
+}
+
+TEST_F(MediaFileFindTest, ProgramModeTakesTheFullPath) {
+    EXPECT_EQ(Find("", MediaFindMode::Program, "/usr/bin/eog"), "/usr/bin/eog");
+    EXPECT_EQ(title, "Associate Full Pathname of exe with file Extension");
+    EXPECT_EQ(initial, "*");
+    Find("/usr/bin/feh", MediaFindMode::Program, std::nullopt);
+    EXPECT_EQ(initial, "/usr/bin/feh");
+}
+
+TEST_F(MediaFileFindTest, PhotoModeStoresTheNameAloneInTheMediaDirectory) {
+    MediaDirectorySet("/pics");
+    struct Case {
+        const char* text;
+        const char* chosen;
+        const char* initial;
+        const char* result;
+    } cases[] = {
+        {"", "/pics/HOUSE.JPG", "/pics/*.*", "HOUSE.JPG"},
+        {"HOUSE.JPG", "/pics/old/HOUSE.JPG", "/pics/HOUSE.JPG", "/pics/old/HOUSE.JPG"},
+        {"/other/a.jpg", "/other/a.jpg", "/other/a.jpg", "/other/a.jpg"},
+        // Folders that differ by case are different folders here.
+        {"", "/Pics/HOUSE.JPG", "/pics/*.*", "/Pics/HOUSE.JPG"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Find(c.text, MediaFindMode::Photo, c.chosen), c.result) << c.chosen;
+        EXPECT_EQ(title, "Select MultiMedia files/objects");
+        EXPECT_EQ(initial, c.initial);
+    }
+    MediaDirectorySet("");
+    EXPECT_EQ(Find("", MediaFindMode::Photo, "/pics/HOUSE.JPG"), "/pics/HOUSE.JPG");
+    EXPECT_EQ(initial, "/*.*");
+}
+
+TEST_F(MediaFileFindTest, LeavingTheDialogChangesNothing) {
+    for (MediaFindMode mode :
+         {MediaFindMode::Directory, MediaFindMode::Program, MediaFindMode::Photo})
+        EXPECT_EQ(Find("/x", mode, std::nullopt), std::nullopt);
+    // The field's text is taken up to 254 characters.
+    Find(std::string(300, 'a'), MediaFindMode::Program, std::nullopt);
+    EXPECT_EQ(initial, std::string(254, 'a'));
+}
+
+} // namespace
+
+namespace {
+
+TEST(PhotoViewCommandTest, ViewsTheHighlightedRecordOnlyWhenItIsShown) {
+    FreshState();
+    ScriptedWindowSystem ws;
+    App().anchor = ListInsert(nullptr, MakeRecord({{0, "A"}, {16, "a.jpg"}}));
+    App().anchor =
+        ListInsert(App().anchor, MakeRecord({{0, "B"}, {16, "b.jpg"}, {kFieldGroup1, "1"}}));
+    int row = 0;
+    SelectedRowSourceSet([&] { return row; });
+    PhotoViewCommand();
+    row = 1;
+    PhotoViewCommand();
+    CurrentSettings().ViewFlags[0] = 0;
+    CurrentSettings().ViewFlags[2] = 1; // group 2: no record
+    PhotoViewCommand();
+    ASSERT_EQ(ws.Of("start").size(), 2u);
+    EXPECT_EQ(ws.Of("start")[0].detail, "a.jpg");
+    EXPECT_EQ(ws.Of("start")[1].detail, "b.jpg");
+    EXPECT_TRUE(ws.Messages().empty()) << "nothing at all happens without a shown row";
+    SelectedRowSourceSet(nullptr);
+    AppStateReset();
+}
+
+} // namespace

@@ -1,0 +1,30 @@
+#include "views/RecordDelete.h"
+
+#include "app/AppState.h"
+#include "app/CommandHandlers.h"
+#include "app/Strings.h"
+#include "app/WindowSystem.h"
+#include "db/RecordList.h"
+#include "views/TableFill.h"
+
+void RecordDelete() {
+    AppState& app = App();
+    // A record outside the viewed group is never deleted.
+    if (!ViewHasRecord(app.anchor)) return;
+    if (WS().Question(kStrProductName, kDeleteQuestion, QuestionButtons::YesNo) != Answer::Yes)
+        return;
+    app.modified = true;
+    const int row = SelectedRow();
+    app.currentRow = row;
+    InventoryRecord* const last = ViewLast(app.anchor);
+    InventoryRecord* r = ViewFirst(app.anchor);
+    for (int n = row; n > 0 && r != last; --n) r = ViewNext(r);
+    // The last row goes: the new last row is highlighted. Otherwise the follower moves up.
+    if (r == last) --app.currentRow;
+    app.anchor = ListRemove(r);
+    TableFill(app.anchor);
+}
+
+void RecordDeleteCommand() {
+    RecordDelete();
+}
