@@ -1,8 +1,8 @@
 #include "app/ui/QtWindowSystem.h"
 
-#include "app/ui/Help.h"
 #include "app/ProgramStart.h"
 #include "app/Strings.h"
+#include "app/ui/Help.h"
 #include "app/ui/UserMessages.h"
 #include "db/Cp437.h"
 
@@ -17,9 +17,11 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QKeySequence>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStringDecoder>
 #include <QTreeView>
@@ -58,7 +60,9 @@ QMessageBox* QtMessageBoxBuild(MessageKind kind, const std::string& caption,
                                const std::string& text, QuestionButtons buttons) {
     auto* box = new QMessageBox(nullptr);
     box->setWindowModality(Qt::ApplicationModal);
-    box->setWindowTitle(QtTextFrom(caption));
+    // A box without a caption of its own says "Tavimo/2" like every other box, rather than
+    // the binary's name that the window system would put there.
+    box->setWindowTitle(QtTextFrom(caption.empty() ? std::string(kStrProductName) : caption));
     box->setText(QtTextFrom(text));
     box->setTextFormat(Qt::PlainText);
     switch (kind) {
@@ -145,12 +149,15 @@ QFileDialog* QtFileDialogBuild(const FileDialogRequest& request, QWidget* owner)
         dialog->setDirectory(info.absolutePath());
         dialog->selectFile(info.fileName());
     }
+    // The Help button and F1 show the same panel.
+    const int panel = request.helpPanel;
     if (auto* box = dialog->findChild<QDialogButtonBox*>()) {
         box->addButton(QDialogButtonBox::Help);
-        const int panel = request.helpPanel;
         QObject::connect(box, &QDialogButtonBox::helpRequested, dialog,
                          [panel] { HelpPanelShowNow(panel); });
     }
+    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), dialog);
+    QObject::connect(f1, &QShortcut::activated, dialog, [panel] { HelpPanelShowNow(panel); });
     // Roomy enough that the size, type and date columns are not cut, and centred over the
     // owner but kept on its screen.
     QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();

@@ -92,7 +92,8 @@ class QtWindowSystemTest : public QObject {
             std::unique_ptr<QMessageBox> box(
                 QtMessageBoxBuild(MessageKind::Question, "", "FIle Exists, Overwrite?", c.buttons));
             QCOMPARE(box->icon(), QMessageBox::Question);
-            QCOMPARE(box->windowTitle(), QString());
+            // Without a caption of its own the box is captioned like every other one.
+            QCOMPARE(box->windowTitle(), QStringLiteral("Tavimo/2"));
             QCOMPARE(ButtonTexts(box.get()), c.texts);
             // The first button is the default one, as Enter answers it.
             QVERIFY(box->defaultButton());
@@ -132,7 +133,7 @@ class QtWindowSystemTest : public QObject {
                                   5000);
     }
 
-    void fileDialogHelpButtonsShowTheirPanel() {
+    void fileDialogHelpButtonsAndF1ShowTheirPanel() {
         QWidget owner;
         HelpSearchPathsSet({TAVIMO_TEST_DATA "/../../resources/TAV.HLP"});
         InitHelp(&owner);
@@ -144,12 +145,21 @@ class QtWindowSystemTest : public QObject {
             request.okText = request.title;
             request.initialName = save ? "" : "*.TAV";
             request.helpPanel = panel;
-            std::unique_ptr<QFileDialog> dialog(QtFileDialogBuild(request, &owner));
-            dialog->show();
-            dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Help)->click();
-            QVERIFY(HelpViewerLast());
-            QCOMPARE(HelpViewerLast()->ShownPanel(), panel);
-            QVERIFY(dialog->isVisible()); // Help leaves the dialog open
+            for (const bool byKey : {false, true}) {
+                std::unique_ptr<QFileDialog> dialog(QtFileDialogBuild(request, &owner));
+                dialog->show();
+                QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+                HelpDestroy();
+                InitHelp(&owner);
+                QVERIFY(!HelpViewerLast());
+                if (byKey) // to the widget with the focus, as the keyboard sends it
+                    QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_F1);
+                else
+                    dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Help)->click();
+                QVERIFY2(HelpViewerLast(), byKey ? "F1" : "Help");
+                QCOMPARE(HelpViewerLast()->ShownPanel(), panel);
+                QVERIFY(dialog->isVisible()); // help leaves the dialog open
+            }
         }
         HelpDestroy();
         HelpSearchPathsSet({});
