@@ -264,8 +264,10 @@ bool SettingsSave(const std::string& fileName) {
     if (fileName.empty()) return false;
     Settings& s = Storage();
     if (PlacementQuery()) PlacementQuery()(s.WindowPlacement);
-    if (FileReplace(fileName, SettingsFormat(s, App().currentFileName)) == SaveResult::Ok)
-        return true;
+    // An import not yet saved is named after its source file, which is no database: the
+    // next start opens the last real database instead.
+    const std::string database = App().importedUnsaved ? s.LastDatabase : App().currentFileName;
+    if (FileReplace(fileName, SettingsFormat(s, database)) == SaveResult::Ok) return true;
     WarningMessage(SettingsWriteFailedText(fileName));
     return false;
 }

@@ -1,0 +1,264 @@
+#include "exchange/Import.h"
+
+#include "app/AppState.h"
+#include "app/WindowSystem.h"
+#include "db/FileCommands.h"
+#include "db/RecordList.h"
+#include "db/RecordPool.h"
+#include "exchange/ExchangeStrings.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr unsigned char kCtrlZ = 0x1A;
+constexpr int kHelpOpenDialog = 4163;
+
+// Bytes that end a field's text: everything below 0x1B; in columns also the caret.
+inline bool Stops(unsigned char c) {
+    return c < 0x1B;
+}
+
+// Copies up to `n` bytes of field text from `src` into field `f`, stopping early at a
+// stop byte (and at a caret when `caretStops`), cut to the field's capacity.
+void FieldTake(InventoryRecord* r, int f, const unsigned char* src, size_t n, bool caretStops) {
+    char* out = RecordField(r, f);
+    const size_t room = static_cast<size_t>(RecordFieldWidth(f) - 1);
+    n = std::min(n, room);
+    size_t i = 0;
+    for (; i < n; ++i) {
+        const unsigned char c = src[i];
+        if (Stops(c)) break;
+        if (c == '^') {
+            if (caretStops) break;
+            out[i] = ' '; // the database file cannot hold a caret
+            continue;
+        }
+        out[i] = static_cast<char>(c);
+    }
+    out[i] = '\0';
+}
+
+// Line framing shared by both parsers: the line at `pos` without its line feed (only its
+// first kImportLineMax bytes), and where the next line starts.
+ParseOutcome LineFind(const char* text, size_t size, size_t pos, const unsigned char*& line,
+                      size_t& length, size_t& next) {
+    if (pos >= size) return ParseOutcome::NeedMore;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text) + pos;
+    if (*p == kCtrlZ) return ParseOutcome::Ended;
+    const void* lf = memchr(p, '\n', size - pos);
+    if (!lf) return ParseOutcome::NeedMore;
+    line = p;
+    length = static_cast<size_t>(static_cast<const unsigned char*>(lf) - p);
+    next = pos + length + 1;
+    // A CR right after the line feed belongs to this line's end: the export ends its lines
+    // with LF CR, and its files must read back.
+    if (next < size && text[next] == '\r') ++next;
+    length = std::min(length, kImportLineMax);
+    return ParseOutcome::Parsed;
+}
+
+} // namespace
+
+ParseOutcome ColumnsParse(InventoryRecord* r, const char* text, size_t size, size_t& pos) {
+    const unsigned char* line;
+    size_t length, next;
+    const ParseOutcome outcome = LineFind(text, size, pos, line, length, next);
+    if (outcome != ParseOutcome::Parsed) return outcome;
+    const FieldLayout& layout = CurrentFieldLayout();
+    for (int f = 0; f < kFieldIdCount; ++f) {
+        const int c = layout.position[f];
+        const int w = layout.width[f];
+        if (c <= 0 || w <= 0) continue;
+        const size_t start = static_cast<size_t>(c - 1);
+        // A field that starts at or past the line feed is empty.
+        if (start >= length) continue;
+        FieldTake(r, f, line + start, std::min(static_cast<size_t>(w), length - start), true);
+    }
+    pos = next;
+    return ParseOutcome::Parsed;
+}
+
+ParseOutcome CommaParse(InventoryRecord* r, const char* text, size_t size, size_t& pos) {
+    const unsigned char* line;
+    size_t length, next;
+    const ParseOutcome outcome = LineFind(text, size, pos, line, length, next);
+    if (outcome != ParseOutcome::Parsed) return outcome;
+    const FieldLayout& layout = CurrentFieldLayout();
+    // Field numbers wanted, smallest first, so one walk over the line finds them all.
+    int order[kFieldIdCount];
+    int wanted = 0;
+    for (int f = 0; f < kFieldIdCount; ++f)
+        if (layout.position[f] > 0) order[wanted++] = f;
+    std::sort(order, order + wanted,
+              [&](int a, int b) { return layout.position[a] < layout.position[b]; });
+    int field = 1; // number of the field that starts at `at`
+    size_t at = 0; // its first byte in the line
+    for (int k = 0; k < wanted; ++k) {
+        const int f = order[k];
+        const int n = layout.position[f];
+        while (field < n) {
+            const void* comma = memchr(line + at, ',', length - at);
+            if (!comma) break;
+            at = static_cast<size_t>(static_cast<const unsigned char*>(comma) - line) + 1;
+            ++field;
+        }
+        // A field number beyond the line's last field gives an empty field.
+        if (field < n) break;
+        const void* comma = memchr(line + at, ',', length - at);
+        const size_t end =
+            comma ? static_cast<size_t>(static_cast<const unsigned char*>(comma) - line) : length;
+        FieldTake(r, f, line + at, end - at, false);
+    }
+    pos = next;
+    return ParseOutcome::Parsed;
+}
+
+ImportReader::ImportReader(LayoutKind kind) : kind_(kind) {}
+
+ImportReader::~ImportReader() {
+    for (InventoryRecord* r : records_) RecordFree(r);
+}
+
+bool ImportReader::Lines(const char* text, size_t size, size_t& pos) {
+    for (;;) {
+        InventoryRecord* r = RecordAlloc();
+        if (!r) {
+            complete_ = false;
+            ended_ = true;
+            return false;
+        }
+        RecordClear(r);
+        const ParseOutcome outcome = kind_ == LayoutKind::Columns ? ColumnsParse(r, text, size, pos)
+                                                                  : CommaParse(r, text, size, pos);
+        if (outcome == ParseOutcome::Parsed) {
+            records_.push_back(r);
+            continue;
+        }
+        RecordFree(r);
+        if (outcome == ParseOutcome::Ended) {
+            // Nothing after a line that begins with Ctrl-Z is imported.
+            ended_ = true;
+            return false;
+        }
+        return true;
+    }
+}
+
+void ImportReader::Feed(const char* data, size_t size) {
+    if (ended_ || size == 0) return;
+    // The CR of an LF CR line end that the last piece split.
+    if (crMayFollow_) {
+        crMayFollow_ = false;
+        if (*data == '\r') {
+            ++data;
+            --size;
+        }
+    }
+    if (!carry_.empty()) {
+        // Complete the line carried over from the pieces before.
+        const void* lf = memchr(data, '\n', size);
+        const size_t take = lf ? static_cast<size_t>(static_cast<const char*>(lf) - data) : size;
+        // Only the first kImportLineMax bytes of a line are looked at.
+        if (carry_.size() < kImportLineMax)
+            carry_.append(data, std::min(take, kImportLineMax - carry_.size()));
+        if (!lf) return;
+        carry_.push_back('\n');
+        size_t pos = 0;
+        const bool more = Lines(carry_.data(), carry_.size(), pos);
+        carry_.clear();
+        if (!more) return;
+        data += take + 1;
+        size -= take + 1;
+        if (size == 0) {
+            crMayFollow_ = true;
+            return;
+        }
+        if (*data == '\r') {
+            ++data;
+            --size;
+        }
+    }
+    size_t pos = 0;
+    if (!Lines(data, size, pos)) return;
+    if (pos < size)
+        carry_.assign(data + pos, std::min(size - pos, kImportLineMax));
+    else
+        crMayFollow_ = size > 0 && data[size - 1] == '\n';
+}
+
+InventoryRecord* ImportReader::Finish() {
+    // Bytes after the last line feed are not imported.
+    carry_.clear();
+    ended_ = true;
+    InventoryRecord* first = ListBuild(records_);
+    records_.clear();
+    return first;
+}
+
+InventoryRecord* ImportParse(const char* data, size_t size, LayoutKind kind) {
+    ImportReader reader(kind);
+    reader.Feed(data, size);
+    return reader.Finish();
+}
+
+InventoryRecord* ImportRead(int fd, LayoutKind kind, bool* complete) {
+    ImportReader reader(kind);
+    static char block[64 * 1024];
+    bool readFailed = false;
+    for (;;) {
+        const ssize_t n = read(fd, block, sizeof block);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) readFailed = true;
+        if (n <= 0) break;
+        reader.Feed(block, static_cast<size_t>(n));
+    }
+    InventoryRecord* first = reader.Finish();
+    if (complete) *complete = !readFailed && reader.complete();
+    return first;
+}
+
+void ImportOpen(LayoutKind kind) {
+    // The records about to be replaced may hold unsaved changes; a save the user asked for
+    // that did not happen stops the import.
+    if (!UnsavedChangesResolve()) return;
+    FileDialogRequest request;
+    request.save = false;
+    request.title = kStrImport;
+    request.okText = kStrImport;
+    request.initialName = kStrImportPattern;
+    request.helpPanel = kHelpOpenDialog;
+    const std::optional<std::string> chosen = WS().FileDialog(request);
+    if (!chosen) return;
+
+    // Only a regular file is read: a folder cannot be, and a device or pipe could block or
+    // never end.
+    const int fd = open(chosen->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat st;
+    if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (fd >= 0) close(fd);
+        WarningMessage("Can't open input file in ImportOpen");
+        return;
+    }
+    // The file is read whole before anything is replaced, so a failed read loses nothing.
+    bool complete = true;
+    InventoryRecord* first = ImportRead(fd, kind, &complete);
+    close(fd);
+    if (!complete) {
+        ListFreeAll(first);
+        WarningMessage("Can't read input file in ImportOpen");
+        return;
+    }
+    App().currentFileName = *chosen;
+    // A later Save must not write the database over the file it was imported from.
+    App().importedUnsaved = true;
+    ListFreeAll(App().anchor);
+    App().anchor = first;
+    WS().PostRefill();
+    TitleUpdate();
+}

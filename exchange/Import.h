@@ -1,0 +1,63 @@
+// The import engine: replaces the whole database with records read from a text file in
+// fixed columns or comma-delimited, as the current FieldLayout places the 16 fields.
+#pragma once
+
+#include "db/InventoryRecord.h"
+#include "exchange/FieldLayout.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+// What one call of a line parser found at the position it was given.
+enum class ParseOutcome { Parsed, NeedMore, Ended };
+
+// Parse the line that starts at `pos` of the working text (`size` bytes) into `r`, a cleared
+// record, as the current FieldLayout says. A 0x1A at `pos` ends the data; a line without its
+// line feed yet needs more data (`pos` stays); otherwise the 16 fields are taken from the line,
+// each cut to its capacity, and `pos` moves past the line feed and a CR right after it (the
+// LF CR line end of an export). Field text stops at any byte
+// below 0x1B; no field ever holds "^" (a comma-delimited value's caret becomes a space, since
+// the database file cannot hold one), and a field that starts past the line's end is empty.
+ParseOutcome ColumnsParse(InventoryRecord* r, const char* text, size_t size, size_t& pos);
+ParseOutcome CommaParse(InventoryRecord* r, const char* text, size_t size, size_t& pos);
+
+// Longest part of a line that is looked at; the rest of a longer line is ignored.
+constexpr size_t kImportLineMax = 1 << 20;
+
+// Incremental reader behind ImportRead: feed the file's bytes in any pieces, then Finish.
+class ImportReader {
+  public:
+    explicit ImportReader(LayoutKind kind);
+    ~ImportReader();
+    ImportReader(const ImportReader&) = delete;
+    ImportReader& operator=(const ImportReader&) = delete;
+    void Feed(const char* data, size_t size);
+    // Links the records in sort order (as inserting them one by one would) and returns the
+    // first, null for none.
+    InventoryRecord* Finish();
+    // False when the record pool could not supply a record.
+    bool complete() const { return complete_; }
+
+  private:
+    // Parses whole lines of `text` from `pos`; false once the data has ended or failed.
+    bool Lines(const char* text, size_t size, size_t& pos);
+    LayoutKind kind_;
+    std::vector<InventoryRecord*> records_;
+    std::string carry_; // the start of a line whose line feed has not come yet
+    bool ended_ = false;
+    bool complete_ = true;
+    bool crMayFollow_ = false; // the last piece ended with a line feed
+};
+
+// Parses import text that is already in memory; for tests and the fuzz targets.
+InventoryRecord* ImportParse(const char* data, size_t size, LayoutKind kind);
+
+// Reads an open file from its start into a new record list and returns its anchor (null when
+// no line was read). `complete` (if given) is false when a read failed or memory ran out.
+InventoryRecord* ImportRead(int fd, LayoutKind kind, bool* complete = nullptr);
+
+// The whole import: asks about unsaved changes, lets the user choose the file, reads it and
+// replaces the records, names the database after the file (the first Save goes through
+// Save As) and posts the table refill. No settings file is read or written.
+void ImportOpen(LayoutKind kind);

@@ -1,0 +1,349 @@
+#include "exchange/Import.h"
+
+#include "db/FileCommands.h"
+#include "db/TestRecords.h"
+#include "exchange/ExchangeTestSupport.h"
+#include "support/ScriptedWindowSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <unistd.h>
+
+namespace {
+
+using F = FieldId;
+
+InventoryRecord* Parse(const std::string& text, LayoutKind kind) {
+    return ImportParse(text.data(), text.size(), kind);
+}
+
+class ImportTest : public ::testing::Test {
+  protected:
+    void SetUp() override { FreshState(); }
+    void TearDown() override {
+        FieldLayoutReset();
+        AppStateReset();
+    }
+};
+
+struct FixtureCase {
+    const char* input;
+    const char* expected;
+    LayoutKind kind;
+    std::initializer_list<std::tuple<FieldId, int, int>> layout;
+};
+
+TEST_F(ImportTest, FixturesImportByteForByte) {
+    const FixtureCase cases[] = {
+        // Quotes and spaces kept, Day cut to 2, a caret kept as a space, CR LF, an empty line,
+        // a CR right after a line feed, a line of more than 1024 bytes, a TAB ending a field,
+        // 0x1B an ordinary byte, a field number beyond the line, Ctrl-Z ending the data.
+        {"comma-mixed.csv",
+         "comma-mixed.expected",
+         LayoutKind::Comma,
+         {{F::Item, 1, 0},
+          {F::Serial, 2, 0},
+          {F::Cost, 4, 0},
+          {F::Day, 5, 0},
+          {F::Description, 6, 0},
+          {F::Month, 30, 0}}},
+        // Filler spaces kept, Day cut to 2, a caret ending a field, overlapping columns, width
+        // 0, a start past the line's end, a line of more than 1024 bytes, Ctrl-Z.
+        {"columns-crlf.txt",
+         "columns-crlf.expected",
+         LayoutKind::Columns,
+         {{F::Item, 1, 10},
+          {F::Cost, 11, 8},
+          {F::Day, 19, 10},
+          {F::Serial, 30, 5},
+          {F::Description, 36, 255},
+          {F::Month, 1, 0},
+          {F::Year, 500, 4}, // inside the long line only
+          {F::Quantity, 31, 3}}},
+        // LF CR files, as the export writes them: the CR after each LF belongs to the line
+        // end, so later lines are read like the first.
+        {"columns-lfcr.txt",
+         "columns-lfcr.expected",
+         LayoutKind::Columns,
+         {{F::Item, 1, 4}, {F::Serial, 5, 3}}},
+        // ... and a last line without LF is not imported.
+        {"comma-lfcr.csv",
+         "comma-lfcr.expected",
+         LayoutKind::Comma,
+         {{F::Item, 1, 0}, {F::Serial, 2, 0}}},
+    };
+    for (const FixtureCase& c : cases) {
+        SCOPED_TRACE(c.input);
+        LayoutSet(c.layout);
+        const std::string input = ExchangeFixture(c.input);
+        ASSERT_FALSE(input.empty());
+        InventoryRecord* first = Parse(input, c.kind);
+        EXPECT_EQ(Dump(first), ExchangeFixture(c.expected));
+        for (InventoryRecord* r = first; r; r = r->next) {
+            EXPECT_STREQ(r->photo, "");
+            for (const auto& g : r->group) EXPECT_STREQ(g, "");
+        }
+        ListFreeAll(first);
+
+        // Fed in pieces of every size up to 7 bytes, and block by block from a file, the
+        // text gives the same records.
+        for (size_t piece = 1; piece <= 7; ++piece) {
+            ImportReader reader(c.kind);
+            for (size_t at = 0; at < input.size(); at += piece)
+                reader.Feed(input.data() + at, std::min(piece, input.size() - at));
+            InventoryRecord* again = reader.Finish();
+            EXPECT_EQ(Dump(again), ExchangeFixture(c.expected)) << "pieces of " << piece;
+            ListFreeAll(again);
+        }
+    }
+}
+
+TEST_F(ImportTest, LinesFromThePartsExamples) {
+    struct Case {
+        const char* name;
+        LayoutKind kind;
+        std::initializer_list<std::tuple<FieldId, int, int>> layout;
+        std::string text;
+        std::string dump;
+    };
+    const Case cases[] = {
+        {"unused value skipped",
+         LayoutKind::Comma,
+         {{F::Item, 1, 0}, {F::Serial, 2, 0}, {F::Cost, 4, 0}},
+         "Lamp,A12,x,19.95\n",
+         "Lamp^A12^19.95^^^^^^^^^^^^^\n"},
+        {"two commas give an empty field",
+         LayoutKind::Comma,
+         {{F::Item, 1, 0}, {F::Cost, 3, 0}},
+         "a,,c\n",
+         "a^^c^^^^^^^^^^^^^\n"},
+        {"CR LF as LF alone",
+         LayoutKind::Comma,
+         {{F::Item, 1, 0}, {F::Serial, 2, 0}},
+         "a,b\r\n",
+         "a^b^^^^^^^^^^^^^^\n"},
+        {"columns from the line start",
+         LayoutKind::Columns,
+         {{F::Item, 1, 10}, {F::Cost, 11, 8}},
+         "Lamp      19.95\n",
+         "Lamp      ^^19.95^^^^^^^^^^^^^\n"},
+        {"columnar Day cut to 2",
+         LayoutKind::Columns,
+         {{F::Day, 1, 10}},
+         "12        x\n",
+         "^^^^12^^^^^^^^^^^\n"},
+        {"capacity keeps the first 32",
+         LayoutKind::Comma,
+         {{F::Item, 1, 0}},
+         std::string(33, 'a') + "\n",
+         std::string(32, 'a') + "^^^^^^^^^^^^^^^\n"},
+        {"all positions 0",
+         LayoutKind::Comma,
+         {},
+         "a,b\nc\n",
+         "^^^^^^^^^^^^^^^\n^^^^^^^^^^^^^^^\n"},
+        {"empty file", LayoutKind::Columns, {{F::Item, 1, 5}}, "", ""},
+        {"Ctrl-Z first",
+         LayoutKind::Comma,
+         {{F::Item, 1, 0}},
+         "\x1a"
+         "a\nb\n",
+         ""},
+        {"NUL ends a field",
+         LayoutKind::Comma,
+         {{F::Item, 1, 0}, {F::Serial, 2, 0}},
+         std::string("a\0b,c\n", 6),
+         "a^c^^^^^^^^^^^^^^\n"},
+        {"caret ends a column field",
+         LayoutKind::Columns,
+         {{F::Item, 1, 9}},
+         "ab^cd\n",
+         "ab^^^^^^^^^^^^^^^\n"},
+        {"caret in a comma value",
+         LayoutKind::Comma,
+         {{F::Item, 1, 0}},
+         "^ab^\n",
+         " ab ^^^^^^^^^^^^^^^\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LayoutSet(c.layout);
+        InventoryRecord* first = Parse(c.text, c.kind);
+        EXPECT_EQ(Dump(first), c.dump);
+        ListFreeAll(first);
+    }
+}
+
+TEST_F(ImportTest, OnlyTheStartOfAVeryLongLineIsLookedAt) {
+    LayoutSet({{F::Item, 1, 0}, {F::Serial, 2, 0}});
+    const std::string text = std::string(kImportLineMax - 2, 'a') + ",b,c\n" + "d,e\n";
+    const std::string dump =
+        std::string(32, 'a') + "^b" + std::string(14, '^') + "\nd^e" + std::string(14, '^') + "\n";
+    InventoryRecord* whole = Parse(text, LayoutKind::Comma);
+    EXPECT_EQ(Dump(whole), dump);
+    ListFreeAll(whole);
+    // One byte more and the Serial # lies beyond the part looked at, also when the line
+    // arrives in pieces.
+    const std::string longer = "x" + text;
+    const std::string cut =
+        "d^e" + std::string(14, '^') + "\nx" + std::string(31, 'a') + std::string(15, '^') + "\n";
+    for (size_t piece : {longer.size(), size_t{4096}, size_t{1000}}) {
+        ImportReader reader(LayoutKind::Comma);
+        for (size_t at = 0; at < longer.size(); at += piece)
+            reader.Feed(longer.data() + at, std::min(piece, longer.size() - at));
+        InventoryRecord* first = reader.Finish();
+        EXPECT_EQ(Dump(first), cut) << piece;
+        ListFreeAll(first);
+    }
+}
+
+TEST_F(ImportTest, ParsersReportEndAndMoreAndMovePastTheLine) {
+    LayoutSet({{F::Item, 1, 3}});
+    InventoryRecord* r = RecordAlloc();
+    const char text[] = "abcd\n\ref";
+    for (auto parse : {ColumnsParse, CommaParse}) {
+        RecordClear(r);
+        size_t pos = 0;
+        EXPECT_EQ(parse(r, text, 8, pos), ParseOutcome::Parsed);
+        EXPECT_EQ(pos, 6u);
+        EXPECT_STREQ(r->item, parse == ColumnsParse ? "abc" : "abcd");
+        EXPECT_EQ(parse(r, text, 8, pos), ParseOutcome::NeedMore);
+        EXPECT_EQ(pos, 6u);
+        size_t end = 0;
+        EXPECT_EQ(parse(r, "\x1a\n", 2, end), ParseOutcome::Ended);
+    }
+    RecordFree(r);
+}
+
+TEST_F(ImportTest, EqualKeysTakeTheOrderOfOneByOneInsertion) {
+    // Sort key Item only: three equal Items come out as the insertion walk leaves them.
+    CurrentSettings().SortKeys[1] = 0;
+    CurrentSettings().SortKeys[2] = 0;
+    LayoutSet({{F::Item, 1, 0}, {F::Serial, 2, 0}});
+    InventoryRecord* first = Parse("C,1\nA,1\nB,1\nA,2\nA,3\n", LayoutKind::Comma);
+    std::vector<std::string> serials;
+    for (InventoryRecord* r = first; r; r = r->next)
+        serials.push_back(std::string(r->item) + r->serial);
+    EXPECT_EQ(serials, (std::vector<std::string>{"A1", "A3", "A2", "B1", "C1"}));
+    ListFreeAll(first);
+}
+
+// ImportOpen, the whole command.
+class ImportOpenTest : public ImportTest {
+  protected:
+    void SetUp() override {
+        ImportTest::SetUp();
+        char cwd[4096];
+        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+        oldCwd = cwd;
+        ASSERT_EQ(chdir(tmp.path().c_str()), 0); // "tav.cnf" would land here
+        App().anchor = ListInsert(nullptr, MakeItem("Old"));
+        App().currentFileName = Path("house.tav");
+        snprintf(CurrentSettings().LastDatabase, sizeof CurrentSettings().LastDatabase, "%s",
+                 Path("house.tav").c_str());
+        WriteFile(Path("house.tav"), "Old^^^^^^^^^^^^^^^^^^^^^\n");
+        LayoutSet({{F::Item, 1, 0}, {F::Serial, 2, 0}});
+    }
+    void TearDown() override {
+        ASSERT_EQ(chdir(oldCwd.c_str()), 0);
+        ImportTest::TearDown();
+    }
+    std::string Path(const std::string& name) const { return tmp.path() + "/" + name; }
+
+    TempDir tmp{"tavimo-import"};
+    std::string oldCwd;
+    ScriptedWindowSystem ws;
+};
+
+TEST_F(ImportOpenTest, ReplacesTheRecordsAndNamesTheDatabaseAfterTheFile) {
+    WriteFile(Path("in.csv"), "C,3\nA,1\nB,2\n");
+    CurrentSettings().ViewFlags[0] = 0;
+    CurrentSettings().ViewFlags[3] = 1; // Group 3 viewed
+    ws.FileNext(Path("in.csv"));
+    ImportOpen(LayoutKind::Comma);
+
+    ASSERT_EQ(ws.Of("open").size(), 1u);
+    EXPECT_EQ(ws.Of("open")[0].text, "Import");
+    EXPECT_EQ(ws.Of("open")[0].detail, "*.*");
+    EXPECT_EQ(ws.Of("open")[0].number, 4163);
+    EXPECT_EQ(Items(App().anchor), (std::vector<std::string>{"A", "B", "C"}));
+    EXPECT_EQ(App().currentFileName, Path("in.csv"));
+    EXPECT_EQ(ws.title, "Tavimo/2 - " + Path("in.csv"));
+    EXPECT_EQ(ws.refills, 1);
+    EXPECT_TRUE(ws.Messages().empty());
+    EXPECT_FALSE(App().modified);
+    EXPECT_TRUE(App().importedUnsaved);
+    // No settings file was read or written, and the settings stayed as they were.
+    EXPECT_FALSE(Exists(Path("tav.cnf")));
+    EXPECT_FALSE(Exists(Path("in.cnf")));
+    EXPECT_EQ(CurrentSettings().ViewFlags[3], 1);
+    // None of the imported records is in the viewed group.
+    for (InventoryRecord* r = App().anchor; r; r = r->next) EXPECT_FALSE(InViewedGroup(r));
+}
+
+TEST_F(ImportOpenTest, CancelAndFailuresChangeNothing) {
+    ImportOpen(LayoutKind::Comma); // the file dialog is cancelled
+    ws.FileNext(Path("missing.csv"));
+    ImportOpen(LayoutKind::Comma);
+    ws.FileNext(tmp.path()); // a folder
+    ImportOpen(LayoutKind::Columns);
+    EXPECT_EQ(ws.Messages(), (std::vector<std::string>{"Can't open input file in ImportOpen",
+                                                       "Can't open input file in ImportOpen"}));
+    EXPECT_EQ(Items(App().anchor), std::vector<std::string>{"Old"});
+    EXPECT_EQ(App().currentFileName, Path("house.tav"));
+    EXPECT_EQ(ws.refills, 0);
+    EXPECT_FALSE(App().importedUnsaved);
+}
+
+TEST_F(ImportOpenTest, AnEmptyFileGivesAnEmptyDatabase) {
+    WriteFile(Path("empty.txt"), "");
+    ws.FileNext(Path("empty.txt"));
+    ImportOpen(LayoutKind::Columns);
+    EXPECT_EQ(App().anchor, nullptr);
+    EXPECT_EQ(ws.title, "Tavimo/2 - " + Path("empty.txt"));
+    EXPECT_EQ(ws.refills, 1);
+}
+
+TEST_F(ImportOpenTest, UnsavedChangesAreOfferedAndAFailedSaveStopsTheImport) {
+    WriteFile(Path("in.csv"), "New,1\n");
+    App().modified = true;
+    App().currentFileName.clear(); // untitled: the save goes through Save As
+
+    ws.AnswerNext(Answer::Enter); // save; then the Save As dialog is cancelled
+    ImportOpen(LayoutKind::Comma);
+    ASSERT_EQ(ws.Of("question").size(), 1u);
+    EXPECT_EQ(ws.Of("question")[0].text, kUnsavedChangesText);
+    EXPECT_TRUE(ws.Of("open").empty()) << "the import stops before its file dialog";
+    EXPECT_EQ(Items(App().anchor), std::vector<std::string>{"Old"});
+
+    ws.AnswerNext(Answer::Cancel); // do not save: the import goes on, still modified
+    ws.FileNext(Path("in.csv"));
+    ImportOpen(LayoutKind::Comma);
+    EXPECT_EQ(ws.Of("question").size(), 2u);
+    EXPECT_EQ(Items(App().anchor), std::vector<std::string>{"New"});
+    EXPECT_TRUE(App().modified);
+}
+
+TEST_F(ImportOpenTest, TheFirstSaveGoesThroughSaveAsAndNeverOverTheSource) {
+    const std::string source = "Lamp,1\nDesk,2\n";
+    WriteFile(Path("in.csv"), source);
+    ws.FileNext(Path("in.csv"));
+    ImportOpen(LayoutKind::Comma);
+
+    // Settings written now (a setup dialog, the exit) name the last real database.
+    ASSERT_TRUE(SettingsSave(kGlobalSettingsFile));
+    const std::string cnf = ReadFile(Path("tav.cnf"));
+    EXPECT_EQ(cnf.substr(0, cnf.find('\n')), Path("house.tav"));
+
+    EXPECT_FALSE(FileSave()); // Save As, cancelled
+    ASSERT_EQ(ws.Of("save").size(), 1u);
+    EXPECT_EQ(ws.Of("save")[0].detail, Path("in.csv"));
+    ws.FileNext(Path("inv.tav"));
+    EXPECT_TRUE(FileSave());
+    EXPECT_EQ(ReadFile(Path("in.csv")), source);
+    const std::string rest(20, '^');
+    EXPECT_EQ(ReadFile(Path("inv.tav")), "Desk^2" + rest + "\nLamp^1" + rest + "\n");
+}
+
+} // namespace
