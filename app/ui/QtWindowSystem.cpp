@@ -59,6 +59,10 @@ QString QtClipboardText(const std::string& cp437) {
 QMessageBox* QtMessageBoxBuild(MessageKind kind, const std::string& caption,
                                const std::string& text, QuestionButtons buttons) {
     auto* box = new QMessageBox(nullptr);
+    // Movable and closable only: a window manager would otherwise give the box minimise
+    // and maximise buttons too.
+    box->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                        Qt::WindowCloseButtonHint);
     box->setWindowModality(Qt::ApplicationModal);
     // A box without a caption of its own says "Tavimo/2" like every other box, rather than
     // the binary's name that the window system would put there.

@@ -1,15 +1,17 @@
 #include "app/ui/SplashScreen.h"
 
 #include "app/AppState.h"
-#include "app/ui/Artwork.h"
 #include "app/SplashSequence.h"
+#include "app/ui/Artwork.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 #include <atomic>
 #include <chrono>
@@ -33,6 +35,7 @@ class SplashWidget : public QWidget {
         setAttribute(Qt::WA_ShowWithoutActivating);
         setAttribute(Qt::WA_OpaquePaintEvent);
         setFixedSize(kSplashWidth, kSplashHeight);
+        qApp->installEventFilter(this);
     }
     void SetStep(int step) {
         frame_ = SplashFrame(step);
@@ -40,6 +43,26 @@ class SplashWidget : public QWidget {
     }
 
   protected:
+    // A window of the program that comes up while the picture is on the screen (a message
+    // box of the start-up) goes above it: the picture stops staying on top and steps back
+    // before the window is mapped, and may finish its fade beneath.
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::Show && watched != this && watched->isWidgetType()) {
+            auto* w = static_cast<QWidget*>(watched);
+            const Qt::WindowType type = w->windowType();
+            if (w->isWindow() && type != Qt::Popup && type != Qt::ToolTip) StepBack();
+        }
+        return false;
+    }
+    void StepBack() {
+        if (!(windowFlags() & Qt::WindowStaysOnTopHint)) return;
+        const Qt::WindowFlags flags = windowFlags() & ~Qt::WindowStaysOnTopHint;
+        // Told to the window system on the window itself, so it is not unmapped and
+        // mapped again, which would bring it back above the new window.
+        overrideWindowFlags(flags);
+        if (QWindow* handle = windowHandle()) handle->setFlags(flags);
+        lower();
+    }
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.drawImage(0, 0, frame_);

@@ -68,6 +68,10 @@ class QtWindowSystemTest : public QObject {
             QCOMPARE(ButtonTexts(box.get()), QStringList{"OK"});
             QCOMPARE(box->parentWidget(), nullptr); // owned by the desktop
             QVERIFY(box->isModal());
+            // Moved and closed, never minimised or maximised.
+            const Qt::WindowFlags f = box->windowFlags();
+            QVERIFY(f & Qt::WindowTitleHint && f & Qt::WindowCloseButtonHint);
+            QVERIFY(!(f & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
         }
     }
 

@@ -2,12 +2,16 @@
 // main window comes only after the start-up load.
 #include "app/ui/SplashScreen.h"
 #include "app/AppState.h"
-#include "app/ui/Artwork.h"
 #include "app/SplashSequence.h"
+#include "app/ui/Artwork.h"
 
+#include <QMenu>
+#include <QMessageBox>
 #include <QScreen>
+#include <QWindow>
 #include <QtTest>
 
+#include <functional>
 #include <vector>
 
 namespace {
@@ -33,6 +37,13 @@ class SplashScreenTest : public QObject {
     QRect splashGeometry;
     Qt::WindowFlags splashFlags;
     QImage splashShown;
+    std::function<void()> onShow;
+
+  protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Show && onShow) onShow();
+        return false;
+    }
 
   private slots:
     void init() {
@@ -97,6 +108,35 @@ class SplashScreenTest : public QObject {
         QCOMPARE(seen.size(), std::size_t(7));
         QCOMPARE(seen[6].step, SplashStep::ShowMain);
         QVERIFY(mainWindow.isEnabled());
+    }
+
+    void aMessageBoxDuringTheStartUpComesAboveThePicture() {
+        QWidget mainWindow;
+        SplashTimeScaleSet(1.0); // the picture stays for seconds
+        SplashStart(&mainWindow);
+        QTRY_VERIFY(SplashWindow() && SplashWindow()->isVisible());
+        QWidget* splash = SplashWindow();
+        QVERIFY(splash->windowHandle()->flags() & Qt::WindowStaysOnTopHint);
+        // A menu does not push it back; a box does, before the box is on the screen.
+        QMenu menu;
+        menu.addAction(QStringLiteral("Item"));
+        menu.popup(QPoint(0, 0));
+        QVERIFY(splash->windowHandle()->flags() & Qt::WindowStaysOnTopHint);
+        menu.close();
+        QMessageBox box(QMessageBox::Information, QStringLiteral("Tavimo/2"),
+                        QStringLiteral("Thank-you"));
+        bool splashOnTopWhenMapped = true;
+        box.installEventFilter(this);
+        onShow = [&] {
+            splashOnTopWhenMapped = splash->windowHandle()->flags() & Qt::WindowStaysOnTopHint;
+        };
+        box.show();
+        QVERIFY(!splashOnTopWhenMapped);
+        QVERIFY(!(splash->windowFlags() & Qt::WindowStaysOnTopHint));
+        QVERIFY(!(splash->windowHandle()->flags() & Qt::WindowStaysOnTopHint));
+        // It stays on the screen, beneath the box, until its time is up.
+        QVERIFY(SplashWindow() == splash && splash->isVisible());
+        onShow = nullptr;
     }
 
     void stoppedSplashShowsNothingMore() {
