@@ -20,9 +20,6 @@ void ImportCommaCommand() {}
 void ExportColumnsCommand() {}
 void ExportCommaCommand() {}
 
-void DisplaySetupCommand() {}
-void PrintingSetupCommand() {}
-void SortOrderSetupCommand() {}
 void PhotoViewingSetupCommand() {}
 
 void ValueOfAssetsCommand() {}

@@ -1,0 +1,33 @@
+// The Print Record Setup: the printed layout of a record, the page and the printer port.
+#pragma once
+
+#include <string>
+
+struct Settings;
+
+// The dialog's controls. The line and column spin buttons show a number of their lists; the
+// four spin buttons that also take typed digits are held as their text.
+struct PrintSetupForm {
+    int line[14];   // per ColumnId: 0 to 20
+    int column[14]; // per ColumnId: 1 to 132
+    std::string linesPerPage;
+    std::string linesBetween;
+    std::string wrapLeft;
+    std::string wrapRight;
+    bool labelsAtTop;
+    bool autowrap;
+    bool port[7]; // LPT1, LPT2, LPT3, COM1, COM2, COM3, COM4
+};
+
+// What the dialog shows for `s`: a line or column outside its list shows the list's first
+// entry, as does a negative typed value; a port outside 1 to 7 checks no button.
+PrintSetupForm PrintSetupFormFrom(const Settings& s);
+// Opening: re-reads "tav.cnf" and returns the form of its settings.
+PrintSetupForm PrintSetupOpen();
+// The number a typed spin button's text stands for: its digits, when there are 1 to 9 of
+// them and nothing else; otherwise -1.
+int PrintSetupNumber(const std::string& text);
+// Accept: stores the form (the Description's line also into the spare 15th line slot; a
+// typed text that is not a number and a form without a checked port leave their members
+// unchanged) and writes both settings files.
+void PrintSetupAccept(const PrintSetupForm& form);

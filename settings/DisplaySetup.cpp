@@ -1,0 +1,49 @@
+#include "settings/DisplaySetup.h"
+
+#include "app/AppState.h"
+#include "db/RecordList.h"
+#include "exchange/FieldLayout.h"
+#include "settings/Settings.h"
+#include "settings/SetupSettings.h"
+#include "views/TableFill.h"
+
+#include <algorithm>
+
+DisplaySetupForm DisplaySetupFormFrom(const Settings& s) {
+    DisplaySetupForm form{};
+    for (int c = 0; c < kColumnIdCount; ++c) {
+        const int position = s.DisplaySequence[c];
+        form.sequence[c] = position >= 0 && position <= 16 ? position : 0;
+    }
+    for (int v = 0; v < 6; ++v) form.view[v] = s.ViewFlags[v] != 0;
+    for (int f = 0; f < 3; ++f) form.font[f] = s.FontFlags[f] != 0;
+    for (int g = 0; g < 5; ++g) form.groupNames[g] = s.GroupNames[g];
+    return form;
+}
+
+DisplaySetupForm DisplaySetupOpen() {
+    App().currentRow = SelectedRow();
+    SetupSettingsReload();
+    return DisplaySetupFormFrom(CurrentSettings());
+}
+
+bool DisplaySetupAccept(const DisplaySetupForm& form) {
+    // The Date column never takes part; a clash leaves the settings as they were.
+    if (!LayoutCheckColumns(form.sequence)) return false;
+    Settings& s = CurrentSettings();
+    for (int c = 0; c < kColumnIdCount; ++c) s.DisplaySequence[c] = form.sequence[c];
+    for (int v = 0; v < 6; ++v) s.ViewFlags[v] = form.view[v] ? 1 : 0;
+    for (int f = 0; f < 3; ++f) s.FontFlags[f] = form.font[f] ? 1 : 0;
+    for (int g = 0; g < 5; ++g) {
+        const size_t n = std::min(form.groupNames[g].size(), sizeof s.GroupNames[g] - 1);
+        // A group name is one line of the settings files: no control character may end it.
+        for (size_t i = 0; i < n; ++i) {
+            const unsigned char c = static_cast<unsigned char>(form.groupNames[g][i]);
+            s.GroupNames[g][i] = c < 32 || c == 127 ? ' ' : static_cast<char>(c);
+        }
+        s.GroupNames[g][n] = '\0';
+    }
+    SetupSettingsWrite();
+    TableFill(App().anchor);
+    return true;
+}

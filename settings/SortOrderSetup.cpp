@@ -1,0 +1,34 @@
+#include "settings/SortOrderSetup.h"
+
+#include "app/AppState.h"
+#include "db/RecordList.h"
+#include "settings/Settings.h"
+#include "settings/SetupSettings.h"
+#include "views/TableFill.h"
+
+SortOrderForm SortOrderFormFrom(const int keys[3]) {
+    SortOrderForm form{};
+    for (int column = 0; column < 3; ++column)
+        if (keys[column] >= 1 && keys[column] <= 12) form.checked[column][keys[column] - 1] = true;
+    return form;
+}
+
+SortOrderForm SortOrderSetupOpen() {
+    SetupSettingsReload();
+    return SortOrderFormFrom(CurrentSettings().SortKeys);
+}
+
+void SortOrderSetupAccept(const SortOrderForm& form) {
+    Settings& s = CurrentSettings();
+    for (int column = 0; column < 3; ++column) {
+        for (int key = 1; key <= 12; ++key) {
+            if (!form.checked[column][key - 1]) continue;
+            s.SortKeys[column] = key;
+            break;
+        }
+    }
+    SetupSettingsWrite();
+    // The re-sort runs even when nothing changed; the table keeps CurrentRow as it is.
+    App().anchor = ListResort(App().anchor);
+    TableFill(App().anchor);
+}

@@ -1,0 +1,107 @@
+#include "settings/ui/SetupWidgets.h"
+
+#include "app/WindowSystem.h"
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShortcut>
+
+#include <algorithm>
+
+namespace {
+
+std::function<int(QDialog&)>& Runner() {
+    static std::function<int(QDialog&)> runner;
+    return runner;
+}
+
+// Typed spin buttons hold at most nine digits, so every number they show fits an int.
+constexpr int kTypedMax = 999999999;
+
+} // namespace
+
+ListSpin::ListSpin(int first, int last, bool typed, QWidget* parent)
+    : QSpinBox(parent), first_(first), last_(last), typed_(typed) {
+    setRange(typed ? 0 : first, typed ? kTypedMax : last);
+    setValue(first);
+    setAccelerated(true);
+    setAlignment(Qt::AlignRight);
+    if (!typed) lineEdit()->setReadOnly(true);
+    // Wide enough for the list's longest number, not for the nine digits it may hold.
+    const int digits = std::max(3, static_cast<int>(QString::number(last).size()));
+    QFontMetrics metrics(font());
+    setMinimumWidth(metrics.horizontalAdvance(QString(digits + 1, QChar('0'))) + 36);
+    setMaximumWidth(minimumWidth() + metrics.averageCharWidth() * 2);
+}
+
+void ListSpin::Show(int value) {
+    const bool listed = value >= first_ && value <= last_;
+    setValue(listed || (typed_ && value >= 0 && value <= kTypedMax) ? value : first_);
+}
+
+void ListSpin::stepBy(int steps) {
+    const int from = Shown().isEmpty() ? first_ : value();
+    setValue(std::clamp(from + steps, first_, last_));
+    selectAll();
+}
+
+QAbstractSpinBox::StepEnabled ListSpin::stepEnabled() const {
+    StepEnabled enabled = StepNone;
+    if (value() > first_) enabled |= StepDownEnabled;
+    if (value() < last_ || Shown().isEmpty()) enabled |= StepUpEnabled;
+    return enabled;
+}
+
+QValidator::State ListSpin::validate(QString& text, int& pos) const {
+    if (!typed_) return QSpinBox::validate(text, pos);
+    if (text.isEmpty()) return QValidator::Intermediate;
+    if (text.size() > 9) return QValidator::Invalid;
+    for (QChar c : text)
+        if (c < QChar('0') || c > QChar('9')) return QValidator::Invalid;
+    return QValidator::Acceptable;
+}
+
+QHBoxLayout* SetupButtonsMake(QDialog* dialog, int acceptId, int cancelId, int helpId,
+                              int helpPanel, std::function<bool()> accept) {
+    auto make = [dialog](const QString& text, int id) {
+        auto* button = new QPushButton(text, dialog);
+        button->setObjectName(QString::number(id));
+        button->setAutoDefault(false);
+        button->setMinimumWidth(88);
+        return button;
+    };
+    QPushButton* acceptButton = make(QStringLiteral("Accept"), acceptId);
+    QPushButton* cancelButton = make(QStringLiteral("Cancel"), cancelId);
+    QPushButton* helpButton = make(QStringLiteral("Help"), helpId);
+    acceptButton->setDefault(true);
+    QObject::connect(acceptButton, &QPushButton::clicked, dialog, [dialog, accept] {
+        if (accept()) dialog->accept();
+    });
+    QObject::connect(cancelButton, &QPushButton::clicked, dialog, &QDialog::reject);
+    auto help = [helpPanel] { WS().HelpPanelShow(helpPanel); };
+    QObject::connect(helpButton, &QPushButton::clicked, dialog, help);
+    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), dialog);
+    QObject::connect(f1, &QShortcut::activated, dialog, help);
+
+    auto* row = new QHBoxLayout;
+    row->setSpacing(10);
+    row->addStretch();
+    row->addWidget(acceptButton);
+    row->addWidget(cancelButton);
+    row->addWidget(helpButton);
+    row->addStretch();
+    return row;
+}
+
+int SetupDialogRun(QDialog* dialog) {
+    const int result = Runner() ? Runner()(*dialog) : dialog->exec();
+    delete dialog;
+    return result;
+}
+
+void SetupDialogsRunnerSet(std::function<int(QDialog&)> runner) {
+    Runner() = std::move(runner);
+}

@@ -1,0 +1,45 @@
+// Pieces the setup dialogs share: spin buttons over a list of numbers, the row of Accept,
+// Cancel and Help, and how a dialog is run (a seam for tests).
+#pragma once
+
+#include <QSpinBox>
+
+#include <functional>
+
+class QDialog;
+class QHBoxLayout;
+class QPushButton;
+
+// A spin button offering the whole numbers `first` to `last`. A read-only one moves only
+// with its arrows (and the arrow keys); a typed one also takes digits, and then holds
+// whatever number was typed, while its arrows stay within the list.
+class ListSpin : public QSpinBox {
+  public:
+    ListSpin(int first, int last, bool typed, QWidget* parent);
+    // Shows `value` when the list holds it (or, typed, any number), else the first entry.
+    void Show(int value);
+    // The text shown: digits, or empty when the user has cleared a typed one.
+    QString Shown() const { return cleanText(); }
+
+  protected:
+    void stepBy(int steps) override;
+    StepEnabled stepEnabled() const override;
+    QValidator::State validate(QString& text, int& pos) const override;
+
+  private:
+    int first_;
+    int last_;
+    bool typed_;
+};
+
+// The buttons of a setup dialog: Accept (the default), Cancel and Help, with their ids.
+// Accept runs `accept`, which closes the dialog when it returns true; Cancel and Escape
+// close it; Help and F1 show `helpPanel`.
+QHBoxLayout* SetupButtonsMake(QDialog* dialog, int acceptId, int cancelId, int helpId,
+                              int helpPanel, std::function<bool()> accept);
+
+// Runs a built setup dialog modally, or through the test runner when one is set, and
+// deletes it; returns its result.
+int SetupDialogRun(QDialog* dialog);
+// For tests: runs each setup dialog instead of its modal loop (null restores exec()).
+void SetupDialogsRunnerSet(std::function<int(QDialog&)> runner);

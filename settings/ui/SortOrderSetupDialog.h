@@ -1,0 +1,9 @@
+// "TAV/2 - Sort Order Setup" (dialog 1400): the primary, secondary and tertiary sort keys.
+#pragma once
+
+class QDialog;
+class QWidget;
+
+// Re-reads "tav.cnf" and builds the dialog with its keys checked; not shown. Accept stores
+// the keys, writes both settings files, re-sorts the records and refills the table.
+QDialog* SortOrderSetupDialogCreate(QWidget* owner);
