@@ -1,0 +1,116 @@
+// What the setup dialog tests share: a fresh program state run in a temporary folder, a
+// named database with its settings file beside it, a real record table in a parent window
+// that owns the dialogs, and lookups of controls by id.
+#pragma once
+
+#include "app/AppState.h"
+#include "db/TestRecords.h"
+#include "exchange/FieldLayout.h"
+#include "settings/Settings.h"
+#include "settings/ui/SetupWidgets.h"
+#include "support/ScriptedWindowSystem.h"
+#include "support/TestFiles.h"
+#include "views/TableFill.h"
+#include "views/ui/RecordTable.h"
+
+#include <QAbstractButton>
+#include <QDialog>
+#include <QListView>
+#include <QtTest>
+
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+struct SetupDialogScene {
+    SetupDialogScene() {
+        FreshState();
+        FieldLayoutReset();
+        StartupLoading() = false;
+        char cwd[4096];
+        if (getcwd(cwd, sizeof cwd)) oldCwd = cwd;
+        if (chdir(tmp.path().c_str()) != 0) qFatal("no temporary folder");
+        App().currentFileName = tmp.path() + "/house.tav";
+        DatabaseSettingsPath() = tmp.path() + "/house.cnf";
+        owner->resize(600, 300);
+        table = static_cast<QListView*>(RecordTableCreate(owner.get()));
+        table->resize(owner->size());
+        owner->show();
+    }
+    ~SetupDialogScene() {
+        SetupDialogsRunnerSet(nullptr);
+        owner.reset();
+        AppStateReset();
+        SettingsReset();
+        FieldLayoutReset();
+        if (chdir(oldCwd.c_str()) != 0) qWarning("cannot go back");
+    }
+
+    std::string Global() const { return tmp.path() + "/tav.cnf"; }
+    std::string Own() const { return tmp.path() + "/house.cnf"; }
+    // Writes "tav.cnf" from the settings in memory, which the dialogs re-read on opening.
+    void GlobalFileFromCurrent() { SettingsSave("tav.cnf"); }
+    // Line `n` (from 1) of a settings file without its line end.
+    static std::string Line(const std::string& path, int n) {
+        const std::string text = ReadFile(path);
+        size_t start = 0;
+        for (int i = 1; i < n && start != std::string::npos; ++i) {
+            start = text.find("\n\r", start);
+            if (start != std::string::npos) start += 2;
+        }
+        if (start == std::string::npos) return "?";
+        const size_t end = text.find("\n\r", start);
+        return end == std::string::npos ? "?" : text.substr(start, end - start);
+    }
+    // Items in list order, all inserted under the current keys.
+    void Load(std::initializer_list<std::pair<const char*, const char*>> itemsAndSerials) {
+        for (const auto& [item, serial] : itemsAndSerials)
+            App().anchor = ListInsert(App().anchor, MakeItem(item, serial));
+        TableFill(App().anchor);
+    }
+    int TableSelection() const {
+        const auto rows = table->selectionModel()->selectedRows();
+        return rows.isEmpty() ? -1 : rows[0].row();
+    }
+    void TableSelect(int row) {
+        table->selectionModel()->setCurrentIndex(table->model()->index(row, 0),
+                                                 QItemSelectionModel::ClearAndSelect);
+    }
+    QString Row(int row) const { return table->model()->index(row, 0).data().toString(); }
+
+    TempDir tmp{"tavimo-setup-dialog"};
+    std::string oldCwd;
+    ScriptedWindowSystem ws;
+    std::unique_ptr<QWidget> owner = std::make_unique<QWidget>();
+    QListView* table = nullptr;
+};
+
+// A control of a dialog by its id.
+template <class T>
+T* Control(QWidget* dialog, int id) {
+    T* w = dialog->findChild<T*>(QString::number(id));
+    if (!w) qWarning("no control %d", id);
+    return w;
+}
+
+// Clicks a push button by id and lets the dialog react.
+inline void Press(QWidget* dialog, int id) {
+    QAbstractButton* b = Control<QAbstractButton>(dialog, id);
+    if (b) b->click();
+}
+
+// The ids of the controls that Tab reaches, in tab order, from the dialog's first one.
+inline QStringList TabOrder(QWidget* dialog) {
+    QStringList ids;
+    QWidget* first = nullptr;
+    for (QWidget* w = dialog->nextInFocusChain(); w != dialog; w = w->nextInFocusChain()) {
+        if (!(w->focusPolicy() & Qt::TabFocus) || w->objectName().isEmpty()) continue;
+        bool number = false;
+        w->objectName().toInt(&number);
+        if (!number) continue;
+        if (w == first) break;
+        if (!first) first = w;
+        ids << w->objectName();
+    }
+    return ids;
+}
