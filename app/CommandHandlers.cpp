@@ -1,8 +1,6 @@
 // Empty handlers of commands not built yet; each part that builds one moves it out.
 #include "app/CommandHandlers.h"
 
-void RecordAddCommand() {}
-void RecordChangeCommand() {}
 
 void FindCommand() {}
 void FindPrevCommand() {}
@@ -24,4 +22,3 @@ void PhotoViewingSetupCommand() {}
 
 void ValueOfAssetsCommand() {}
 
-void ValueListsRefill() {}

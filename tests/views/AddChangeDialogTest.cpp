@@ -1,0 +1,572 @@
+// The Add and Change dialogs, driven by their control ids: what each button does to the
+// records, the table and the dialog, the date and quantity spins, the combo boxes' lists,
+// the company lookup and the input rules.
+#include "views/ui/AddChangeDialog.h"
+
+#include "app/CommandHandlers.h"
+#include "db/TestRecords.h"
+#include "support/ScriptedWindowSystem.h"
+#include "views/TableFill.h"
+#include "views/ValueLists.h"
+#include "views/ui/RecordTable.h"
+#include "views/ui/TextSpin.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QtTest>
+
+#include <cstring>
+#include <ctime>
+#include <memory>
+
+namespace {
+
+std::time_t LocalNoon(int year, int month, int day) {
+    std::tm t{};
+    t.tm_year = year - 1900;
+    t.tm_mon = month - 1;
+    t.tm_mday = day;
+    t.tm_hour = 12;
+    t.tm_isdst = -1;
+    return std::mktime(&t);
+}
+
+QWidget* C(AddChangeDialog& d, int id) {
+    QWidget* w = d.Control(id);
+    if (!w) qFatal("no control %d", id);
+    return w;
+}
+
+// Key presses of a text; characters beyond Latin-1 go as key events with that text.
+void Keys(QWidget* w, const QString& text) {
+    for (QChar c : text) {
+        if (c.unicode() < 0x80) {
+            QTest::keyClicks(w, QString(c));
+        } else {
+            QTest::sendKeyEvent(QTest::Press, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Release, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
+    }
+}
+
+// Types a text into a control as the user would, replacing what it held; "\n" in a
+// multi-line field is the Enter key.
+void Type(AddChangeDialog& d, int id, const QString& text) {
+    QWidget* w = C(d, id);
+    if (auto* combo = qobject_cast<QComboBox*>(w)) w = combo->lineEdit();
+    if (auto* spin = dynamic_cast<TextSpin*>(w)) {
+        spin->SetText(QString());
+        w = spin;
+    }
+    if (auto* edit = qobject_cast<QLineEdit*>(w)) edit->clear();
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) {
+        plain->clear();
+        const QStringList lines = text.split(QLatin1Char('\n'));
+        for (int i = 0; i < lines.size(); ++i) {
+            if (i > 0) QTest::keyClick(plain, Qt::Key_Return);
+            Keys(plain, lines[i]);
+        }
+        return;
+    }
+    Keys(w, text);
+}
+
+QString Text(AddChangeDialog& d, int id) {
+    QWidget* w = C(d, id);
+    if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
+    if (auto* c = qobject_cast<QComboBox*>(w)) return c->currentText();
+    if (auto* p = qobject_cast<QPlainTextEdit*>(w)) return p->toPlainText();
+    if (auto* l = qobject_cast<QLabel*>(w)) return l->text();
+    if (auto* s = dynamic_cast<TextSpin*>(w)) return s->Text();
+    return QString();
+}
+
+QStringList ComboList(AddChangeDialog& d, int id) {
+    auto* c = qobject_cast<QComboBox*>(C(d, id));
+    QStringList out;
+    for (int i = 0; i < c->count(); ++i) out << c->itemText(i);
+    return out;
+}
+
+void Press(AddChangeDialog& d, int id) {
+    auto* b = qobject_cast<QPushButton*>(C(d, id));
+    QVERIFY(b && b->isVisible());
+    QTest::mouseClick(b, Qt::LeftButton);
+}
+
+void Check(AddChangeDialog& d, int id, bool on) {
+    auto* box = qobject_cast<QCheckBox*>(C(d, id));
+    if (box->isChecked() != on) QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, 4));
+}
+
+std::string Fields(const InventoryRecord* r) {
+    std::string out;
+    for (int i = 0; i < kRecordFieldCount; ++i) out += std::string(RecordField(r, i)) + "|";
+    return out;
+}
+
+} // namespace
+
+class AddChangeDialogTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<ScriptedWindowSystem> ws;
+    std::unique_ptr<QWidget> client;
+    QListView* table = nullptr;
+    bool ran = false;
+
+    void Today(int year, int month, int day) {
+        const std::time_t t = LocalNoon(year, month, day);
+        DialogClockSet([t] { return t; });
+    }
+    // Runs a command with `script` driving its dialog, shown, on the screen.
+    void Run(void (*command)(), std::function<void(AddChangeDialog&)> script) {
+        ran = false;
+        RecordDialogRunnerSet([this, script](AddChangeDialog& d) {
+            ran = true;
+            d.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&d));
+            script(d);
+        });
+        command();
+        RecordDialogRunnerSet(nullptr);
+    }
+    InventoryRecord* Add(const char* item,
+                         std::initializer_list<std::pair<int, const char*>> more = {}) {
+        InventoryRecord* r = MakeRecord({{0, item}});
+        for (const auto& [i, t] : more) RecordFieldSet(r, i, t);
+        App().anchor = ListInsert(App().anchor, r);
+        return r;
+    }
+    QString Row(int row) { return table->model()->index(row, 0).data().toString(); }
+    int Rows() { return table->model()->rowCount(); }
+    int Highlighted() { return TableViewInstalled()->FirstSelectedRow(); }
+    void Select(int row) { TableViewInstalled()->Select(row, row); }
+    void ViewGroup(int group) {
+        for (int& f : CurrentSettings().ViewFlags) f = 0;
+        CurrentSettings().ViewFlags[group] = 1;
+    }
+
+  private slots:
+    void init() {
+        FreshState();
+        ValueListsReset();
+        StartupLoading() = false;
+        Today(1994, 3, 5);
+        ws = std::make_unique<ScriptedWindowSystem>();
+        client = std::make_unique<QWidget>();
+        client->resize(700, 300);
+        table = qobject_cast<QListView*>(RecordTableCreate(client.get()));
+        table->resize(client->size());
+        client->show();
+    }
+    void cleanup() {
+        RecordDialogRunnerSet(nullptr);
+        client.reset();
+        ws.reset();
+        DialogClockSet(nullptr);
+        ValueListsReset();
+        AppStateReset();
+    }
+
+    void addOnAGivenDatePreselectsItAndOffersTheYearsUpToIt() {
+        Run(RecordAddCommand, [&](AddChangeDialog& d) {
+            QCOMPARE(d.windowTitle(), QStringLiteral("TAV/2 - Add Record"));
+            QCOMPARE(d.objectName(), QStringLiteral("700"));
+            QCOMPARE(Text(d, 705), QStringLiteral("5"));
+            QCOMPARE(Text(d, 706), QStringLiteral("Mar"));
+            QCOMPARE(Text(d, 707), QStringLiteral("1994"));
+            auto* year = dynamic_cast<TextSpin*>(C(d, 707));
+            QCOMPARE(year->Values().size(), 15);
+            QCOMPARE(year->Values().front(), QStringLiteral("1980"));
+            QCOMPARE(year->Values().back(), QStringLiteral("1994"));
+            // Stepping stops at the ends of the list.
+            QTest::keyClick(year, Qt::Key_Up);
+            QCOMPARE(Text(d, 707), QStringLiteral("1994"));
+            QTest::keyClick(year, Qt::Key_Down);
+            QCOMPARE(Text(d, 707), QStringLiteral("1993"));
+            // Day and month are independent: 31 Feb can be chosen.
+            auto* day = dynamic_cast<TextSpin*>(C(d, 705));
+            QCOMPARE(day->Values().size(), 31);
+            for (int i = 0; i < 40; ++i) QTest::keyClick(day, Qt::Key_Up);
+            QCOMPARE(Text(d, 705), QStringLiteral("31"));
+            QTest::keyClick(C(d, 706), Qt::Key_Down);
+            QCOMPARE(Text(d, 706), QStringLiteral("Feb"));
+            // The date spins are not typed into.
+            QTest::keyClicks(day, QStringLiteral("7"));
+            QCOMPARE(Text(d, 705), QStringLiteral("31"));
+            QCOMPARE(Text(d, 733), QStringLiteral("1"));
+            QCOMPARE(Text(d, 719), QStringLiteral("Group 1 not used"));
+            QCOMPARE(Text(d, 727), QStringLiteral("Group 5 not used"));
+            Press(d, 729);
+        });
+        QVERIFY(ran);
+        QCOMPARE(ListCount(App().anchor), 1);
+        QCOMPARE(std::string(App().anchor->day) + App().anchor->month + App().anchor->year,
+                 std::string("31Feb1993"));
+    }
+
+    void yearsAfter2001AreOfferedAndStored() {
+        Today(2026, 12, 22);
+        Run(RecordAddCommand, [&](AddChangeDialog& d) {
+            QCOMPARE(Text(d, 707), QStringLiteral("2026"));
+            QCOMPARE(dynamic_cast<TextSpin*>(C(d, 707))->Values().size(), 47);
+            Type(d, 701, QStringLiteral("Phone"));
+            Press(d, 729);
+        });
+        QCOMPARE(std::string(App().anchor->year), std::string("2026"));
+        QCOMPARE(std::string(App().anchor->day), std::string("22"));
+        Select(0);
+        Run(RecordChangeCommand, [&](AddChangeDialog& d) {
+            QCOMPARE(Text(d, 1207), QStringLiteral("2026"));
+            QCOMPARE(dynamic_cast<TextSpin*>(C(d, 1207))->Values().back(), QStringLiteral("2026"));
+        });
+    }
+
+    void addTwiceWithTheSameContentsAddsTwoEqualRecords() {
+        Add("Clock");
+        Run(RecordAddCommand, [&](AddChangeDialog& d) {
+            for (int press = 0; press < 2; ++press) {
+                Type(d, 701, QStringLiteral("Lamp"));
+                Type(d, 712, QStringLiteral("Acme"));
+                Check(d, 722, true);
+                Press(d, 729);
+                // Cleared for the next record.
+                QCOMPARE(Text(d, 701), QString());
+                QCOMPARE(Text(d, 712), QString());
+                QVERIFY(!qobject_cast<QCheckBox*>(C(d, 722))->isChecked());
+            }
+        });
+        QVERIFY(App().modified);
+        QCOMPARE(Items(App().anchor), (std::vector<std::string>{"Clock", "Lamp", "Lamp"}));
+        InventoryRecord* first = ListFirst(App().anchor)->next;
+        InventoryRecord* second = first->next;
+        QCOMPARE(Fields(first), Fields(second));
+        QCOMPARE(Fields(first), std::string("Lamp||||5|Mar|1994||||1||Acme|||||0|1|0|0|0|"));
+        // The second press highlights the second record added: equal keys put each new
+        // record directly after the first of them.
+        QCOMPARE(Rows(), 3);
+        QCOMPARE(Highlighted(), 2);
+        QCOMPARE(App().anchor, second);
+    }
+
+    void cancelReturnsThePendingRecord() {
+        InventoryRecord* pending = nullptr;
+        Run(RecordAddCommand, [&](AddChangeDialog& d) {
+            pending = d.Record();
+            Type(d, 701, QStringLiteral("Never added"));
+            Press(d, 730);
+            QVERIFY(d.Ended());
+        });
+        QCOMPARE(ListCount(App().anchor), 0);
+        QVERIFY(!App().modified);
+        InventoryRecord* next = RecordAlloc();
+        QCOMPARE(next, pending); // the record released last is handed out first
+        RecordFree(next);
+    }
+
+    void addOutsideTheViewedGroupHighlightsTheLastRow() {
+        ViewGroup(2);
+        Add("A", {{kFieldGroup1 + 1, "1"}});
+        Add("C", {{kFieldGroup1 + 1, "1"}});
+        Add("E", {{kFieldGroup1 + 1, "1"}});
+        TableFill(App().anchor);
+        Run(RecordAddCommand, [&](AddChangeDialog& d) {
+            Type(d, 701, QStringLiteral("B"));
+            Press(d, 729);
+            QCOMPARE(Rows(), 3);
+            QCOMPARE(Highlighted(), 2);
+            Type(d, 701, QStringLiteral("D"));
+            Check(d, 722, true);
+            Press(d, 729);
+            QCOMPARE(Rows(), 4);
+            QCOMPARE(Highlighted(), 2);
+            QVERIFY(Row(2).startsWith(QStringLiteral("D ")));
+        });
+        QCOMPARE(Items(App().anchor), (std::vector<std::string>{"A", "B", "C", "D", "E"}));
+    }
+
+    void changeKeepsTheRecordsPlaceUntilAResort() {
+        Add("Apple");
+        Add("Banana");
+        Add("Cherry");
+        TableFill(App().anchor);
+        Select(0);
+        Run(RecordChangeCommand, [&](AddChangeDialog& d) {
+            QCOMPARE(d.windowTitle(), QStringLiteral("TAV/2 - Change A Record"));
+            QCOMPARE(Text(d, 1201), QStringLiteral("Apple"));
+            Type(d, 1201, QStringLiteral("Zebra"));
+            Press(d, 1229);
+            // The dialog stays open on the stored record.
+            QCOMPARE(Text(d, 1201), QStringLiteral("Zebra"));
+            QVERIFY(!d.Ended());
+        });
+        QVERIFY(App().modified);
+        QCOMPARE(Items(App().anchor), (std::vector<std::string>{"Zebra", "Banana", "Cherry"}));
+        QVERIFY(Row(0).startsWith(QStringLiteral("Zebra")));
+        QCOMPARE(Highlighted(), 0);
+        App().anchor = ListResort(App().anchor);
+        QCOMPARE(Items(App().anchor), (std::vector<std::string>{"Banana", "Cherry", "Zebra"}));
+    }
+
+    void changeWithoutTouchingAControlKeepsEveryField() {
+        // A date and quantity that the spins cannot show, and flags left empty by an import.
+        InventoryRecord* r = Add("Radio", {{1, "R-1"},
+                                           {2, "12345678.91"},
+                                           {4, "45"},
+                                           {5, "mar"},
+                                           {6, "1975"},
+                                           {10, "1000"},
+                                           {12, "Acme"},
+                                           {15, "Kitchen shelf"},
+                                           {16, "radio.jpg"},
+                                           {kFieldGroup1, "1"},
+                                           {kFieldGroup1 + 1, ""}});
+        const std::string before = Fields(r);
+        TableFill(App().anchor);
+        Select(0);
+        Run(RecordChangeCommand, [&](AddChangeDialog& d) {
+            QCOMPARE(Text(d, 1205), QStringLiteral("45"));
+            QCOMPARE(Text(d, 1206), QStringLiteral("mar"));
+            QCOMPARE(Text(d, 1207), QStringLiteral("1975"));
+            QCOMPARE(Text(d, 1235), QStringLiteral("1000"));
+            Press(d, 1229);
+        });
+        QCOMPARE(Fields(r), before);
+        // Amounts stay as typed, and the table shows them to the cent.
+        QVERIFY(Row(0).contains(QStringLiteral("12345678.91")) ||
+                CurrentSettings().DisplaySequence[static_cast<int>(ColumnId::Cost)] == 0);
+    }
+
+    void nextOnTheLastRecordAndPrevOnTheFirstStay() {
+        Add("A");
+        Add("B");
+        Add("C");
+        TableFill(App().anchor);
+        Select(2);
+        Run(RecordChangeCommand, [&](AddChangeDialog& d) {
+            QCOMPARE(App().currentRow, 2);
+            Type(d, 1201, QStringLiteral("edited"));
+            Press(d, 1231);
+            QCOMPARE(Text(d, 1201), QStringLiteral("C")); // reloaded, the edit dropped
+            QCOMPARE(App().currentRow, 2);
+            Press(d, 1232);
+            QCOMPARE(Text(d, 1201), QStringLiteral("B"));
+            QCOMPARE(App().currentRow, 1);
+            Press(d, 1232);
+            Press(d, 1232);
+            QCOMPARE(Text(d, 1201), QStringLiteral("A"));
+            QCOMPARE(App().currentRow, 0);
+            QCOMPARE(App().anchor, ListFirst(App().anchor));
+            // The table is not refilled and its highlight does not move.
+            QCOMPARE(Highlighted(), 2);
+        });
+        QCOMPARE(Items(App().anchor), (std::vector<std::string>{"A", "B", "C"}));
+        QVERIFY(!App().modified);
+    }
+
+    void companyLookupFromThePolicyNumber() {
+        Add("Boat", {{13, "P-100"}, {14, "Mutual"}});
+        ValueListsRefill();
+        const QPoint background(5, 5); // inside the dialog's margin, on no control
+        Run(RecordAddCommand, [&](AddChangeDialog& d) {
+            QCOMPARE(d.childAt(background), nullptr);
+            Type(d, 713, QStringLiteral("P-100"));
+            QTest::mouseClick(&d, Qt::LeftButton, {}, background);
+            QCOMPARE(Text(d, 714), QStringLiteral("Mutual"));
+            // A company already typed is replaced only by a double click of button 2.
+            Type(d, 714, QStringLiteral("Other"));
+            QTest::mouseClick(&d, Qt::LeftButton, {}, background);
+            QCOMPARE(Text(d, 714), QStringLiteral("Other"));
+            QTest::mouseDClick(&d, Qt::RightButton, {}, background);
+            QCOMPARE(Text(d, 714), QStringLiteral("Mutual"));
+            // A click on a control is not a click on the dialog.
+            Type(d, 714, QString());
+            QTest::mouseClick(C(d, 701), Qt::LeftButton);
+            QCOMPARE(Text(d, 714), QString());
+            // A policy no record has changes nothing.
+            Type(d, 713, QStringLiteral("P-999"));
+            Type(d, 714, QStringLiteral("Kept"));
+            QTest::mouseDClick(&d, Qt::RightButton, {}, background);
+            QCOMPARE(Text(d, 714), QStringLiteral("Kept"));
+        });
+        // In the Change dialog a lookup followed by Cancel leaves the record as it was.
+        InventoryRecord* r = Add("Car", {{13, "P-100"}, {14, "Safe"}});
+        TableFill(App().anchor);
+        Select(1);
+        Run(RecordChangeCommand, [&](AddChangeDialog& d) {
+            QCOMPARE(Text(d, 1201), QStringLiteral("Car"));
+            QTest::mouseDClick(&d, Qt::RightButton, {}, background);
+            QCOMPARE(Text(d, 1214), QStringLiteral("Mutual"));
+            Press(d, 1230);
+        });
+        QCOMPARE(std::string(r->insCompany), std::string("Safe"));
+    }
+
+    void acmeAndACMEAreBothListedAndOfferedAtOnce() {
+        Add("Old", {{12, "Globex"}});
+        ValueListsRefill();
+        Run(RecordAddCommand, [&](AddChangeDialog& d) {
+            QCOMPARE(ComboList(d, 712), QStringList{"Globex"});
+            Type(d, 712, QStringLiteral("Acme"));
+            Press(d, 729);
+            QCOMPARE(ComboList(d, 712), (QStringList{"Acme", "Globex"}));
+            Type(d, 712, QStringLiteral("ACME"));
+            Press(d, 729);
+            Press(d, 729); // an empty Manufacturer is never listed
+            QCOMPARE(ComboList(d, 712), (QStringList{"ACME", "Acme", "Globex"}));
+            // Picking from the list fills the field.
+            qobject_cast<QComboBox*>(C(d, 712))->setCurrentIndex(1);
+            QCOMPARE(Text(d, 712), QStringLiteral("Acme"));
+        });
+        // Deleting records removes nothing from the lists.
+        ListFreeAll(App().anchor);
+        Run(RecordAddCommand, [&](AddChangeDialog& d) {
+            QCOMPARE(ComboList(d, 712), (QStringList{"ACME", "Acme", "Globex"}));
+        });
+    }
+
+    void aThreeLineDescriptionIsStoredAsOneLine() {
+        Run(RecordAddCommand, [&](AddChangeDialog& d) {
+            Type(d, 715, QStringLiteral("Bought in Paris\nblue case\nstill boxed"));
+            QCOMPARE(Text(d, 715), QStringLiteral("Bought in Paris\nblue case\nstill boxed"));
+            Press(d, 729);
+        });
+        QCOMPARE(std::string(App().anchor->description),
+                 std::string("Bought in Paris blue case still boxed"));
+    }
+
+    void theDescriptionTakesAt256Characters() {
+        Run(RecordAddCommand, [&](AddChangeDialog& d) {
+            Type(d, 715, QString(250, QLatin1Char('a')) + QStringLiteral("\nbcdefghij"));
+            QCOMPARE(Text(d, 715).size(), 256);
+            Press(d, 729);
+        });
+        QCOMPARE(std::string(App().anchor->description), std::string(250, 'a') + " bcdef");
+    }
+
+    void refusedCharactersAreNotTaken() {
+        // "^" (the file's separator) and characters that code page 437 lacks are refused as
+        // they are typed, in every kind of field; e-acute exists in CP437 and is taken.
+        const QString typed = QStringLiteral("a^b\u20AC\u00E9");
+        Run(RecordAddCommand, [&](AddChangeDialog& d) {
+            for (int id : {701, 702, 703, 710, 711, 712, 713, 714, 715, 717}) {
+                Type(d, id, typed);
+                QCOMPARE(Text(d, id), QStringLiteral("ab\u00E9"));
+            }
+            Press(d, 729);
+        });
+        InventoryRecord* r = App().anchor;
+        for (int i : {0, 1, 2, 9, 11, 12, 13, 14, 15, 16})
+            QCOMPARE(std::string(RecordField(r, i)), std::string("ab\x82"));
+    }
+
+    void fieldsTakeAt32CharactersAndQuantityDigitsAsTyped() {
+        Run(RecordAddCommand, [&](AddChangeDialog& d) {
+            Type(d, 701, QString(40, QLatin1Char('x')));
+            QCOMPARE(Text(d, 701).size(), 32);
+            Type(d, 712, QString(40, QLatin1Char('m')));
+            QCOMPARE(Text(d, 712).size(), 32);
+            Type(d, 733, QStringLiteral("3x00"));
+            QCOMPARE(Text(d, 733), QStringLiteral("300"));
+            Type(d, 733, QStringLiteral("12345678"));
+            QCOMPARE(Text(d, 733), QStringLiteral("123456"));
+            Type(d, 733, QStringLiteral("300"));
+            Press(d, 729);
+            // The quantity spin steps through 1 to 255.
+            QTest::keyClick(C(d, 733), Qt::Key_Up);
+            QCOMPARE(Text(d, 733), QStringLiteral("2"));
+        });
+        QCOMPARE(std::string(App().anchor->quantity), std::string("300"));
+        QCOMPARE(std::string(App().anchor->item), std::string(32, 'x'));
+    }
+
+    void groupLabelsComeFromTheSettings() {
+        strcpy(CurrentSettings().GroupNames[0], "Kitchen");
+        strcpy(CurrentSettings().GroupNames[4], "Garage \x82t\x82"); // CP437 e-acute
+        Add("Pan", {{kFieldGroup1, "1"}});
+        TableFill(App().anchor);
+        Select(0);
+        Run(RecordChangeCommand, [&](AddChangeDialog& d) {
+            QCOMPARE(Text(d, 1219), QStringLiteral("Kitchen"));
+            QCOMPARE(Text(d, 1227), QStringLiteral("Garage \u00E9t\u00E9"));
+            QVERIFY(qobject_cast<QCheckBox*>(C(d, 1220))->isChecked());
+            QVERIFY(!qobject_cast<QCheckBox*>(C(d, 1222))->isChecked());
+        });
+    }
+
+    void helpShowsEachDialogsPanel() {
+        Add("A");
+        TableFill(App().anchor);
+        Run(RecordAddCommand, [&](AddChangeDialog& d) { Press(d, 731); });
+        Run(RecordChangeCommand, [&](AddChangeDialog& d) { Press(d, 1233); });
+        const auto help = ws->Of("help");
+        QCOMPARE(help.size(), size_t(2));
+        QCOMPARE(help[0].number, 2420);
+        QCOMPARE(help[1].number, 2440);
+    }
+
+    void changeOnAnEmptyDatabaseTellsSoAndOnAnEmptyViewDoesNothing() {
+        Run(RecordChangeCommand, [&](AddChangeDialog&) {});
+        QVERIFY(!ran);
+        QCOMPARE(ws->Messages(),
+                 std::vector<std::string>{"No entry in database available to modify."});
+        Add("A"); // not in group 3, which is viewed
+        ViewGroup(3);
+        TableFill(App().anchor);
+        Run(RecordChangeCommand, [&](AddChangeDialog&) {});
+        QVERIFY(!ran);
+        QCOMPARE(ws->Messages().size(), size_t(1));
+    }
+
+    void tabOrderRunsDownTheColumnsThenTheGroupsAndButtons() {
+        Add("A");
+        TableFill(App().anchor);
+        Run(RecordChangeCommand, [&](AddChangeDialog& d) {
+            QList<int> ids;
+            QWidget* w = C(d, 1201);
+            for (int i = 0; i < 40; ++i) {
+                QWidget* owner = w;
+                while (owner && owner->objectName().toInt() == 0) owner = owner->parentWidget();
+                const int id = owner ? owner->objectName().toInt() : 0;
+                if (!ids.isEmpty() && id == ids.front()) break;
+                if (ids.isEmpty() || ids.back() != id) ids << id;
+                w = w->nextInFocusChain();
+                while (!(w->focusPolicy() & Qt::TabFocus) || !w->isVisibleTo(&d))
+                    w = w->nextInFocusChain();
+            }
+            const QList<int> expected = {1201, 1202, 1203, 1204, 1205, 1206, 1207, 1208, 1209, 1210,
+                                         1235, 1211, 1212, 1213, 1214, 1215, 1217, 1216, 1218, 1220,
+                                         1222, 1224, 1226, 1228, 1229, 1230, 1231, 1232, 1233};
+            QCOMPARE(ids, expected);
+        });
+    }
+
+    // Pictures of both dialogs for a person to look at, in the build's dialog-shots/.
+    void screenshots() {
+        Add("Camera", {{1, "SN-1001"},
+                       {2, "499.00"},
+                       {12, "Acme"},
+                       {13, "P-100"},
+                       {14, "Mutual"},
+                       {15, "35 mm, with the leather case and two lenses"}});
+        TableFill(App().anchor);
+        const QString dir = QStringLiteral(TAVIMO_SHOTS_DIR);
+        QDir().mkpath(dir);
+        Run(RecordAddCommand, [&](AddChangeDialog& d) {
+            QVERIFY(d.grab().save(dir + QStringLiteral("/add-dialog.png")));
+        });
+        Run(RecordChangeCommand, [&](AddChangeDialog& d) {
+            QVERIFY(d.grab().save(dir + QStringLiteral("/change-dialog.png")));
+        });
+    }
+};
+
+QTEST_MAIN(AddChangeDialogTest)
+#include "AddChangeDialogTest.moc"

@@ -1,0 +1,237 @@
+#include "views/RecordDialog.h"
+
+#include "db/TestRecords.h"
+#include "views/CompanyLookup.h"
+#include "views/RecordEdit.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Texts = std::vector<std::string>;
+
+// Local noon of a day, so that no time zone moves the date.
+std::time_t LocalNoon(int year, int month, int day) {
+    std::tm t{};
+    t.tm_year = year - 1900;
+    t.tm_mon = month - 1;
+    t.tm_mday = day;
+    t.tm_hour = 12;
+    t.tm_isdst = -1;
+    return std::mktime(&t);
+}
+
+std::string Fields(const InventoryRecord* r) {
+    std::string out;
+    for (int i = 0; i < kRecordFieldCount; ++i) out += std::string(RecordField(r, i)) + "|";
+    return out;
+}
+
+class RecordDialogTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        FreshState();
+        Today(1994, 3, 5);
+    }
+    void TearDown() override {
+        DialogClockSet(nullptr);
+        AppStateReset();
+    }
+    void Today(int year, int month, int day) {
+        const std::time_t t = LocalNoon(year, month, day);
+        DialogClockSet([t] { return t; });
+    }
+    // Loads a record into a state and stores the state, untouched, into a copy of it.
+    std::string LoadStore(InventoryRecord* r) {
+        RecordDialogState s;
+        RecordDialogLoad(s, r);
+        InventoryRecord copy = *r;
+        RecordDialogStore(s, &copy);
+        return Fields(&copy);
+    }
+};
+
+TEST_F(RecordDialogTest, ClearTakesTodayAndOffersTheYearsUpToIt) {
+    struct Case {
+        int year, month, day;
+        const char *dayText, *monthText, *yearText;
+        int lastYear;
+    } cases[] = {
+        {1994, 3, 5, "5", "Mar", "1994", 1994},
+        {1980, 1, 31, "31", "Jan", "1980", 2001}, // 1980 alone gives the whole list
+        {2001, 12, 9, "9", "Dec", "2001", 2001},
+        {2026, 12, 22, "22", "Dec", "2026", 2026}, // after 2001 the list goes on
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.yearText);
+        Today(c.year, c.month, c.day);
+        RecordDialogState s;
+        s.text[0] = "left over";
+        s.group[2] = true;
+        RecordDialogClear(s);
+        EXPECT_EQ(s.text[4], c.dayText);
+        EXPECT_EQ(s.text[5], c.monthText);
+        EXPECT_EQ(s.text[6], c.yearText);
+        EXPECT_EQ(s.yearValues.front(), "1980");
+        EXPECT_EQ(s.yearValues.back(), std::to_string(c.lastYear));
+        EXPECT_EQ(s.yearValues.size(), static_cast<size_t>(c.lastYear - 1979));
+        EXPECT_EQ(s.dayValues.size(), 31u);
+        EXPECT_EQ(s.monthValues, (Texts{"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug",
+                                        "Sep", "Oct", "Nov", "Dec"}));
+        EXPECT_EQ(s.text[10], "1");
+        EXPECT_EQ(s.text[0], "");
+        EXPECT_FALSE(s.group[2]);
+        EXPECT_EQ(s.groupName[0], "Group 1 not used");
+    }
+}
+
+TEST_F(RecordDialogTest, ChangeOffersYearsToAtLeast2001) {
+    InventoryRecord* r = MakeRecord({{4, "15"}, {5, "Jan"}, {6, "1990"}});
+    RecordDialogState s;
+    RecordDialogLoad(s, r);
+    EXPECT_EQ(s.yearValues.back(), "2001"); // today is 1994
+    Today(2026, 6, 1);
+    RecordDialogLoad(s, r);
+    EXPECT_EQ(s.yearValues.back(), "2026");
+    EXPECT_EQ(s.text[6], "1990");
+    RecordFree(r);
+}
+
+TEST_F(RecordDialogTest, StoreAfterLoadKeepsEveryField) {
+    // Dates and quantities the spin lists do not hold, and flags that are neither "1" nor
+    // "0", come back unchanged.
+    struct Case {
+        std::initializer_list<std::pair<int, const char*>> fields;
+    } cases[] = {
+        {{{0, "Camera"},
+          {4, "5"},
+          {5, "Mar"},
+          {6, "1994"},
+          {10, "2"},
+          {15, "On the shelf"},
+          {16, "cam.jpg"},
+          {17, "1"},
+          {18, "0"}}},
+        {{{4, "45"}, {5, "mar"}, {6, "1975"}, {10, "1000"}}},
+        {{{4, "05"}, {5, "March"}, {6, "2030"}, {10, "0"}}},
+        {{{4, "1"}, {5, "Jan"}, {6, "94"}, {10, ""}, {19, ""}, {21, "x"}}},
+        {{{4, "7"}, {5, "Jul"}, {6, "abcd"}, {10, "2 pcs"}, {12, "\x82lan"}}},
+    };
+    for (const Case& c : cases) {
+        InventoryRecord* r = MakeRecord(c.fields);
+        SCOPED_TRACE(Fields(r));
+        EXPECT_EQ(LoadStore(r), Fields(r));
+        RecordFree(r);
+    }
+}
+
+TEST_F(RecordDialogTest, ARecordWithoutADayTakesToday) {
+    InventoryRecord* r = MakeRecord({{0, "Lamp"}, {5, "Jun"}, {6, "1990"}});
+    RecordDialogState s;
+    RecordDialogLoad(s, r);
+    RecordDialogStore(s, r);
+    EXPECT_STREQ(r->day, "5");
+    EXPECT_STREQ(r->month, "Mar");
+    EXPECT_STREQ(r->year, "1994");
+    RecordFree(r);
+}
+
+TEST_F(RecordDialogTest, KeptSpinValuesTakeTheirPlaceInNumberOrder) {
+    std::vector<std::string> years = SpinYears(2001);
+    SpinValueKeep(years, "1975");
+    SpinValueKeep(years, "2030");
+    SpinValueKeep(years, "1994"); // already there
+    EXPECT_EQ(years.front(), "1975");
+    EXPECT_EQ(years.back(), "2030");
+    EXPECT_EQ(years.size(), 24u);
+    std::vector<std::string> months = SpinMonths();
+    SpinValueKeep(months, "mar");
+    EXPECT_EQ(months.back(), "mar");
+}
+
+TEST_F(RecordDialogTest, StoreMakesTheDescriptionOneLineAndCutsToTheFields) {
+    RecordDialogState s;
+    RecordDialogClear(s);
+    s.text[15] = "line one\nline two\r\nline three\tend";
+    s.text[10] = "12345678";
+    s.text[0] = std::string(40, 'i');
+    s.text[16] = "a^b"; // a file name from the chooser
+    s.group[0] = true;
+    InventoryRecord* r = MakeRecord({});
+    RecordDialogStore(s, r);
+    EXPECT_STREQ(r->description, "line one line two  line three end");
+    EXPECT_STREQ(r->quantity, "123456");
+    EXPECT_EQ(std::string(r->item), std::string(32, 'i'));
+    EXPECT_STREQ(r->photo, "a b");
+    EXPECT_STREQ(r->group[0], "1");
+    EXPECT_STREQ(r->group[1], "0");
+    s.text[15] = std::string(300, 'd');
+    RecordDialogStore(s, r);
+    EXPECT_EQ(strlen(r->description), 256u);
+    RecordFree(r);
+}
+
+TEST_F(RecordDialogTest, DialogTextRules) {
+    struct Case {
+        const char* utf8;
+        bool oneLine, multiLine;
+    } cases[] = {
+        {"Camera 35mm", true, true},
+        {"caf\xc3\xa9 \xc2\xbd", true, true}, // e-acute and one half exist in CP437
+        {"a^b", false, false},
+        {"\xe2\x82\xac", false, false}, // the euro sign does not
+        {"two\nlines", false, true},
+        {"tab\there", false, true},
+        {"bell\x07", false, false},
+        {"esc\x1b", true, true}, // 27 and above can be stored
+        {"", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.utf8);
+        EXPECT_EQ(DialogTextAllowed(c.utf8, false), c.oneLine);
+        EXPECT_EQ(DialogTextAllowed(c.utf8, true), c.multiLine);
+    }
+}
+
+TEST_F(RecordDialogTest, CompanyLookupTakesTheFirstRecordOfTheWholeList) {
+    CurrentSettings().ViewFlags[0] = 0;
+    CurrentSettings().ViewFlags[1] = 1; // only group 1 is viewed, which no record is in
+    App().anchor = ListInsert(App().anchor, MakeRecord({{0, "A"}, {13, "P-100"}, {14, "Mutual"}}));
+    App().anchor = ListInsert(App().anchor, MakeRecord({{0, "B"}, {13, "P-100"}, {14, "Other"}}));
+    App().anchor = ListInsert(App().anchor, MakeRecord({{0, "C"}, {14, "No policy"}}));
+    ASSERT_NE(CompanyLookup("P-100"), nullptr);
+    EXPECT_STREQ(CompanyLookup("P-100"), "Mutual");
+    EXPECT_STREQ(CompanyLookup(""), "No policy");
+    EXPECT_EQ(CompanyLookup("P-10"), nullptr);
+    EXPECT_EQ(CompanyLookup("p-100"), nullptr);
+}
+
+TEST_F(RecordDialogTest, RowOfARecordOutsideTheViewIsTheLastRowShown) {
+    CurrentSettings().ViewFlags[0] = 0;
+    CurrentSettings().ViewFlags[2] = 1;
+    InventoryRecord* in[3];
+    InventoryRecord* out = MakeRecord({{0, "B"}});
+    const char* items[3] = {"A", "C", "D"};
+    for (int i = 0; i < 3; ++i) {
+        in[i] = MakeRecord({{0, items[i]}, {kFieldGroup1 + 1, "1"}});
+        App().anchor = ListInsert(App().anchor, in[i]);
+    }
+    App().anchor = ListInsert(App().anchor, out);
+    EXPECT_EQ(ViewRowOf(in[0]), 0);
+    EXPECT_EQ(ViewRowOf(in[2]), 2);
+    EXPECT_EQ(ViewRowOf(out), 2);
+    // Next and Prev stop at the ends of the viewed group.
+    App().currentRow = 2;
+    EXPECT_EQ(RecordChangeStep(in[2], true), in[2]);
+    EXPECT_EQ(App().currentRow, 2);
+    EXPECT_EQ(RecordChangeStep(in[2], false), in[1]);
+    EXPECT_EQ(App().currentRow, 1);
+    EXPECT_EQ(App().anchor, in[1]);
+}
+
+} // namespace

@@ -1,0 +1,176 @@
+#include "views/RecordDialog.h"
+
+#include "db/Cp437.h"
+#include "settings/Settings.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+std::function<std::time_t()>& Clock() {
+    static std::function<std::time_t()> clock;
+    return clock;
+}
+
+bool AllDigits(const std::string& s) {
+    if (s.empty()) return false;
+    for (char c : s)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+void DateSet(RecordDialogState& s, const std::string& day, const std::string& month,
+             const std::string& year) {
+    s.text[static_cast<int>(FieldId::Day)] = day;
+    s.text[static_cast<int>(FieldId::Month)] = month;
+    s.text[static_cast<int>(FieldId::Year)] = year;
+}
+
+void GroupNamesPut(RecordDialogState& s) {
+    for (int g = 0; g < 5; ++g) s.groupName[g] = CurrentSettings().GroupNames[g];
+}
+
+} // namespace
+
+void DialogClockSet(std::function<std::time_t()> clock) {
+    Clock() = std::move(clock);
+}
+
+DialogDate DialogToday() {
+    const std::time_t now = Clock() ? Clock()() : std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    // The conventional 24-character date text: "Sat Mar  5 12:00:00 1994".
+    char text[64];
+    strftime(text, sizeof text, "%a %b %e %H:%M:%S %Y", &local);
+    const std::string t(text);
+    DialogDate d;
+    d.day = t.substr(8, 2);
+    if (!d.day.empty() && d.day[0] == ' ') d.day.erase(0, 1);
+    d.month = t.substr(4, 3);
+    d.year = t.substr(20, 4);
+    d.yearNumber = local.tm_year + 1900;
+    return d;
+}
+
+std::vector<std::string> SpinDays() {
+    std::vector<std::string> v;
+    for (int i = 1; i <= 31; ++i) v.push_back(std::to_string(i));
+    return v;
+}
+
+std::vector<std::string> SpinMonths() {
+    return {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+}
+
+std::vector<std::string> SpinYears(int lastYear) {
+    std::vector<std::string> v;
+    for (int y = 1980; y <= lastYear; ++y) v.push_back(std::to_string(y));
+    return v;
+}
+
+std::vector<std::string> SpinQuantities() {
+    std::vector<std::string> v;
+    for (int i = 1; i <= 255; ++i) v.push_back(std::to_string(i));
+    return v;
+}
+
+int AddLastYear(int currentYear) {
+    return currentYear > 1980 ? currentYear : 2001;
+}
+
+int ChangeLastYear(int currentYear) {
+    return currentYear > 2001 ? currentYear : 2001;
+}
+
+void SpinValueKeep(std::vector<std::string>& values, const std::string& text) {
+    for (const std::string& v : values)
+        if (v == text) return;
+    if (AllDigits(text)) {
+        const long n = std::strtol(text.c_str(), nullptr, 10);
+        for (auto it = values.begin(); it != values.end(); ++it)
+            if (AllDigits(*it) && std::strtol(it->c_str(), nullptr, 10) > n) {
+                values.insert(it, text);
+                return;
+            }
+    }
+    values.push_back(text);
+}
+
+void RecordDialogClear(RecordDialogState& s) {
+    const DialogDate today = DialogToday();
+    GroupNamesPut(s);
+    s.dayValues = SpinDays();
+    s.monthValues = SpinMonths();
+    s.yearValues = SpinYears(AddLastYear(today.yearNumber));
+    DateSet(s, today.day, today.month, today.year);
+    SpinValueKeep(s.dayValues, today.day);
+    SpinValueKeep(s.monthValues, today.month);
+    SpinValueKeep(s.yearValues, today.year);
+    for (int i = 0; i < kDialogTextCount; ++i) {
+        if (i == static_cast<int>(FieldId::Day) || i == static_cast<int>(FieldId::Month) ||
+            i == static_cast<int>(FieldId::Year))
+            continue;
+        s.text[i].clear();
+    }
+    s.text[static_cast<int>(FieldId::Quantity)] = "1";
+    for (int g = 0; g < 5; ++g) {
+        s.group[g] = false;
+        s.groupUnchecked[g] = "0";
+    }
+}
+
+void RecordDialogLoad(RecordDialogState& s, const InventoryRecord* r) {
+    const DialogDate today = DialogToday();
+    if (r->day[0] == '\0')
+        DateSet(s, today.day, today.month, today.year);
+    else
+        DateSet(s, r->day, r->month, r->year);
+    s.dayValues = SpinDays();
+    s.monthValues = SpinMonths();
+    s.yearValues = SpinYears(ChangeLastYear(today.yearNumber));
+    // A date the lists cannot show is shown and kept as it is.
+    SpinValueKeep(s.dayValues, s.text[static_cast<int>(FieldId::Day)]);
+    SpinValueKeep(s.monthValues, s.text[static_cast<int>(FieldId::Month)]);
+    SpinValueKeep(s.yearValues, s.text[static_cast<int>(FieldId::Year)]);
+    GroupNamesPut(s);
+    for (int i = 0; i < kDialogTextCount; ++i) {
+        if (i == static_cast<int>(FieldId::Day) || i == static_cast<int>(FieldId::Month) ||
+            i == static_cast<int>(FieldId::Year))
+            continue;
+        s.text[i] = RecordField(r, i);
+    }
+    for (int g = 0; g < 5; ++g) {
+        s.group[g] = strcmp(r->group[g], "1") == 0;
+        s.groupUnchecked[g] = s.group[g] ? "0" : r->group[g];
+    }
+}
+
+void RecordDialogStore(const RecordDialogState& s, InventoryRecord* r) {
+    for (int i = 0; i < kDialogTextCount; ++i) {
+        std::string t = s.text[i];
+        if (i == static_cast<int>(FieldId::Description) && t.size() > kDescriptionMax)
+            t.resize(kDescriptionMax);
+        // The Description turns line breaks and tabs into spaces. Elsewhere input is
+        // refused as it is typed; this also keeps anything else that reached a control (a
+        // file name from the chooser) from breaking the file.
+        const unsigned below = i == static_cast<int>(FieldId::Description) ? 32 : 27;
+        for (char& c : t)
+            if (static_cast<unsigned char>(c) < below || c == '^') c = ' ';
+        RecordFieldSet(r, i, t.c_str());
+    }
+    for (int g = 0; g < 5; ++g)
+        RecordFieldSet(r, kFieldGroup1 + g, s.group[g] ? "1" : s.groupUnchecked[g].c_str());
+}
+
+bool DialogTextAllowed(std::string_view utf8, bool multiLine) {
+    const std::optional<std::string> cp437 = Utf8ToCp437(utf8);
+    if (!cp437) return false;
+    for (char ch : *cp437) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == '^') return false;
+        if (c < 27 && !(multiLine && (c == '\n' || c == '\r' || c == '\t'))) return false;
+    }
+    return true;
+}

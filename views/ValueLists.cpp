@@ -1,0 +1,40 @@
+#include "views/ValueLists.h"
+
+#include "app/AppState.h"
+#include "app/CommandHandlers.h"
+#include "db/RecordList.h"
+
+#include <cstring>
+
+ValueList& ValueListOf(ValueListId id) {
+    static ValueList lists[kValueListCount];
+    return lists[static_cast<int>(id)];
+}
+
+void ValueListAdd(ValueList& list, const char* text) {
+    const size_t n = strnlen(text, kValueListTextMax);
+    if (n == 0) return;
+    list.texts.emplace(text, n);
+}
+
+std::vector<std::string> ValueListTexts(const ValueList& list) {
+    return {list.texts.begin(), list.texts.end()};
+}
+
+void ValueListsCollect(const InventoryRecord* r) {
+    ValueListAdd(ValueListOf(ValueListId::Warranty), r->warranty);
+    ValueListAdd(ValueListOf(ValueListId::Manufacturer), r->manufacturer);
+    ValueListAdd(ValueListOf(ValueListId::InsPolicy), r->insPolicy);
+    ValueListAdd(ValueListOf(ValueListId::InsCompany), r->insCompany);
+}
+
+void ValueListsReset() {
+    for (int i = 0; i < kValueListCount; ++i)
+        ValueListOf(static_cast<ValueListId>(i)).texts.clear();
+}
+
+// Part of every refill of the table after a load: every record of the list, whatever the
+// viewed group.
+void ValueListsRefill() {
+    for (InventoryRecord* r = ListFirst(App().anchor); r; r = ListNext(r)) ValueListsCollect(r);
+}

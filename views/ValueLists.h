@@ -1,0 +1,37 @@
+// The lists of previously used texts that the record dialogs offer in their Warranty,
+// Manufacturer, Ins Policy # and Ins Company combo boxes. Each list holds distinct, non-empty
+// texts in ascending byte order (case counts: Sony and SONY are two entries) and only grows
+// while the program runs: deleting or changing a record, or opening another file, removes
+// nothing.
+#pragma once
+
+#include "db/InventoryRecord.h"
+
+#include <set>
+#include <string>
+#include <vector>
+
+// Longest text an entry holds (the record fields hold at most 32).
+constexpr int kValueListTextMax = 35;
+
+struct ValueList {
+    // std::string compares as unsigned bytes, which is the order the lists keep. A set
+    // finds a text's place in logarithmic time, so collecting a large file stays fast.
+    std::set<std::string> texts;
+};
+
+enum class ValueListId { Warranty, Manufacturer, InsPolicy, InsCompany };
+constexpr int kValueListCount = 4;
+
+// The process-wide list of one kind.
+ValueList& ValueListOf(ValueListId id);
+
+// Inserts a text (cut to kValueListTextMax); an empty text or one already listed changes
+// nothing.
+void ValueListAdd(ValueList& list, const char* text);
+// Every text of the list in ascending order: what a combo box's list shows.
+std::vector<std::string> ValueListTexts(const ValueList& list);
+// Adds a record's Warranty, Manufacturer, Ins Policy # and Ins Company to their lists.
+void ValueListsCollect(const InventoryRecord* r);
+// Empties all four lists; for tests.
+void ValueListsReset();

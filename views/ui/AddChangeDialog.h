@@ -1,0 +1,74 @@
+// The Add dialog (700, "TAV/2 - Add Record") and the Change dialog (1200, "TAV/2 - Change A
+// Record"): one layout, controls named by their ids (701 to 733 and 1201 to 1235), so that a
+// test can say "set 701 to Camera, press 729".
+#pragma once
+
+#include "views/RecordDialog.h"
+
+#include <QDialog>
+
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class TextSpin;
+
+class AddChangeDialog : public QDialog {
+  public:
+    enum class Kind { Add, Change };
+
+    // The Add dialog takes a pending record of its own; the Change dialog edits `record`,
+    // which is the anchor.
+    AddChangeDialog(Kind kind, InventoryRecord* record, QWidget* owner);
+    ~AddChangeDialog() override;
+
+    Kind DialogKind() const { return kind_; }
+    // The control with an id of this dialog, or null.
+    QWidget* Control(int id) const;
+    // The record that Add or Change stores into: the pending record, or the dialog's record.
+    InventoryRecord* Record() const { return record_; }
+    // True once Cancel (or Escape, or Close) has ended the dialog.
+    bool Ended() const { return ended_; }
+
+    void StatePut(const RecordDialogState& s);
+    RecordDialogState StateTake() const;
+
+    // Cancel: the Add dialog returns its pending record to the pool.
+    void reject() override;
+
+  protected:
+    // The insurance company lookup on the dialog's own surface (not on its controls).
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+
+  private:
+    void Build();
+    int Id(int addId) const;
+    void AddPressed();
+    void ChangePressed();
+    void StepPressed(bool forward);
+    void ViewPressed();
+    void FindPressed();
+    void HelpPressed();
+    void CombosFill();
+    void CompanyFill(bool always);
+
+    Kind kind_;
+    InventoryRecord* record_;
+    bool ended_ = false;
+    QLineEdit* edits_[kDialogTextCount] = {};
+    TextSpin* spins_[kDialogTextCount] = {};
+    QComboBox* combos_[kDialogTextCount] = {};
+    QPlainTextEdit* description_ = nullptr;
+    QLabel* groupLabels_[5] = {};
+    QCheckBox* groupBoxes_[5] = {};
+    std::string groupUnchecked_[5];
+};
+
+// Runs a built dialog: its modal loop, or for tests the runner (null restores the loop).
+// A runner that returns without ending the dialog is taken as Cancel.
+void RecordDialogRunnerSet(std::function<void(AddChangeDialog&)> runner);

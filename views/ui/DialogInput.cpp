@@ -1,0 +1,89 @@
+#include "views/ui/DialogInput.h"
+
+#include "db/Cp437.h"
+#include "views/RecordDialog.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QPlainTextEdit>
+#include <QTextCursor>
+#include <QTextDocument>
+
+QValidator::State DialogTextValidator::validate(QString& input, int&) const {
+    return DialogTextAllowed(input.toStdString(), false) ? Acceptable : Invalid;
+}
+
+namespace {
+
+// Whether one character may stand in a multi-line field.
+bool CharAllowed(QChar c) {
+    if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator) c = QLatin1Char('\n');
+    return DialogTextAllowed(QString(c).toStdString(), true);
+}
+
+} // namespace
+
+void PlainTextRulesApply(QPlainTextEdit* edit, int limit) {
+    QTextDocument* doc = edit->document();
+    auto busy = std::make_shared<bool>(false);
+    QObject::connect(doc, &QTextDocument::contentsChange, edit,
+                     [edit, doc, limit, busy](int pos, int, int added) {
+                         if (*busy || added <= 0) return;
+                         const int end = std::min(pos + added, doc->characterCount() - 1);
+                         if (end <= pos) return;
+                         QTextCursor cursor(doc);
+                         cursor.setPosition(pos);
+                         cursor.setPosition(end, QTextCursor::KeepAnchor);
+                         const QString inserted = cursor.selectedText();
+                         const int room = limit - (doc->characterCount() - 1 - (end - pos));
+                         QString kept;
+                         for (QChar c : inserted)
+                             if (kept.size() < room && CharAllowed(c)) kept += c;
+                         if (kept.size() == inserted.size()) return;
+                         *busy = true;
+                         // The paragraph breaks of selectedText() go back in as line breaks.
+                         kept.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+                         cursor.insertText(kept);
+                         *busy = false;
+                         edit->setTextCursor(cursor);
+                         QApplication::beep();
+                     });
+}
+
+void TextListModel::SetTexts(std::vector<std::string> texts) {
+    beginResetModel();
+    texts_ = std::move(texts);
+    endResetModel();
+}
+
+int TextListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(texts_.size());
+}
+
+QVariant TextListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rowCount()) return {};
+    if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
+    return FromCp437(texts_[static_cast<size_t>(index.row())]);
+}
+
+void ComboListFill(QComboBox* combo, std::vector<std::string> texts) {
+    const QString typed = combo->currentText();
+    if (auto* model = dynamic_cast<TextListModel*>(combo->model()))
+        model->SetTexts(std::move(texts));
+    combo->setCurrentIndex(-1);
+    combo->setEditText(typed);
+}
+
+std::string ToCp437(const QString& text) {
+    if (std::optional<std::string> all = Utf8ToCp437(text.toStdString())) return *all;
+    std::string out;
+    for (QChar c : text) {
+        std::optional<std::string> one = Utf8ToCp437(QString(c).toStdString());
+        out += one && one->size() == 1 ? *one : std::string("?");
+    }
+    return out;
+}
+
+QString FromCp437(const std::string& text) {
+    return QString::fromStdString(Cp437ToUtf8(text));
+}

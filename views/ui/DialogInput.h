@@ -1,0 +1,43 @@
+// Input rules shared by the record dialogs' controls: what may be typed into their fields,
+// and the lists of their combo boxes.
+#pragma once
+
+#include <QAbstractListModel>
+#include <QValidator>
+
+#include <string>
+#include <vector>
+
+class QComboBox;
+class QPlainTextEdit;
+
+// Refuses, as it is typed or pasted, a one-line text that a record field may not hold.
+class DialogTextValidator : public QValidator {
+  public:
+    using QValidator::QValidator;
+    State validate(QString& input, int& pos) const override;
+};
+
+// Keeps a multi-line edit within `limit` characters that a record may hold: typed or pasted
+// text that breaks a rule is taken back (with a beep), the rest of it stays.
+void PlainTextRulesApply(QPlainTextEdit* edit, int limit);
+
+// A combo box's list: CP437 texts, converted only for the rows shown.
+class TextListModel : public QAbstractListModel {
+  public:
+    using QAbstractListModel::QAbstractListModel;
+    void SetTexts(std::vector<std::string> texts);
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+
+  private:
+    std::vector<std::string> texts_;
+};
+
+// Replaces the list of an editable combo box (whose model is a TextListModel) and keeps the
+// text typed into it.
+void ComboListFill(QComboBox* combo, std::vector<std::string> texts);
+
+// Widget text to CP437; a character without a CP437 byte (which the rules keep out) becomes "?".
+std::string ToCp437(const QString& text);
+QString FromCp437(const std::string& text);
