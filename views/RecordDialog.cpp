@@ -174,3 +174,21 @@ bool DialogTextAllowed(std::string_view utf8, bool multiLine) {
     }
     return true;
 }
+
+bool DialogPhotoAllowed(std::string_view utf8) {
+    if (utf8.size() > kEntryMax) return false;
+    for (char ch : utf8) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == '^' || c < 27) return false;
+    }
+    return true;
+}
+
+std::string Utf8Cut(std::string utf8, size_t bytes) {
+    if (utf8.size() <= bytes) return utf8;
+    size_t n = bytes;
+    // Back to the first byte of a character (continuation bytes are 10xxxxxx).
+    while (n > 0 && (static_cast<unsigned char>(utf8[n]) & 0xC0) == 0x80) --n;
+    utf8.resize(n);
+    return utf8;
+}

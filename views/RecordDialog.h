@@ -67,3 +67,8 @@ void RecordDialogStore(const RecordDialogState& s, InventoryRecord* r);
 // page 437, and neither "^" (the file's field separator) nor a control character below 27
 // may appear. The Description also takes line breaks and tabs, which it stores as spaces.
 bool DialogTextAllowed(std::string_view utf8, bool multiLine);
+// The Photo field names a file, so it holds the system's own file-name bytes (UTF-8) rather
+// than CP437 text: any character but "^" and controls below 27, at most 32 bytes.
+bool DialogPhotoAllowed(std::string_view utf8);
+// A UTF-8 text cut to at most `bytes` bytes without splitting a character.
+std::string Utf8Cut(std::string utf8, size_t bytes);

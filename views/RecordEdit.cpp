@@ -35,10 +35,9 @@ void RecordChangeApply(InventoryRecord* r) {
 }
 
 InventoryRecord* RecordChangeBegin() {
-    InventoryRecord* r = SelectedRecord();
-    // With no record in the viewed group, SelectedRecord falls back to one the table does
-    // not show: there is nothing to change then.
-    if (!r || !InViewedGroup(r)) return nullptr;
+    // With no record in the viewed group there is no row, and nothing to change.
+    InventoryRecord* r = SelectedShownRecord();
+    if (!r) return nullptr;
     App().currentRow = SelectedRow();
     App().anchor = r;
     return r;

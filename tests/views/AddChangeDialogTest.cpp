@@ -325,7 +325,7 @@ class AddChangeDialogTest : public QObject {
                                            {10, "1000"},
                                            {12, "Acme"},
                                            {15, "Kitchen shelf"},
-                                           {16, "radio.jpg"},
+                                           {16, "caf\x82.jpg"},
                                            {kFieldGroup1, "1"},
                                            {kFieldGroup1 + 1, ""}});
         const std::string before = Fields(r);
@@ -336,6 +336,7 @@ class AddChangeDialogTest : public QObject {
             QCOMPARE(Text(d, 1206), QStringLiteral("mar"));
             QCOMPARE(Text(d, 1207), QStringLiteral("1975"));
             QCOMPARE(Text(d, 1235), QStringLiteral("1000"));
+            QCOMPARE(Text(d, 1217), QStringLiteral("caf\u00E9.jpg")); // not UTF-8: CP437
             Press(d, 1229);
         });
         QCOMPARE(Fields(r), before);
@@ -456,15 +457,52 @@ class AddChangeDialogTest : public QObject {
         // they are typed, in every kind of field; e-acute exists in CP437 and is taken.
         const QString typed = QStringLiteral("a^b\u20AC\u00E9");
         Run(RecordAddCommand, [&](AddChangeDialog& d) {
-            for (int id : {701, 702, 703, 710, 711, 712, 713, 714, 715, 717}) {
+            for (int id : {701, 702, 703, 710, 711, 712, 713, 714, 715}) {
                 Type(d, id, typed);
                 QCOMPARE(Text(d, id), QStringLiteral("ab\u00E9"));
             }
             Press(d, 729);
         });
         InventoryRecord* r = App().anchor;
-        for (int i : {0, 1, 2, 9, 11, 12, 13, 14, 15, 16})
+        for (int i : {0, 1, 2, 9, 11, 12, 13, 14, 15})
             QCOMPARE(std::string(RecordField(r, i)), std::string("ab\x82"));
+    }
+
+    void thePhotoFieldNamesAFileFoundAndViewedThroughTheMediaSettings() {
+        strcpy(CurrentSettings().MediaDirectory, "/pics");
+        Run(RecordAddCommand, [&](AddChangeDialog& d) {
+            // A file name is the system's own bytes: any character but "^", 32 bytes at most.
+            Type(d, 717, QStringLiteral("a^b\u20AC"));
+            QCOMPARE(Text(d, 717), QStringLiteral("ab\u20AC"));
+            Type(d, 717, QString(40, QLatin1Char('p')));
+            QCOMPARE(Text(d, 717).size(), 32);
+            Type(d, 717, QString());
+            ws->FileNext(std::string("/pics/house.jpg"));
+            Press(d, 718);
+            QCOMPARE(Text(d, 717), QStringLiteral("house.jpg"));
+            ws->FileNext(std::nullopt); // leaving the chooser changes nothing
+            Press(d, 718);
+            QCOMPARE(Text(d, 717), QStringLiteral("house.jpg"));
+            ws->FileNext(QStringLiteral("/home/ann/\u00E9t\u00E9/a-rather-long-name-of-a-photo.jpg")
+                             .toStdString());
+            Press(d, 718);
+            QCOMPARE(Text(d, 717).toUtf8().size(), 32); // cut to the field
+            Type(d, 717, QStringLiteral("house.jpg"));
+            Press(d, 716);
+            QCOMPARE(d.Record()->photo[0], '\0'); // the pending record is not changed
+            Type(d, 717, QStringLiteral("\u00E9t\u00E9.jpg"));
+            Press(d, 729);
+        });
+        const auto open = ws->Of("open");
+        QCOMPARE(open.size(), size_t(3));
+        QCOMPARE(open[0].text, std::string("Select MultiMedia files/objects"));
+        QCOMPARE(open[0].detail, std::string("/pics/*.*"));
+        QCOMPARE(open[1].detail, std::string("/pics/house.jpg"));
+        const auto start = ws->Of("start");
+        QCOMPARE(start.size(), size_t(1));
+        QCOMPARE(start[0].text, std::string("xdg-open"));
+        QCOMPARE(start[0].detail, std::string("/pics/house.jpg"));
+        QCOMPARE(std::string(App().anchor->photo), std::string("\xc3\xa9t\xc3\xa9.jpg"));
     }
 
     void fieldsTakeAt32CharactersAndQuantityDigitsAsTyped() {

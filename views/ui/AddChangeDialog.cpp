@@ -6,6 +6,7 @@
 #include "app/ui/DialogSysMenuTrim.h"
 #include "app/ui/MainWindow.h"
 #include "db/RecordPool.h"
+#include "settings/Media.h"
 #include "views/CompanyLookup.h"
 #include "views/RecordEdit.h"
 #include "views/ValueLists.h"
@@ -212,6 +213,7 @@ void AddChangeDialog::Build() {
     auto* photoLine = new QHBoxLayout;
     photoLine->setSpacing(6);
     QLineEdit* photo = edit(kPhoto);
+    photo->setValidator(new PhotoTextValidator(photo));
     photo->setMinimumWidth(fm.horizontalAdvance(QString(14, QLatin1Char('x'))));
     QPushButton* view = button("View", Id(kViewId));
     QPushButton* find = button("Find", Id(kFindId));
@@ -309,6 +311,7 @@ void AddChangeDialog::Build() {
 void AddChangeDialog::StatePut(const RecordDialogState& s) {
     for (int i = 0; i < kDialogTextCount; ++i) {
         const QString text = FromCp437(s.text[i]);
+        if (i == kPhoto) continue;
         if (edits_[i]) edits_[i]->setText(text);
         if (combos_[i]) combos_[i]->setEditText(text);
         if (spins_[i]) {
@@ -328,6 +331,9 @@ void AddChangeDialog::StatePut(const RecordDialogState& s) {
     for (const std::string& q : SpinQuantities()) quantities << FromCp437(q);
     spins_[F(FieldId::Quantity)]->SetValues(quantities);
     description_->setPlainText(FromCp437(s.text[F(FieldId::Description)]));
+    photoBytes_ = s.text[kPhoto];
+    photoShown_ = FromFileNameBytes(photoBytes_);
+    edits_[kPhoto]->setText(photoShown_);
     for (int g = 0; g < 5; ++g) {
         groupLabels_[g]->setText(FromCp437(s.groupName[g]));
         groupBoxes_[g]->setChecked(s.group[g]);
@@ -343,6 +349,8 @@ RecordDialogState AddChangeDialog::StateTake() const {
         if (spins_[i]) s.text[i] = ToCp437(spins_[i]->Text());
     }
     s.text[F(FieldId::Description)] = ToCp437(description_->toPlainText());
+    const QString photo = edits_[kPhoto]->text();
+    s.text[kPhoto] = photo == photoShown_ ? photoBytes_ : Utf8Cut(photo.toStdString(), kEntryMax);
     for (int g = 0; g < 5; ++g) {
         s.groupName[g] = ToCp437(groupLabels_[g]->text());
         s.group[g] = groupBoxes_[g]->isChecked();
@@ -396,9 +404,19 @@ void AddChangeDialog::StepPressed(bool forward) {
     StatePut(s);
 }
 
-void AddChangeDialog::ViewPressed() {}
+// The viewer is given the Photo text of the dialog; the record is not changed.
+void AddChangeDialog::ViewPressed() {
+    ViewerStartFile(StateTake().text[kPhoto]);
+}
 
-void AddChangeDialog::FindPressed() {}
+// The chosen file replaces the Photo text (cut to the field's 32 bytes); the record changes
+// only on Add or Change.
+void AddChangeDialog::FindPressed() {
+    const std::optional<std::string> chosen =
+        MediaFileFind(StateTake().text[kPhoto], MediaFindMode::Photo);
+    if (!chosen) return;
+    edits_[kPhoto]->setText(QString::fromStdString(Utf8Cut(*chosen, kEntryMax)));
+}
 
 void AddChangeDialog::HelpPressed() {
     WS().HelpPanelShow(kind_ == Kind::Add ? kHelpPanelAdd : kHelpPanelChange);

@@ -67,6 +67,10 @@ class AddChangeDialog : public QDialog {
     QLabel* groupLabels_[5] = {};
     QCheckBox* groupBoxes_[5] = {};
     std::string groupUnchecked_[5];
+    // The Photo bytes last put into the field and the text they were shown as: an
+    // untouched field gives back the bytes exactly.
+    std::string photoBytes_;
+    QString photoShown_;
 };
 
 // Runs a built dialog: its modal loop, or for tests the runner (null restores the loop).

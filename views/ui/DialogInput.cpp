@@ -13,6 +13,10 @@ QValidator::State DialogTextValidator::validate(QString& input, int&) const {
     return DialogTextAllowed(input.toStdString(), false) ? Acceptable : Invalid;
 }
 
+QValidator::State PhotoTextValidator::validate(QString& input, int&) const {
+    return DialogPhotoAllowed(input.toStdString()) ? Acceptable : Invalid;
+}
+
 namespace {
 
 // Whether one character may stand in a multi-line field.
@@ -86,4 +90,10 @@ std::string ToCp437(const QString& text) {
 
 QString FromCp437(const std::string& text) {
     return QString::fromStdString(Cp437ToUtf8(text));
+}
+
+QString FromFileNameBytes(const std::string& bytes) {
+    const QString utf8 = QString::fromStdString(bytes);
+    if (utf8.toStdString() == bytes) return utf8;
+    return FromCp437(bytes);
 }

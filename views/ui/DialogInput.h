@@ -18,6 +18,13 @@ class DialogTextValidator : public QValidator {
     State validate(QString& input, int& pos) const override;
 };
 
+// The same for the Photo field, which holds a file name (UTF-8, at most 32 bytes).
+class PhotoTextValidator : public QValidator {
+  public:
+    using QValidator::QValidator;
+    State validate(QString& input, int& pos) const override;
+};
+
 // Keeps a multi-line edit within `limit` characters that a record may hold: typed or pasted
 // text that breaks a rule is taken back (with a beep), the rest of it stays.
 void PlainTextRulesApply(QPlainTextEdit* edit, int limit);
@@ -41,3 +48,5 @@ void ComboListFill(QComboBox* combo, std::vector<std::string> texts);
 // Widget text to CP437; a character without a CP437 byte (which the rules keep out) becomes "?".
 std::string ToCp437(const QString& text);
 QString FromCp437(const std::string& text);
+// The text shown for file-name bytes: UTF-8 when they are valid UTF-8, else CP437.
+QString FromFileNameBytes(const std::string& bytes);

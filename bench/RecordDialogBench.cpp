@@ -1,0 +1,112 @@
+// Add and Change in the real dialogs over a large inventory: each press stores the record,
+// collects its texts, links it in, refills the four combo boxes' lists and the record table.
+//   build/bench/record_dialog_bench --benchmark_repetitions=5
+//   --benchmark_report_aggregates_only=true
+#include "BenchData.h"
+
+#include "app/AppState.h"
+#include "app/CommandHandlers.h"
+#include "db/DatabaseFile.h"
+#include "db/RecordList.h"
+#include "settings/Settings.h"
+#include "support/ScriptedWindowSystem.h"
+#include "views/TableFill.h"
+#include "views/ValueLists.h"
+#include "views/ui/AddChangeDialog.h"
+#include "views/ui/RecordTable.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QWidget>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+void Fresh() {
+    AppStateReset();
+    SettingsReset();
+    SettingsSetDefaults(CurrentSettings());
+    ValueListsReset();
+    StartupLoading() = false;
+}
+
+// A shown table over `n` records, with the value lists collected as after a load.
+struct Inventory {
+    explicit Inventory(int n) {
+        Fresh();
+        const std::string text = BenchDatabaseText(n);
+        App().anchor = DatabaseParse(text.data(), text.size());
+        ValueListsRefill();
+        window.resize(1000, 700);
+        table = RecordTableCreate(&window);
+        table->resize(window.size());
+        window.show();
+        TableFill(App().anchor);
+        QApplication::processEvents();
+    }
+    ~Inventory() {
+        delete table;
+        Fresh();
+    }
+    ScriptedWindowSystem ws;
+    QWidget window;
+    QWidget* table = nullptr;
+};
+
+void Press(AddChangeDialog& d, int id) {
+    static_cast<QPushButton*>(d.Control(id))->click();
+    QApplication::processEvents();
+}
+
+void BM_AddPress(benchmark::State& state) {
+    Inventory inventory(static_cast<int>(state.range(0)));
+    RecordDialogRunnerSet([&](AddChangeDialog& d) {
+        d.show();
+        int n = 0;
+        for (auto _ : state) {
+            // A new policy number each time, so every press grows a list.
+            static_cast<QLineEdit*>(d.Control(701))->setText(QStringLiteral("Television"));
+            static_cast<QComboBox*>(d.Control(713))->setEditText(QStringLiteral("NEW-%1").arg(++n));
+            Press(d, 729);
+        }
+        if (ListCount(App().anchor) != state.range(0) + n) state.SkipWithError("count");
+    });
+    RecordAddCommand();
+    RecordDialogRunnerSet(nullptr);
+}
+
+void BM_ChangePress(benchmark::State& state) {
+    Inventory inventory(static_cast<int>(state.range(0)));
+    TableViewInstalled()->Select(static_cast<int>(state.range(0) / 2), 0);
+    RecordDialogRunnerSet([&](AddChangeDialog& d) {
+        d.show();
+        int n = 0;
+        for (auto _ : state) {
+            static_cast<QComboBox*>(d.Control(1212))
+                ->setEditText(QStringLiteral("Maker %1").arg(++n));
+            Press(d, 1229);
+        }
+    });
+    RecordChangeCommand();
+    RecordDialogRunnerSet(nullptr);
+}
+
+} // namespace
+
+BENCHMARK(BM_AddPress)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChangePress)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    if (!getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
