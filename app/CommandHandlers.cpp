@@ -12,11 +12,6 @@ void PrintAllToClipboardCommand() {}
 void PrintRecordCommand() {}
 void PrintRecordToClipboardCommand() {}
 
-void ImportColumnsCommand() {}
-void ImportCommaCommand() {}
-void ExportColumnsCommand() {}
-void ExportCommaCommand() {}
-
 void PhotoViewingSetupCommand() {}
 
 void ValueOfAssetsCommand() {}

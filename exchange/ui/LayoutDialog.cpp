@@ -1,0 +1,302 @@
+#include "exchange/ui/LayoutDialog.h"
+
+#include "app/CommandHandlers.h"
+#include "app/ui/DialogSysMenuTrim.h"
+#include "app/ui/Help.h"
+#include "app/ui/MainWindow.h"
+#include "exchange/Export.h"
+#include "exchange/FieldLayout.h"
+#include "exchange/Import.h"
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+struct DialogForm {
+    int id;
+    const char* title;
+    int widthUnits, heightUnits; // dialog units
+    bool columns;                // width fields, width limits, columnar layout
+    bool import;
+    int actionId;
+    const char* actionText;
+    int helpId, helpPanel, cancelId;
+    int positionOffered;
+    int positionIds[16];
+    int widthIds[16];
+};
+
+constexpr DialogForm kForms[4] = {
+    {800,
+     "TAV/2 - Import Data in Columnar Format",
+     249,
+     232,
+     true,
+     true,
+     814,
+     "Import",
+     842,
+     2280,
+     843,
+     255,
+     {801, 802, 803, 804, 805, 806, 807, 808, 809, 810, 811, 812, 840, 841, 813, 852},
+     {825, 826, 827, 828, 829, 830, 831, 832, 833, 834, 835, 836, 844, 845, 848, 853}},
+    {1300,
+     "TAV/2 - Import Data Comma Delimited",
+     200,
+     234,
+     false,
+     true,
+     1313,
+     "Import",
+     1314,
+     2270,
+     1315,
+     255,
+     {1301, 1302, 1303, 1304, 1305, 1306, 1307, 1308, 1309, 1310, 1311, 1312, 1316, 1317, 1320,
+      1322},
+     {}},
+    {1600,
+     "TAV/2 - Export Data in Columnar Format",
+     245,
+     235,
+     true,
+     false,
+     1625,
+     "Export",
+     1626,
+     2294,
+     1627,
+     255,
+     {1601, 1602, 1603, 1604, 1605, 1606, 1607, 1608, 1609, 1610, 1611, 1612, 1628, 1629, 1633,
+      1635},
+     {1613, 1614, 1615, 1616, 1617, 1618, 1619, 1620, 1621, 1622, 1623, 1624, 1630, 1631, 1634,
+      1636}},
+    {1500,
+     "TAV/2 - Export Data Comma Delimited",
+     200,
+     236,
+     false,
+     false,
+     1513,
+     "Export",
+     1514,
+     2292,
+     1515,
+     16,
+     {1501, 1502, 1503, 1504, 1505, 1506, 1507, 1508, 1509, 1510, 1511, 1512, 1516, 1517, 1518,
+      1520},
+     {}},
+};
+
+constexpr const char* kLabels[16] = {
+    "Item",         "Serial #",     "Cost (new)",  "Value (today)",  "Day",      "Month",
+    "Year",         "Place",        "Street",      "City State Zip", "Quantity", "Warranty",
+    "Manufacturer", "Ins Policy #", "Ins Company", "Description"};
+
+int WidthOffered(int field) {
+    if (field == static_cast<int>(FieldId::Quantity)) return 6;
+    if (field == static_cast<int>(FieldId::Description)) return 255;
+    return 32;
+}
+
+const char* Label(LayoutDialogKind kind, int field) {
+    const bool exporting =
+        kind == LayoutDialogKind::ExportColumns || kind == LayoutDialogKind::ExportComma;
+    if (exporting && field == static_cast<int>(FieldId::CityStateZip)) return "City St Zip";
+    if (kind == LayoutDialogKind::ImportComma && field == static_cast<int>(FieldId::Place))
+        return "Place Bought";
+    return kLabels[field];
+}
+
+std::function<int(QDialog&)>& Runner() {
+    static std::function<int(QDialog&)> runner;
+    return runner;
+}
+
+QPushButton* Button(QDialog* dialog, int id, const char* text) {
+    auto* b = new QPushButton(QString::fromLatin1(text), dialog);
+    b->setObjectName(QString::number(id));
+    b->setAutoDefault(false);
+    b->setMinimumWidth(84);
+    return b;
+}
+
+} // namespace
+
+LayoutSpin::LayoutSpin(int offered, QWidget* parent) : QSpinBox(parent), offered_(offered) {
+    setRange(0, 32767);
+    setValue(0);
+    setAlignment(Qt::AlignRight);
+    setAccelerated(true);
+    // Wide enough for three digits, not for the 32767 that a typed number may reach.
+    setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 28);
+    setMaximumWidth(minimumWidth());
+}
+
+int LayoutSpin::Shown() const {
+    return SpinValueParse(cleanText().toLatin1().constData());
+}
+
+void LayoutSpin::stepBy(int steps) {
+    const int v = std::clamp(Shown() + steps, 0, offered_);
+    setValue(v);
+    selectAll();
+}
+
+QAbstractSpinBox::StepEnabled LayoutSpin::stepEnabled() const {
+    const int v = Shown();
+    StepEnabled e = StepNone;
+    if (v < offered_) e |= StepUpEnabled;
+    if (v > 0) e |= StepDownEnabled;
+    return e;
+}
+
+LayoutDialog::LayoutDialog(LayoutDialogKind kind, QWidget* owner) : QDialog(owner), kind_(kind) {
+    const DialogForm& form = kForms[static_cast<int>(kind)];
+    setObjectName(QString::number(form.id));
+    setWindowTitle(QString::fromLatin1(form.title));
+    setWindowModality(Qt::ApplicationModal);
+
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(10);
+    grid->setVerticalSpacing(3);
+    auto heading = [&](const char* text, int column, Qt::Alignment align) {
+        auto* label = new QLabel(QString::fromLatin1(text), this);
+        QFont f = label->font();
+        f.setBold(true);
+        label->setFont(f);
+        grid->addWidget(label, 0, column, align);
+    };
+    heading("Field", 0, Qt::AlignLeft);
+    heading("Column", 1, Qt::AlignHCenter);
+    if (form.columns) heading("Width", 2, Qt::AlignHCenter);
+    for (int f = 0; f < kFieldIdCount; ++f) {
+        auto* label = new QLabel(QString::fromLatin1(Label(kind, f)), this);
+        grid->addWidget(label, f + 1, 0);
+        positions_[f] = new LayoutSpin(form.positionOffered, this);
+        positions_[f]->setObjectName(QString::number(form.positionIds[f]));
+        label->setBuddy(positions_[f]);
+        grid->addWidget(positions_[f], f + 1, 1);
+        if (form.columns) {
+            widths_[f] = new LayoutSpin(WidthOffered(f), this);
+            widths_[f]->setObjectName(QString::number(form.widthIds[f]));
+            grid->addWidget(widths_[f], f + 1, 2);
+        }
+    }
+
+    QPushButton* action = Button(this, form.actionId, form.actionText);
+    QPushButton* help = Button(this, form.helpId, "Help");
+    QPushButton* cancel = Button(this, form.cancelId, "Cancel");
+    action->setDefault(true);
+    auto* buttons = new QVBoxLayout;
+    buttons->setSpacing(6);
+    buttons->addWidget(action);
+    buttons->addWidget(help);
+    buttons->addWidget(cancel);
+    buttons->addStretch();
+
+    // The size the dialog has in dialog units (a quarter of the average character width
+    // across, an eighth of the character height down), or what its contents need if more.
+    auto* body = new QWidget(this);
+    auto* bodyLayout = new QHBoxLayout(body);
+    bodyLayout->setContentsMargins(0, 0, 0, 0);
+    bodyLayout->setSpacing(24);
+    bodyLayout->addLayout(grid);
+    bodyLayout->addStretch();
+    bodyLayout->addLayout(buttons);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(14, 10, 14, 12);
+    layout->addWidget(body);
+    const QFontMetrics fm = fontMetrics();
+    body->setMinimumSize(form.widthUnits * fm.averageCharWidth() / 4 - 28,
+                         form.heightUnits * fm.height() / 8 - 22);
+
+    // Tab order: the position column from the top, the width column, then the buttons.
+    QWidget* previous = positions_[0];
+    auto chain = [&](QWidget* w) {
+        setTabOrder(previous, w);
+        previous = w;
+    };
+    for (int f = 1; f < kFieldIdCount; ++f) chain(positions_[f]);
+    if (form.columns)
+        for (int f = 0; f < kFieldIdCount; ++f) chain(widths_[f]);
+    chain(action);
+    chain(help);
+    chain(cancel);
+
+    connect(action, &QPushButton::clicked, this, [this] { Act(); });
+    const int panel = form.helpPanel;
+    connect(help, &QPushButton::clicked, this, [panel] { HelpPanelShowNow(panel); });
+    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(f1, &QShortcut::activated, this, [panel] { HelpPanelShowNow(panel); });
+    connect(cancel, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
+
+    positions_[0]->setFocus();
+    positions_[0]->selectAll();
+    DialogSysMenuTrim(this);
+}
+
+void LayoutDialog::closeEvent(QCloseEvent* e) {
+    // Closing the window is Cancel.
+    e->accept();
+    done(QDialog::Rejected);
+}
+
+void LayoutDialog::Act() {
+    const DialogForm& form = kForms[static_cast<int>(kind_)];
+    int positions[kFieldIdCount], widths[kFieldIdCount];
+    for (int f = 0; f < kFieldIdCount; ++f) {
+        positions[f] = positions_[f]->Shown();
+        widths[f] = form.columns ? widths_[f]->Shown() : 0;
+    }
+    LayoutRead(positions, form.columns ? widths : nullptr);
+    // A refused layout keeps the dialog open with the entries, to be corrected.
+    if (!LayoutCheck(form.columns)) return;
+    const LayoutKind layout = form.columns ? LayoutKind::Columns : LayoutKind::Comma;
+    if (form.import)
+        ImportOpen(layout);
+    else
+        ExportOpen(layout);
+    done(QDialog::Accepted);
+}
+
+LayoutDialog* LayoutDialogCreate(LayoutDialogKind kind, QWidget* owner) {
+    return new LayoutDialog(kind, owner);
+}
+
+void LayoutDialogRun(LayoutDialogKind kind) {
+    LayoutDialog* dialog = LayoutDialogCreate(kind, DialogOwner());
+    if (Runner())
+        Runner()(*dialog);
+    else
+        dialog->exec();
+    delete dialog;
+}
+
+void LayoutDialogsRunnerSet(std::function<int(QDialog&)> runner) {
+    Runner() = std::move(runner);
+}
+
+void ImportColumnsCommand() {
+    LayoutDialogRun(LayoutDialogKind::ImportColumns);
+}
+void ImportCommaCommand() {
+    LayoutDialogRun(LayoutDialogKind::ImportComma);
+}
+void ExportColumnsCommand() {
+    LayoutDialogRun(LayoutDialogKind::ExportColumns);
+}
+void ExportCommaCommand() {
+    LayoutDialogRun(LayoutDialogKind::ExportComma);
+}

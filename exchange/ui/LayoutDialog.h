@@ -1,0 +1,60 @@
+// The four import and export layout dialogs: for each of the 16 fields a spin field for its
+// position and, in the columnar dialogs, one for its width. The action button reads them
+// into the FieldLayout, checks it and hands over to the import or export.
+#pragma once
+
+#include <QDialog>
+#include <QSpinBox>
+
+#include <functional>
+
+enum class LayoutDialogKind {
+    ImportColumns, // dialog 800
+    ImportComma,   // dialog 1300
+    ExportColumns, // dialog 1600
+    ExportComma,   // dialog 1500
+};
+
+// A spin field over the whole numbers 0 to `offered`: its arrows stay within them, and
+// digits typed into it are taken as they are (up to 32767).
+class LayoutSpin : public QSpinBox {
+  public:
+    LayoutSpin(int offered, QWidget* parent);
+    // The number shown; 0 when the user has emptied it.
+    int Shown() const;
+    void stepBy(int steps) override;
+
+  protected:
+    StepEnabled stepEnabled() const override;
+
+  private:
+    int offered_;
+};
+
+class LayoutDialog : public QDialog {
+  public:
+    LayoutDialog(LayoutDialogKind kind, QWidget* owner);
+    LayoutDialogKind Kind() const { return kind_; }
+    // The spin field of a field's position or width (null for widths of a comma dialog).
+    LayoutSpin* PositionSpin(int field) const { return positions_[field]; }
+    LayoutSpin* WidthSpin(int field) const { return widths_[field]; }
+
+    // Escape gives the cancel command, which the dialog ignores.
+    void reject() override {}
+
+  protected:
+    void closeEvent(QCloseEvent* e) override;
+
+  private:
+    void Act();
+    LayoutDialogKind kind_;
+    LayoutSpin* positions_[16] = {};
+    LayoutSpin* widths_[16] = {};
+};
+
+// Builds one of the dialogs, every spin field at 0; the caller owns it.
+LayoutDialog* LayoutDialogCreate(LayoutDialogKind kind, QWidget* owner);
+// Shows it modally, owned by the main window.
+void LayoutDialogRun(LayoutDialogKind kind);
+// For tests: runs each layout dialog instead of its modal loop (null restores exec()).
+void LayoutDialogsRunnerSet(std::function<int(QDialog&)> runner);
