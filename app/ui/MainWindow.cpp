@@ -5,12 +5,14 @@
 #include "app/CommandIds.h"
 #include "app/MenuLayout.h"
 #include "app/Startup.h"
+#include "app/WindowFit.h"
 #include "app/ui/Artwork.h"
 #include "app/ui/Help.h"
 #include "app/ui/InfoDialogs.h"
 #include "app/ui/ToolBar.h"
 #include "app/ui/UserMessages.h"
 #include "db/FileCommands.h"
+#include "settings/Settings.h"
 #include "views/TableFill.h"
 #include "views/ui/RecordTable.h"
 
@@ -25,6 +27,9 @@
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
+
+#include <algorithm>
 
 namespace {
 
@@ -284,12 +289,43 @@ int MainWindow::ScreenBottom() const {
 void MainWindow::PlacementApply(const int placement[5]) {
     const WindowRect r = PlacementToRect(placement, ScreenBottom());
     setGeometry(r.x, r.y, r.width, r.height);
+    // Stored as given; a placement without a size stores the default it stands for.
+    PlacementFromRect(r, placement[kPlaceFlags], ScreenBottom(), applied_);
+    PlacementFit();
+    // The frame is known only once the window manager has put one around the window, by
+    // the time the window is first exposed.
+    if (!isVisible()) {
+        fitOnExpose_ = true;
+        if (QWindow* handle = (winId(), windowHandle())) handle->installEventFilter(this);
+    }
+}
+
+void MainWindow::PlacementFit() {
+    const QRect g = geometry();
+    QScreen* s = QGuiApplication::screenAt(g.center());
+    if (!s) s = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (s) {
+        const QMargins m = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+        const QRect a = s->availableGeometry();
+        const WindowRect fitted = WindowFit({g.x(), g.y(), g.width(), g.height()},
+                                            {m.left(), m.top(), m.right(), m.bottom()},
+                                            {a.x(), a.y(), a.width(), a.height()});
+        const QRect to(fitted.x, fitted.y, fitted.width, fitted.height);
+        if (to != g) setGeometry(to);
+    }
+    appliedGeometry_ = geometry();
 }
 
 void MainWindow::PlacementQuery(int placement[5]) const {
     int flags = 0;
     if (isMinimized()) flags |= kPlacementMinimized;
     if (isMaximized()) flags |= kPlacementMaximized;
+    // Not moved or resized by the user since the placement was applied: what was stored
+    // stays, even where fitting the window on this screen moved it.
+    if (!flags && !appliedGeometry_.isNull() && geometry() == appliedGeometry_) {
+        std::copy(applied_, applied_ + 5, placement);
+        return;
+    }
     // A minimised or maximised window stores where it goes back to.
     const QRect g = flags ? normalGeometry() : geometry();
     PlacementFromRect({g.x(), g.y(), g.width(), g.height()}, flags, ScreenBottom(), placement);
@@ -326,6 +362,15 @@ void MainWindow::keyPressEvent(QKeyEvent* e) {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == windowHandle()) {
+        if (e->type() == QEvent::Expose && fitOnExpose_ && windowHandle()->isExposed()) {
+            fitOnExpose_ = false;
+            // No user can have moved the window yet: where the window system put it counts
+            // as where the placement put it.
+            PlacementFit();
+        }
+        return QMainWindow::eventFilter(watched, e);
+    }
     if (e->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(e)->key() != Qt::Key_F1)
         return QMainWindow::eventFilter(watched, e);
     // F1 on a highlighted menu item shows that item's help; with nothing highlighted, the

@@ -37,9 +37,13 @@ class MainWindow : public QMainWindow {
     // The menu action of an item or submenu id, searching every submenu; null if none.
     QAction* MenuAction(int id) const;
 
-    // Moves and sizes the window from a stored placement (Flags, Height, Width, Y, X).
+    // Moves and sizes the window from a stored placement (Flags, Height, Width, Y, X), then
+    // moves it (and shrinks it only if it cannot fit) so that its whole frame lies within
+    // the screen's available area; once the window manager has framed the window, that is
+    // done again with the real frame.
     void PlacementApply(const int placement[5]);
-    // The window's placement to store.
+    // The window's placement to store: the applied placement as it was given while the
+    // window stays where it was put, its new one once the user has moved or resized it.
     void PlacementQuery(int placement[5]) const;
     // Greys or enables the items of a submenu that is about to open.
     void MenuStateUpdate(int submenuId);
@@ -57,6 +61,12 @@ class MainWindow : public QMainWindow {
   private:
     void MenuBarBuild();
     int ScreenBottom() const;
+    // Fits the window's frame into the available area of its screen.
+    void PlacementFit();
+
+    int applied_[5] = {};   // the placement last applied, as stored
+    QRect appliedGeometry_; // where it put the window; null before the first
+    bool fitOnExpose_ = false;
 
     ToolBar* toolBar_ = nullptr;
     ClientWindow* client_ = nullptr;

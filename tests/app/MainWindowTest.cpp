@@ -317,6 +317,42 @@ class MainWindowTest : public QObject {
         for (int i = 0; i < 5; ++i) QCOMPARE(back[i], stored[i]);
     }
 
+    void aPlacementOffTheScreenIsBroughtBackButStaysStored() {
+        const QRect area = window->screen()->availableGeometry();
+        const int bottom = window->screen()->virtualGeometry().bottom() + 1;
+        struct Case {
+            const char* what;
+            int stored[5]; // Flags, Height, Width, Y (up from the bottom), X
+            QSize size;    // after fitting
+        };
+        const Case cases[] = {
+            {"title bar above the screen", {0, 320, 600, bottom + 200, 40}, {600, 320}},
+            {"saved on a larger screen, far right", {0, 300, 500, 100, 3000}, {500, 300}},
+            {"larger than the screen", {0, 2000, 3000, 0, -40}, area.size()},
+        };
+        for (const Case& c : cases) {
+            MainWindow w;
+            w.PlacementApply(c.stored);
+            QVERIFY2(area.contains(w.geometry()), c.what);
+            QVERIFY2(w.geometry().size() == c.size, c.what);
+            w.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
+            QVERIFY2(area.contains(w.frameGeometry()), c.what);
+            // Not moved by the user: the stored values stay as they were.
+            int back[5];
+            w.PlacementQuery(back);
+            for (int i = 0; i < 5; ++i) QVERIFY2(back[i] == c.stored[i], c.what);
+            // Resized by the user: the new placement is stored.
+            const QSize before = w.size();
+            w.resize(before - QSize(20, 20));
+            QTRY_VERIFY(w.size() != before);
+            w.PlacementQuery(back);
+            const QRect g = w.geometry();
+            QVERIFY2(back[4] == g.x() && back[3] == bottom - g.y() - g.height(), c.what);
+            QVERIFY2(back[2] == g.width() && back[1] == g.height(), c.what);
+        }
+    }
+
     void closingWritesSettingsAndAFailedSaveKeepsRunning() {
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));

@@ -1,0 +1,33 @@
+#include "app/WindowFit.h"
+
+#include <algorithm>
+
+namespace {
+
+struct Span {
+    long long start; // of the window itself
+    long long length;
+};
+
+// One axis: the window's span with margins `before` and `after`, within [areaStart,
+// areaStart + areaLength).
+Span SpanFit(Span s, long long before, long long after, long long areaStart, long long areaLength) {
+    const long long room = areaLength - before - after;
+    if (s.length > room) s.length = std::max(1LL, room);
+    long long frameStart = s.start - before;
+    const long long frameLength = before + s.length + after;
+    if (frameStart + frameLength > areaStart + areaLength)
+        frameStart = areaStart + areaLength - frameLength;
+    if (frameStart < areaStart) frameStart = areaStart;
+    s.start = frameStart + before;
+    return s;
+}
+
+} // namespace
+
+WindowRect WindowFit(const WindowRect& window, const FrameMargins& frame, const WindowRect& area) {
+    const Span x = SpanFit({window.x, window.width}, frame.left, frame.right, area.x, area.width);
+    const Span y = SpanFit({window.y, window.height}, frame.top, frame.bottom, area.y, area.height);
+    return {static_cast<int>(x.start), static_cast<int>(y.start), static_cast<int>(x.length),
+            static_cast<int>(y.length)};
+}
