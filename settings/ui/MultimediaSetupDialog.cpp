@@ -1,0 +1,191 @@
+#include "settings/ui/MultimediaSetupDialog.h"
+
+#include "app/CommandHandlers.h"
+#include "app/WindowSystem.h"
+#include "app/ui/DialogExec.h"
+#include "app/ui/DialogSysMenuTrim.h"
+#include "app/ui/MainWindow.h"
+#include "settings/Media.h"
+#include "settings/MediaSetup.h"
+
+#include <QDialog>
+#include <QFile>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kDialogId = 2200;
+constexpr int kDirectoryFieldId = 2214;
+constexpr int kDirectoryFindId = 2216;
+constexpr int kAcceptId = 2217;
+constexpr int kCancelId = 2218;
+constexpr int kHelpId = 2220;
+constexpr int kExtensionFieldFirst = 2221; // 2221 to 2224
+constexpr int kFindFirst = 2231;           // 2231 to 2234
+constexpr int kPlayerFieldFirst = 2241;    // 2241 to 2244
+
+QString Id(int id) {
+    return QString::number(id);
+}
+
+// Paths are the system's file-name bytes.
+QString FromPath(const std::string& path) {
+    return QFile::decodeName(QByteArray::fromStdString(path));
+}
+std::string ToPath(const QString& text) {
+    return QFile::encodeName(text).toStdString();
+}
+
+// A multi-line field one line high that takes at most `limit` characters; Tab moves on.
+QPlainTextEdit* OneLineField(QDialog* dialog, int id, int limit, const std::string& text) {
+    auto* field = new QPlainTextEdit(dialog);
+    field->setObjectName(Id(id));
+    field->setTabChangesFocus(true);
+    field->setLineWrapMode(QPlainTextEdit::NoWrap);
+    field->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    field->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    field->setPlainText(FromPath(text));
+    const QFontMetrics metrics(field->font());
+    const QMargins margins = field->contentsMargins();
+    field->setFixedHeight(metrics.lineSpacing() +
+                          2 * static_cast<int>(field->document()->documentMargin()) +
+                          margins.top() + margins.bottom() + 2);
+    field->setMinimumWidth(metrics.averageCharWidth() * 44);
+    QObject::connect(field, &QPlainTextEdit::textChanged, field, [field, limit] {
+        const QString text = field->toPlainText();
+        if (text.size() <= limit) return;
+        QTextCursor cursor = field->textCursor();
+        const int position = std::min(cursor.position(), limit);
+        field->setPlainText(text.left(limit));
+        cursor = field->textCursor();
+        cursor.setPosition(position);
+        field->setTextCursor(cursor);
+    });
+    return field;
+}
+
+QPushButton* Button(QDialog* dialog, int id, const QString& text) {
+    auto* button = new QPushButton(text, dialog);
+    button->setObjectName(Id(id));
+    button->setAutoDefault(false);
+    return button;
+}
+
+// A Find button runs the chooser on its field; only the field changes.
+void FindConnect(QPushButton* find, QPlainTextEdit* field, MediaFindMode mode) {
+    QObject::connect(find, &QPushButton::clicked, field, [field, mode] {
+        const std::optional<std::string> chosen = MediaFileFind(ToPath(field->toPlainText()), mode);
+        if (chosen) field->setPlainText(FromPath(*chosen));
+    });
+}
+
+} // namespace
+
+QDialog* MultimediaSetupDialogCreate(QWidget* owner) {
+    const MediaSetupFields fields = MediaSetupLoad();
+    auto* dialog = new QDialog(owner);
+    dialog->setObjectName(Id(kDialogId));
+    dialog->setWindowTitle(QStringLiteral("TAV/2 - Multimedia Setup"));
+
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(10);
+    grid->setVerticalSpacing(8);
+    std::vector<QWidget*> order;
+
+    grid->addWidget(new QLabel(QStringLiteral("Video File Directory"), dialog), 0, 0);
+    QPlainTextEdit* directory =
+        OneLineField(dialog, kDirectoryFieldId, kMediaDirectoryFieldMax, fields.directory);
+    grid->addWidget(directory, 0, 1);
+    QPushButton* directoryFind = Button(dialog, kDirectoryFindId, QStringLiteral("Find"));
+    FindConnect(directoryFind, directory, MediaFindMode::Directory);
+    grid->addWidget(directoryFind, 0, 2);
+    order.push_back(directory);
+    order.push_back(directoryFind);
+
+    auto* pathHeading = new QLabel(QStringLiteral("Full Pathname"), dialog);
+    auto* extensionHeading = new QLabel(QStringLiteral("Extension"), dialog);
+    grid->addWidget(pathHeading, 1, 1, Qt::AlignBottom | Qt::AlignLeft);
+    grid->addWidget(extensionHeading, 1, 3, Qt::AlignBottom | Qt::AlignLeft);
+    for (int i = 0; i < 4; ++i) {
+        const int row = 2 + i;
+        grid->addWidget(new QLabel(QStringLiteral("Multimedia Player"), dialog), row, 0);
+        QPlainTextEdit* program =
+            OneLineField(dialog, kPlayerFieldFirst + i, kPlayerPathFieldMax, fields.programs[i]);
+        grid->addWidget(program, row, 1);
+        QPushButton* find = Button(dialog, kFindFirst + i, QStringLiteral("Find"));
+        FindConnect(find, program, MediaFindMode::Program);
+        grid->addWidget(find, row, 2);
+        auto* extension = new QLineEdit(FromPath(fields.extensions[i]), dialog);
+        extension->setObjectName(Id(kExtensionFieldFirst + i));
+        extension->setMaxLength(kExtensionFieldMax);
+        extension->setMinimumWidth(extension->fontMetrics().averageCharWidth() * 10);
+        grid->addWidget(extension, row, 3);
+        order.push_back(program);
+        order.push_back(find);
+        order.push_back(extension);
+    }
+    grid->setColumnStretch(1, 1);
+
+    QPushButton* accept = Button(dialog, kAcceptId, QStringLiteral("Accept"));
+    accept->setDefault(true);
+    accept->setAutoDefault(true);
+    QPushButton* cancel = Button(dialog, kCancelId, QStringLiteral("Cancel"));
+    QPushButton* help = Button(dialog, kHelpId, QStringLiteral("Help"));
+    for (QPushButton* b : {accept, cancel, help}) {
+        b->setMinimumWidth(88);
+        order.push_back(b);
+    }
+    QObject::connect(accept, &QPushButton::clicked, dialog, [dialog] {
+        MediaSetupFields f;
+        auto text = [dialog](int id) {
+            if (auto* e = dialog->findChild<QPlainTextEdit*>(Id(id)))
+                return ToPath(e->toPlainText());
+            if (auto* e = dialog->findChild<QLineEdit*>(Id(id))) return ToPath(e->text());
+            return std::string();
+        };
+        f.directory = text(kDirectoryFieldId);
+        for (int i = 0; i < 4; ++i) {
+            f.programs[i] = text(kPlayerFieldFirst + i);
+            f.extensions[i] = text(kExtensionFieldFirst + i);
+        }
+        MediaSetupAccept(f);
+        dialog->accept();
+    });
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    auto showHelp = [] { WS().HelpPanelShow(kHelpMultimediaSetup); };
+    QObject::connect(help, &QPushButton::clicked, dialog, showHelp);
+    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), dialog);
+    QObject::connect(f1, &QShortcut::activated, dialog, showHelp);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(10);
+    buttons->addWidget(accept);
+    buttons->addWidget(cancel);
+    buttons->addWidget(help);
+    buttons->addStretch();
+
+    auto* layout = new QVBoxLayout(dialog);
+    layout->setContentsMargins(16, 16, 16, 12);
+    layout->setSpacing(16);
+    layout->addLayout(grid);
+    layout->addLayout(buttons);
+
+    for (size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
+    directory->setFocus();
+    DialogSysMenuTrim(dialog);
+    return dialog;
+}
+
+void PhotoViewingSetupCommand() {
+    QDialog* dialog = MultimediaSetupDialogCreate(DialogOwner());
+    DialogExec(*dialog);
+    delete dialog;
+}

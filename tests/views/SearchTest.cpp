@@ -1,0 +1,214 @@
+#include "views/Search.h"
+
+#include "app/CommandDispatch.h"
+#include "app/CommandHandlers.h"
+#include "app/CommandIds.h"
+#include "db/TestRecords.h"
+#include "support/ScriptedWindowSystem.h"
+#include "views/FakeTableView.h"
+#include "views/SearchState.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+class SearchTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        FreshState();
+        SearchStateReset();
+        StartupLoading() = false;
+    }
+    void TearDown() override {
+        AppStateReset();
+        SearchStateReset();
+    }
+    // Records in list order (the keys keep them so: "1 ..." before "2 ..."), each given by
+    // its fields; the Serial # numbers them so that the Item may be anything.
+    void Load(std::initializer_list<std::initializer_list<std::pair<int, const char*>>> records) {
+        int n = 0;
+        for (const auto& fields : records) {
+            InventoryRecord* r = MakeRecord(fields);
+            const std::string key = std::to_string(++n);
+            RecordFieldSet(r, 1, key.c_str());
+            App().anchor = ListInsert(App().anchor, r);
+        }
+        CurrentSettings().SortKeys[0] = 2; // Serial #
+        App().anchor = ListResort(App().anchor);
+    }
+    void Highlight(int row) {
+        App().currentRow = row;
+        TableFill(App().anchor);
+    }
+    // Runs a command; the highlighted row afterwards and the messages it showed.
+    std::pair<int, Strings> Run(void (*command)()) {
+        ws.events.clear();
+        command();
+        return {view.selection, ws.Messages()};
+    }
+    void Dialog(const std::string& text, bool caseSensitive) {
+        ws.events.clear();
+        FindDialogAccept(text, caseSensitive);
+    }
+    ScriptedWindowSystem ws;
+    FakeTableView view;
+};
+
+TEST_F(SearchTest, FindNextAndPrevWithoutWrapping) {
+    Load({{{0, "TV"}}, {{0, "Radio"}}, {{0, "TV set"}}});
+    Highlight(0);
+    Dialog("tv", false);
+    EXPECT_EQ(view.selection, 2) << "the highlighted record itself is not examined";
+    EXPECT_EQ(App().currentRow, 2);
+    EXPECT_EQ(view.top, 2) << "the found row is the first visible row";
+    EXPECT_STREQ(App().anchor->item, "TV set");
+    EXPECT_EQ(Run(FindNextCommand),
+              (std::pair<int, Strings>{
+                  2, {"There are no occurances of tv following this point in your Tavimo/2."}}));
+    EXPECT_STREQ(App().anchor->item, "TV set") << "the anchor is left on the last record";
+    EXPECT_EQ(Run(FindPrevCommand), (std::pair<int, Strings>{0, {}}));
+    EXPECT_EQ(
+        Run(FindPrevCommand),
+        (std::pair<int, Strings>{0, {"There are no prior occurances of tv in your Tavimo/2."}}))
+        << "Find Prev on the first row finds nothing, though that row matches";
+    EXPECT_EQ(Run(FindLastCommand), (std::pair<int, Strings>{2, {}}))
+        << "Find Last examines the last row itself";
+    EXPECT_EQ(Run(FindFirstCommand), (std::pair<int, Strings>{0, {}}));
+    EXPECT_EQ(view.fills, 1) << "the Find commands only move the highlight";
+}
+
+TEST_F(SearchTest, CaseSensitiveAndTheDialogsOwnMessage) {
+    Load({{{0, "TV"}}, {{0, "Radio"}}, {{0, "TV set"}}});
+    Highlight(0);
+    Dialog("tv", true);
+    EXPECT_EQ(
+        ws.Messages(),
+        Strings{"There are no occurances of tv beyond the highlighted record in your Tavimo/2."});
+    EXPECT_EQ(view.selection, 0);
+    EXPECT_EQ(App().currentRow, 0);
+    Dialog("TV", true);
+    EXPECT_EQ(view.selection, 2);
+    // The messages quote the string as typed.
+    Dialog("Radio SET", false);
+    EXPECT_EQ(ws.Messages(),
+              Strings{"There are no occurances of Radio SET beyond the highlighted record in "
+                      "your Tavimo/2."});
+    EXPECT_EQ(Search().text, "Radio SET");
+    EXPECT_FALSE(Search().caseSensitive);
+}
+
+TEST_F(SearchTest, WhatTheSearchTextHolds) {
+    Load({{{0, "Camera"},
+           {4, "5"},
+           {5, "Mar"},
+           {6, "1994"},
+           {15, "Black"},
+           {16, "camera.jpg"},
+           {kFieldGroup1, "1"}},
+          {{0, "Lamp"}, {9, "Springfield"}, {10, "2"}}});
+    EXPECT_EQ(SearchTextBuild(ListFirst(App().anchor)),
+              "Camera 1   5 Mar 1994" + std::string(9, ' ') + "Black");
+    struct Case {
+        const char* text;
+        int found; // row, or -1
+    } cases[] = {
+        {"5 Mar 1994", 0},
+        {"5-Mar-1994", -1}, // how the table shows the date
+        {"camera.jpg", -1}, // Photo is not searched
+        {"jpg", -1},
+        {"1994         Black", 0}, // across the eight empty fields between
+        {"Springfield 2", 1},      // across a field boundary
+        {"SPRINGFIELD", 1},
+        {"Group 1", -1}, // nor the groups or their names
+        {"", 0},         // everything matches
+    };
+    for (const Case& c : cases) {
+        Search().text = c.text;
+        Search().caseSensitive = false;
+        Highlight(1);
+        Run(FindFirstCommand);
+        EXPECT_EQ(ws.Messages().empty() ? view.selection : -1, c.found) << c.text;
+    }
+}
+
+TEST_F(SearchTest, FoldingIsForATozOnly) {
+    // CP437: 0x81 is u with diaeresis, 0x9A is U with diaeresis.
+    Load({{{0, "\x81"
+               "ber"}},
+          {{0, "\x9A"
+               "BER"}},
+          {{0, "uber"}}});
+    Search().text = "\x81"
+                    "BER";
+    Highlight(2);
+    Run(FindLastCommand);
+    EXPECT_EQ(view.selection, 0) << "only a to z fold: \\x9A is not the upper case of \\x81";
+    Search().text = "UBER";
+    Run(FindFirstCommand);
+    EXPECT_EQ(view.selection, 2);
+    EXPECT_TRUE(SearchMatch(ListFirst(App().anchor),
+                            "\x81"
+                            "bEr",
+                            false));
+    EXPECT_FALSE(SearchMatch(ListFirst(App().anchor),
+                             "\x81"
+                             "bEr",
+                             true));
+}
+
+TEST_F(SearchTest, OnlyTheViewedGroupIsSearched) {
+    Load({{{0, "TV"}, {kFieldGroup1, "1"}},
+          {{0, "TV old"}},
+          {{0, "Radio"}, {kFieldGroup1, "1"}},
+          {{0, "TV set"}, {kFieldGroup1, "1"}}});
+    CurrentSettings().ViewFlags[0] = 0;
+    CurrentSettings().ViewFlags[1] = 1;
+    Highlight(0); // rows: TV, Radio, TV set
+    Search().text = "tv";
+    EXPECT_EQ(Run(FindNextCommand), (std::pair<int, Strings>{2, {}}));
+    EXPECT_STREQ(App().anchor->item, "TV set");
+    EXPECT_EQ(Run(FindPrevCommand), (std::pair<int, Strings>{0, {}}))
+        << "TV old, between them, is not in the group";
+    Search().text = "old";
+    EXPECT_EQ(Run(FindFirstCommand).second.size(), 1u);
+    EXPECT_EQ(Run(FindLastCommand).second.size(), 1u);
+}
+
+TEST_F(SearchTest, AnEmptyTableFindsNothing) {
+    Load({{{0, "TV"}}, {{0, "Radio"}}});
+    CurrentSettings().ViewFlags[0] = 0;
+    CurrentSettings().ViewFlags[3] = 1; // group 3 has no record
+    Highlight(0);
+    const Strings following = {
+        "There are no occurances of  following this point in your Tavimo/2."};
+    const Strings prior = {"There are no prior occurances of  in your Tavimo/2."};
+    EXPECT_EQ(Run(FindFirstCommand).second, following);
+    EXPECT_EQ(Run(FindNextCommand).second, following);
+    EXPECT_EQ(Run(FindLastCommand).second, prior);
+    EXPECT_EQ(Run(FindPrevCommand).second, prior);
+    EXPECT_EQ(view.shows, 0);
+}
+
+TEST_F(SearchTest, FindNextWithAnEmptyStringMovesToTheNextRow) {
+    Load({{{0, "A"}}, {{0, "B"}}, {{0, "C"}}});
+    Highlight(0);
+    EXPECT_FALSE(MenuItemEnabled(kCmdFindNext));
+    EXPECT_FALSE(MenuItemEnabled(kCmdFindPrev));
+    EXPECT_FALSE(MenuItemEnabled(kCmdFindFirst));
+    EXPECT_FALSE(MenuItemEnabled(kCmdFindLast));
+    EXPECT_TRUE(MenuItemEnabled(kCmdFind));
+    EXPECT_EQ(Run(FindNextCommand), (std::pair<int, Strings>{1, {}}));
+    EXPECT_EQ(Run(FindNextCommand), (std::pair<int, Strings>{2, {}}));
+    Dialog("x", false);
+    EXPECT_TRUE(MenuItemEnabled(kCmdFindNext));
+}
+
+TEST_F(SearchTest, TheStoredStringIsCutTo32Characters) {
+    Load({{{0, "A"}}});
+    Dialog(std::string(40, 'a'), false);
+    EXPECT_EQ(Search().text, std::string(32, 'a'));
+}
+
+} // namespace

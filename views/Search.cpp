@@ -1,0 +1,155 @@
+#include "views/Search.h"
+
+#include "app/AppState.h"
+#include "app/CommandHandlers.h"
+#include "app/WindowSystem.h"
+#include "db/RecordList.h"
+#include "views/SearchState.h"
+#include "views/TableFill.h"
+
+#include <cstring>
+#include <string_view>
+
+namespace {
+
+char Fold(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// The record after the highlighted one and its row; null when the highlighted record is the
+// last of the viewed group, or the table shows no row.
+InventoryRecord* RecordAfterHighlighted(int& row) {
+    InventoryRecord* selected = SelectedShownRecord();
+    if (!selected) return nullptr;
+    InventoryRecord* next = ViewNext(selected);
+    if (next == selected) return nullptr;
+    row = SelectedRow() + 1;
+    return next;
+}
+
+InventoryRecord* RecordBeforeHighlighted() {
+    InventoryRecord* selected = SelectedShownRecord();
+    if (!selected) return nullptr;
+    InventoryRecord* prev = ViewPrev(selected);
+    return prev == selected ? nullptr : prev;
+}
+
+void Found(InventoryRecord* r, int row) {
+    App().currentRow = row;
+    App().anchor = r;
+    TableShowRecord(r);
+}
+
+} // namespace
+
+int SearchTextBuild(const InventoryRecord* r, bool fold, char* out) {
+    int len = 0;
+    for (int f = 0; f < kFieldIdCount; ++f) {
+        if (f > 0) out[len++] = ' ';
+        for (const char* p = RecordField(r, f); *p && len < kSearchTextMax; ++p)
+            out[len++] = fold ? Fold(*p) : *p;
+        if (len >= kSearchTextMax) {
+            len = kSearchTextMax;
+            break;
+        }
+    }
+    out[len] = '\0';
+    return len;
+}
+
+std::string SearchTextBuild(const InventoryRecord* r) {
+    char text[kSearchTextMax + 1];
+    const int len = SearchTextBuild(r, false, text);
+    return std::string(text, static_cast<size_t>(len));
+}
+
+bool SearchMatch(const InventoryRecord* r, const std::string& text, bool caseSensitive) {
+    if (text.empty()) return true;
+    std::string needle = text;
+    if (!caseSensitive)
+        for (char& c : needle) c = Fold(c);
+    char hay[kSearchTextMax + 1];
+    const int len = SearchTextBuild(r, !caseSensitive, hay);
+    return std::string_view(hay, static_cast<size_t>(len)).find(needle) != std::string_view::npos;
+}
+
+bool SearchForward(InventoryRecord* start, int row, const std::string& notFound) {
+    const SearchState& s = Search();
+    if (start) {
+        InventoryRecord* const last = ViewLast(App().anchor);
+        for (InventoryRecord* r = start;; ++row) {
+            if (SearchMatch(r, s.text, s.caseSensitive)) {
+                Found(r, row);
+                return true;
+            }
+            if (r == last) break;
+            r = ViewNext(r);
+        }
+        App().anchor = last;
+    }
+    InfoMessage(notFound);
+    return false;
+}
+
+bool SearchBackward(InventoryRecord* start) {
+    const SearchState& s = Search();
+    if (start) {
+        InventoryRecord* const first = ViewFirst(App().anchor);
+        for (InventoryRecord* r = start;;) {
+            if (SearchMatch(r, s.text, s.caseSensitive)) {
+                int row = 0;
+                for (InventoryRecord* p = first; p != r; p = ViewNext(p)) ++row;
+                Found(r, row);
+                return true;
+            }
+            if (r == first) break;
+            r = ViewPrev(r);
+        }
+        App().anchor = first;
+    }
+    InfoMessage(SearchNotPriorText(s.text));
+    return false;
+}
+
+std::string SearchNotFollowingText(const std::string& text) {
+    return "There are no occurances of " + text + " following this point in your Tavimo/2.";
+}
+
+std::string SearchNotPriorText(const std::string& text) {
+    return "There are no prior occurances of " + text + " in your Tavimo/2.";
+}
+
+std::string SearchNotBeyondText(const std::string& text) {
+    return "There are no occurances of " + text +
+           " beyond the highlighted record in your Tavimo/2.";
+}
+
+void FindDialogAccept(const std::string& text, bool caseSensitive) {
+    SearchState& s = Search();
+    s.text = text.substr(0, kSearchStringMax);
+    s.caseSensitive = caseSensitive;
+    int row = 0;
+    InventoryRecord* start = RecordAfterHighlighted(row);
+    SearchForward(start, row, SearchNotBeyondText(s.text));
+}
+
+void FindNextCommand() {
+    int row = 0;
+    InventoryRecord* start = RecordAfterHighlighted(row);
+    SearchForward(start, row, SearchNotFollowingText(Search().text));
+}
+
+void FindPrevCommand() {
+    SearchBackward(RecordBeforeHighlighted());
+}
+
+void FindFirstCommand() {
+    InventoryRecord* anchor = App().anchor;
+    SearchForward(ViewHasRecord(anchor) ? ViewFirst(anchor) : nullptr, 0,
+                  SearchNotFollowingText(Search().text));
+}
+
+void FindLastCommand() {
+    InventoryRecord* anchor = App().anchor;
+    SearchBackward(ViewHasRecord(anchor) ? ViewLast(anchor) : nullptr);
+}

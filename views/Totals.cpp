@@ -1,0 +1,74 @@
+#include "views/Totals.h"
+
+#include "app/AppState.h"
+#include "db/RecordList.h"
+#include "settings/Settings.h"
+#include "views/TableRows.h"
+
+#include <climits>
+
+namespace {
+
+// Compensated (Neumaier) summation: the rounding of each addition is carried along, so a
+// long walk does not lose the cents of a large total.
+struct ExactSum {
+    double sum = 0.0, carry = 0.0;
+    void Add(double x) {
+        const double t = sum + x;
+        if ((sum < 0 ? -sum : sum) >= (x < 0 ? -x : x))
+            carry += (sum - t) + x;
+        else
+            carry += (x - t) + sum;
+        sum = t;
+    }
+    double Total() const { return sum + carry; }
+};
+
+} // namespace
+
+int AssetsQuantity(const char* quantity) {
+    const char* p = quantity;
+    while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
+    bool negative = false;
+    if (*p == '+' || *p == '-') negative = *p++ == '-';
+    if (*p < '0' || *p > '9') return 1;
+    long long n = 0;
+    for (; *p >= '0' && *p <= '9'; ++p)
+        if (n < INT_MAX) n = n * 10 + (*p - '0');
+    if (n > INT_MAX) n = INT_MAX;
+    if (n == 0) return 1;
+    return static_cast<int>(negative ? -n : n);
+}
+
+AssetsTotals AssetsSum() {
+    AssetsTotals t;
+    InventoryRecord*& anchor = App().anchor;
+    if (!ViewHasRecord(anchor)) return t;
+    ExactSum cost, value;
+    InventoryRecord* const last = ViewLast(anchor);
+    for (InventoryRecord* r = ViewFirst(anchor);; r = ViewNext(r)) {
+        const double q = AssetsQuantity(r->quantity);
+        cost.Add(q * AmountRead(r->cost));
+        value.Add(q * AmountRead(r->value));
+        ++t.count;
+        if (r == last) break;
+    }
+    anchor = last;
+    t.cost = cost.Total();
+    t.value = value.Total();
+    return t;
+}
+
+std::string AssetsGroupLabel() {
+    const Settings& s = CurrentSettings();
+    if (s.ViewFlags[0]) return "All items in database";
+    for (int g = 0; g < 5; ++g)
+        if (s.ViewFlags[g + 1]) return s.GroupNames[g];
+    return "All items in database";
+}
+
+std::string AssetsAmountText(double amount) {
+    std::string out;
+    AmountAppend(out, amount, 12, 2);
+    return out;
+}

@@ -1,0 +1,24 @@
+// Value of assets: the cost and value of the records of the viewed group, each weighted by
+// the record's quantity, and their number.
+#pragma once
+
+#include <string>
+
+struct AssetsTotals {
+    double cost = 0.0;  // sum of quantity x Cost (new)
+    double value = 0.0; // sum of quantity x Value (today)
+    int count = 0;      // records, whatever their quantity
+};
+
+// Walks the viewed group (leaving the anchor on its last record) and sums it. Amounts are
+// read and summed in double precision, so totals are right to the cent.
+AssetsTotals AssetsSum();
+
+// The quantity a record counts with: the leading decimal integer of its Quantity text; 1
+// when the text does not begin with one or when it is 0.
+int AssetsQuantity(const char* quantity);
+
+// "All items in database", or the viewed group's name.
+std::string AssetsGroupLabel();
+// A total as the dialog shows it: two decimals, right-aligned in 12 characters ("%12.2f").
+std::string AssetsAmountText(double amount);

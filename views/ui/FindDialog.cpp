@@ -1,0 +1,122 @@
+#include "views/ui/FindDialog.h"
+
+#include "app/CommandHandlers.h"
+#include "app/WindowSystem.h"
+#include "app/ui/DialogExec.h"
+#include "app/ui/DialogSysMenuTrim.h"
+#include "app/ui/MainWindow.h"
+#include "db/Cp437.h"
+#include "views/Search.h"
+#include "views/SearchState.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QVBoxLayout>
+#include <QValidator>
+
+namespace {
+
+constexpr int kFindDialogId = 200;
+constexpr int kStringFieldId = 201;
+constexpr int kCaseBoxId = 202;
+constexpr int kOkId = 203;
+constexpr int kStringLabelId = 503;
+constexpr int kCaseLabelId = 504;
+constexpr int kHelpFinding = 2500;
+
+// Refuses, as it is typed, a character that code page 437 cannot hold.
+class Cp437Validator : public QValidator {
+  public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override {
+        return Utf8ToCp437(input.toStdString()) ? Acceptable : Invalid;
+    }
+};
+
+QString Id(int id) {
+    return QString::number(id);
+}
+
+} // namespace
+
+QDialog* FindDialogCreate(QWidget* owner) {
+    auto* dialog = new QDialog(owner);
+    dialog->setObjectName(Id(kFindDialogId));
+    dialog->setWindowTitle(QStringLiteral("TAV/2 - Find"));
+
+    auto* stringLabel = new QLabel(QStringLiteral("Search String"), dialog);
+    stringLabel->setObjectName(Id(kStringLabelId));
+    auto* field = new QLineEdit(dialog);
+    field->setObjectName(Id(kStringFieldId));
+    field->setMaxLength(kSearchStringMax);
+    field->setValidator(new Cp437Validator(field));
+    field->setText(QString::fromStdString(Cp437ToUtf8(Search().text)));
+    field->selectAll();
+    // Room for the 32 characters the field takes.
+    field->setMinimumWidth(field->fontMetrics().averageCharWidth() * (kSearchStringMax + 4));
+    stringLabel->setBuddy(field);
+
+    auto* caseLabel = new QLabel(QStringLiteral("Case Sensitive"), dialog);
+    caseLabel->setObjectName(Id(kCaseLabelId));
+    auto* box = new QCheckBox(dialog);
+    box->setObjectName(Id(kCaseBoxId));
+    box->setChecked(Search().caseSensitive);
+    box->setAccessibleName(QStringLiteral("Case Sensitive"));
+    caseLabel->setBuddy(box);
+
+    auto* ok = new QPushButton(QStringLiteral("Ok"), dialog);
+    ok->setObjectName(Id(kOkId));
+    ok->setDefault(true);
+    ok->setAutoDefault(true);
+    ok->setMinimumWidth(88);
+    QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
+
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(12);
+    grid->setVerticalSpacing(10);
+    grid->addWidget(stringLabel, 0, 0);
+    grid->addWidget(field, 0, 1);
+    grid->addWidget(caseLabel, 1, 0);
+    grid->addWidget(box, 1, 1, Qt::AlignLeft);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addStretch();
+    auto* layout = new QVBoxLayout(dialog);
+    layout->setContentsMargins(16, 16, 16, 12);
+    layout->setSpacing(14);
+    layout->addLayout(grid);
+    layout->addLayout(buttons);
+
+    QWidget::setTabOrder(field, box);
+    QWidget::setTabOrder(box, ok);
+    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), dialog);
+    QObject::connect(f1, &QShortcut::activated, dialog, [] { WS().HelpPanelShow(kHelpFinding); });
+    field->setFocus();
+    DialogSysMenuTrim(dialog);
+    return dialog;
+}
+
+FindDialogResult FindDialogValues(QDialog* dialog) {
+    const auto* field = dialog->findChild<QLineEdit*>(Id(kStringFieldId));
+    const auto* box = dialog->findChild<QCheckBox*>(Id(kCaseBoxId));
+    FindDialogResult r{"", box && box->isChecked()};
+    if (field) r.text = Utf8ToCp437(field->text().toStdString()).value_or("");
+    return r;
+}
+
+void FindCommand() {
+    QDialog* dialog = FindDialogCreate(DialogOwner());
+    const int result = DialogExec(*dialog);
+    const FindDialogResult values = FindDialogValues(dialog);
+    delete dialog;
+    // The search runs once the dialog has closed, so its message stands over the table.
+    if (result == QDialog::Accepted) FindDialogAccept(values.text, values.caseSensitive);
+}
