@@ -1,0 +1,108 @@
+#!/bin/sh
+# Keyboard only: File > Export > Comma Delimitted with a layout typed into the dialog and a
+# file name typed into the file dialog; then File > New and File > Import > Comma Delimitted
+# of that file with the same layout. The exported bytes are checked, and the imported
+# records through the file that the first Save (a Save As, since the records came from an
+# import) writes; the import file itself is left alone. Screenshots go to the output folder
+# (default: a temporary one). Run under an X server (xvfb-run -a); every wait is bounded.
+# Usage: import-export.sh /path/to/tavimo [shots folder]
+set -u
+program=$(realpath "$1")
+# shellcheck source-path=SCRIPTDIR source=lib.sh
+. "$(dirname "$0")/lib.sh"
+shots=$(shots_folder "${2:-}")
+
+cd "$folder" || fail "no temporary folder"
+database=$folder/house.tav
+printf '%s\n' \
+    'Camera^SN-1001^499.00^350.00^5^Jan^1994^^^^1^1 year^^^^^^0^0^0^0^0' \
+    'Desk, oak^D1^250.00^^^^^^^^1^^^^^^^0^0^0^0^0' \
+    'Bicycle^B-77^250.00^100.00^15^Mar^1992^^^^1^^^^^^^0^0^0^0^0' >"$database"
+printf '%s\n\r' "$database" >"$folder/tav.cnf"
+export_file=$folder/out.csv
+saved=$folder/inv.tav
+
+# Types text into window $1.
+type_into() {
+    xdotool windowfocus --sync "$1" 2>/dev/null
+    xdotool type --delay 15 "$2"
+}
+
+program_start "$program"
+main=$(window_wait 150 "^Tavimo/2 - $database\$") || fail "no main window titled with the database"
+
+# File > Export > Comma Delimitted: Item 2, Serial # 1, Cost (new) 3; Enter presses Export.
+press "$main" alt+f
+sleep 0.3
+xdotool key --clearmodifiers e
+sleep 0.2
+xdotool key --clearmodifiers c
+dialog=$(window_wait 50 '^TAV/2 - Export Data Comma Delimited$') || fail "no export layout dialog"
+type_into "$dialog" 2
+press "$dialog" Tab
+type_into "$dialog" 1
+press "$dialog" Tab
+type_into "$dialog" 3
+sleep 0.2
+import -window root "$shots/export-comma-typed.png"
+press "$dialog" Escape # ignored: the dialog stays
+sleep 0.3
+xdotool search --onlyvisible --name '^TAV/2 - Export Data Comma Delimited$' >/dev/null ||
+    fail "Escape closed the layout dialog"
+press "$dialog" Return
+files=$(window_wait 50 '^Export$') || fail "no Export file dialog"
+sleep 0.3
+import -window root "$shots/export-file-dialog.png"
+press "$files" ctrl+a
+type_into "$files" "$export_file"
+press "$files" Return
+window_gone 50 '^Export$' || fail "the Export file dialog stayed open"
+window_gone 30 '^TAV/2 - Export Data Comma Delimited$' || fail "the layout dialog stayed open"
+expected=$(printf 'B-77,Bicycle,250.00\n\rSN-1001,Camera,499.00\n\rD1,Desk; oak,250.00\n\r' | od -An -c)
+[ "$(od -An -c <"$export_file" 2>/dev/null)" = "$expected" ] ||
+    fail "export file differs: $(od -An -c <"$export_file" 2>/dev/null)"
+
+# File > New, then File > Import > Comma Delimitted with the same layout.
+press "$main" alt+f
+sleep 0.3
+xdotool key --clearmodifiers n
+window_wait 50 '^Tavimo/2 - Untitled$' >/dev/null || fail "File > New did not retitle"
+press "$main" alt+f
+sleep 0.3
+xdotool key --clearmodifiers i
+sleep 0.2
+xdotool key --clearmodifiers c
+dialog=$(window_wait 50 '^TAV/2 - Import Data Comma Delimited$') || fail "no import layout dialog"
+type_into "$dialog" 2
+press "$dialog" Tab
+type_into "$dialog" 1
+press "$dialog" Tab
+type_into "$dialog" 3
+press "$dialog" Return
+files=$(window_wait 50 '^Import$') || fail "no Import file dialog"
+press "$files" ctrl+a
+type_into "$files" "$export_file"
+press "$files" Return
+window_gone 50 '^Import$' || fail "the Import file dialog stayed open"
+main=$(window_wait 50 "^Tavimo/2 - $export_file\$") || fail "title does not name the import file"
+sleep 0.5
+import -window root "$shots/after-import.png"
+
+# File > Save goes through Save As (prefilled with the import file's name).
+press "$main" alt+f
+sleep 0.3
+xdotool key --clearmodifiers s
+files=$(window_wait 50 '^Save$') || fail "the first Save after the import asked for no name"
+press "$files" ctrl+a
+type_into "$files" "$saved"
+press "$files" Return
+window_wait 50 "^Tavimo/2 - $saved\$" >/dev/null || fail "not saved under the new name"
+rest='^^^^^^^^^^^^^^^^^^^'
+expected=$(printf '%s\n' "Bicycle^B-77^250.00$rest" "Camera^SN-1001^499.00$rest" \
+    "Desk; oak^D1^250.00$rest" | od -An -c)
+[ "$(od -An -c <"$saved")" = "$expected" ] || fail "imported records differ: $(cat "$saved")"
+[ "$(od -An -c <"$export_file")" = "$(printf 'B-77,Bicycle,250.00\n\rSN-1001,Camera,499.00\n\rD1,Desk; oak,250.00\n\r' | od -An -c)" ] ||
+    fail "the import file changed"
+
+file_quit "$main"
+echo "PASS"
