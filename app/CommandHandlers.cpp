@@ -1,7 +1,2 @@
 // Empty handlers of commands not built yet; each part that builds one moves it out.
 #include "app/CommandHandlers.h"
-
-void PrintAllCommand() {}
-void PrintAllToClipboardCommand() {}
-void PrintRecordCommand() {}
-void PrintRecordToClipboardCommand() {}

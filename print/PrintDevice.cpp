@@ -1,0 +1,114 @@
+#include "print/PrintDevice.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+// Bytes gathered before they are written out in one go.
+constexpr size_t kQueueSize = 64 * 1024;
+
+std::array<PortDevice, 7> StandardPorts() {
+    return {{{"LPT1", "/dev/lp0"},
+             {"LPT2", "/dev/lp1"},
+             {"LPT3", "/dev/lp2"},
+             {"COM1", "/dev/ttyS0"},
+             {"COM2", "/dev/ttyS1"},
+             {"COM3", "/dev/ttyS2"},
+             {"COM4", "/dev/ttyS3"}}};
+}
+
+} // namespace
+
+std::array<PortDevice, 7>& PortDevices() {
+    static std::array<PortDevice, 7> ports = StandardPorts();
+    return ports;
+}
+
+void PortDevicesReset() {
+    PortDevices() = StandardPorts();
+}
+
+std::string PortName(int port) {
+    if (port < 1 || port > 7) return {};
+    return PortDevices()[static_cast<size_t>(port - 1)].name;
+}
+
+std::chrono::milliseconds& PrintStallLimit() {
+    static std::chrono::milliseconds limit{10000};
+    return limit;
+}
+
+PrintDevice::~PrintDevice() {
+    if (fd_ >= 0) Close();
+}
+
+bool PrintDevice::Open(int port) {
+    if (port < 1 || port > 7) return false;
+    const std::string& path = PortDevices()[static_cast<size_t>(port - 1)].path;
+    // Never create a file, never become the controlling terminal, never block.
+    fd_ = open(path.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd_ < 0) error_ = errno;
+    return fd_ >= 0;
+}
+
+void PrintDevice::Write(std::string_view bytes) {
+    if (failed_) return;
+    queue_.append(bytes);
+    if (queue_.size() >= kQueueSize) Flush();
+}
+
+bool PrintDevice::Flush() {
+    if (!failed_ && !queue_.empty()) WriteOut(queue_.data(), queue_.size());
+    queue_.clear();
+    return !failed_;
+}
+
+bool PrintDevice::WriteOut(const char* data, size_t size) {
+    using Clock = std::chrono::steady_clock;
+    auto deadline = Clock::now() + PrintStallLimit();
+    while (size > 0) {
+        const ssize_t n = write(fd_, data, size);
+        if (n > 0) {
+            data += n;
+            size -= static_cast<size_t>(n);
+            deadline = Clock::now() + PrintStallLimit(); // progress: the limit starts again
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+            error_ = errno;
+            failed_ = true;
+            return false;
+        }
+        // The device takes nothing for now: wait until it can, but not past the limit.
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0) {
+            stalled_ = failed_ = true;
+            return false;
+        }
+        pollfd p{fd_, POLLOUT, 0};
+        const int ready = poll(&p, 1, static_cast<int>(left.count()) + 1);
+        if (ready < 0 && errno != EINTR) {
+            error_ = errno;
+            failed_ = true;
+            return false;
+        }
+        // A device that hangs up or reports an error makes the next write fail with it.
+    }
+    return true;
+}
+
+bool PrintDevice::Close() {
+    if (fd_ < 0) return !failed_;
+    Flush();
+    // Output a stalled printer never took would hold close() on a serial port.
+    if (failed_ && isatty(fd_)) tcflush(fd_, TCOFLUSH);
+    close(fd_);
+    fd_ = -1;
+    return !failed_;
+}

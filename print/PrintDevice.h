@@ -1,0 +1,56 @@
+// The printer ports and the writing of a job's bytes to a port's character device. The
+// device is opened non-blocking and written through poll(), so a printer that stops taking
+// data ends the job after the stall limit instead of hanging the program.
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <string>
+#include <string_view>
+
+// The seven ports, PrinterPort 1 to 7, and the devices they stand for. This is the one
+// table of device paths; tests point a port at a pseudo-terminal here.
+struct PortDevice {
+    const char* name; // "LPT1" ... "COM4"
+    std::string path; // "/dev/lp0" ... "/dev/ttyS3"
+};
+std::array<PortDevice, 7>& PortDevices();
+// Puts the table back to the standard devices.
+void PortDevicesReset();
+// The port's name ("LPT1" for 1 ...), empty outside 1 to 7.
+std::string PortName(int port);
+
+// How long a device may take no data before the job is given up (10 s; tests shorten it).
+std::chrono::milliseconds& PrintStallLimit();
+
+class PrintDevice {
+  public:
+    PrintDevice() = default;
+    ~PrintDevice();
+    PrintDevice(const PrintDevice&) = delete;
+    PrintDevice& operator=(const PrintDevice&) = delete;
+
+    // Opens the device of a port (1 to 7) for reading and writing; false when there is no
+    // such port or the device cannot be opened.
+    bool Open(int port);
+    // Queues bytes for the device, writing them out whenever enough have gathered.
+    void Write(std::string_view bytes);
+    // Writes out what is queued; false when the device failed (now or earlier).
+    bool Flush();
+    // Flushes and closes; false when any write failed. After a failure, output still queued
+    // in the system is discarded so that closing does not wait for it.
+    bool Close();
+
+    bool Failed() const { return failed_; }
+    bool Stalled() const { return stalled_; }
+    int Error() const { return error_; }
+
+  private:
+    bool WriteOut(const char* data, size_t size);
+
+    int fd_ = -1;
+    std::string queue_;
+    bool failed_ = false;
+    bool stalled_ = false;
+    int error_ = 0;
+};

@@ -1,0 +1,310 @@
+#include "print/PrintEngine.h"
+
+#include "db/RecordList.h"
+#include "settings/Settings.h"
+#include "views/TableRows.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// Only columns 1 to 79 of a line are ever placed.
+constexpr int kPrintColumnLast = 79;
+// Settings files are not range-checked, so a hand-edited number could ask for billions of
+// lines or spaces per record. Nothing the layout dialog offers comes near these bounds.
+constexpr int kPrintLineMax = 132;
+constexpr int kLinesBetweenMax = 132;
+constexpr int kWrapColumnMax = 132;
+
+constexpr int kFieldDay = static_cast<int>(FieldId::Day);
+constexpr int kFieldMonth = static_cast<int>(FieldId::Month);
+constexpr int kFieldYear = static_cast<int>(FieldId::Year);
+
+constexpr const char* kHeadings[kColumnIdCount] = {
+    "Item",           "Serial #",        "Cost",         "Value",
+    "Date Purchased", "Place Purchased", "Street Addr",  "City, State, Zip",
+    "Quantity",       "Warranty",        "Manufacturer", "Insurance Policy",
+    "Insurance Co",   "Description",
+};
+
+// Record field of each text column (Cost, Value and Date are laid out on their own).
+constexpr FieldId kColumnField[kColumnIdCount] = {
+    FieldId::Item,       FieldId::Serial,      FieldId::Cost,         FieldId::Value,
+    FieldId::Day,        FieldId::Place,       FieldId::Street,       FieldId::CityStateZip,
+    FieldId::Quantity,   FieldId::Warranty,    FieldId::Manufacturer, FieldId::InsPolicy,
+    FieldId::InsCompany, FieldId::Description,
+};
+
+std::string_view FieldText(const InventoryRecord* r, int field) {
+    const char* text = RecordField(r, field);
+    return {text, strnlen(text, static_cast<size_t>(RecordFieldWidth(field)))};
+}
+
+void AmountMeasure(std::string_view text, size_t& integer, size_t& fraction) {
+    const size_t p = text.find('.');
+    if (p != std::string_view::npos && p > 0) {
+        integer = std::max(integer, p);
+        fraction = std::max(fraction, text.size() - p - 1);
+    } else {
+        integer = std::max(integer, text.size());
+    }
+}
+
+void AmountField(std::string& block, const InventoryRecord* r, FieldId field,
+                 const AmountFormat& format) {
+    // The field's leading number in double precision, so amounts print exact to the cent.
+    AmountAppend(block, AmountRead(RecordField(r, field)), format.width, format.precision);
+    block.append(2, ' ');
+}
+
+// Lays the Description between the wrap columns, ending each line it fills; afterwards the
+// block's last line is empty.
+int DescriptionWrap(const PrintJob& job, std::string_view text, std::string& block) {
+    const Settings& s = *job.settings;
+    const int left = std::min(s.WrapLeftColumn, kWrapColumnMax);
+    const long right = s.WrapRightColumn;
+    int lines = 0;
+    size_t pos = 0;
+    bool firstLine = true;
+    while (pos < text.size()) {
+        // a. Pad to the left wrap column. A line that starts empty (every line after the
+        // first) counts as padded, even when the left column is 1.
+        size_t length = LineLength(block);
+        const bool padded = length == 0 || static_cast<long>(length) < left - 1;
+        while (static_cast<long>(length) < left - 1) {
+            block += ' ';
+            ++length;
+        }
+        // b. Skip spaces.
+        while (pos < text.size() && text[pos] == ' ') ++pos;
+        // c. Copy while the line is shorter than the right column.
+        const size_t lineStart = block.size() - length;
+        const size_t copyStart = block.size();
+        const size_t from = pos;
+        while (pos < text.size() && static_cast<long>(block.size() - lineStart) < right)
+            block += text[pos++];
+        const size_t copied = pos - from;
+        if (copied == 0 && pos < text.size() && padded) {
+            // e. The line reaches the right column before any character: one goes on it
+            // regardless, so that the Description always comes to an end.
+            block += text[pos++];
+        } else if (copied > 0 && pos < text.size() && text[pos] != ' ') {
+            // d. Break at the last space copied on this line.
+            size_t space = block.size();
+            while (space > copyStart && block[space - 1] != ' ') --space;
+            if (space > copyStart) {
+                --space; // the space itself goes back too
+                pos = from + (space - copyStart);
+                block.resize(space);
+            } else if (firstLine && static_cast<long>(copyStart - lineStart) + 1 > left) {
+                // The first line began right of the left column: the word moves whole to
+                // the next line.
+                pos = from;
+                block.resize(copyStart);
+            }
+            // Otherwise the word is split at the right column.
+        }
+        // f. End the line.
+        block += job.lineEnd;
+        ++lines;
+        firstLine = false;
+    }
+    return lines;
+}
+
+// Appends one field's text at the end of the block; returns the lines it ended (only a
+// wrapped Description ends lines).
+int FieldAppend(const PrintJob& job, const InventoryRecord* r, ColumnId id, std::string& block) {
+    switch (id) {
+    case ColumnId::Cost:
+        AmountField(block, r, FieldId::Cost, job.amounts.cost);
+        return 0;
+    case ColumnId::Value:
+        AmountField(block, r, FieldId::Value, job.amounts.value);
+        return 0;
+    case ColumnId::Date: {
+        const std::string_view day = FieldText(r, kFieldDay);
+        if (day.size() < 2) block += ' ';
+        block.append(day);
+        block += '-';
+        block.append(FieldText(r, kFieldMonth));
+        block += '-';
+        block.append(FieldText(r, kFieldYear));
+        return 0;
+    }
+    case ColumnId::Description:
+        if (job.settings->AutowrapDescription != 0)
+            return DescriptionWrap(job, FieldText(r, static_cast<int>(FieldId::Description)),
+                                   block);
+        break;
+    default:
+        break;
+    }
+    block.append(FieldText(r, static_cast<int>(kColumnField[static_cast<int>(id)])));
+    return 0;
+}
+
+// Appends up to B empty lines to the block, stopping after the one that brings the page to
+// its end.
+void EmptyLinesAppend(PrintJob& job, int& n) {
+    const int between = std::min(job.settings->LinesBetweenRecords, kLinesBetweenMax);
+    for (int i = 0; i < between; ++i) {
+        job.block += job.lineEnd;
+        ++n;
+        ++job.pageLines;
+        if (job.pageLines >= job.settings->LinesPerPage) break;
+    }
+}
+
+void Emit(PrintJob& job, PrintSink& sink, std::string_view piece) {
+    sink.Emit(piece);
+    job.byteCount += piece.size();
+}
+
+void PageBreak(PrintJob& job, PrintSink& sink, int n) {
+    Emit(job, sink, job.pageBreak);
+    job.pageLines = n;
+    if (job.settings->LabelsAtTop == 1) {
+        Emit(job, sink, job.heading);
+        job.pageLines += job.headingLines;
+    }
+}
+
+} // namespace
+
+const char* ColumnHeading(ColumnId id) {
+    return kHeadings[static_cast<int>(id)];
+}
+
+AmountFormats AmountWidths(InventoryRecord* anchor) {
+    size_t costInteger = 0, costFraction = 0, valueInteger = 0, valueFraction = 0;
+    for (InventoryRecord* r = ListFirst(anchor); r; r = ListNext(r)) {
+        AmountMeasure(FieldText(r, static_cast<int>(FieldId::Cost)), costInteger, costFraction);
+        AmountMeasure(FieldText(r, static_cast<int>(FieldId::Value)), valueInteger, valueFraction);
+    }
+    AmountFormats f;
+    f.cost = {static_cast<int>(costInteger + 1 + costFraction), static_cast<int>(costFraction)};
+    f.value = {static_cast<int>(valueInteger + 1 + valueFraction), static_cast<int>(valueFraction)};
+    return f;
+}
+
+size_t LineLength(std::string_view text) {
+    const size_t end = text.find_last_of("\n\r\f");
+    return end == std::string_view::npos ? text.size() : text.size() - end - 1;
+}
+
+void ColumnPad(std::string& text, int column) {
+    size_t length = LineLength(text);
+    if (length > 0) {
+        text += ' ';
+        ++length;
+    }
+    if (column - 1 > static_cast<long>(length))
+        text.append(static_cast<size_t>(column - 1) - length, ' ');
+}
+
+void PrintJobStart(PrintJob& job, const Settings& s, InventoryRecord* anchor,
+                   std::string_view lineEnd, std::string_view pageBreak) {
+    job.settings = &s;
+    job.lineEnd = lineEnd;
+    job.pageBreak = pageBreak;
+    job.amounts = AmountWidths(anchor);
+    job.pageLines = 0;
+    job.byteCount = 0;
+
+    job.highestLine = 0;
+    for (int slot = 0; slot < 15; ++slot)
+        job.highestLine = std::max(job.highestLine, s.PrintLine[slot]);
+    job.highestLine = std::min(job.highestLine, kPrintLineMax);
+    job.lines.assign(static_cast<size_t>(job.highestLine), {});
+    for (int line = 1; line <= job.highestLine; ++line)
+        for (int column = 1; column <= kPrintColumnLast; ++column)
+            for (int c = 0; c < kColumnIdCount; ++c)
+                if (s.PrintLine[c] == line && s.PrintColumn[c] == column) {
+                    job.lines[static_cast<size_t>(line - 1)].push_back(
+                        {column, static_cast<ColumnId>(c)});
+                    break;
+                }
+
+    job.heading.clear();
+    job.headingLines = 0;
+    if (s.LabelsAtTop == 1) HeadingBuild(job, job.heading, job.headingLines);
+}
+
+void HeadingBuild(const PrintJob& job, std::string& block, int& lines) {
+    block.clear();
+    size_t longest = 0;
+    for (const auto& line : job.lines) {
+        for (const PrintJob::Placement& p : line) {
+            ColumnPad(block, p.column);
+            block += ColumnHeading(p.id);
+        }
+        longest = std::max(longest, LineLength(block));
+        if (!line.empty()) block += job.lineEnd;
+    }
+    block.append(longest + 1, '_');
+    block += job.lineEnd;
+    block += job.lineEnd;
+    lines = job.highestLine + 2;
+}
+
+int RecordBlockBuild(const PrintJob& job, const InventoryRecord* r, std::string& block) {
+    block.clear();
+    int lines = 0;
+    for (const auto& line : job.lines) {
+        for (const PrintJob::Placement& p : line) {
+            ColumnPad(block, p.column);
+            lines += FieldAppend(job, r, p.id, block);
+        }
+        block += job.lineEnd;
+        ++lines;
+    }
+    return lines;
+}
+
+void PageStep(PrintJob& job, const InventoryRecord* r, PrintSink& sink) {
+    int n = RecordBlockBuild(job, r, job.block);
+    const size_t bare = job.block.size();
+    job.pageLines += n;
+    const int page = job.settings->LinesPerPage;
+    if (job.pageLines > page) {
+        PageBreak(job, sink, n);
+        EmptyLinesAppend(job, n);
+    } else {
+        EmptyLinesAppend(job, n);
+        // The record filled the page exactly and its empty lines run over: it moves on.
+        if (job.pageLines > page) PageBreak(job, sink, n);
+    }
+    Emit(job, sink, job.block);
+    job.byteCount += bare;
+}
+
+namespace {
+
+void JobHeadingEmit(PrintJob& job, PrintSink& sink) {
+    job.pageLines = 0;
+    job.byteCount = 0;
+    if (job.settings->LabelsAtTop != 1) return;
+    Emit(job, sink, job.heading);
+    job.pageLines = job.headingLines;
+}
+
+} // namespace
+
+InventoryRecord* PrintJobRun(PrintJob& job, PrintSink& sink, InventoryRecord* anchor) {
+    JobHeadingEmit(job, sink);
+    InventoryRecord* r = ViewFirst(anchor);
+    if (!r || !InViewedGroup(r)) return nullptr;
+    InventoryRecord* const last = ViewLast(r);
+    for (;;) {
+        PageStep(job, r, sink);
+        if (r == last || sink.Failed()) return r;
+        r = ViewNext(r);
+    }
+}
+
+void PrintJobRunRecord(PrintJob& job, PrintSink& sink, const InventoryRecord* r) {
+    JobHeadingEmit(job, sink);
+    PageStep(job, r, sink);
+}
