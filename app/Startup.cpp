@@ -6,24 +6,9 @@
 #include "db/FileCommands.h"
 #include "settings/Settings.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-
-// The last database opened for reading; -1 when it is missing, unreadable or a folder.
-int LastDatabaseOpen(const std::string& name) {
-    if (name.empty()) return -1;
-    const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return -1;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        close(fd);
-        return -1;
-    }
-    return fd;
-}
 
 constexpr int kDefaultWidth = 500;
 constexpr int kDefaultHeight = 300;
@@ -41,7 +26,9 @@ int Clamped(long long v, long long lo = kCoordMin, long long hi = kCoordMax) {
 void StartupLoad() {
     SettingsLoad(kGlobalSettingsFile);
     const std::string name = CurrentSettings().LastDatabase;
-    const int fd = LastDatabaseOpen(name);
+    // Only a regular file is read, and opening it never waits: a device, FIFO, socket or
+    // folder named here would otherwise hang every start.
+    const int fd = DatabaseOpen(name);
     if (fd < 0) {
         InfoMessage(kGreetingText);
         StartupLoading() = false;

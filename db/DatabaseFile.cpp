@@ -9,25 +9,9 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
-
-namespace {
-
-bool WriteAll(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        ssize_t n = write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
-} // namespace
 
 size_t DatabaseLineBuild(const InventoryRecord* r, char out[1024]) {
     size_t len = 0;
@@ -59,12 +43,12 @@ bool DatabaseWrite(int fd, InventoryRecord* anchor) {
         buffer.append(line, n);
         total += static_cast<off_t>(n);
         if (buffer.size() >= kChunk) {
-            if (!WriteAll(fd, buffer.data(), buffer.size())) return false;
+            if (!FileWriteAll(fd, buffer.data(), buffer.size())) return false;
             buffer.clear();
         }
     }
-    if (!WriteAll(fd, buffer.data(), buffer.size())) return false;
-    return ftruncate(fd, total) == 0;
+    if (!FileWriteAll(fd, buffer.data(), buffer.size())) return false;
+    return FileTruncate(fd, total);
 }
 
 DatabaseReader::DatabaseReader() = default;
@@ -74,7 +58,16 @@ DatabaseReader::~DatabaseReader() {
 }
 
 void DatabaseReader::EndLine() {
-    if (pending_) records_.push_back(pending_);
+    if (pending_) {
+        try {
+            records_.push_back(pending_);
+        } catch (const std::bad_alloc&) {
+            // No memory for one more record: what was read so far is kept.
+            RecordFree(pending_);
+            complete_ = false;
+            ended_ = true;
+        }
+    }
     pending_ = nullptr;
     field_ = 0;
     lineStart_ = true;
@@ -165,6 +158,21 @@ InventoryRecord* DatabaseParse(const char* data, size_t size) {
     return reader.Finish();
 }
 
+int DatabaseOpen(const std::string& path) {
+    if (path.empty()) return -1;
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return -1;
+    }
+    // Reads of a regular file never wait anyway; blocking again keeps read() plain.
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return fd;
+}
+
 InventoryRecord* DatabaseRead(int fd) {
     WS().WaitPointer(true);
     DatabaseReader reader;
@@ -185,43 +193,6 @@ InventoryRecord* DatabaseRead(int fd) {
         WarningMessage("Only part of the database could be read; saving it now would lose "
                        "the rest.");
     return first;
-}
-
-SaveResult FileReplace(const std::string& path, const std::function<bool(int fd)>& writer) {
-    if (path.empty()) return SaveResult::OpenFailed;
-    // The rename would replace a file that may not be written (read-only, or a folder), so
-    // an existing file must open for writing first.
-    int probe = open(path.c_str(), O_WRONLY | O_CLOEXEC);
-    if (probe >= 0)
-        close(probe);
-    else if (errno != ENOENT)
-        return SaveResult::OpenFailed;
-    std::string temp = path + ".XXXXXX";
-    int fd = mkstemp(temp.data());
-    if (fd < 0) return SaveResult::OpenFailed;
-    // The new file keeps the old one's permissions, or the usual ones for a new file.
-    struct stat st;
-    mode_t mode;
-    if (stat(path.c_str(), &st) == 0) {
-        mode = st.st_mode & 07777;
-    } else {
-        mode_t mask = umask(0);
-        umask(mask);
-        mode = 0666 & ~mask;
-    }
-    (void)fchmod(fd, mode);
-    bool ok = writer(fd) && fsync(fd) == 0;
-    if (close(fd) != 0) ok = false;
-    if (ok && rename(temp.c_str(), path.c_str()) != 0) ok = false;
-    if (!ok) {
-        unlink(temp.c_str());
-        return SaveResult::WriteFailed;
-    }
-    return SaveResult::Ok;
-}
-
-SaveResult FileReplace(const std::string& path, const std::string& text) {
-    return FileReplace(path, [&](int fd) { return WriteAll(fd, text.data(), text.size()); });
 }
 
 SaveResult DatabaseSave(const std::string& path, InventoryRecord* anchor) {

@@ -2,6 +2,7 @@
 // line feed. No header, no quoting.
 #pragma once
 
+#include "db/FileReplace.h"
 #include "db/InventoryRecord.h"
 
 #include <cstddef>
@@ -17,8 +18,14 @@ size_t DatabaseLineBuild(const InventoryRecord* r, char out[1024]);
 // its start, then sets the file's size to what was written. False when a write fails.
 bool DatabaseWrite(int fd, InventoryRecord* anchor);
 
+// Opens a database file for reading without ever blocking (a FIFO without a writer, a
+// device): the descriptor, or -1 when the file cannot be opened or is not a regular file.
+int DatabaseOpen(const std::string& path);
+
 // Reads a whole open file into a new record list and returns its anchor (null for an empty
 // file). Shows the wait pointer meanwhile and clears the start-up loading flag at the end.
+// When memory runs out, or the file cannot be read to its end, the records read so far are
+// kept and the user is warned that only part of the database could be read.
 InventoryRecord* DatabaseRead(int fd);
 
 // Parses database text that is already in memory; used by tests and the fuzz target.
@@ -47,14 +54,6 @@ class DatabaseReader {
     bool ended_ = false;
     bool complete_ = true;
 };
-
-enum class SaveResult { Ok, OpenFailed, WriteFailed };
-
-// Writes `text` to `path` through a new file in the same folder that is flushed and renamed
-// over the old one, so a failure at any step leaves the old file exactly as it was.
-// `writer` gets the new file open for writing at its start and reports whether all went out.
-SaveResult FileReplace(const std::string& path, const std::function<bool(int fd)>& writer);
-SaveResult FileReplace(const std::string& path, const std::string& text);
 
 // DatabaseWrite to `path` in the same safe way.
 SaveResult DatabaseSave(const std::string& path, InventoryRecord* anchor);

@@ -99,10 +99,9 @@ void FileOpen() {
     const std::optional<std::string> chosen = WS().FileDialog(request);
     if (!chosen) return;
 
-    const int fd = open(chosen->c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat st;
-    if (fd < 0 || fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        if (fd >= 0) close(fd);
+    // Only a regular file is read, and opening it never waits (a FIFO, a device).
+    const int fd = DatabaseOpen(*chosen);
+    if (fd < 0) {
         WarningMessage("Can't open inputfile in FileOpen");
         return;
     }
@@ -152,9 +151,11 @@ bool FileSaveAs() {
     for (;;) {
         if (!GetFileName()) return stop();
         const std::string& name = App().currentFileName;
-        int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        // Never waits: a FIFO without a reader fails here instead of blocking.
+        constexpr int kFlags = O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+        int fd = open(name.c_str(), kFlags | O_CREAT | O_EXCL, 0666);
         const bool existed = fd < 0 && errno == EEXIST;
-        if (existed) fd = open(name.c_str(), O_WRONLY | O_CLOEXEC);
+        if (existed) fd = open(name.c_str(), kFlags);
         if (fd < 0) {
             WarningMessage("Can't open output file in FileSaveAs");
             return stop();

@@ -5,7 +5,9 @@
 #include "settings/Settings.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <new>
 
 InventoryRecord* ListFirst(InventoryRecord* r) {
     if (!r) return nullptr;
@@ -129,13 +131,71 @@ InventoryRecord* ListInsert(InventoryRecord* anchor, InventoryRecord* r) {
 
 namespace {
 
-// A record with the first bytes of its key, so that most comparisons are one memcmp.
-constexpr int kPrefix = 24;
+// One record's key, built once: its first eight bytes as a big-endian number (so that most
+// comparisons are one integer compare), the whole text and the arrival position.
 struct KeyedRecord {
-    unsigned char prefix[kPrefix];
-    unsigned char length; // key length, capped at 255 (only used when it is short)
-    InventoryRecord* record;
+    uint64_t head;
+    const unsigned char* key;
+    uint32_t length;
+    uint32_t arrival;
 };
+
+bool KeyedLess(const KeyedRecord& a, const KeyedRecord& b) {
+    if (a.head != b.head) return a.head < b.head;
+    // Keys hold no NUL, so equal heads of keys of at most eight bytes are equal keys.
+    if (a.length > 8 || b.length > 8) {
+        const uint32_t n = std::min(a.length, b.length);
+        if (n > 8) {
+            const int c = memcmp(a.key + 8, b.key + 8, n - 8);
+            if (c != 0) return c < 0;
+        }
+        if (a.length != b.length) return a.length < b.length;
+    }
+    return a.arrival < b.arrival;
+}
+
+bool KeyedEqual(const KeyedRecord& a, const KeyedRecord& b) {
+    return a.head == b.head && a.length == b.length &&
+           (a.length <= 8 || memcmp(a.key + 8, b.key + 8, a.length - 8) == 0);
+}
+
+// Storage for the key texts, in large pieces that are never moved.
+class KeyArena {
+  public:
+    ~KeyArena() {
+        for (unsigned char* p : pieces_) delete[] p;
+    }
+    unsigned char* Take(size_t n) {
+        if (n > room_) {
+            constexpr size_t kPiece = 1 << 20;
+            pieces_.reserve(pieces_.size() + 1);
+            pieces_.push_back(new unsigned char[kPiece]);
+            next_ = pieces_.back();
+            room_ = kPiece;
+        }
+        unsigned char* p = next_;
+        next_ += n;
+        room_ -= n;
+        return p;
+    }
+
+  private:
+    std::vector<unsigned char*> pieces_;
+    unsigned char* next_ = nullptr;
+    size_t room_ = 0;
+};
+
+// Inserting one by one puts each record with an equal key directly after the first of them,
+// so a run of equal keys is its first arrival followed by the rest in reverse.
+template <typename It, typename Equal>
+void RunsReverse(It begin, It end, Equal equal) {
+    for (It i = begin; i != end;) {
+        It j = i + 1;
+        while (j != end && equal(*i, *j)) ++j;
+        if (j - i > 2) std::reverse(i + 1, j);
+        i = j;
+    }
+}
 
 int FullCompare(const InventoryRecord* a, const InventoryRecord* b) {
     char ka[kSortKeyMax + 1], kb[kSortKeyMax + 1];
@@ -144,47 +204,62 @@ int FullCompare(const InventoryRecord* a, const InventoryRecord* b) {
     return strcmp(ka, kb);
 }
 
-int KeyedCompare(const KeyedRecord& a, const KeyedRecord& b) {
-    int c = memcmp(a.prefix, b.prefix, kPrefix);
-    if (c != 0) return c;
-    if (a.length < kPrefix && b.length < kPrefix) return 0; // both keys held whole, equal
-    return FullCompare(a.record, b.record);
-}
-
 } // namespace
 
 InventoryRecord* ListBuild(std::vector<InventoryRecord*>& records) {
     if (records.empty()) return nullptr;
-    std::vector<KeyedRecord> keyed(records.size());
-    char key[kSortKeyMax + 1];
-    for (size_t i = 0; i < records.size(); ++i) {
-        int len = SortKeyBuild(records[i], key);
-        memset(keyed[i].prefix, 0, kPrefix);
-        memcpy(keyed[i].prefix, key, std::min(len, kPrefix));
-        keyed[i].length = static_cast<unsigned char>(std::min(len, 255));
-        keyed[i].record = records[i];
+    try {
+        std::vector<KeyedRecord> keyed(records.size());
+        KeyArena arena;
+        char key[kSortKeyMax + 1];
+        for (size_t i = 0; i < records.size(); ++i) {
+            const int len = SortKeyBuild(records[i], key);
+            KeyedRecord& k = keyed[i];
+            unsigned char* text = arena.Take(static_cast<size_t>(len));
+            memcpy(text, key, static_cast<size_t>(len));
+            k.key = text;
+            k.length = static_cast<uint32_t>(len);
+            k.arrival = static_cast<uint32_t>(i);
+            unsigned char head[8] = {};
+            memcpy(head, key, std::min(len, 8));
+            k.head = 0;
+            for (unsigned char b : head) k.head = k.head << 8 | b;
+        }
+        std::sort(keyed.begin(), keyed.end(), KeyedLess);
+        RunsReverse(keyed.begin(), keyed.end(), KeyedEqual);
+        InventoryRecord* prev = nullptr;
+        for (const KeyedRecord& k : keyed) {
+            InventoryRecord* r = records[k.arrival];
+            r->prev = prev;
+            r->next = nullptr;
+            if (prev) prev->next = r;
+            prev = r;
+        }
+        return records[keyed.front().arrival];
+    } catch (const std::bad_alloc&) {
+        // No memory for the keys: the same order without them.
+        return ListBuildUnkeyed(records);
     }
-    std::stable_sort(keyed.begin(), keyed.end(), [](const KeyedRecord& a, const KeyedRecord& b) {
-        return KeyedCompare(a, b) < 0;
-    });
-    // Inserting one by one puts each record with an equal key directly after the first of
-    // them, so a run of equal keys is its first arrival followed by the rest in reverse.
-    for (size_t i = 0; i < keyed.size();) {
-        size_t j = i + 1;
-        while (j < keyed.size() && KeyedCompare(keyed[i], keyed[j]) == 0) ++j;
-        if (j - i > 2) std::reverse(keyed.begin() + i + 1, keyed.begin() + j);
-        i = j;
-    }
+}
+
+InventoryRecord* ListBuildUnkeyed(std::vector<InventoryRecord*>& records) {
+    if (records.empty()) return nullptr;
+    // Keys are built as they are compared; std::stable_sort manages without a buffer when
+    // it cannot have one.
+    std::stable_sort(
+        records.begin(), records.end(),
+        [](const InventoryRecord* a, const InventoryRecord* b) { return FullCompare(a, b) < 0; });
+    RunsReverse(
+        records.begin(), records.end(),
+        [](const InventoryRecord* a, const InventoryRecord* b) { return FullCompare(a, b) == 0; });
     InventoryRecord* prev = nullptr;
-    for (size_t i = 0; i < keyed.size(); ++i) {
-        InventoryRecord* r = keyed[i].record;
-        records[i] = r;
+    for (InventoryRecord* r : records) {
         r->prev = prev;
         r->next = nullptr;
         if (prev) prev->next = r;
         prev = r;
     }
-    return keyed.front().record;
+    return records.front();
 }
 
 InventoryRecord* ListResort(InventoryRecord* anchor) {

@@ -27,8 +27,11 @@ InventoryRecord* ListInsert(InventoryRecord* anchor, InventoryRecord* r);
 // Rebuilds the whole list in the order of the current sort keys; returns the first record.
 InventoryRecord* ListResort(InventoryRecord* anchor);
 // Links unlinked records, given in arrival order, into a new list exactly as inserting them
-// one by one into an empty list would; returns the first record (null for none).
+// one by one into an empty list would; returns the first record (null for none). Each key is
+// built once; without memory for the keys the same order is reached without them.
 InventoryRecord* ListBuild(std::vector<InventoryRecord*>& records);
+// The same order found without storage for keys, slower: what ListBuild falls back to.
+InventoryRecord* ListBuildUnkeyed(std::vector<InventoryRecord*>& records);
 // Unlinks a record, releases it to the pool and returns ViewFirst of what remains.
 InventoryRecord* ListRemove(InventoryRecord* r);
 // Releases every record of the list to the pool and sets `anchor` to null.

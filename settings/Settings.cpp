@@ -8,6 +8,8 @@
 #include <charconv>
 #include <climits>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -220,7 +222,12 @@ void SettingsLoadFrom(std::FILE* f, Settings& s) {
 }
 
 void SettingsLoad(const std::string& fileName) {
-    std::FILE* f = std::fopen(fileName.c_str(), "rb");
+    // Only a regular file is read, and opening never waits (a FIFO without a writer).
+    std::FILE* f = nullptr;
+    const int fd = open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    struct stat st;
+    if (fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) f = fdopen(fd, "rb");
+    if (!f && fd >= 0) close(fd);
     SettingsLoadFrom(f, Storage());
     if (f) std::fclose(f);
 }

@@ -113,6 +113,27 @@ TEST_F(StartupTest, TheLastDatabaseIsReadUnderTheGlobalSettings) {
     EXPECT_FALSE(App().modified);
 }
 
+TEST_F(StartupTest, OnlyARegularFileIsReadAndOpeningNeverWaits) {
+    // Each would hang the start for ever (a FIFO without a writer in open, /dev/zero in
+    // reading) or fail in reading; all of them take the greeting instead.
+    UnusualFiles unusual(dir);
+    ASSERT_EQ(unusual.paths.size(), 4u);
+    for (const std::string& path : unusual.paths) {
+        SCOPED_TRACE(path);
+        FreshState();
+        ws.events.clear();
+        WriteGlobalSettings(path);
+        const int result = RunInChild([&] {
+            StartupLoad();
+            int f = 0;
+            if (ws.Messages() != std::vector<std::string>{kGreetingText}) f |= 1;
+            if (App().anchor || !App().currentFileName.empty() || StartupLoading()) f |= 2;
+            return f;
+        });
+        EXPECT_EQ(result, 0);
+    }
+}
+
 TEST_F(StartupTest, AnEmptyDatabaseFileOpensWithoutTheGreeting) {
     const std::string database = dir + "/empty.tav";
     WriteFile(database, "");

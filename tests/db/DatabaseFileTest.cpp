@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fcntl.h>
+#include <random>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -169,6 +172,92 @@ TEST_F(DatabaseFileTest, ReadsWholeFilesAcrossBlockBoundaries) {
     }
 }
 
+// Database text of every awkward kind: long and short lines, carriage returns, control and
+// high bytes, over-long fields, empty lines; about `size` bytes, ended by a line feed.
+std::string AwkwardText(size_t size, unsigned seed) {
+    std::mt19937 rng(seed);
+    auto pick = [&](unsigned n) { return rng() % n; };
+    std::string text;
+    int n = 0;
+    while (text.size() < size) {
+        std::string line = "Item " + std::to_string(n++);
+        const unsigned fields = pick(30);
+        for (unsigned f = 0; f < fields; ++f) {
+            line += f % 7 == 3 ? '\t' : '^';
+            const unsigned len = pick(5) == 0 ? pick(400) : pick(12);
+            for (unsigned i = 0; i < len; ++i) line += static_cast<char>(" aZ9\x82\xe1."[pick(7)]);
+        }
+        if (pick(6) == 0) line += '\r';
+        text += line + "\n";
+        if (pick(50) == 0) text += "\n";
+    }
+    return text;
+}
+
+TEST_F(DatabaseFileTest, ReadingInPiecesOfAnySizeGivesTheSameRecords) {
+    // Larger than the reader's own 64 KiB block, so DatabaseRead too reads it in pieces.
+    const std::string text = AwkwardText(200 * 1024, 3);
+    const std::string whole = Parsed(text);
+    ASSERT_GT(std::count(whole.begin(), whole.end(), '\n'), 250);
+    std::mt19937 rng(11);
+    const size_t sizes[] = {1, 2, 1023, 1024, 1025, 65535, 65536, 0 /* random */};
+    for (size_t size : sizes) {
+        SCOPED_TRACE(size);
+        DatabaseReader reader;
+        for (size_t at = 0; at < text.size();) {
+            size_t n = size ? size : 1 + rng() % 3000;
+            n = std::min(n, text.size() - at);
+            reader.Feed(text.data() + at, n);
+            at += n;
+        }
+        InventoryRecord* first = reader.Finish();
+        EXPECT_TRUE(reader.complete());
+        EXPECT_EQ(Written(first), whole);
+        ListFreeAll(first);
+    }
+    // A field that straddles two pieces, cut to its width only once it is whole.
+    const std::string line = "Lamp^" + std::string(40, 's') + "^x\n";
+    for (size_t split = 1; split < line.size(); ++split) {
+        DatabaseReader reader;
+        reader.Feed(line.data(), split);
+        reader.Feed(line.data() + split, line.size() - split);
+        InventoryRecord* first = reader.Finish();
+        ASSERT_EQ(Written(first), Parsed(line)) << "split at " << split;
+        ListFreeAll(first);
+    }
+    // The whole file through DatabaseRead.
+    const std::string path = dir + "/big.tav";
+    WriteFile(path, text);
+    const int fd = DatabaseOpen(path);
+    ASSERT_GE(fd, 0);
+    InventoryRecord* first = DatabaseRead(fd);
+    close(fd);
+    EXPECT_EQ(Written(first), whole);
+    ListFreeAll(first);
+}
+
+TEST_F(DatabaseFileTest, EveryRecordIsWrittenWhateverTheViewedGroup) {
+    // Only B is in group 3; A (first) and C (last) are outside it.
+    Settings& s = CurrentSettings();
+    for (const char* item : {"A", "B", "C"})
+        anchor = ListInsert(
+            anchor, MakeRecord({{0, item}, {kFieldGroup1 + 2, item[0] == 'B' ? "1" : "0"}}));
+    s.ViewFlags[0] = 0;
+    s.ViewFlags[3] = 1;
+    ASSERT_STREQ(ViewFirst(anchor)->item, "B");
+    const std::string expected =
+        "A^^^^^^^^^^^^^^^^^^^0^^\nB^^^^^^^^^^^^^^^^^^^1^^\nC^^^^^^^^^^^^^^^^^^^0^^\n";
+    const std::string path = dir + "/house.tav";
+    WriteFile(path, "");
+    int fd = open(path.c_str(), O_WRONLY);
+    ASSERT_TRUE(DatabaseWrite(fd, ViewFirst(anchor))); // given any record of the list
+    close(fd);
+    EXPECT_EQ(ReadFile(path), expected);
+    unlink(path.c_str());
+    EXPECT_EQ(DatabaseSave(path, anchor), SaveResult::Ok);
+    EXPECT_EQ(ReadFile(path), expected);
+}
+
 TEST_F(DatabaseFileTest, WriteSetsTheSizeAndSaveReplacesWhole) {
     anchor = ListInsert(anchor, MakeItem("Lamp"));
     std::string path = dir + "/house.tav";
@@ -226,6 +315,48 @@ TEST_F(DatabaseFileTest, AReadOnlyFileIsNotReplaced) {
     EXPECT_EQ(ReadFile(path), kCamera);
     // A folder where the file should be is not replaced either.
     EXPECT_EQ(FileReplace(dir, std::string("new")), SaveResult::OpenFailed);
+}
+
+TEST_F(DatabaseFileTest, MemoryThatCannotBeHadEndsTheReadWithTheWarning) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
+#endif
+    // A file of only line feeds is one empty record (some 820 bytes of memory) per byte:
+    // these 400,000 bytes would need about 330 MB.
+    const std::string path = dir + "/feeds.tav";
+    WriteFile(path, std::string(400000, '\n'));
+    // Limits that leave room for different amounts, so the pool, the list of records read
+    // or the sort's keys run out first.
+    for (long headroom : {6L << 20, 13L << 20, 20L << 20, 33L << 20, 50L << 20}) {
+        SCOPED_TRACE(headroom);
+        const int result = RunInChild([&] {
+            ScriptedWindowSystem ws;
+            long pages = 0;
+            if (FILE* f = fopen("/proc/self/statm", "r")) {
+                if (fscanf(f, "%ld", &pages) != 1) pages = 0;
+                fclose(f);
+            }
+            const rlim_t limit = static_cast<rlim_t>(pages * sysconf(_SC_PAGESIZE) + headroom);
+            const rlimit rl{limit, limit};
+            if (pages == 0 || setrlimit(RLIMIT_AS, &rl) != 0) return 100;
+            const int fd = DatabaseOpen(path);
+            InventoryRecord* first = DatabaseRead(fd);
+            close(fd);
+            int f = 0;
+            if (ws.Messages() != std::vector<std::string>{"Only part of the database could be "
+                                                          "read; saving it now would lose the "
+                                                          "rest."})
+                f |= 1;
+            // What was read is kept, as a whole list.
+            int n = 0;
+            for (InventoryRecord* r = first; r; r = r->next, ++n)
+                if ((r->next && r->next->prev != r) || r->item[0] != '\0') f |= 2;
+            if (n == 0 || n >= 400000) f |= 4;
+            if (first && first->prev) f |= 8;
+            return f;
+        });
+        EXPECT_EQ(result, 0);
+    }
 }
 
 TEST_F(DatabaseFileTest, APartialReadIsReported) {

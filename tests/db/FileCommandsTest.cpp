@@ -268,6 +268,39 @@ TEST_F(FileCommandsTest, FailedOpenChangesNothing) {
     }
 }
 
+TEST_F(FileCommandsTest, OnlyARegularFileIsOpenedAndOpeningNeverWaits) {
+    UnusualFiles unusual(dir);
+    ASSERT_EQ(unusual.paths.size(), 4u);
+    for (const std::string& path : unusual.paths) {
+        SCOPED_TRACE(path);
+        AppStateReset();
+        ws.events.clear();
+        Edited(Path("orig.tav"));
+        App().modified = false;
+        const int result = RunInChild([&] {
+            InventoryRecord* before = App().anchor;
+            ws.FileNext(path);
+            FileOpen();
+            int f = 0;
+            if (Warnings() != std::vector<std::string>{"Can't open inputfile in FileOpen"}) f |= 1;
+            if (App().anchor != before || App().currentFileName != Path("orig.tav")) f |= 2;
+            if (Exists("tav.cnf")) f |= 4;
+            // Nor does Save As wait on one, or replace it ("/dev/zero" would get ".tav").
+            if (path == "/dev/zero") return f;
+            ws.events.clear();
+            ws.FileNext(path);
+            ws.AnswerNext(Answer::Yes);
+            if (FileSaveAs()) f |= 8;
+            if (Warnings().size() != 1) f |= 16;
+            return f;
+        });
+        EXPECT_EQ(result, 0);
+    }
+    struct stat st;
+    ASSERT_EQ(lstat(Path("fifo.tav").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
 // Failure bits reported by the unprivileged child.
 enum : int { kSaved = 1, kModifiedCleared = 2, kWrongWarning = 4, kNameChanged = 8 };
 

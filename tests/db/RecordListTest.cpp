@@ -237,7 +237,10 @@ class RandomRecords {
                                              "Chair",
                                              "Chair and table, oak, 1960s",
                                              "a",
-                                             "B"};
+                                             "B",
+                                             "\x82t\x82",
+                                             "\x81" "ber",
+                                             "Lamp Lamp Lamp Lamp Lamp\xff"};
         static const char* const kMonths[] = {"Jan", "Mar", "Dec", "", "XYZ", "mar"};
         static const char* const kShort[] = {"", "1", "10", "2", "9.99", "100.00", "25"};
         InventoryRecord* r = RecordAlloc();
@@ -284,12 +287,95 @@ TEST_F(RecordListTest, BulkBuildMatchesOneByOneInsertion) {
             b.push_back(RecordAlloc());
             *b.back() = *a.back();
         }
+        std::vector<InventoryRecord*> c;
+        for (InventoryRecord* r : a) {
+            c.push_back(RecordAlloc());
+            *c.back() = *r;
+        }
         InventoryRecord* fast = ListBuild(a);
+        InventoryRecord* unkeyed = ListBuildUnkeyed(c);
         InventoryRecord* reference = ReferenceBuild(b);
         ASSERT_EQ(Photos(fast), Photos(reference)) << "seed " << seed;
+        ASSERT_EQ(Photos(unkeyed), Photos(reference)) << "seed " << seed;
         ListFreeAll(fast);
+        ListFreeAll(unkeyed);
         ListFreeAll(reference);
     }
+}
+
+TEST_F(RecordListTest, BytesAbove127SortByUnsignedValue) {
+    // Code page 437 letters (0x81 u-umlaut, 0x82 e-acute, 0xE1 sharp s) come after every
+    // ASCII letter, in byte order; also past the first eight bytes of a long key.
+    const Strings ordered = {"Zebra",
+                             "caf",
+                             "caf\x82",
+                             "\x81" "ber",
+                             "\x82t\x82",
+                             "\xe1",
+                             "\xff",
+                             "Same prefix here z",
+                             "Same prefix here\x82"};
+    Strings expected = ordered;
+    std::sort(expected.begin(), expected.end(), [](const std::string& a, const std::string& b) {
+        return std::lexicographical_compare(
+            a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+                return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+            });
+    });
+    ASSERT_EQ(expected.front(), "Same prefix here z");
+    ASSERT_EQ(expected.back(), "\xff");
+    // Arrival orders: as sorted, reversed and shuffled.
+    std::vector<Strings> arrivals = {expected, Strings(expected.rbegin(), expected.rend()),
+                                     ordered};
+    for (const Strings& arrival : arrivals) {
+        std::vector<InventoryRecord*> bulk, unkeyed;
+        ListFreeAll(anchor);
+        for (const std::string& item : arrival) {
+            bulk.push_back(MakeItem(item.c_str()));
+            unkeyed.push_back(MakeItem(item.c_str()));
+            Insert(MakeItem(item.c_str()));
+        }
+        InventoryRecord* a = ListBuild(bulk);
+        InventoryRecord* b = ListBuildUnkeyed(unkeyed);
+        EXPECT_EQ(Items(a), expected) << "bulk build";
+        EXPECT_EQ(Items(b), expected) << "build without keys";
+        EXPECT_EQ(Items(anchor), expected) << "ListInsert";
+        anchor = ListResort(anchor);
+        EXPECT_EQ(Items(anchor), expected) << "ListResort";
+        ListFreeAll(a);
+        ListFreeAll(b);
+    }
+}
+
+TEST_F(RecordListTest, AKeyOutsideOneToTwelveAddsNothing) {
+    InventoryRecord* r = MakeRecord({{0, "AB"}, {1, "C"}});
+    InventoryRecord* empty = MakeRecord({});
+    char key[kSortKeyMax + 1];
+    for (int bad : {0, 13, 99, -1, 1000000}) {
+        SCOPED_TRACE(bad);
+        s.SortKeys[0] = 1;
+        s.SortKeys[1] = bad;
+        s.SortKeys[2] = 2;
+        EXPECT_EQ(SortKeyBuild(r, key), 3);
+        EXPECT_STREQ(key, "ABC");
+        s.SortKeys[1] = 2;
+        s.SortKeys[2] = bad;
+        EXPECT_EQ(SortKeyBuild(r, key), 3);
+        EXPECT_STREQ(key, "ABC");
+        // Not even the space that stands for an empty text.
+        s.SortKeys[1] = bad;
+        s.SortKeys[2] = 2;
+        EXPECT_STREQ((SortKeyBuild(empty, key), key), "  ");
+    }
+    // And so in the order: "AB"+"C" against "A"+"D"; a space added after the first key
+    // would put "A D" first.
+    s.SortKeys[0] = 1;
+    s.SortKeys[1] = 0;
+    s.SortKeys[2] = 2;
+    Insert(MakeRecord({{0, "A"}, {1, "D"}}));
+    Insert(r);
+    EXPECT_EQ(Items(anchor), (Strings{"AB", "A"}));
+    RecordFree(empty);
 }
 
 TEST_F(RecordListTest, ResortAndInsertMatchTheWalkOnListsLeftOutOfOrder) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -174,6 +175,19 @@ TEST_F(SettingsTest, ShortDamagedAndForeignFiles) {
     snprintf(CurrentSettings().GroupNames[0], 33, "changed");
     SettingsLoad(dir + "/missing.cnf");
     EXPECT_STREQ(CurrentSettings().GroupNames[0], "Group 1 not used");
+}
+
+TEST_F(SettingsTest, OnlyARegularFileIsReadAndOpeningNeverWaits) {
+    UnusualFiles unusual(dir);
+    for (const std::string& path : unusual.paths) {
+        SCOPED_TRACE(path);
+        snprintf(CurrentSettings().GroupNames[0], 33, "changed");
+        const int result = RunInChild([&] {
+            SettingsLoad(path);
+            return strcmp(CurrentSettings().GroupNames[0], "Group 1 not used") == 0 ? 0 : 1;
+        });
+        EXPECT_EQ(result, 0);
+    }
 }
 
 TEST_F(SettingsTest, SettingsPathForLooksAtTheFileNameOnly) {

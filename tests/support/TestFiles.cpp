@@ -1,10 +1,13 @@
 #include "support/TestFiles.h"
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -63,4 +66,42 @@ int RunUnprivileged(const std::function<int()>& check) {
     int status = 0;
     waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 101;
+}
+
+int RunInChild(const std::function<int()>& check, unsigned seconds) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        alarm(seconds);
+        // An exception must not return into the test runner in the child.
+        try {
+            _exit(check());
+        } catch (...) {
+            _exit(102);
+        }
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    return 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+}
+
+UnusualFiles::UnusualFiles(const std::string& dir) {
+    const std::string fifo = dir + "/fifo.tav", sock = dir + "/socket.tav",
+                      folder = dir + "/folder.tav";
+    if (mkfifo(fifo.c_str(), 0644) == 0) paths.push_back(fifo);
+    socket_ = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    if (socket_ >= 0 && sock.size() < sizeof addr.sun_path) {
+        memcpy(addr.sun_path, sock.c_str(), sock.size() + 1);
+        if (bind(socket_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+            listen(socket_, 1) == 0)
+            paths.push_back(sock);
+    }
+    if (mkdir(folder.c_str(), 0755) == 0) paths.push_back(folder);
+    paths.push_back("/dev/zero");
+}
+
+UnusualFiles::~UnusualFiles() {
+    if (socket_ >= 0) close(socket_);
 }

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 // The bytes of the file at `path`; empty when it cannot be read.
 std::string ReadFile(const std::string& path);
@@ -33,3 +34,23 @@ class TempDir {
 // are not enforced, so the child becomes nobody) and returns its exit code: 100 when the
 // child could not give up root, 101 when it did not exit normally.
 int RunUnprivileged(const std::function<int()>& check);
+
+// Runs `check` in a child process that is killed when it has not ended after `seconds` (a
+// call that blocks for ever fails the test instead of hanging it); its exit code, or 128
+// plus the signal that ended it; 102 when it threw.
+int RunInChild(const std::function<int()>& check, unsigned seconds = 20);
+
+// Non-regular files to name where a database or settings file is expected: a FIFO without a
+// writer, a listening socket, a folder and /dev/zero, made inside `dir`. The socket is
+// closed when the object goes away.
+class UnusualFiles {
+  public:
+    explicit UnusualFiles(const std::string& dir);
+    ~UnusualFiles();
+    UnusualFiles(const UnusualFiles&) = delete;
+    UnusualFiles& operator=(const UnusualFiles&) = delete;
+    std::vector<std::string> paths;
+
+  private:
+    int socket_ = -1;
+};
