@@ -76,16 +76,18 @@ bool SearchMatch(const InventoryRecord* r, const std::string& text, bool caseSen
 bool SearchForward(InventoryRecord* start, int row, const std::string& notFound) {
     const SearchState& s = Search();
     if (start) {
-        InventoryRecord* const last = ViewLast(App().anchor);
-        for (InventoryRecord* r = start;; ++row) {
+        // ViewNext gives back its argument at the last record of the viewed group.
+        InventoryRecord* r = start;
+        for (;; ++row) {
             if (SearchMatch(r, s.text, s.caseSensitive)) {
                 Found(r, row);
                 return true;
             }
-            if (r == last) break;
-            r = ViewNext(r);
+            InventoryRecord* next = ViewNext(r);
+            if (next == r) break;
+            r = next;
         }
-        App().anchor = last;
+        App().anchor = r; // the last record of the viewed group
     }
     InfoMessage(notFound);
     return false;

@@ -43,17 +43,19 @@ int AssetsQuantity(const char* quantity) {
 AssetsTotals AssetsSum() {
     AssetsTotals t;
     InventoryRecord*& anchor = App().anchor;
-    if (!ViewHasRecord(anchor)) return t;
     ExactSum cost, value;
-    InventoryRecord* const last = ViewLast(anchor);
-    for (InventoryRecord* r = ViewFirst(anchor);; r = ViewNext(r)) {
+    // One walk over the list visits the viewed group from its first record to its last, as
+    // ViewFirst and ViewNext up to ViewLast do, without walking to the ends first.
+    InventoryRecord* last = nullptr;
+    for (InventoryRecord* r = ListFirst(anchor); r; r = r->next) {
+        if (!InViewedGroup(r)) continue;
         const double q = AssetsQuantity(r->quantity);
         cost.Add(q * AmountRead(r->cost));
         value.Add(q * AmountRead(r->value));
         ++t.count;
-        if (r == last) break;
+        last = r;
     }
-    anchor = last;
+    if (last) anchor = last;
     t.cost = cost.Total();
     t.value = value.Total();
     return t;
