@@ -1,0 +1,78 @@
+// Accepting the Sort Order setup: the whole list re-sorted under new keys and shown again in
+// the real table widget, settings files written.
+//   build/bench/setup_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+#include "BenchData.h"
+
+#include "app/AppState.h"
+#include "db/DatabaseFile.h"
+#include "db/RecordList.h"
+#include "settings/Settings.h"
+#include "settings/SortOrderSetup.h"
+#include "support/ScriptedWindowSystem.h"
+#include "views/TableFill.h"
+#include "views/ui/RecordTable.h"
+
+#include <QApplication>
+#include <QWidget>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <unistd.h>
+
+namespace {
+
+void Fresh() {
+    AppStateReset();
+    SettingsReset();
+    SettingsSetDefaults(CurrentSettings());
+    StartupLoading() = false;
+}
+
+// Each round swaps the primary key between Item and Manufacturer, so every accept really
+// reorders the list; the table shows Item, Serial #, Date and Warranty, as by default.
+void BM_SortOrderAccept(benchmark::State& state) {
+    Fresh();
+    const int n = static_cast<int>(state.range(0));
+    const std::string text = BenchDatabaseText(n);
+    App().anchor = DatabaseParse(text.data(), text.size());
+    App().currentFileName = "bench.tav";
+    DatabaseSettingsPath() = "bench.cnf";
+    QWidget window;
+    window.resize(1000, 700);
+    QWidget* table = RecordTableCreate(&window);
+    table->resize(window.size());
+    window.show();
+    ScriptedWindowSystem ws;
+    TableFill(App().anchor);
+    QApplication::processEvents();
+    int round = 0;
+    for (auto _ : state) {
+        SortOrderForm form = SortOrderFormFrom(CurrentSettings().SortKeys);
+        form.checked[0][0] = round % 2 == 1;
+        form.checked[0][8] = round % 2 == 0;
+        ++round;
+        SortOrderSetupAccept(form);
+        table->repaint();
+        QApplication::processEvents();
+        if (TableViewInstalled()->RowCount() != n) state.SkipWithError("rows");
+    }
+    delete table;
+    Fresh();
+}
+
+} // namespace
+
+BENCHMARK(BM_SortOrderAccept)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    if (!getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    // Accept writes "tav.cnf" and the database's settings file into the current folder.
+    char folder[] = "/tmp/tavimo-setup-bench-XXXXXX";
+    if (!mkdtemp(folder) || chdir(folder) != 0) return 1;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
