@@ -147,7 +147,7 @@ QDialog* PrintSetupDialogCreate(QWidget* owner) {
     portGrid->setVerticalSpacing(4);
     QRadioButton* ports[7];
     for (int p = 0; p < 7; ++p) {
-        ports[p] = new QRadioButton(QString::fromLatin1(kPorts[p]), port);
+        ports[p] = new GroupRadio(QString::fromLatin1(kPorts[p]), port);
         ports[p]->setObjectName(QString::number(kPortIdFirst + p));
         ports[p]->setChecked(form.port[p]);
         // LPT1 to LPT3 in the left column, COM1 to COM4 in the right.

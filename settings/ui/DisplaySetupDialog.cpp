@@ -101,7 +101,7 @@ QDialog* DisplaySetupDialogCreate(QWidget* owner) {
     viewGrid->setHorizontalSpacing(18);
     QRadioButton* views[6];
     for (int v = 0; v < 6; ++v) {
-        views[v] = new QRadioButton(QString::fromLatin1(kViewLabels[v]), viewBox);
+        views[v] = new GroupRadio(QString::fromLatin1(kViewLabels[v]), viewBox);
         views[v]->setObjectName(QString::number(kViewIds[v]));
         views[v]->setChecked(form.view[v]);
         viewGrid->addWidget(views[v], v / 3, v % 3);
@@ -112,7 +112,7 @@ QDialog* DisplaySetupDialogCreate(QWidget* owner) {
     fontRow->setSpacing(18);
     QRadioButton* fonts[3];
     for (int f = 0; f < 3; ++f) {
-        fonts[f] = new QRadioButton(QString::fromLatin1(kFontLabels[f]), fontBox);
+        fonts[f] = new GroupRadio(QString::fromLatin1(kFontLabels[f]), fontBox);
         fonts[f]->setObjectName(QString::number(kFontIds[f]));
         fonts[f]->setChecked(form.font[f]);
         fontRow->addWidget(fonts[f]);

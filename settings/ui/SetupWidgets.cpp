@@ -3,6 +3,7 @@
 #include "app/WindowSystem.h"
 
 #include <QDialog>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLineEdit>
@@ -62,6 +63,19 @@ QValidator::State ListSpin::validate(QString& text, int& pos) const {
     for (QChar c : text)
         if (c < QChar('0') || c > QChar('9')) return QValidator::Invalid;
     return QValidator::Acceptable;
+}
+
+void GroupRadio::focusInEvent(QFocusEvent* event) {
+    QRadioButton::focusInEvent(event);
+    const bool tabbed =
+        event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    if (!tabbed || isChecked() || !autoExclusive() || !parentWidget()) return;
+    for (QRadioButton* b :
+         parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly)) {
+        if (b == this || !b->isChecked() || !b->autoExclusive()) continue;
+        b->setFocus(event->reason());
+        return;
+    }
 }
 
 QHBoxLayout* SetupButtonsMake(QDialog* dialog, int acceptId, int cancelId, int helpId,

@@ -2,6 +2,7 @@
 // Cancel and Help, and how a dialog is run (a seam for tests).
 #pragma once
 
+#include <QRadioButton>
 #include <QSpinBox>
 
 #include <functional>
@@ -30,6 +31,17 @@ class ListSpin : public QSpinBox {
     int first_;
     int last_;
     bool typed_;
+};
+
+// A radio button of an automatic group (the buttons with the same parent). Tab into the
+// group lands on its checked button, as the arrow keys move the choice; with none checked
+// it lands on the first.
+class GroupRadio : public QRadioButton {
+  public:
+    GroupRadio(const QString& text, QWidget* parent) : QRadioButton(text, parent) {}
+
+  protected:
+    void focusInEvent(QFocusEvent* event) override;
 };
 
 // The buttons of a setup dialog: Accept (the default), Cancel and Help, with their ids.

@@ -46,7 +46,7 @@ QDialog* SortOrderSetupDialogCreate(QWidget* owner) {
         auto* list = new QVBoxLayout(box);
         list->setSpacing(4);
         for (int key = 0; key < 12; ++key) {
-            auto* b = new QRadioButton(QString::fromLatin1(kLabels[key]), box);
+            auto* b = new GroupRadio(QString::fromLatin1(kLabels[key]), box);
             b->setObjectName(QString::number(kIds[key][column]));
             b->setChecked(form.checked[column][key]);
             list->addWidget(b);

@@ -5,6 +5,7 @@
 #include "app/CommandHandlers.h"
 #include "settings/SetupDialogScene.h"
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -81,6 +82,27 @@ class SortOrderSetupDialogTest : public QObject {
         QCOMPARE(Checked(d.get()), (QList<int>{5, 2, 3}));
         Control<QRadioButton>(d.get(), 1423)->click();
         QCOMPARE(Checked(d.get()), (QList<int>{5, 2, 1}));
+    }
+
+    void tabLandsOnEachColumnsCheckedButtonAndTheArrowsChoose() {
+        CurrentSettings().SortKeys[2] = 0;
+        scene->GlobalFileFromCurrent();
+        std::unique_ptr<QDialog> d(SortOrderSetupDialogCreate(scene->owner.get()));
+        d->show();
+        QVERIFY(QTest::qWaitForWindowActive(d.get()));
+        Control<QRadioButton>(d.get(), 1401)->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("1402"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("1413"));
+        // No key chosen in the third column: Tab lands on its first button, unchecked.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("1423"));
+        QCOMPARE(Checked(d.get()), (QList<int>{2, 2, 0}));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("1413"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("1402"));
     }
 
     void acceptStoresTheKeysKeepsAKeyOutsideTheButtonsAndResorts() {

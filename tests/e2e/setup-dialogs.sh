@@ -1,0 +1,85 @@
+#!/bin/sh
+# The setup dialogs driven from the keyboard alone: Setup > Sort Order chooses new keys,
+# Setup > Display changes the columns, File > Save writes the records. Both settings files
+# hold the new values after each dialog, and the records are saved in the new order. Screenshots of the dialogs land in
+# the folder given as $2.
+# Runs under an X server (xvfb-run -a); every wait is bounded.
+# Usage: setup-dialogs.sh /path/to/tavimo [screenshot-folder]
+set -u
+program=$(realpath "$1")
+# shellcheck source-path=SCRIPTDIR source=lib.sh
+. "$(dirname "$0")/lib.sh"
+shots=$(shots_folder "${2:-}")
+
+cd "$folder" || fail "no temporary folder"
+database=$folder/house.tav
+printf '%s\n' \
+    'Lamp^A1^40.00^35^12^Jun^1990^Store^^^1^^^^^^^0^0^0^0^0' \
+    'Camera^B2^125.00^90^5^Mar^1994^Shop^^^1^1 year^^^^^^0^0^0^0^0' \
+    'Radio^C3^19.99^10^1^Jan^1993^^^^2^^^^^^^0^0^0^0^0' \
+    'Bicycle^D4^250.00^100^15^Mar^1992^^^^1^^^^^^^0^0^0^0^0' >"$database"
+# Settings lines end with line feed and carriage return. The print layout: Item at line 1
+# column 1, Serial # at line 1 column 20, headings on, no lines between records.
+printf '%s\n\r' "$database" '1 2 0 0 3 0 0 0 0 0 4 0 0 0' '1 0 0 0 0 0 1 1 2 3 0 1 0' \
+    '1 1 0 0 0 0 0 0 0 0 0 0 0 0 0 ' '1 20 0 0 0 0 0 0 0 0 0 0 0 0 0 ' '63 0 1 1 0 1 78' \
+    '0 320 600 100 40' >"$folder/tav.cnf"
+cp "$folder/tav.cnf" "$folder/house.cnf"
+
+# Line $2 of settings file $1, without its line end.
+line() {
+    tr -d '\r' <"$1" | sed -n "$2p"
+}
+
+program_start "$program"
+main=$(window_wait 150 "^Tavimo/2 - $database\$") || fail "no main window titled with the database"
+
+# Setup > Sort Order: the primary key moves from Item down to Cost (new), the secondary key
+# stays Serial # and the tertiary key moves from Cost (new) down to Value (today).
+press "$main" alt+e
+sleep 0.3
+xdotool key --clearmodifiers o
+sort=$(window_wait 50 '^TAV/2 - Sort Order Setup$') || fail "no Sort Order Setup dialog"
+sleep 0.3
+import -window root "$shots/sort-order.png"
+xdotool key --clearmodifiers Down Down Tab Tab Down
+sleep 0.2
+xdotool key --clearmodifiers Return
+window_gone 50 '^TAV/2 - Sort Order Setup$' || fail "Sort Order Setup still open after Enter"
+for f in tav.cnf house.cnf; do
+    keys=$(line "$folder/$f" 3)
+    [ "$keys" = "1 0 0 0 0 0 1 3 2 4 0 1 0" ] || fail "$f line 3 after Sort Order is '$keys'"
+done
+
+# Setup > Display: Item hidden (1 down to 0), Cost (new) shown at 5, Font Size Large.
+press "$main" alt+e
+sleep 0.3
+xdotool key --clearmodifiers d
+display=$(window_wait 50 '^TAV/2 - Display Setup$') || fail "no Display Setup dialog"
+sleep 0.3
+import -window root "$shots/display.png"
+xdotool key --clearmodifiers Down Tab Tab Up Up Up Up Up
+sleep 0.2
+xdotool key --clearmodifiers Return
+window_gone 50 '^TAV/2 - Display Setup$' || fail "Display Setup still open after Enter"
+for f in tav.cnf house.cnf; do
+    columns=$(line "$folder/$f" 2)
+    [ "$columns" = "0 2 5 0 3 0 0 0 0 0 4 0 0 0" ] || fail "$f line 2 after Display is '$columns'"
+    keys=$(line "$folder/$f" 3)
+    [ "$keys" = "1 0 0 0 0 0 1 3 2 4 0 1 0" ] || fail "$f line 3 after Display is '$keys'"
+done
+sleep 0.3
+import -window "$main" "$shots/table-after.png"
+
+# File > Save writes the records in list order, which is the table's: Cost (new) as text.
+press "$main" alt+f
+sleep 0.3
+xdotool key --clearmodifiers s
+tries=50
+while [ "$(cut -d^ -f1 "$database" | tr '\n' ' ')" != "Camera Radio Bicycle Lamp " ]; do
+    tries=$((tries - 1))
+    [ "$tries" -gt 0 ] || fail "saved records in the order $(cut -d^ -f1 "$database" | tr '\n' ' ')"
+    sleep 0.1
+done
+
+file_quit "$main"
+echo "PASS"
