@@ -2,6 +2,8 @@
 // limits, and Accept (both settings files written) against Cancel (nothing changed).
 #include "settings/ui/MultimediaSetupDialog.h"
 
+#include "app/ui/QtWindowSystem.h"
+
 #include "app/CommandHandlers.h"
 #include "app/ui/DialogExec.h"
 #include "db/TestRecords.h"
@@ -10,6 +12,7 @@
 #include "support/TestFiles.h"
 
 #include <QDialog>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -169,6 +172,22 @@ class MultimediaSetupDialogTest : public QObject {
         QCOMPARE(d->result(), int(QDialog::Rejected));
         QCOMPARE(SettingsFormat(CurrentSettings(), ""), before);
         QCOMPARE(std::string(CurrentSettings().MediaDirectory), std::string("/pics"));
+    }
+
+    void theChoosersFileDialogOpensTheFolderOfAPattern() {
+        // What MediaFileFind asks for in directory mode, as the real file dialog shows it.
+        FileDialogRequest request;
+        request.title = "Directory for MultiMedia files/objects";
+        request.okText = "Select";
+        request.initialName = tmp->path() + "/*.*";
+        std::unique_ptr<QFileDialog> dialog(QtFileDialogBuild(request, nullptr));
+        QCOMPARE(dialog->directory().absolutePath(), QString::fromStdString(tmp->path()));
+        QCOMPARE(dialog->nameFilters(), QStringList{QStringLiteral("*.*")});
+        QCOMPARE(dialog->labelText(QFileDialog::Accept), QStringLiteral("Select"));
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Directory for MultiMedia files/objects"));
+        request.initialName = "/*.*";
+        dialog.reset(QtFileDialogBuild(request, nullptr));
+        QCOMPARE(dialog->directory().absolutePath(), QStringLiteral("/"));
     }
 
     void helpButtonAndF1ShowTheSetupHelp() {
