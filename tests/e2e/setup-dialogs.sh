@@ -1,7 +1,9 @@
 #!/bin/sh
 # The setup dialogs driven from the keyboard alone: Setup > Sort Order chooses new keys,
-# Setup > Display changes the columns, File > Save writes the records. Both settings files
-# hold the new values after each dialog, and the records are saved in the new order. Screenshots of the dialogs land in
+# Setup > Display changes the columns, Print > All Records > To Clipboard copies the records
+# and File > Save writes them. Both settings files hold the new values after each dialog, the
+# clipboard holds exactly the text of the print layout, with the records in the new order,
+# and they are saved in that order too. xclip reads the clipboard. Screenshots of the dialogs land in
 # the folder given as $2.
 # Runs under an X server (xvfb-run -a); every wait is bounded.
 # Usage: setup-dialogs.sh /path/to/tavimo [screenshot-folder]
@@ -69,6 +71,31 @@ for f in tav.cnf house.cnf; do
 done
 sleep 0.3
 import -window "$main" "$shots/table-after.png"
+
+# Print > All Records > To Clipboard: "~To Clipboard" twice in the menu, so its key only
+# moves to the first of them; Enter runs it.
+press "$main" alt+p
+sleep 0.3
+xdotool key --clearmodifiers t
+sleep 0.2
+xdotool key --clearmodifiers Return
+sleep 0.5
+# Headings "Item" and "Serial #" at columns 1 and 20, the underline one longer, an empty
+# line, then one line per record in the order of the new keys: Cost (new) as text.
+printf '%s\n' 'Item               Serial #' '____________________________' '' \
+    'Camera             B2' 'Radio              C3' 'Bicycle            D4' \
+    'Lamp               A1' >"$folder/expected.txt"
+tries=30
+while :; do
+    xclip -o -selection clipboard >"$folder/clipboard.txt" 2>/dev/null && \
+        cmp -s "$folder/clipboard.txt" "$folder/expected.txt" && break
+    tries=$((tries - 1))
+    [ "$tries" -gt 0 ] || {
+        od -c "$folder/clipboard.txt" | head -20 >&2
+        fail "clipboard does not hold the records in the new order"
+    }
+    sleep 0.1
+done
 
 # File > Save writes the records in list order, which is the table's: Cost (new) as text.
 press "$main" alt+f
