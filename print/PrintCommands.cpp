@@ -28,13 +28,6 @@ class PortSink : public PrintSink {
     PrintDevice& device_;
 };
 
-// The record a one-record job works on: the selected record, but only when the table shows
-// it. With no record in the viewed group the table is empty and there is none.
-InventoryRecord* ShownSelectedRecord() {
-    InventoryRecord* r = SelectedRecord();
-    return r && InViewedGroup(r) ? r : nullptr;
-}
-
 // Tells the user why a job on the port ended early.
 void PortFailureReport(int port, const PrintDevice& device) {
     const std::string name = PortName(port);
@@ -84,7 +77,7 @@ void PrintAll() {
 
 void PrintRecord() {
     const Settings& s = CurrentSettings();
-    InventoryRecord* r = ShownSelectedRecord();
+    InventoryRecord* r = SelectedShownRecord();
     if (!r) return;
     PrintJob job;
     PrintJobStart(job, s, App().anchor, kPortLineEnd, kPortPageBreak);
@@ -126,7 +119,7 @@ void CopyAllToClipboard() {
 
 void CopyRecordToClipboard() {
     const Settings& s = CurrentSettings();
-    InventoryRecord* r = ShownSelectedRecord();
+    InventoryRecord* r = SelectedShownRecord();
     if (!r) return;
     PrintJob job;
     PrintJobStart(job, s, App().anchor, kClipboardLineEnd, kClipboardLineEnd);

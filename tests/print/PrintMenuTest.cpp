@@ -1,0 +1,151 @@
+// The print commands from the real main window: the Print menu's items and the tool bar's
+// printer and clipboard buttons, with the Qt clipboard and a pseudo-terminal as the port.
+#include "app/AppState.h"
+#include "app/ui/MainWindow.h"
+#include "app/ui/QtWindowSystem.h"
+#include "app/ui/UserMessages.h"
+#include "db/TestRecords.h"
+#include "print/PrintDevice.h"
+#include "views/TableFill.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QToolButton>
+#include <QtTest>
+
+#include <fcntl.h>
+#include <memory>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kSerial = 1, kCost = 2, kDay = 4, kMonth = 5, kYear = 6;
+
+QString Sp(int n) {
+    return QString(n, QLatin1Char(' '));
+}
+
+// The clipboard's text: every carriage return of the printed text is a line feed here.
+const QString kHeading = Sp(19) + "Serial #" + Sp(12) + "Cost" + Sp(16) + "Date Purchased\n" +
+                         QString(74, QLatin1Char('_')) + "\n\n";
+const QString kBlockA = Sp(19) + "S-A" + Sp(17) + "1.50  " + Sp(14) + " 5-Jan-1994\n\n";
+const QString kBlockB = Sp(19) + "S-B" + Sp(17) + "2.25  " + Sp(14) + "15-Feb-2001\n\n";
+
+} // namespace
+
+class PrintMenuTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<QtWindowSystem> qws;
+    std::unique_ptr<MainWindow> window;
+
+    QToolButton* Button(int id) {
+        return window->findChild<QToolButton*>(QStringLiteral("ToolBarButton%1").arg(id));
+    }
+    void Add(const char* item, const char* serial, const char* cost, const char* day,
+             const char* month, const char* year) {
+        App().anchor = ListInsert(App().anchor, MakeRecord({{0, item},
+                                                            {kSerial, serial},
+                                                            {kCost, cost},
+                                                            {kDay, day},
+                                                            {kMonth, month},
+                                                            {kYear, year}}));
+    }
+
+  private slots:
+    void init() {
+        FreshState();
+        StartupLoading() = false;
+        qws = std::make_unique<QtWindowSystem>();
+        WindowSystemInstall(qws.get());
+        window = std::make_unique<MainWindow>();
+        qws->SetWindows(window.get(), window->Client());
+        Add("A", "S-A", "1.5", "5", "Jan", "1994");
+        Add("B", "S-B", "2.25", "15", "Feb", "2001");
+        QCoreApplication::postEvent(window->Client(), new QEvent(UM_CREATETABLE));
+        QCoreApplication::sendPostedEvents(window->Client());
+        QCoreApplication::sendPostedEvents(window->Client());
+        QVERIFY(TableViewInstalled());
+        QCOMPARE(TableViewInstalled()->RowCount(), 2);
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    }
+    void cleanup() {
+        window.reset();
+        WindowSystemInstall(nullptr);
+        qws.reset();
+        PortDevicesReset();
+        FreshState();
+    }
+
+    void allRecordsToClipboardFromTheMenu() {
+        window->MenuAction(702)->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(),
+                 kHeading + kBlockA + "\n\n" + kBlockB + "\n\n");
+    }
+
+    void highlightedRecordToClipboardFromMenuAndToolBar() {
+        TableViewInstalled()->Select(1, 0);
+        window->MenuAction(704)->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(), kHeading + kBlockB);
+
+        TableViewInstalled()->Select(0, 0);
+        QToolButton* clipboard = Button(211);
+        QVERIFY(clipboard);
+        clipboard->click();
+        QCOMPARE(QGuiApplication::clipboard()->text(), kHeading + kBlockA);
+    }
+
+    void emptyViewedGroupCopiesNoRecord() {
+        CurrentSettings().ViewFlags[0] = 0;
+        CurrentSettings().ViewFlags[4] = 1;
+        TableFill(App().anchor);
+        QCOMPARE(TableViewInstalled()->RowCount(), 0);
+        Button(211)->click();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+        window->MenuAction(702)->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(), kHeading);
+    }
+
+    void printsToThePortFromMenuAndToolBar() {
+        const int master = posix_openpt(O_RDWR | O_NOCTTY);
+        QVERIFY(master >= 0);
+        grantpt(master);
+        unlockpt(master);
+        const std::string path = ptsname(master);
+        const int terminal = open(path.c_str(), O_RDWR | O_NOCTTY);
+        termios t{};
+        tcgetattr(terminal, &t);
+        cfmakeraw(&t);
+        tcsetattr(terminal, TCSANOW, &t);
+        PortDevices()[0].path = path;
+        CurrentSettings().LabelsAtTop = 0;
+
+        auto read = [&] {
+            QByteArray out;
+            char buffer[4096];
+            pollfd p{master, POLLIN, 0};
+            while (poll(&p, 1, 200) > 0) {
+                const ssize_t n = ::read(master, buffer, sizeof buffer);
+                if (n <= 0) break;
+                out.append(buffer, n);
+            }
+            return out;
+        };
+        auto port = [](QString s) {
+            return s.replace(QLatin1Char('\n'), QStringLiteral("\n\r")).toLatin1();
+        };
+        window->MenuAction(701)->trigger();
+        QCOMPARE(read(), port(kBlockA + "\n\n" + kBlockB + "\n\n"));
+        TableViewInstalled()->Select(1, 0);
+        Button(210)->click();
+        QCOMPARE(read(), port(kBlockB + "\n\n"));
+        window->MenuAction(703)->trigger();
+        QCOMPARE(read(), port(kBlockB + "\n\n"));
+        close(terminal);
+        close(master);
+    }
+};
+
+QTEST_MAIN(PrintMenuTest)
+#include "PrintMenuTest.moc"
