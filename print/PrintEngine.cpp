@@ -190,8 +190,9 @@ AmountFormats AmountWidths(InventoryRecord* anchor) {
 }
 
 size_t LineLength(std::string_view text) {
-    const size_t end = text.find_last_of("\n\r\f");
-    return end == std::string_view::npos ? text.size() : text.size() - end - 1;
+    size_t i = text.size();
+    while (i > 0 && text[i - 1] != '\n' && text[i - 1] != '\r' && text[i - 1] != '\f') --i;
+    return text.size() - i;
 }
 
 void ColumnPad(std::string& text, int column) {
@@ -296,11 +297,12 @@ InventoryRecord* PrintJobRun(PrintJob& job, PrintSink& sink, InventoryRecord* an
     JobHeadingEmit(job, sink);
     InventoryRecord* r = ViewFirst(anchor);
     if (!r || !InViewedGroup(r)) return nullptr;
-    InventoryRecord* const last = ViewLast(r);
+    // Up to and including the last record of the viewed group, where ViewNext stays put.
     for (;;) {
         PageStep(job, r, sink);
-        if (r == last || sink.Failed()) return r;
-        r = ViewNext(r);
+        InventoryRecord* next = ViewNext(r);
+        if (next == r || sink.Failed()) return r;
+        r = next;
     }
 }
 

@@ -1,0 +1,145 @@
+// Printing all records: to the Qt clipboard (the text built twice, then handed over), and to a
+// port's device, a pseudo-terminal drained by a reader thread or /dev/null.
+//   build/bench/print_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+#include "BenchData.h"
+
+#include "app/AppState.h"
+#include "app/CommandHandlers.h"
+#include "app/ui/QtWindowSystem.h"
+#include "db/DatabaseFile.h"
+#include "print/PrintDevice.h"
+#include "settings/Settings.h"
+#include "support/ScriptedWindowSystem.h"
+
+#include <QApplication>
+#include <QClipboard>
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+void Fresh() {
+    AppStateReset();
+    SettingsReset();
+    SettingsSetDefaults(CurrentSettings());
+    PortDevicesReset();
+}
+
+// state.range(1): 0 the default layout (three fields on the first of two lines), 1 every
+// column placed on four lines with the Description wrapped.
+void Load(const benchmark::State& state) {
+    Fresh();
+    const std::string text = BenchDatabaseText(static_cast<int>(state.range(0)));
+    App().anchor = DatabaseParse(text.data(), text.size());
+    if (state.range(1) == 0) return;
+    Settings& s = CurrentSettings();
+    const int line[14] = {1, 1, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4};
+    const int column[14] = {1, 34, 50, 62, 70, 1, 34, 60, 1, 20, 40, 1, 34, 60};
+    for (int c = 0; c < 14; ++c) {
+        s.PrintLine[c] = line[c];
+        s.PrintColumn[c] = column[c];
+    }
+    s.PrintLine[14] = 4;
+    s.WrapLeftColumn = 10;
+    s.WrapRightColumn = 30;
+}
+
+void BM_CopyAllToQtClipboard(benchmark::State& state) {
+    Load(state);
+    QtWindowSystem qws;
+    WindowSystemInstall(&qws);
+    qsizetype size = 0;
+    for (auto _ : state) {
+        PrintAllToClipboardCommand();
+        size = QGuiApplication::clipboard()->text().size();
+    }
+    state.counters["chars"] = static_cast<double>(size);
+    WindowSystemInstall(nullptr);
+    Fresh();
+}
+
+void BM_CopyAllToClipboardCore(benchmark::State& state) {
+    Load(state);
+    ScriptedWindowSystem ws;
+    for (auto _ : state) {
+        PrintAllToClipboardCommand();
+        benchmark::DoNotOptimize(ws.clipboard.data());
+        ws.events.clear();
+    }
+    state.counters["bytes"] = static_cast<double>(ws.clipboard.size());
+    Fresh();
+}
+
+void BM_PrintAllToPty(benchmark::State& state) {
+    Load(state);
+    ScriptedWindowSystem ws;
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    grantpt(master);
+    unlockpt(master);
+    const std::string path = ptsname(master);
+    const int terminal = open(path.c_str(), O_RDWR | O_NOCTTY);
+    termios t{};
+    tcgetattr(terminal, &t);
+    cfmakeraw(&t);
+    tcsetattr(terminal, TCSANOW, &t);
+    PortDevices()[0].path = path;
+    std::atomic<bool> stop{false};
+    std::atomic<size_t> received{0};
+    std::thread reader([&] {
+        char buffer[1 << 16];
+        while (!stop) {
+            pollfd p{master, POLLIN, 0};
+            if (poll(&p, 1, 50) <= 0) continue;
+            const ssize_t n = read(master, buffer, sizeof buffer);
+            if (n > 0) received += static_cast<size_t>(n);
+        }
+    });
+    for (auto _ : state) PrintAllCommand();
+    stop = true;
+    reader.join();
+    close(terminal);
+    close(master);
+    if (!ws.Messages().empty()) state.SkipWithError(ws.Messages()[0].c_str());
+    state.counters["bytes"] =
+        static_cast<double>(received) / static_cast<double>(state.iterations());
+    Fresh();
+}
+
+void BM_PrintAllToDevNull(benchmark::State& state) {
+    Load(state);
+    ScriptedWindowSystem ws;
+    PortDevices()[0].path = "/dev/null";
+    for (auto _ : state) PrintAllCommand();
+    if (!ws.Messages().empty()) state.SkipWithError(ws.Messages()[0].c_str());
+    Fresh();
+}
+
+void Sizes(benchmark::internal::Benchmark* b) {
+    for (int layout : {0, 1})
+        for (int n : {1000, 10000, 100000}) b->Args({n, layout});
+    b->Unit(benchmark::kMillisecond);
+}
+
+} // namespace
+
+BENCHMARK(BM_CopyAllToQtClipboard)->Apply(Sizes);
+BENCHMARK(BM_CopyAllToClipboardCore)->Apply(Sizes);
+BENCHMARK(BM_PrintAllToPty)->Apply(Sizes);
+BENCHMARK(BM_PrintAllToDevNull)->Apply(Sizes);
+
+int main(int argc, char** argv) {
+    if (!getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
