@@ -97,23 +97,30 @@ ParseOutcome CommaParse(InventoryRecord* r, const char* text, size_t size, size_
         if (layout.position[f] > 0) order[wanted++] = f;
     std::sort(order, order + wanted,
               [&](int a, int b) { return layout.position[a] < layout.position[b]; });
-    int field = 1; // number of the field that starts at `at`
-    size_t at = 0; // its first byte in the line
+    // One walk over the line: `p` is at the start of field number `field`, or inside it.
+    const unsigned char* p = line;
+    const unsigned char* const end = line + length;
+    int field = 1;
     for (int k = 0; k < wanted; ++k) {
         const int f = order[k];
         const int n = layout.position[f];
         while (field < n) {
-            const void* comma = memchr(line + at, ',', length - at);
-            if (!comma) break;
-            at = static_cast<size_t>(static_cast<const unsigned char*>(comma) - line) + 1;
+            p = static_cast<const unsigned char*>(memchr(p, ',', static_cast<size_t>(end - p)));
+            // A field number beyond the line's last field gives an empty field.
+            if (!p) break;
+            ++p;
             ++field;
         }
-        // A field number beyond the line's last field gives an empty field.
-        if (field < n) break;
-        const void* comma = memchr(line + at, ',', length - at);
-        const size_t end =
-            comma ? static_cast<size_t>(static_cast<const unsigned char*>(comma) - line) : length;
-        FieldTake(r, f, line + at, end - at, false);
+        if (!p) break;
+        char* out = RecordField(r, f);
+        const size_t room = static_cast<size_t>(RecordFieldWidth(f) - 1);
+        size_t i = 0;
+        for (const unsigned char* q = p; q < end && i < room; ++q) {
+            const unsigned char c = *q;
+            if (c == ',' || Stops(c)) break;
+            out[i++] = c == '^' ? ' ' : static_cast<char>(c); // the file cannot hold a caret
+        }
+        out[i] = '\0';
     }
     pos = next;
     return ParseOutcome::Parsed;
