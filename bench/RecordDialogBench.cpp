@@ -97,8 +97,36 @@ void BM_ChangePress(benchmark::State& state) {
     RecordDialogRunnerSet(nullptr);
 }
 
+// Opening the Change dialog (its load and the four lists) and closing it again.
+void BM_ChangeOpen(benchmark::State& state) {
+    Inventory inventory(static_cast<int>(state.range(0)));
+    TableViewInstalled()->Select(static_cast<int>(state.range(0) / 2), 0);
+    RecordDialogRunnerSet([](AddChangeDialog& d) {
+        d.show();
+        QApplication::processEvents();
+    });
+    for (auto _ : state) RecordChangeCommand();
+    RecordDialogRunnerSet(nullptr);
+}
+
+// What every refill after a load adds: the texts of every record into the four lists.
+void BM_ValueListsRefill(benchmark::State& state) {
+    Fresh();
+    const std::string text = BenchDatabaseText(static_cast<int>(state.range(0)));
+    App().anchor = DatabaseParse(text.data(), text.size());
+    for (auto _ : state) {
+        state.PauseTiming();
+        ValueListsReset();
+        state.ResumeTiming();
+        ValueListsRefill();
+    }
+    Fresh();
+}
+
 } // namespace
 
+BENCHMARK(BM_ChangeOpen)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ValueListsRefill)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AddPress)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChangePress)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
