@@ -154,7 +154,9 @@ void AddChangeDialog::Build() {
     grid->setColumnMinimumWidth(2, 10);
     int row = 0;
     auto left = [&](const char* text, QWidget* field) {
-        grid->addWidget(label(text), row, 0);
+        QLabel* l = label(text);
+        l->setBuddy(field); // names the field for screen readers
+        grid->addWidget(l, row, 0);
         grid->addWidget(field, row, 1);
         ++row;
     };
@@ -190,7 +192,9 @@ void AddChangeDialog::Build() {
 
     int right = 0;
     auto rightField = [&](const char* text, QWidget* field) {
-        grid->addWidget(label(text), right, 3);
+        QLabel* l = label(text);
+        l->setBuddy(field);
+        grid->addWidget(l, right, 3);
         grid->addWidget(field, right, 4);
         ++right;
     };
