@@ -154,17 +154,17 @@ QDialog* PrintSetupDialogCreate(QWidget* owner) {
         portGrid->addWidget(ports[p], p < 3 ? p : p - 3, p < 3 ? 0 : 1);
     }
 
-    auto* right_side = new QVBoxLayout;
-    right_side->setSpacing(10);
-    right_side->addWidget(page);
-    right_side->addWidget(wrap);
-    right_side->addWidget(port);
-    right_side->addStretch();
+    auto* rightSide = new QVBoxLayout;
+    rightSide->setSpacing(10);
+    rightSide->addWidget(page);
+    rightSide->addWidget(wrap);
+    rightSide->addWidget(port);
+    rightSide->addStretch();
 
     auto* body = new QHBoxLayout;
     body->setSpacing(12);
     body->addWidget(fields);
-    body->addLayout(right_side);
+    body->addLayout(rightSide);
 
     auto accept = [=] {
         PrintSetupForm chosen{};
