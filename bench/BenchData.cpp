@@ -1,9 +1,23 @@
 #include "BenchData.h"
 
+#include <array>
 #include <fstream>
 #include <random>
+#include <vector>
 
-std::string BenchDatabaseText(int n, unsigned seed) {
+const char* BenchKindName(BenchKind kind) {
+    switch (kind) {
+    case BenchKind::Ordinary:
+        return "ordinary";
+    case BenchKind::TieHeavy:
+        return "tie-heavy";
+    case BenchKind::SharedPrefix:
+        return "shared-prefix";
+    }
+    return "?";
+}
+
+std::string BenchDatabaseText(int n, unsigned seed, BenchKind kind) {
     static const char* const kItems[] = {
         "Television", "Camera", "Lamp",      "Chair",    "Sofa",         "Table",
         "Bicycle",    "Drill",  "Laptop",    "Phone",    "Refrigerator", "Washing machine",
@@ -17,11 +31,28 @@ std::string BenchDatabaseText(int n, unsigned seed) {
     auto pick = [&](int count) { return static_cast<int>(rng() % static_cast<unsigned>(count)); };
     std::string out;
     out.reserve(static_cast<size_t>(n) * 120);
+    // Keys (Item, Serial #, Cost (new)) given out so far, for the tie-heavy kind to repeat.
+    std::vector<std::array<std::string, 3>> keys;
     for (int i = 0; i < n; ++i) {
         std::string item = kItems[pick(23)];
         if (pick(3) == 0) item += " " + std::to_string(pick(50));
         std::string serial = pick(4) == 0 ? "" : "SN" + std::to_string(rng() % 1000000);
         std::string cost = std::to_string(pick(5000)) + "." + std::to_string(10 + pick(90));
+        if (kind == BenchKind::SharedPrefix) {
+            item = "Living room furniture, oak #";
+            serial = "SN" + std::to_string(rng() % 1000000);
+        }
+        if (kind == BenchKind::TieHeavy) {
+            // Every fourth record takes the key of an earlier one.
+            if (i % 4 == 3 && !keys.empty()) {
+                const auto& k = keys[rng() % keys.size()];
+                item = k[0];
+                serial = k[1];
+                cost = k[2];
+            } else {
+                keys.push_back({item, serial, cost});
+            }
+        }
         std::string value = std::to_string(pick(4000));
         out += item + "^" + serial + "^" + cost + "^" + value + "^" + std::to_string(1 + pick(28)) +
                "^" + kMonths[pick(12)] + "^" + std::to_string(1980 + pick(46)) +
@@ -33,8 +64,10 @@ std::string BenchDatabaseText(int n, unsigned seed) {
     return out;
 }
 
-std::string BenchDatabaseFile(int n) {
-    std::string path = "/tmp/tavimo-bench-" + std::to_string(n) + ".tav";
-    std::ofstream(path, std::ios::binary) << BenchDatabaseText(n);
+std::string BenchDatabaseFile(int n, BenchKind kind) {
+    std::string path = "/tmp/tavimo-bench-" + std::to_string(n) +
+                       (kind == BenchKind::Ordinary ? "" : std::string("-") + BenchKindName(kind)) +
+                       ".tav";
+    std::ofstream(path, std::ios::binary) << BenchDatabaseText(n, 7, kind);
     return path;
 }

@@ -12,6 +12,9 @@
 #include <new>
 #include <sys/stat.h>
 #include <unistd.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 size_t DatabaseLineBuild(const InventoryRecord* r, char out[1024]) {
     size_t len = 0;
@@ -58,15 +61,11 @@ DatabaseReader::~DatabaseReader() {
 }
 
 void DatabaseReader::EndLine() {
-    if (pending_) {
-        try {
-            records_.push_back(pending_);
-        } catch (const std::bad_alloc&) {
-            // No memory for one more record: what was read so far is kept.
-            RecordFree(pending_);
-            complete_ = false;
-            ended_ = true;
-        }
+    if (pending_ && !builder_.Add(pending_)) {
+        // No memory for one more record: what was read so far is kept.
+        RecordFree(pending_);
+        complete_ = false;
+        ended_ = true;
     }
     pending_ = nullptr;
     field_ = 0;
@@ -84,6 +83,25 @@ struct StopTable {
     }
 };
 constexpr StopTable kStops;
+
+// The position of the first byte at or after `i` that ends a field, or `size`.
+size_t FieldEnd(const unsigned char* p, size_t i, size_t size) {
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: a byte ends a field when it is "^" or at most 26.
+    const __m128i caret = _mm_set1_epi8('^');
+    const __m128i control = _mm_set1_epi8(26);
+    while (i + 16 <= size) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const __m128i stops =
+            _mm_or_si128(_mm_cmpeq_epi8(v, caret), _mm_cmpeq_epi8(_mm_min_epu8(v, control), v));
+        const int mask = _mm_movemask_epi8(stops);
+        if (mask != 0) return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+        i += 16;
+    }
+#endif
+    while (i < size && !kStops.stop[p[i]]) ++i;
+    return i;
+}
 
 } // namespace
 
@@ -120,8 +138,7 @@ void DatabaseReader::Feed(const char* data, size_t size) {
             if (!lf) break;
             i = static_cast<size_t>(static_cast<const unsigned char*>(lf) - p);
         } else {
-            size_t j = i;
-            while (j < size && !kStops.stop[p[j]]) ++j;
+            const size_t j = FieldEnd(p, i, size);
             // A field too long for its width (a file written elsewhere) is cut.
             size_t n = std::min(j - i, room_);
             memcpy(out_, p + i, n);
@@ -147,9 +164,7 @@ InventoryRecord* DatabaseReader::Finish() {
     if (pending_) RecordFree(pending_);
     pending_ = nullptr;
     ended_ = true;
-    InventoryRecord* first = ListBuild(records_);
-    records_.clear();
-    return first;
+    return builder_.Finish();
 }
 
 InventoryRecord* DatabaseParse(const char* data, size_t size) {

@@ -4,6 +4,7 @@
 
 #include "db/FileReplace.h"
 #include "db/InventoryRecord.h"
+#include "db/RecordList.h"
 
 #include <cstddef>
 #include <functional>
@@ -45,7 +46,7 @@ class DatabaseReader {
   private:
     void EndLine();
     void StartField();
-    std::vector<InventoryRecord*> records_;
+    ListBuilder builder_;
     InventoryRecord* pending_ = nullptr;
     int field_ = 0;
     char* out_ = nullptr; // where the current field's next byte goes

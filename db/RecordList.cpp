@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <new>
 
 InventoryRecord* ListFirst(InventoryRecord* r) {
@@ -73,7 +74,9 @@ namespace {
 constexpr int kSortKeyField[13] = {-1, 0, 1, 2, 3, -1 /* date */, 7, 10, 11, 12, 13, 14, 15};
 
 void Append(char* out, int& len, const char* text) {
-    while (*text && len < kSortKeyMax) out[len++] = *text++;
+    const size_t n = strnlen(text, static_cast<size_t>(kSortKeyMax - len));
+    memcpy(out + len, text, n);
+    len += static_cast<int>(n);
 }
 
 } // namespace
@@ -131,47 +134,57 @@ InventoryRecord* ListInsert(InventoryRecord* anchor, InventoryRecord* r) {
 
 namespace {
 
-// One record's key, built once: its first eight bytes as a big-endian number (so that most
-// comparisons are one integer compare), the whole text and the arrival position.
+// One record's key, built once: its first sixteen bytes as two big-endian numbers (so that
+// most comparisons are integer compares), the rest of its text and its arrival position.
+constexpr uint32_t kHeadBytes = 16;
 struct KeyedRecord {
-    uint64_t head;
-    const unsigned char* key;
+    uint64_t head[2];
+    const unsigned char* rest; // the bytes after the first sixteen
+    InventoryRecord* record;
     uint32_t length;
     uint32_t arrival;
 };
 
-bool KeyedLess(const KeyedRecord& a, const KeyedRecord& b) {
-    if (a.head != b.head) return a.head < b.head;
-    // Keys hold no NUL, so equal heads of keys of at most eight bytes are equal keys.
-    if (a.length > 8 || b.length > 8) {
-        const uint32_t n = std::min(a.length, b.length);
-        if (n > 8) {
-            const int c = memcmp(a.key + 8, b.key + 8, n - 8);
-            if (c != 0) return c < 0;
-        }
-        if (a.length != b.length) return a.length < b.length;
+// Keys hold no NUL, so the zero bytes that pad a short key's head rank it before any
+// longer key it is a prefix of.
+int KeyedCompare(const KeyedRecord& a, const KeyedRecord& b) {
+    if (a.head[0] != b.head[0]) return a.head[0] < b.head[0] ? -1 : 1;
+    if (a.head[1] != b.head[1]) return a.head[1] < b.head[1] ? -1 : 1;
+    const uint32_t n = std::min(a.length, b.length);
+    if (n > kHeadBytes) {
+        const int c = memcmp(a.rest, b.rest, n - kHeadBytes);
+        if (c != 0) return c;
     }
-    return a.arrival < b.arrival;
+    return a.length == b.length ? 0 : a.length < b.length ? -1 : 1;
+}
+
+bool KeyedLess(const KeyedRecord& a, const KeyedRecord& b) {
+    const int c = KeyedCompare(a, b);
+    return c != 0 ? c < 0 : a.arrival < b.arrival;
 }
 
 bool KeyedEqual(const KeyedRecord& a, const KeyedRecord& b) {
-    return a.head == b.head && a.length == b.length &&
-           (a.length <= 8 || memcmp(a.key + 8, b.key + 8, a.length - 8) == 0);
+    return KeyedCompare(a, b) == 0;
 }
 
-// Storage for the key texts, in large pieces that are never moved.
+// Storage for the key texts, in pieces that are never moved, growing to 1 MiB each.
 class KeyArena {
   public:
+    KeyArena() = default;
+    KeyArena(const KeyArena&) = delete;
+    KeyArena& operator=(const KeyArena&) = delete;
     ~KeyArena() {
         for (unsigned char* p : pieces_) delete[] p;
     }
+    // Room for `n` bytes (at most kSortKeyMax); throws std::bad_alloc when there is none.
     unsigned char* Take(size_t n) {
         if (n > room_) {
-            constexpr size_t kPiece = 1 << 20;
+            const size_t piece = std::min<size_t>(
+                size_t{4096} << std::min<size_t>(pieces_.size(), 8), size_t{1} << 20);
             pieces_.reserve(pieces_.size() + 1);
-            pieces_.push_back(new unsigned char[kPiece]);
+            pieces_.push_back(new unsigned char[piece]);
             next_ = pieces_.back();
-            room_ = kPiece;
+            room_ = piece;
         }
         unsigned char* p = next_;
         next_ += n;
@@ -206,40 +219,68 @@ int FullCompare(const InventoryRecord* a, const InventoryRecord* b) {
 
 } // namespace
 
-InventoryRecord* ListBuild(std::vector<InventoryRecord*>& records) {
-    if (records.empty()) return nullptr;
-    try {
-        std::vector<KeyedRecord> keyed(records.size());
-        KeyArena arena;
-        char key[kSortKeyMax + 1];
-        for (size_t i = 0; i < records.size(); ++i) {
-            const int len = SortKeyBuild(records[i], key);
-            KeyedRecord& k = keyed[i];
-            unsigned char* text = arena.Take(static_cast<size_t>(len));
-            memcpy(text, key, static_cast<size_t>(len));
-            k.key = text;
-            k.length = static_cast<uint32_t>(len);
-            k.arrival = static_cast<uint32_t>(i);
-            unsigned char head[8] = {};
-            memcpy(head, key, std::min(len, 8));
-            k.head = 0;
-            for (unsigned char b : head) k.head = k.head << 8 | b;
-        }
-        std::sort(keyed.begin(), keyed.end(), KeyedLess);
-        RunsReverse(keyed.begin(), keyed.end(), KeyedEqual);
-        InventoryRecord* prev = nullptr;
-        for (const KeyedRecord& k : keyed) {
-            InventoryRecord* r = records[k.arrival];
-            r->prev = prev;
-            r->next = nullptr;
-            if (prev) prev->next = r;
-            prev = r;
-        }
-        return records[keyed.front().arrival];
-    } catch (const std::bad_alloc&) {
-        // No memory for the keys: the same order without them.
-        return ListBuildUnkeyed(records);
+struct ListBuilder::Keys {
+    std::vector<KeyedRecord> keyed;
+    KeyArena arena;
+};
+
+ListBuilder::ListBuilder() = default;
+ListBuilder::~ListBuilder() = default;
+
+bool ListBuilder::Add(InventoryRecord* r) {
+    char key[kSortKeyMax + 1];
+    const uint32_t len = static_cast<uint32_t>(SortKeyBuild(r, key));
+    KeyedRecord k;
+    unsigned char head[kHeadBytes] = {};
+    memcpy(head, key, std::min(len, kHeadBytes));
+    for (int h = 0; h < 2; ++h) {
+        k.head[h] = 0;
+        for (int b = 0; b < 8; ++b) k.head[h] = k.head[h] << 8 | head[h * 8 + b];
     }
+    try {
+        if (!keys_) keys_ = std::make_unique<Keys>();
+        std::vector<KeyedRecord>& keyed = keys_->keyed;
+        if (keyed.size() == keyed.capacity()) keyed.reserve(std::max<size_t>(64, keyed.size() * 2));
+        k.rest = nullptr;
+        if (len > kHeadBytes) {
+            unsigned char* rest = keys_->arena.Take(len - kHeadBytes);
+            memcpy(rest, key + kHeadBytes, len - kHeadBytes);
+            k.rest = rest;
+        }
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    k.record = r;
+    k.length = len;
+    k.arrival = static_cast<uint32_t>(keys_->keyed.size());
+    keys_->keyed.push_back(k); // within the capacity reserved above
+    return true;
+}
+
+InventoryRecord* ListBuilder::Finish() {
+    if (!keys_ || keys_->keyed.empty()) return nullptr;
+    std::vector<KeyedRecord>& keyed = keys_->keyed;
+    std::sort(keyed.begin(), keyed.end(), KeyedLess);
+    RunsReverse(keyed.begin(), keyed.end(), KeyedEqual);
+    InventoryRecord* prev = nullptr;
+    for (const KeyedRecord& k : keyed) {
+        InventoryRecord* r = k.record;
+        r->prev = prev;
+        r->next = nullptr;
+        if (prev) prev->next = r;
+        prev = r;
+    }
+    InventoryRecord* first = keyed.front().record;
+    keys_.reset();
+    return first;
+}
+
+InventoryRecord* ListBuild(std::vector<InventoryRecord*>& records) {
+    ListBuilder builder;
+    for (InventoryRecord* r : records)
+        // No memory for the keys: the same order without them.
+        if (!builder.Add(r)) return ListBuildUnkeyed(records);
+    return builder.Finish();
 }
 
 InventoryRecord* ListBuildUnkeyed(std::vector<InventoryRecord*>& records) {

@@ -5,6 +5,7 @@
 #include "db/InventoryRecord.h"
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 // Longest sort-key text, without its terminator.
@@ -26,6 +27,26 @@ InventoryRecord* ViewLast(InventoryRecord* r);
 InventoryRecord* ListInsert(InventoryRecord* anchor, InventoryRecord* r);
 // Rebuilds the whole list in the order of the current sort keys; returns the first record.
 InventoryRecord* ListResort(InventoryRecord* anchor);
+// Builds a list from unlinked records given one by one in arrival order, in the order that
+// inserting them one by one into an empty list gives; each key is built once, as its record
+// arrives (while the record is still in the cache).
+class ListBuilder {
+  public:
+    ListBuilder();
+    ~ListBuilder();
+    ListBuilder(const ListBuilder&) = delete;
+    ListBuilder& operator=(const ListBuilder&) = delete;
+    // Takes a record; false (and the record is not taken) when there is no memory for its key.
+    bool Add(InventoryRecord* r);
+    // Links the records taken and returns the first (null for none); the builder is empty
+    // again afterwards. Needs no memory of its own.
+    InventoryRecord* Finish();
+
+  private:
+    struct Keys;
+    std::unique_ptr<Keys> keys_;
+};
+
 // Links unlinked records, given in arrival order, into a new list exactly as inserting them
 // one by one into an empty list would; returns the first record (null for none). Each key is
 // built once; without memory for the keys the same order is reached without them.

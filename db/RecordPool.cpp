@@ -11,7 +11,7 @@ namespace {
 
 // Blocks are carved from larger anonymous mappings so that 100k records do not need
 // 20,000 separate system calls; pages are committed by the system as they are touched.
-constexpr size_t kBlocksPerChunk = 256;
+constexpr size_t kBlocksPerChunk = 1024;
 
 struct Pool {
     InventoryRecord* freeList = nullptr;
@@ -32,6 +32,7 @@ char* NewBlock(Pool& p) {
         void* m = mmap(nullptr, kBlocksPerChunk * kPoolBlockSize, PROT_READ | PROT_WRITE,
                        MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (m == MAP_FAILED) return nullptr;
+        madvise(m, kBlocksPerChunk * kPoolBlockSize, MADV_HUGEPAGE);
         p.chunk = static_cast<char*>(m);
         p.chunkBlocksUsed = 0;
     }
@@ -46,6 +47,8 @@ InventoryRecord* RecordAlloc() {
     if (p.freeList) {
         InventoryRecord* r = p.freeList;
         p.freeList = r->next;
+        // Released records lie anywhere; fetching the next one now hides the wait for it.
+        __builtin_prefetch(p.freeList, 1);
         return r;
     }
     if (p.blockRecordsUsed == kRecordsPerBlock) {

@@ -325,9 +325,9 @@ TEST_F(DatabaseFileTest, MemoryThatCannotBeHadEndsTheReadWithTheWarning) {
     // these 400,000 bytes would need about 330 MB.
     const std::string path = dir + "/feeds.tav";
     WriteFile(path, std::string(400000, '\n'));
-    // Limits that leave room for different amounts, so the pool, the list of records read
-    // or the sort's keys run out first.
-    for (long headroom : {6L << 20, 13L << 20, 20L << 20, 33L << 20, 50L << 20}) {
+    // Limits that leave room for many different amounts, so that the pool, the keys of the
+    // records read and the sort's own needs each run out first somewhere.
+    for (long headroom = 4L << 20; headroom < 64L << 20; headroom += 1437L << 10) {
         SCOPED_TRACE(headroom);
         const int result = RunInChild([&] {
             ScriptedWindowSystem ws;
