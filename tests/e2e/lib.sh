@@ -7,9 +7,11 @@
 folder=$(mktemp -d /tmp/tavimo-e2e-XXXXXX)
 log=$folder.log
 pid=
+wm=
 
 e2e_cleanup() {
     if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi
+    if [ -n "$wm" ]; then kill "$wm" 2>/dev/null || true; fi
     rm -rf "$folder" "$log"
 }
 trap e2e_cleanup EXIT
@@ -83,4 +85,70 @@ file_quit() {
     rc=$?
     pid=
     [ "$rc" -eq 0 ] || fail "exit code $rc"
+}
+
+# A real window manager (openbox) on the display, for stacking, focus and frames; ended when
+# the script exits. Waits up to 5 s until it has taken the display over.
+wm_start() {
+    openbox --sm-disable >/dev/null 2>&1 &
+    wm=$!
+    tries=50
+    until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+        [ "$tries" -gt 0 ] || fail "openbox did not start"
+        sleep 0.1
+        tries=$((tries - 1))
+    done
+}
+
+# The managed windows in the window manager's stacking order, bottom first, as decimal ids
+# (the ones xdotool prints).
+wm_stacking() {
+    for hex in $(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/^[^#]*#//; s/,/ /g'); do
+        printf '%d\n' "$hex"
+    done
+}
+
+# The window that has the keyboard, as the window manager sees it (decimal id).
+wm_active() {
+    printf '%d\n' "$(xprop -root _NET_ACTIVE_WINDOW | sed 's/^[^#]*# *//; s/,.*//')"
+}
+
+# The first managed window of type $1 (SPLASH, DIALOG, NORMAL ...), or nothing.
+wm_window_of_type() {
+    for w in $(wm_stacking); do
+        if xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q "_NET_WM_WINDOW_TYPE_$1"; then
+            echo "$w"
+            return 0
+        fi
+    done
+    return 1
+}
+
+# True when window $1 is stacked above window $2.
+wm_above() {
+    wm_stacking | awk -v a="$1" -v b="$2" '$1 == a { at = NR } $1 == b { bt = NR }
+        END { exit !(at && bt && at > bt) }'
+}
+
+# Prints window $1's frame as "left top right bottom" in screen pixels (the right and bottom
+# edges just outside it).
+wm_frame() {
+    info=$(xwininfo -id "$1")
+    x=$(echo "$info" | sed -n 's/^ *Absolute upper-left X: *//p')
+    y=$(echo "$info" | sed -n 's/^ *Absolute upper-left Y: *//p')
+    w=$(echo "$info" | sed -n 's/^ *Width: *//p')
+    h=$(echo "$info" | sed -n 's/^ *Height: *//p')
+    # _NET_FRAME_EXTENTS: left, right, top, bottom
+    set -- $(xprop -id "$1" _NET_FRAME_EXTENTS | sed 's/^[^=]*= *//; s/,/ /g')
+    echo "$((x - $1)) $((y - $3)) $((x + w + $2)) $((y + h + $4))"
+}
+
+# Fails unless window $1's whole frame lies on the screen.
+frame_on_screen() {
+    set -- "$1" $(wm_frame "$1")
+    root=$(xwininfo -root)
+    sw=$(echo "$root" | sed -n 's/^ *Width: *//p')
+    sh=$(echo "$root" | sed -n 's/^ *Height: *//p')
+    [ "$2" -ge 0 ] && [ "$3" -ge 0 ] && [ "$4" -le "$sw" ] && [ "$5" -le "$sh" ] ||
+        fail "frame of window $1 at $2,$3 to $4,$5 is not within the ${sw}x$sh screen"
 }
