@@ -1,7 +1,7 @@
 #!/bin/sh
 # Keyboard only: File > Export > Comma Delimitted with a layout typed into the dialog and a
 # file name typed into the file dialog; then File > New and File > Import > Comma Delimitted
-# of that file with the same layout. The exported bytes are checked, and the imported
+# of that file with the same layout; then the same with Columns of data. The exported bytes are checked, and the imported
 # records through the file that the first Save (a Save As, since the records came from an
 # import) writes; the import file itself is left alone. Screenshots go to the output folder
 # (default: a temporary one). Run under an X server (xvfb-run -a); every wait is bounded.
@@ -103,6 +103,65 @@ expected=$(printf '%s\n' "Bicycle^B-77^250.00$rest" "Camera^SN-1001^499.00$rest"
 [ "$(od -An -c <"$saved")" = "$expected" ] || fail "imported records differ: $(cat "$saved")"
 [ "$(od -An -c <"$export_file")" = "$(printf 'B-77,Bicycle,250.00\n\rSN-1001,Camera,499.00\n\rD1,Desk; oak,250.00\n\r' | od -An -c)" ] ||
     fail "the import file changed"
+
+# The same from File > Export > Columns of data (Item at 1 width 10, Serial # at 2 width 8;
+# Tab runs down the positions, then the widths) and File > Import > Columns of data (Item at
+# column 1 width 10, Serial # at column 11 width 8).
+columns_file=$folder/out.txt
+saved2=$folder/inv2.tav
+layout_columns() { # dialog, Item position, Serial # position
+    type_into "$1" "$2"
+    press "$1" Tab
+    type_into "$1" "$3"
+    xdotool key --clearmodifiers --repeat 15 Tab
+    type_into "$1" 10
+    press "$1" Tab
+    type_into "$1" 8
+    press "$1" Return
+}
+press "$main" alt+f
+sleep 0.3
+xdotool key --clearmodifiers e
+sleep 0.2
+xdotool key --clearmodifiers o
+dialog=$(window_wait 50 '^TAV/2 - Export Data in Columnar Format$') || fail "no columnar export dialog"
+layout_columns "$dialog" 1 2
+files=$(window_wait 50 '^Export$') || fail "no Export file dialog (columns)"
+press "$files" ctrl+a
+type_into "$files" "$columns_file"
+press "$files" Return
+window_gone 50 '^TAV/2 - Export Data in Columnar Format$' || fail "the columnar export dialog stayed open"
+expected=$(printf 'Bicycle   B-77    \n\rCamera    SN-1001 \n\rDesk; oak D1      \n\r' | od -An -c)
+[ "$(od -An -c <"$columns_file" 2>/dev/null)" = "$expected" ] ||
+    fail "columnar export differs: $(od -An -c <"$columns_file" 2>/dev/null)"
+
+press "$main" alt+f
+sleep 0.3
+xdotool key --clearmodifiers n
+window_wait 50 '^Tavimo/2 - Untitled$' >/dev/null || fail "File > New did not retitle"
+press "$main" alt+f
+sleep 0.3
+xdotool key --clearmodifiers i
+sleep 0.2
+xdotool key --clearmodifiers o
+dialog=$(window_wait 50 '^TAV/2 - Import Data in Columnar Format$') || fail "no columnar import dialog"
+layout_columns "$dialog" 1 11
+files=$(window_wait 50 '^Import$') || fail "no Import file dialog (columns)"
+press "$files" ctrl+a
+type_into "$files" "$columns_file"
+press "$files" Return
+main=$(window_wait 50 "^Tavimo/2 - $columns_file\$") || fail "title does not name the columnar file"
+press "$main" alt+f
+sleep 0.3
+xdotool key --clearmodifiers s
+files=$(window_wait 50 '^Save$') || fail "the first Save after the columnar import asked for no name"
+press "$files" ctrl+a
+type_into "$files" "$saved2"
+press "$files" Return
+window_wait 50 "^Tavimo/2 - $saved2\$" >/dev/null || fail "not saved under the second name"
+rest='^^^^^^^^^^^^^^^^^^^^'
+expected=$(printf '%s\n' "Bicycle^B-77$rest" "Camera^SN-1001$rest" "Desk; oak^D1$rest" | od -An -c)
+[ "$(od -An -c <"$saved2")" = "$expected" ] || fail "columnar records differ: $(cat "$saved2")"
 
 file_quit "$main"
 echo "PASS"
