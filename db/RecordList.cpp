@@ -222,7 +222,32 @@ int FullCompare(const InventoryRecord* a, const InventoryRecord* b) {
 struct ListBuilder::Keys {
     std::vector<KeyedRecord> keyed;
     KeyArena arena;
+    // The first key, and how many bytes every key so far shares with it.
+    unsigned char first[kSortKeyMax];
+    uint32_t common = 0;
 };
+
+namespace {
+
+// When every key starts with the same `shift` bytes, compares only what follows them: the
+// heads then hold the first bytes that can differ, not a prefix that never does.
+void KeysShift(std::vector<KeyedRecord>& keyed, uint32_t shift) {
+    for (KeyedRecord& k : keyed) {
+        auto byte = [&k](uint32_t i) -> uint64_t {
+            if (i >= k.length) return 0;
+            if (i >= kHeadBytes) return k.rest[i - kHeadBytes];
+            return (k.head[i / 8] >> (56 - 8 * (i % 8))) & 0xff;
+        };
+        uint64_t head[2] = {0, 0};
+        for (uint32_t j = 0; j < kHeadBytes; ++j) head[j / 8] = head[j / 8] << 8 | byte(shift + j);
+        k.head[0] = head[0];
+        k.head[1] = head[1];
+        k.length -= shift;
+        k.rest = k.length > kHeadBytes ? k.rest + shift : nullptr;
+    }
+}
+
+} // namespace
 
 ListBuilder::ListBuilder() = default;
 ListBuilder::~ListBuilder() = default;
@@ -250,6 +275,15 @@ bool ListBuilder::Add(InventoryRecord* r) {
     } catch (const std::bad_alloc&) {
         return false;
     }
+    if (keys_->keyed.empty()) {
+        memcpy(keys_->first, key, len);
+        keys_->common = len;
+    } else {
+        uint32_t& common = keys_->common;
+        common = std::min(common, len);
+        for (uint32_t i = 0; i < common; ++i)
+            if (keys_->first[i] != static_cast<unsigned char>(key[i])) common = i;
+    }
     k.record = r;
     k.length = len;
     k.arrival = static_cast<uint32_t>(keys_->keyed.size());
@@ -260,6 +294,7 @@ bool ListBuilder::Add(InventoryRecord* r) {
 InventoryRecord* ListBuilder::Finish() {
     if (!keys_ || keys_->keyed.empty()) return nullptr;
     std::vector<KeyedRecord>& keyed = keys_->keyed;
+    if (keys_->common >= 8) KeysShift(keyed, keys_->common);
     std::sort(keyed.begin(), keyed.end(), KeyedLess);
     RunsReverse(keyed.begin(), keyed.end(), KeyedEqual);
     InventoryRecord* prev = nullptr;

@@ -239,7 +239,8 @@ class RandomRecords {
                                              "a",
                                              "B",
                                              "\x82t\x82",
-                                             "\x81" "ber",
+                                             "\x81"
+                                             "ber",
                                              "Lamp Lamp Lamp Lamp Lamp\xff"};
         static const char* const kMonths[] = {"Jan", "Mar", "Dec", "", "XYZ", "mar"};
         static const char* const kShort[] = {"", "1", "10", "2", "9.99", "100.00", "25"};
@@ -276,14 +277,23 @@ std::vector<std::string> Photos(InventoryRecord* anchor) {
 }
 
 TEST_F(RecordListTest, BulkBuildMatchesOneByOneInsertion) {
-    for (unsigned seed = 1; seed <= 60; ++seed) {
+    for (unsigned seed = 1; seed <= 90; ++seed) {
         RandomRecords gen(seed);
         for (int& k : s.SortKeys) k = gen.Key();
         if (s.SortKeys[0] == 0) s.SortKeys[0] = 1;
+        // A third of the lists share a long beginning of every key (one Item text before
+        // the differing part), a prefix the bulk build leaves out of its comparisons.
+        const bool shared = seed % 3 == 0;
+        if (shared) s.SortKeys[0] = 1;
         size_t n = std::uniform_int_distribution<size_t>(0, 300)(gen.rng());
         std::vector<InventoryRecord*> a, b;
         for (size_t i = 0; i < n; ++i) {
             a.push_back(gen.Next());
+            if (shared) {
+                const std::string item =
+                    std::string(seed % 2 ? "Same text, all " : "Same text ") + a.back()->item;
+                RecordFieldSet(a.back(), 0, item.c_str());
+            }
             b.push_back(RecordAlloc());
             *b.back() = *a.back();
         }
@@ -309,7 +319,8 @@ TEST_F(RecordListTest, BytesAbove127SortByUnsignedValue) {
     const Strings ordered = {"Zebra",
                              "caf",
                              "caf\x82",
-                             "\x81" "ber",
+                             "\x81"
+                             "ber",
                              "\x82t\x82",
                              "\xe1",
                              "\xff",
