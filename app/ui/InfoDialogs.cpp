@@ -1,9 +1,10 @@
 #include "app/ui/InfoDialogs.h"
 
+#include "app/HelpLibrary.h"
 #include "app/ui/Artwork.h"
+#include "app/ui/DialogExec.h"
 #include "app/ui/DialogSysMenuTrim.h"
 #include "app/ui/Help.h"
-#include "app/HelpLibrary.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -19,11 +20,6 @@ namespace {
 constexpr int kProductInfoDialogId = 1000;
 constexpr int kSupportDialogId = 600;
 constexpr int kOkButtonId = 1001;
-
-std::function<int(QDialog&)>& Runner() {
-    static std::function<int(QDialog&)> runner;
-    return runner;
-}
 
 QLabel* Line(const QString& text, QWidget* parent, qreal scale = 1.0, bool bold = false) {
     auto* label = new QLabel(text, parent);
@@ -54,10 +50,7 @@ QHBoxLayout* Centred(QWidget* w) {
 }
 
 void Run(QDialog* dialog) {
-    if (Runner())
-        Runner()(*dialog);
-    else
-        dialog->exec();
+    DialogExec(*dialog);
     delete dialog;
 }
 
@@ -143,8 +136,4 @@ void ProductInfo(QWidget* owner) {
 
 void SupportInfo(QWidget* owner) {
     Run(SupportInfoCreate(owner));
-}
-
-void InfoDialogsRunnerSet(std::function<int(QDialog&)> runner) {
-    Runner() = std::move(runner);
 }

@@ -1,8 +1,6 @@
 // The two information dialogs of the Help menu.
 #pragma once
 
-#include <functional>
-
 class QDialog;
 class QWidget;
 
@@ -14,7 +12,3 @@ void SupportInfo(QWidget* owner);
 // The two dialogs, built but not shown; the caller owns them.
 QDialog* ProductInfoCreate(QWidget* owner);
 QDialog* SupportInfoCreate(QWidget* owner);
-
-// For tests: runs each dialog instead of its modal loop (null restores exec()); the
-// runner returns the dialog's result.
-void InfoDialogsRunnerSet(std::function<int(QDialog&)> runner);

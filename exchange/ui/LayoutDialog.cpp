@@ -1,6 +1,7 @@
 #include "exchange/ui/LayoutDialog.h"
 
 #include "app/CommandHandlers.h"
+#include "app/ui/DialogExec.h"
 #include "app/ui/DialogSysMenuTrim.h"
 #include "app/ui/Help.h"
 #include "app/ui/MainWindow.h"
@@ -117,11 +118,6 @@ const char* Label(LayoutDialogKind kind, int field) {
     if (kind == LayoutDialogKind::ImportComma && field == static_cast<int>(FieldId::Place))
         return "Place Bought";
     return kLabels[field];
-}
-
-std::function<int(QDialog&)>& Runner() {
-    static std::function<int(QDialog&)> runner;
-    return runner;
 }
 
 QPushButton* Button(QDialog* dialog, int id, const char* text) {
@@ -277,15 +273,8 @@ LayoutDialog* LayoutDialogCreate(LayoutDialogKind kind, QWidget* owner) {
 
 void LayoutDialogRun(LayoutDialogKind kind) {
     LayoutDialog* dialog = LayoutDialogCreate(kind, DialogOwner());
-    if (Runner())
-        Runner()(*dialog);
-    else
-        dialog->exec();
+    DialogExec(*dialog);
     delete dialog;
-}
-
-void LayoutDialogsRunnerSet(std::function<int(QDialog&)> runner) {
-    Runner() = std::move(runner);
 }
 
 void ImportColumnsCommand() {

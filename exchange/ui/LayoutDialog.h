@@ -6,8 +6,6 @@
 #include <QDialog>
 #include <QSpinBox>
 
-#include <functional>
-
 enum class LayoutDialogKind {
     ImportColumns, // dialog 800
     ImportComma,   // dialog 1300
@@ -56,5 +54,3 @@ class LayoutDialog : public QDialog {
 LayoutDialog* LayoutDialogCreate(LayoutDialogKind kind, QWidget* owner);
 // Shows it modally, owned by the main window.
 void LayoutDialogRun(LayoutDialogKind kind);
-// For tests: runs each layout dialog instead of its modal loop (null restores exec()).
-void LayoutDialogsRunnerSet(std::function<int(QDialog&)> runner);

@@ -1,6 +1,7 @@
 #include "settings/ui/SetupWidgets.h"
 
 #include "app/WindowSystem.h"
+#include "app/ui/DialogExec.h"
 
 #include <QDialog>
 #include <QFocusEvent>
@@ -13,11 +14,6 @@
 #include <algorithm>
 
 namespace {
-
-std::function<int(QDialog&)>& Runner() {
-    static std::function<int(QDialog&)> runner;
-    return runner;
-}
 
 // Typed spin buttons hold at most nine digits, so every number they show fits an int.
 constexpr int kTypedMax = 999999999;
@@ -111,11 +107,7 @@ QHBoxLayout* SetupButtonsMake(QDialog* dialog, int acceptId, int cancelId, int h
 }
 
 int SetupDialogRun(QDialog* dialog) {
-    const int result = Runner() ? Runner()(*dialog) : dialog->exec();
+    const int result = DialogExec(*dialog);
     delete dialog;
     return result;
-}
-
-void SetupDialogsRunnerSet(std::function<int(QDialog&)> runner) {
-    Runner() = std::move(runner);
 }

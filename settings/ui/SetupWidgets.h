@@ -50,8 +50,5 @@ class GroupRadio : public QRadioButton {
 QHBoxLayout* SetupButtonsMake(QDialog* dialog, int acceptId, int cancelId, int helpId,
                               int helpPanel, std::function<bool()> accept);
 
-// Runs a built setup dialog modally, or through the test runner when one is set, and
-// deletes it; returns its result.
+// Runs a built setup dialog through DialogExec and deletes it; returns its result.
 int SetupDialogRun(QDialog* dialog);
-// For tests: runs each setup dialog instead of its modal loop (null restores exec()).
-void SetupDialogsRunnerSet(std::function<int(QDialog&)> runner);

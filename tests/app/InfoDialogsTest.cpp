@@ -1,6 +1,8 @@
 // Product Information and Telephone Support: their contents, closing, F1, and that they
 // open also when help is not available.
 #include "app/ui/InfoDialogs.h"
+
+#include "app/ui/DialogExec.h"
 #include "app/ui/Help.h"
 #include "app/ui/HelpViewer.h"
 #include "support/ScriptedWindowSystem.h"
@@ -39,7 +41,7 @@ class InfoDialogsTest : public QObject {
         main = std::make_unique<QWidget>();
     }
     void cleanup() {
-        InfoDialogsRunnerSet(nullptr);
+        DialogExecRunnerSet(nullptr);
         HelpDestroy();
         HelpSearchPathsSet({});
         main.reset();
@@ -118,7 +120,7 @@ class InfoDialogsTest : public QObject {
         InitHelp(main.get());
         QCOMPARE(ws->Messages(), (std::vector<std::string>{"Can't create help instance"}));
         QStringList opened;
-        InfoDialogsRunnerSet([&](QDialog& d) -> int {
+        DialogExecRunnerSet([&](QDialog& d) -> int {
             opened << d.windowTitle();
             if (d.parentWidget() != main.get())
                 opened << QStringLiteral("not owned by the main window");

@@ -4,6 +4,7 @@
 
 #include "app/AppState.h"
 #include "app/CommandHandlers.h"
+#include "app/ui/DialogExec.h"
 #include "app/ui/Help.h"
 #include "app/ui/HelpViewer.h"
 #include "db/RecordList.h"
@@ -74,7 +75,7 @@ class LayoutDialogTest : public QObject {
     int runs = 0;
     bool stillOpen = false;
     void RunNext(std::function<void(LayoutDialog&)> body) {
-        LayoutDialogsRunnerSet([this, body](QDialog& d) {
+        DialogExecRunnerSet([this, body](QDialog& d) {
             ++runs;
             d.show();
             body(static_cast<LayoutDialog&>(d));
@@ -93,7 +94,7 @@ class LayoutDialogTest : public QObject {
         App().anchor = ListInsert(nullptr, MakeItem("Lamp", "L1"));
     }
     void cleanup() {
-        LayoutDialogsRunnerSet(nullptr);
+        DialogExecRunnerSet(nullptr);
         AppStateReset();
         FieldLayoutReset();
         ws.reset();

@@ -154,7 +154,7 @@ class PrintSetupDialogTest : public QObject {
 
     void helpStaysOpenAndTheCommandRunsTheDialogTopToBottom() {
         QStringList order;
-        SetupDialogsRunnerSet([&](QDialog& d) {
+        DialogExecRunnerSet([&](QDialog& d) {
             order = TabOrder(&d);
             Press(&d, 1828);
             Control<QRadioButton>(&d, 1825)->click();

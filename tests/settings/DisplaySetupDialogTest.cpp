@@ -161,7 +161,7 @@ class DisplaySetupDialogTest : public QObject {
 
     void helpStaysOpenAndTheCommandRunsTheDialogTopToBottom() {
         QStringList order;
-        SetupDialogsRunnerSet([&](QDialog& d) {
+        DialogExecRunnerSet([&](QDialog& d) {
             order = TabOrder(&d);
             Press(&d, 640);
             Spin(&d, 13)->setValue(5);

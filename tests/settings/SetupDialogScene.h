@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/AppState.h"
+#include "app/ui/DialogExec.h"
 #include "db/TestRecords.h"
 #include "exchange/FieldLayout.h"
 #include "settings/Settings.h"
@@ -38,7 +39,7 @@ struct SetupDialogScene {
         owner->show();
     }
     ~SetupDialogScene() {
-        SetupDialogsRunnerSet(nullptr);
+        DialogExecRunnerSet(nullptr);
         owner.reset();
         AppStateReset();
         SettingsReset();

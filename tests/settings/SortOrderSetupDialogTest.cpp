@@ -149,7 +149,7 @@ class SortOrderSetupDialogTest : public QObject {
 
     void theCommandRunsTheDialogAndTabGoesColumnByColumn() {
         QStringList order;
-        SetupDialogsRunnerSet([&](QDialog& d) {
+        DialogExecRunnerSet([&](QDialog& d) {
             order = TabOrder(&d);
             Control<QRadioButton>(&d, 1433)->click();
             Press(&d, 1434);
