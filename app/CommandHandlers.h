@@ -1,10 +1,20 @@
-// Handlers of the commands whose work lives with other parts of the program: the record
-// dialogs, search, printing, import and export, the setup dialogs, value of assets and the
-// photo view. The main window's dispatch calls them; each starts out empty here and is
-// filled in where its part is built (moving its definition out of CommandHandlers.cpp).
-// Commands that act on one record take it from SelectedShownRecord() (null when the table
-// shows no row, so they do nothing then); a dialog's owner is
-// DialogOwner() (app/MainWindow.h).
+// Handlers of the commands whose work lives with other parts of the program. The main
+// window's dispatch calls them; each is defined beside its subsystem's work:
+//   Add, Change                      views/ui/AddChangeDialog.cpp
+//   Delete                           views/RecordDelete.cpp
+//   Find                             views/ui/FindDialog.cpp
+//   Find Previous, Next, First, Last views/Search.cpp
+//   the four print commands          print/PrintCommands.cpp
+//   Import and Export                exchange/ui/LayoutDialog.cpp
+//   Display, Sort Order setup        settings/ui/DisplaySetupDialog.cpp, SortOrderSetupDialog.cpp
+//   Printing setup                   print/ui/PrintSetupDialog.cpp
+//   Photo Viewing setup              settings/ui/MultimediaSetupDialog.cpp
+//   value of assets                  views/ui/TotalsDialog.cpp
+//   the photo view                   settings/Media.cpp
+//   ValueListsRefill                 views/ValueLists.cpp
+// Commands that act on one record take it from SelectedShownRecord() (db/RecordList.h; null
+// when the table shows no row, so they do nothing then); a dialog's owner is DialogOwner()
+// (app/ui/MainWindow.h).
 #pragma once
 
 // Update menu (401, 402, 403; tool bar 203, 204, 205).
