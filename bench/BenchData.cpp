@@ -1,9 +1,19 @@
 #include "BenchData.h"
 
+#include "app/AppState.h"
+#include "settings/Settings.h"
+
 #include <array>
 #include <fstream>
 #include <random>
 #include <vector>
+
+void BenchStateFresh() {
+    AppStateReset();
+    SettingsReset();
+    SettingsSetDefaults(CurrentSettings());
+    StartupLoading() = false;
+}
 
 const char* BenchKindName(BenchKind kind) {
     switch (kind) {

@@ -11,6 +11,9 @@ enum class BenchKind {
 };
 const char* BenchKindName(BenchKind kind);
 
+// The program's state as after start-up: no records, default settings, loading ended.
+void BenchStateFresh();
+
 // Database file text of `n` records of the given kind.
 std::string BenchDatabaseText(int n, unsigned seed = 7, BenchKind kind = BenchKind::Ordinary);
 // Writes it to a file in /tmp and returns the path.

@@ -2,6 +2,7 @@
 // port's device, a pseudo-terminal drained by a reader thread or /dev/null.
 //   build/bench/print_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include "BenchData.h"
+#include "BenchQtMain.h"
 
 #include "app/AppState.h"
 #include "app/CommandHandlers.h"
@@ -9,6 +10,7 @@
 #include "db/DatabaseFile.h"
 #include "print/PrintDevice.h"
 #include "settings/Settings.h"
+#include "support/Pty.h"
 #include "support/ScriptedWindowSystem.h"
 
 #include <QApplication>
@@ -18,18 +20,14 @@
 
 #include <atomic>
 #include <cstdlib>
-#include <fcntl.h>
 #include <poll.h>
-#include <termios.h>
 #include <thread>
 #include <unistd.h>
 
 namespace {
 
 void Fresh() {
-    AppStateReset();
-    SettingsReset();
-    SettingsSetDefaults(CurrentSettings());
+    BenchStateFresh();
     PortDevicesReset();
 }
 
@@ -81,16 +79,9 @@ void BM_CopyAllToClipboardCore(benchmark::State& state) {
 void BM_PrintAllToPty(benchmark::State& state) {
     Load(state);
     ScriptedWindowSystem ws;
-    const int master = posix_openpt(O_RDWR | O_NOCTTY);
-    grantpt(master);
-    unlockpt(master);
-    const std::string path = ptsname(master);
-    const int terminal = open(path.c_str(), O_RDWR | O_NOCTTY);
-    termios t{};
-    tcgetattr(terminal, &t);
-    cfmakeraw(&t);
-    tcsetattr(terminal, TCSANOW, &t);
-    PortDevices()[0].path = path;
+    Pty pty;
+    const int master = pty.master;
+    PortDevices()[0].path = pty.path;
     std::atomic<bool> stop{false};
     std::atomic<size_t> received{0};
     std::thread reader([&] {
@@ -105,8 +96,6 @@ void BM_PrintAllToPty(benchmark::State& state) {
     for (auto _ : state) PrintAllCommand();
     stop = true;
     reader.join();
-    close(terminal);
-    close(master);
     if (!ws.Messages().empty()) state.SkipWithError(ws.Messages()[0].c_str());
     state.counters["bytes"] =
         static_cast<double>(received) / static_cast<double>(state.iterations());
@@ -136,10 +125,5 @@ BENCHMARK(BM_PrintAllToPty)->Apply(Sizes);
 BENCHMARK(BM_PrintAllToDevNull)->Apply(Sizes);
 
 int main(int argc, char** argv) {
-    if (!getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchQtMain(argc, argv);
 }

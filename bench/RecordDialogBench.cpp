@@ -3,6 +3,7 @@
 //   build/bench/record_dialog_bench --benchmark_repetitions=5
 //   --benchmark_report_aggregates_only=true
 #include "BenchData.h"
+#include "BenchQtMain.h"
 
 #include "app/AppState.h"
 #include "app/CommandHandlers.h"
@@ -29,11 +30,8 @@
 namespace {
 
 void Fresh() {
-    AppStateReset();
-    SettingsReset();
-    SettingsSetDefaults(CurrentSettings());
+    BenchStateFresh();
     ValueListsReset();
-    StartupLoading() = false;
 }
 
 // A shown table over `n` records, with the value lists collected as after a load.
@@ -131,10 +129,5 @@ BENCHMARK(BM_AddPress)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChangePress)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    if (!getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchQtMain(argc, argv);
 }

@@ -2,6 +2,7 @@
 // the real table widget, settings files written.
 //   build/bench/setup_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include "BenchData.h"
+#include "BenchQtMain.h"
 
 #include "app/AppState.h"
 #include "db/DatabaseFile.h"
@@ -22,17 +23,10 @@
 
 namespace {
 
-void Fresh() {
-    AppStateReset();
-    SettingsReset();
-    SettingsSetDefaults(CurrentSettings());
-    StartupLoading() = false;
-}
-
 // Each round swaps the primary key between Item and Manufacturer, so every accept really
 // reorders the list; the table shows Item, Serial #, Date and Warranty, as by default.
 void BM_SortOrderAccept(benchmark::State& state) {
-    Fresh();
+    BenchStateFresh();
     const int n = static_cast<int>(state.range(0));
     const std::string text = BenchDatabaseText(n);
     App().anchor = DatabaseParse(text.data(), text.size());
@@ -58,7 +52,7 @@ void BM_SortOrderAccept(benchmark::State& state) {
         if (TableViewInstalled()->RowCount() != n) state.SkipWithError("rows");
     }
     delete table;
-    Fresh();
+    BenchStateFresh();
 }
 
 } // namespace
@@ -66,13 +60,7 @@ void BM_SortOrderAccept(benchmark::State& state) {
 BENCHMARK(BM_SortOrderAccept)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    if (!getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
     // Accept writes "tav.cnf" and the database's settings file into the current folder.
     char folder[] = "/tmp/tavimo-setup-bench-XXXXXX";
-    if (!mkdtemp(folder) || chdir(folder) != 0) return 1;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchQtMain(argc, argv, folder);
 }

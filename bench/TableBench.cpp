@@ -1,6 +1,7 @@
 // Filling the record table, and opening a database and showing it in the real table widget.
 //   build/bench/table_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include "BenchData.h"
+#include "BenchQtMain.h"
 
 #include "app/AppState.h"
 #include "db/DatabaseFile.h"
@@ -8,8 +9,8 @@
 #include "db/RecordList.h"
 #include "settings/Settings.h"
 #include "support/ScriptedWindowSystem.h"
-#include "views/ui/RecordTable.h"
 #include "views/TableFill.h"
+#include "views/ui/RecordTable.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -32,15 +33,8 @@ class NullTableView : public TableView {
     std::vector<std::string> rows;
 };
 
-void Fresh() {
-    AppStateReset();
-    SettingsReset();
-    SettingsSetDefaults(CurrentSettings());
-    StartupLoading() = false;
-}
-
 void BM_TableFill(benchmark::State& state) {
-    Fresh();
+    BenchStateFresh();
     const std::string text = BenchDatabaseText(static_cast<int>(state.range(0)));
     App().anchor = DatabaseParse(text.data(), text.size());
     // Every column shown, so every cell kind is built.
@@ -52,11 +46,11 @@ void BM_TableFill(benchmark::State& state) {
         benchmark::DoNotOptimize(view.rows.data());
     }
     TableViewInstall(nullptr);
-    Fresh();
+    BenchStateFresh();
 }
 
 void BM_OpenAndShow(benchmark::State& state) {
-    Fresh();
+    BenchStateFresh();
     const std::string path = BenchDatabaseFile(static_cast<int>(state.range(0)));
     QWidget window;
     window.resize(1000, 700);
@@ -73,7 +67,7 @@ void BM_OpenAndShow(benchmark::State& state) {
         if (TableViewInstalled()->RowCount() != state.range(0)) state.SkipWithError("rows");
     }
     delete table;
-    Fresh();
+    BenchStateFresh();
 }
 
 } // namespace
@@ -82,13 +76,7 @@ BENCHMARK(BM_TableFill)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMi
 BENCHMARK(BM_OpenAndShow)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    if (!getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
     // File Open writes "tav.cnf" into the current folder.
     char folder[] = "/tmp/tavimo-table-bench-XXXXXX";
-    if (!mkdtemp(folder) || chdir(folder) != 0) return 1;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchQtMain(argc, argv, folder);
 }

@@ -2,6 +2,7 @@
 // (offscreen) and, for Find and the totals, the real dialog:
 //   build/bench/views_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include "BenchData.h"
+#include "BenchQtMain.h"
 
 #include "app/AppState.h"
 #include "app/CommandHandlers.h"
@@ -34,10 +35,7 @@ namespace {
 class Shown {
   public:
     explicit Shown(int n) {
-        AppStateReset();
-        SettingsReset();
-        SettingsSetDefaults(CurrentSettings());
-        StartupLoading() = false;
+        BenchStateFresh();
         SearchStateReset();
         const std::string text = BenchDatabaseText(n);
         App().anchor = DatabaseParse(text.data(), text.size());
@@ -130,10 +128,5 @@ BENCHMARK(BM_ValueOfAssets)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecon
 BENCHMARK(BM_AssetsSum)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    if (!getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchQtMain(argc, argv);
 }

@@ -19,8 +19,9 @@ size_t DatabaseLineBuild(const InventoryRecord* r, char out[1024]);
 // its start, then sets the file's size to what was written. False when a write fails.
 bool DatabaseWrite(int fd, InventoryRecord* anchor);
 
-// Opens a database file for reading without ever blocking (a FIFO without a writer, a
-// device): the descriptor, or -1 when the file cannot be opened or is not a regular file.
+// Opens a database file, or a file to import, for reading without ever blocking (a FIFO
+// without a writer, a device): the descriptor, or -1 when the file cannot be opened or is not
+// a regular file.
 int DatabaseOpen(const std::string& path);
 
 // Reads a whole open file into a new record list and returns its anchor (null for an empty

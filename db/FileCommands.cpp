@@ -88,15 +88,19 @@ void FileNew() {
     WS().PostRefill();
 }
 
-void FileOpen() {
-    if (!UnsavedChangesResolve()) return;
+std::optional<std::string> OpenFileAsk(const std::string& title, const std::string& pattern) {
     FileDialogRequest request;
     request.save = false;
-    request.title = kStrOpen;
-    request.okText = kStrOpen;
-    request.initialName = kStrDatabasePattern;
+    request.title = title;
+    request.okText = title;
+    request.initialName = pattern;
     request.helpPanel = kHelpOpenDialog;
-    const std::optional<std::string> chosen = WS().FileDialog(request);
+    return WS().FileDialog(request);
+}
+
+void FileOpen() {
+    if (!UnsavedChangesResolve()) return;
+    const std::optional<std::string> chosen = OpenFileAsk(kStrOpen, kStrDatabasePattern);
     if (!chosen) return;
 
     // Only a regular file is read, and opening it never waits (a FIFO, a device).

@@ -1,6 +1,7 @@
 // The File menu's New, Open, Save and Save As, and the window title that follows them.
 #pragma once
 
+#include <optional>
 #include <string>
 
 // Asks about unsaved changes first; a save that was asked for and did not happen stops it.
@@ -11,6 +12,9 @@ void FileOpen();
 bool FileSave();
 // Asks for a name and writes there; on any stop the current file name is what it was.
 bool FileSaveAs();
+// The standard Open file dialog of Open, Import and Export: `title` on its frame and on its
+// OK button, `pattern` in its name field. The chosen path, or nothing when cancelled.
+std::optional<std::string> OpenFileAsk(const std::string& title, const std::string& pattern);
 // Asks for a database name with the Save As dialog, prefilled with the current file name;
 // on success the chosen name (".tav" added when its file name has no ".") is current.
 bool GetFileName();

@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "app/WindowSystem.h"
 #include "db/DatabaseFile.h"
+#include "db/FileCommands.h"
 #include "db/RecordList.h"
 #include "exchange/ExchangeStrings.h"
 
@@ -13,7 +14,6 @@
 
 namespace {
 
-constexpr int kHelpOpenDialog = 4163;
 constexpr char kLineEnd[] = "\n\r"; // LF CR, in that order
 
 // Output gathered into large pieces; the first failed write is remembered.
@@ -141,13 +141,7 @@ bool ColumnsWrite(int fd) {
 }
 
 void ExportOpen(LayoutKind kind) {
-    FileDialogRequest request;
-    request.save = false;
-    request.title = kStrExport;
-    request.okText = kStrExport;
-    request.initialName = kStrExportPattern;
-    request.helpPanel = kHelpOpenDialog;
-    const std::optional<std::string> chosen = WS().FileDialog(request);
+    const std::optional<std::string> chosen = OpenFileAsk(kStrExport, kStrExportPattern);
     if (!chosen) return;
     // The file is written beside its final name and put in place only once it is complete,
     // so a failed write leaves no shortened file that looks like a finished export.

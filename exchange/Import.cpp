@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "app/WindowSystem.h"
+#include "db/DatabaseFile.h"
 #include "db/FileCommands.h"
 #include "db/RecordList.h"
 #include "db/RecordPool.h"
@@ -10,14 +11,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr unsigned char kCtrlZ = 0x1A;
-constexpr int kHelpOpenDialog = 4163;
 
 // Bytes that end a field's text: everything below 0x1B; in columns also the caret.
 inline bool Stops(unsigned char c) {
@@ -234,21 +232,13 @@ void ImportOpen(LayoutKind kind) {
     // The records about to be replaced may hold unsaved changes; a save the user asked for
     // that did not happen stops the import.
     if (!UnsavedChangesResolve()) return;
-    FileDialogRequest request;
-    request.save = false;
-    request.title = kStrImport;
-    request.okText = kStrImport;
-    request.initialName = kStrImportPattern;
-    request.helpPanel = kHelpOpenDialog;
-    const std::optional<std::string> chosen = WS().FileDialog(request);
+    const std::optional<std::string> chosen = OpenFileAsk(kStrImport, kStrImportPattern);
     if (!chosen) return;
 
     // Only a regular file is read: a folder cannot be, and a device or pipe could block or
     // never end.
-    const int fd = open(chosen->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    struct stat st;
-    if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        if (fd >= 0) close(fd);
+    const int fd = DatabaseOpen(*chosen);
+    if (fd < 0) {
         WarningMessage("Can't open input file in ImportOpen");
         return;
     }

@@ -1,7 +1,6 @@
 #include "print/ui/PrintSetupDialog.h"
 
 #include "app/CommandHandlers.h"
-#include "app/ui/DialogSysMenuTrim.h"
 #include "app/ui/MainWindow.h"
 #include "db/InventoryRecord.h"
 #include "print/PrintSetup.h"
@@ -182,14 +181,7 @@ QDialog* PrintSetupDialogCreate(QWidget* owner) {
         PrintSetupAccept(chosen);
         return true;
     };
-    QHBoxLayout* buttons = SetupButtonsMake(dialog, 1826, 1827, 1828, kHelpPanel, accept);
-
-    auto* layout = new QVBoxLayout(dialog);
-    layout->setContentsMargins(14, 14, 14, 12);
-    layout->setSpacing(14);
-    layout->addLayout(body);
-    layout->addLayout(buttons);
-    DialogSysMenuTrim(dialog);
+    SetupDialogFinish(dialog, body, 1826, 1827, 1828, kHelpPanel, accept);
     return dialog;
 }
 

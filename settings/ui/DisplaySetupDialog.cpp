@@ -1,7 +1,6 @@
 #include "settings/ui/DisplaySetupDialog.h"
 
 #include "app/CommandHandlers.h"
-#include "app/ui/DialogSysMenuTrim.h"
 #include "app/ui/MainWindow.h"
 #include "db/Cp437.h"
 #include "settings/DisplaySetup.h"
@@ -140,14 +139,7 @@ QDialog* DisplaySetupDialogCreate(QWidget* owner) {
             chosen.groupNames[g] = Utf8ToCp437(names[g]->text().toStdString()).value_or("");
         return DisplaySetupAccept(chosen);
     };
-    QHBoxLayout* buttons = SetupButtonsMake(dialog, 610, 620, 640, kHelpPanel, accept);
-
-    auto* layout = new QVBoxLayout(dialog);
-    layout->setContentsMargins(14, 14, 14, 12);
-    layout->setSpacing(14);
-    layout->addLayout(body);
-    layout->addLayout(buttons);
-    DialogSysMenuTrim(dialog);
+    SetupDialogFinish(dialog, body, 610, 620, 640, kHelpPanel, accept);
     return dialog;
 }
 

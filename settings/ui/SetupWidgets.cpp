@@ -2,6 +2,7 @@
 
 #include "app/WindowSystem.h"
 #include "app/ui/DialogExec.h"
+#include "app/ui/DialogSysMenuTrim.h"
 
 #include <QDialog>
 #include <QFocusEvent>
@@ -10,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -17,6 +19,39 @@ namespace {
 
 // Typed spin buttons hold at most nine digits, so every number they show fits an int.
 constexpr int kTypedMax = 999999999;
+
+// The row of Accept, Cancel and Help, centred, wired to the dialog.
+QHBoxLayout* Buttons(QDialog* dialog, int acceptId, int cancelId, int helpId, int helpPanel,
+                     std::function<bool()> accept) {
+    auto make = [dialog](const QString& text, int id) {
+        auto* button = new QPushButton(text, dialog);
+        button->setObjectName(QString::number(id));
+        button->setAutoDefault(false);
+        button->setMinimumWidth(88);
+        return button;
+    };
+    QPushButton* acceptButton = make(QStringLiteral("Accept"), acceptId);
+    QPushButton* cancelButton = make(QStringLiteral("Cancel"), cancelId);
+    QPushButton* helpButton = make(QStringLiteral("Help"), helpId);
+    acceptButton->setDefault(true);
+    QObject::connect(acceptButton, &QPushButton::clicked, dialog, [dialog, accept] {
+        if (accept()) dialog->accept();
+    });
+    QObject::connect(cancelButton, &QPushButton::clicked, dialog, &QDialog::reject);
+    auto help = [helpPanel] { WS().HelpPanelShow(helpPanel); };
+    QObject::connect(helpButton, &QPushButton::clicked, dialog, help);
+    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), dialog);
+    QObject::connect(f1, &QShortcut::activated, dialog, help);
+
+    auto* row = new QHBoxLayout;
+    row->setSpacing(10);
+    row->addStretch();
+    row->addWidget(acceptButton);
+    row->addWidget(cancelButton);
+    row->addWidget(helpButton);
+    row->addStretch();
+    return row;
+}
 
 } // namespace
 
@@ -74,36 +109,14 @@ void GroupRadio::focusInEvent(QFocusEvent* event) {
     }
 }
 
-QHBoxLayout* SetupButtonsMake(QDialog* dialog, int acceptId, int cancelId, int helpId,
-                              int helpPanel, std::function<bool()> accept) {
-    auto make = [dialog](const QString& text, int id) {
-        auto* button = new QPushButton(text, dialog);
-        button->setObjectName(QString::number(id));
-        button->setAutoDefault(false);
-        button->setMinimumWidth(88);
-        return button;
-    };
-    QPushButton* acceptButton = make(QStringLiteral("Accept"), acceptId);
-    QPushButton* cancelButton = make(QStringLiteral("Cancel"), cancelId);
-    QPushButton* helpButton = make(QStringLiteral("Help"), helpId);
-    acceptButton->setDefault(true);
-    QObject::connect(acceptButton, &QPushButton::clicked, dialog, [dialog, accept] {
-        if (accept()) dialog->accept();
-    });
-    QObject::connect(cancelButton, &QPushButton::clicked, dialog, &QDialog::reject);
-    auto help = [helpPanel] { WS().HelpPanelShow(helpPanel); };
-    QObject::connect(helpButton, &QPushButton::clicked, dialog, help);
-    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), dialog);
-    QObject::connect(f1, &QShortcut::activated, dialog, help);
-
-    auto* row = new QHBoxLayout;
-    row->setSpacing(10);
-    row->addStretch();
-    row->addWidget(acceptButton);
-    row->addWidget(cancelButton);
-    row->addWidget(helpButton);
-    row->addStretch();
-    return row;
+void SetupDialogFinish(QDialog* dialog, QLayout* body, int acceptId, int cancelId, int helpId,
+                       int helpPanel, std::function<bool()> accept) {
+    auto* layout = new QVBoxLayout(dialog);
+    layout->setContentsMargins(14, 14, 14, 12);
+    layout->setSpacing(14);
+    layout->addLayout(body);
+    layout->addLayout(Buttons(dialog, acceptId, cancelId, helpId, helpPanel, std::move(accept)));
+    DialogSysMenuTrim(dialog);
 }
 
 int SetupDialogRun(QDialog* dialog) {

@@ -1,5 +1,5 @@
 // Pieces the setup dialogs share: spin buttons over a list of numbers, the row of Accept,
-// Cancel and Help, and how a dialog is run (a seam for tests).
+// Cancel and Help under the dialog's body, and how a dialog is run.
 #pragma once
 
 #include <QRadioButton>
@@ -8,7 +8,7 @@
 #include <functional>
 
 class QDialog;
-class QHBoxLayout;
+class QLayout;
 class QPushButton;
 
 // A spin button offering the whole numbers `first` to `last`. A read-only one moves only
@@ -44,11 +44,11 @@ class GroupRadio : public QRadioButton {
     void focusInEvent(QFocusEvent* event) override;
 };
 
-// The buttons of a setup dialog: Accept (the default), Cancel and Help, with their ids.
-// Accept runs `accept`, which closes the dialog when it returns true; Cancel and Escape
-// close it; Help and F1 show `helpPanel`.
-QHBoxLayout* SetupButtonsMake(QDialog* dialog, int acceptId, int cancelId, int helpId,
-                              int helpPanel, std::function<bool()> accept);
+// Lays out a setup dialog: its `body` above the buttons Accept (the default), Cancel and
+// Help, with their ids. Accept runs `accept`, which closes the dialog when it returns true;
+// Cancel and Escape close it; Help and F1 show `helpPanel`.
+void SetupDialogFinish(QDialog* dialog, QLayout* body, int acceptId, int cancelId, int helpId,
+                       int helpPanel, std::function<bool()> accept);
 
 // Runs a built setup dialog through DialogExec and deletes it; returns its result.
 int SetupDialogRun(QDialog* dialog);

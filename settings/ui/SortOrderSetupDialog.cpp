@@ -1,7 +1,6 @@
 #include "settings/ui/SortOrderSetupDialog.h"
 
 #include "app/CommandHandlers.h"
-#include "app/ui/DialogSysMenuTrim.h"
 #include "app/ui/MainWindow.h"
 #include "settings/SortOrderSetup.h"
 #include "settings/ui/SetupWidgets.h"
@@ -63,14 +62,7 @@ QDialog* SortOrderSetupDialogCreate(QWidget* owner) {
         SortOrderSetupAccept(chosen);
         return true;
     };
-    QHBoxLayout* row = SetupButtonsMake(dialog, 1434, 1435, 1436, kHelpPanel, accept);
-
-    auto* layout = new QVBoxLayout(dialog);
-    layout->setContentsMargins(14, 14, 14, 12);
-    layout->setSpacing(14);
-    layout->addLayout(columns);
-    layout->addLayout(row);
-    DialogSysMenuTrim(dialog);
+    SetupDialogFinish(dialog, columns, 1434, 1435, 1436, kHelpPanel, accept);
     return dialog;
 }
 

@@ -7,16 +7,15 @@
 #include "db/TestRecords.h"
 #include "print/PrintDevice.h"
 #include "print/PrintEngine.h"
+#include "support/Pty.h"
 #include "support/ScriptedWindowSystem.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
-#include <fcntl.h>
 #include <poll.h>
 #include <string>
-#include <termios.h>
 #include <thread>
 #include <unistd.h>
 
@@ -44,45 +43,6 @@ std::string BlockB(const std::string& e) {
 
 const std::string kOpenFailure = " as a printer device.  Please use SETUP PRINTING to select "
                                  "another port, and/or check your printer connections.";
-
-// A pseudo-terminal in raw mode: the port writes to its terminal side, the test reads what
-// arrived from the other side.
-class Pty {
-  public:
-    Pty() {
-        master = posix_openpt(O_RDWR | O_NOCTTY);
-        grantpt(master);
-        unlockpt(master);
-        path = ptsname(master);
-        // Held open so that the raw mode stays while the port opens and closes the device.
-        terminal = open(path.c_str(), O_RDWR | O_NOCTTY);
-        termios t{};
-        tcgetattr(terminal, &t);
-        cfmakeraw(&t);
-        tcsetattr(terminal, TCSANOW, &t);
-    }
-    ~Pty() {
-        if (terminal >= 0) close(terminal);
-        if (master >= 0) close(master);
-    }
-    // Reads until `size` bytes have arrived or nothing comes for a while, then what else
-    // arrives within a moment (so that extra bytes show).
-    std::string Read(size_t size) {
-        std::string out;
-        char buffer[65536];
-        for (;;) {
-            pollfd p{master, POLLIN, 0};
-            if (poll(&p, 1, out.size() < size ? 2000 : 50) <= 0) break;
-            const ssize_t n = read(master, buffer, sizeof buffer);
-            if (n <= 0) break;
-            out.append(buffer, static_cast<size_t>(n));
-        }
-        return out;
-    }
-    int master = -1;
-    int terminal = -1;
-    std::string path;
-};
 
 class PrintCommandsTest : public ::testing::Test {
   protected:

@@ -6,6 +6,7 @@
 #include "app/ui/UserMessages.h"
 #include "db/TestRecords.h"
 #include "print/PrintDevice.h"
+#include "support/Pty.h"
 #include "views/TableFill.h"
 
 #include <QClipboard>
@@ -13,10 +14,8 @@
 #include <QToolButton>
 #include <QtTest>
 
-#include <fcntl.h>
 #include <memory>
 #include <poll.h>
-#include <termios.h>
 #include <unistd.h>
 
 namespace {
@@ -108,17 +107,10 @@ class PrintMenuTest : public QObject {
     }
 
     void printsToThePortFromMenuAndToolBar() {
-        const int master = posix_openpt(O_RDWR | O_NOCTTY);
+        Pty pty;
+        const int master = pty.master;
         QVERIFY(master >= 0);
-        grantpt(master);
-        unlockpt(master);
-        const std::string path = ptsname(master);
-        const int terminal = open(path.c_str(), O_RDWR | O_NOCTTY);
-        termios t{};
-        tcgetattr(terminal, &t);
-        cfmakeraw(&t);
-        tcsetattr(terminal, TCSANOW, &t);
-        PortDevices()[0].path = path;
+        PortDevices()[0].path = pty.path;
         CurrentSettings().LabelsAtTop = 0;
 
         auto read = [&] {
@@ -142,8 +134,6 @@ class PrintMenuTest : public QObject {
         QCOMPARE(read(), port(kBlockB + "\n\n"));
         window->MenuAction(703)->trigger();
         QCOMPARE(read(), port(kBlockB + "\n\n"));
-        close(terminal);
-        close(master);
     }
 };
 

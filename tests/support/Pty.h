@@ -1,0 +1,22 @@
+// A pseudo-terminal in raw mode standing in for a printer port: the port writes to its
+// terminal side (`path`), the test reads what arrived from `master`.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+class Pty {
+  public:
+    Pty();
+    ~Pty();
+    Pty(const Pty&) = delete;
+    Pty& operator=(const Pty&) = delete;
+
+    // Reads until `size` bytes have arrived or nothing comes for a while, then what else
+    // arrives within a moment (so that extra bytes show).
+    std::string Read(size_t size);
+
+    int master = -1;
+    int terminal = -1;
+    std::string path;
+};
