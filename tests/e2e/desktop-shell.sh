@@ -8,7 +8,6 @@
 # is bounded.
 # Usage: desktop-shell.sh /path/to/tavimo [shots folder]
 set -u
-program=$(realpath "$1")
 # shellcheck source-path=SCRIPTDIR source=lib.sh
 . "$(dirname "$0")/lib.sh"
 shots=$(shots_folder "${2:-}")
@@ -108,8 +107,7 @@ cp house.tav before.tav
 printf '%s\n\r' "$PWD/house.tav" '1 2 0 0 3 0 0 0 0 0 4 0 0 0' '1 0 0 0 0 0 1 1 2 3 0 1 0' \
     '1 1 1 0 1 0 0 0 0 0 0 0 2 0 0 ' '0 20 40 0 60 0 0 0 0 0 0 0 0 0 0 ' '63 2 1 1 1 1 78' \
     '0 320 600 700 40' >tav.cnf
-program_start "$program"
-main=$(window_wait 150 "^Tavimo/2 - $PWD/house.tav\$") || fail "no main window"
+main_start "$PWD/house.tav"
 sleep 0.5
 frame_on_screen "$main"
 import -window root "$shots/main-window.png"

@@ -6,7 +6,6 @@
 # Runs under an X server (xvfb-run -a); every wait is bounded.
 # Usage: find-change-delete.sh /path/to/tavimo data-folder [shots folder]
 set -u
-program=$(realpath "$1")
 data=$(realpath "$2")
 # shellcheck source-path=SCRIPTDIR source=lib.sh
 . "$(dirname "$0")/lib.sh"
@@ -17,30 +16,23 @@ database=$folder/house.tav
 cp "$data/find-change-delete.tav" "$database"
 printf '%s\n\r' "$database" >"$folder/tav.cnf"
 
-program_start "$program"
-main=$(window_wait 150 "^Tavimo/2 - $database\$") || fail "no main window titled with the database"
+main_start "$database"
 sleep 0.5
 
 # Search > Find: the string, Enter.
-press "$main" alt+s
-sleep 0.3
-xdotool key --clearmodifiers f
+menu_pick "$main" alt+s f
 find=$(window_wait 50 '^TAV/2 - Find$') || fail "no Find dialog"
 xdotool type --delay 20 'sony'
 press "$find" Return
 window_gone 30 '^TAV/2 - Find$' || fail "the Find dialog stayed open"
 sleep 0.3
 # Search > Find Next.
-press "$main" alt+s
-sleep 0.3
-xdotool key --clearmodifiers n
+menu_pick "$main" alt+s n
 sleep 0.3
 xdotool search --onlyvisible --name '^Tavimo/2$' >/dev/null 2>&1 && fail "a not-found message"
 
 # Update > Change: the Value (today) is the fourth field; Enter presses Change, Escape closes.
-press "$main" alt+u
-sleep 0.3
-xdotool key --clearmodifiers c
+menu_pick "$main" alt+u c
 change=$(window_wait 50 '^TAV/2 - Change A Record$') || fail "no Change dialog"
 sleep 0.3
 import -window root "$shots/change-found-record.png"
@@ -53,9 +45,7 @@ window_gone 30 '^TAV/2 - Change A Record$' || fail "Escape left the Change dialo
 
 # Up to the Radio, Update > Delete, Enter answers the question with its default, Yes.
 press "$main" Up
-press "$main" alt+u
-sleep 0.3
-xdotool key --clearmodifiers d
+menu_pick "$main" alt+u d
 question=$(window_wait 50 '^Tavimo/2$') || fail "no delete question"
 sleep 0.3
 import -window root "$shots/delete-question.png"
@@ -63,9 +53,7 @@ press "$question" Return
 window_gone 30 '^Tavimo/2$' || fail "the delete question stayed open"
 
 # File > Save.
-press "$main" alt+f
-sleep 0.3
-xdotool key --clearmodifiers s
+menu_pick "$main" alt+f s
 sleep 0.5
 xdotool search --onlyvisible --name '^Tavimo/2$' >/dev/null 2>&1 && fail "a message after Save"
 import -window root "$shots/after-save.png"

@@ -4,7 +4,6 @@
 # Runs under an X server (xvfb-run -a); every wait is bounded.
 # Usage: first-start.sh /path/to/tavimo
 set -u
-program=$(realpath "$1")
 # shellcheck source-path=SCRIPTDIR source=lib.sh
 . "$(dirname "$0")/lib.sh"
 

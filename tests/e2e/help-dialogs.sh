@@ -5,7 +5,6 @@
 # temporary one). Run under an X server (xvfb-run -a); every wait is bounded.
 # Usage: help-dialogs.sh /path/to/tavimo [shots folder]
 set -u
-program=$(realpath "$1")
 # shellcheck source-path=SCRIPTDIR source=lib.sh
 . "$(dirname "$0")/lib.sh"
 shots=$(shots_folder "${2:-}")
@@ -37,9 +36,7 @@ for item in "p:TAV/2 - Product Information:product-info" "s:TAV/2 - Telephone Su
     rest=${item#*:}
     title=${rest%%:*}
     shot=${rest#*:}
-    press "$main" alt+h
-    sleep 0.3
-    xdotool key --clearmodifiers "$key"
+    menu_pick "$main" alt+h "$key"
     dialog=$(window_wait 50 "^$title\$") || fail "no dialog '$title'"
     sleep 0.3
     import -window root "$shots/$shot-dialog.png"

@@ -7,7 +7,6 @@
 # (default: a temporary one). Run under an X server (xvfb-run -a); every wait is bounded.
 # Usage: import-export.sh /path/to/tavimo [shots folder]
 set -u
-program=$(realpath "$1")
 # shellcheck source-path=SCRIPTDIR source=lib.sh
 . "$(dirname "$0")/lib.sh"
 shots=$(shots_folder "${2:-}")
@@ -28,15 +27,10 @@ type_into() {
     xdotool type --delay 15 "$2"
 }
 
-program_start "$program"
-main=$(window_wait 150 "^Tavimo/2 - $database\$") || fail "no main window titled with the database"
+main_start "$database"
 
 # File > Export > Comma Delimitted: Item 2, Serial # 1, Cost (new) 3; Enter presses Export.
-press "$main" alt+f
-sleep 0.3
-xdotool key --clearmodifiers e
-sleep 0.2
-xdotool key --clearmodifiers c
+menu_pick "$main" alt+f e c
 dialog=$(window_wait 50 '^TAV/2 - Export Data Comma Delimited$') || fail "no export layout dialog"
 type_into "$dialog" 2
 press "$dialog" Tab
@@ -63,15 +57,9 @@ expected=$(printf 'B-77,Bicycle,250.00\n\rSN-1001,Camera,499.00\n\rD1,Desk; oak,
     fail "export file differs: $(od -An -c <"$export_file" 2>/dev/null)"
 
 # File > New, then File > Import > Comma Delimitted with the same layout.
-press "$main" alt+f
-sleep 0.3
-xdotool key --clearmodifiers n
+menu_pick "$main" alt+f n
 window_wait 50 '^Tavimo/2 - Untitled$' >/dev/null || fail "File > New did not retitle"
-press "$main" alt+f
-sleep 0.3
-xdotool key --clearmodifiers i
-sleep 0.2
-xdotool key --clearmodifiers c
+menu_pick "$main" alt+f i c
 dialog=$(window_wait 50 '^TAV/2 - Import Data Comma Delimited$') || fail "no import layout dialog"
 type_into "$dialog" 2
 press "$dialog" Tab
@@ -89,9 +77,7 @@ sleep 0.5
 import -window root "$shots/after-import.png"
 
 # File > Save goes through Save As (prefilled with the import file's name).
-press "$main" alt+f
-sleep 0.3
-xdotool key --clearmodifiers s
+menu_pick "$main" alt+f s
 files=$(window_wait 50 '^Save$') || fail "the first Save after the import asked for no name"
 press "$files" ctrl+a
 type_into "$files" "$saved"
@@ -119,11 +105,7 @@ layout_columns() { # dialog, Item position, Serial # position
     type_into "$1" 8
     press "$1" Return
 }
-press "$main" alt+f
-sleep 0.3
-xdotool key --clearmodifiers e
-sleep 0.2
-xdotool key --clearmodifiers o
+menu_pick "$main" alt+f e o
 dialog=$(window_wait 50 '^TAV/2 - Export Data in Columnar Format$') || fail "no columnar export dialog"
 layout_columns "$dialog" 1 2
 files=$(window_wait 50 '^Export$') || fail "no Export file dialog (columns)"
@@ -135,15 +117,9 @@ expected=$(printf 'Bicycle   B-77    \n\rCamera    SN-1001 \n\rDesk; oak D1     
 [ "$(od -An -c <"$columns_file" 2>/dev/null)" = "$expected" ] ||
     fail "columnar export differs: $(od -An -c <"$columns_file" 2>/dev/null)"
 
-press "$main" alt+f
-sleep 0.3
-xdotool key --clearmodifiers n
+menu_pick "$main" alt+f n
 window_wait 50 '^Tavimo/2 - Untitled$' >/dev/null || fail "File > New did not retitle"
-press "$main" alt+f
-sleep 0.3
-xdotool key --clearmodifiers i
-sleep 0.2
-xdotool key --clearmodifiers o
+menu_pick "$main" alt+f i o
 dialog=$(window_wait 50 '^TAV/2 - Import Data in Columnar Format$') || fail "no columnar import dialog"
 layout_columns "$dialog" 1 11
 files=$(window_wait 50 '^Import$') || fail "no Import file dialog (columns)"
@@ -151,9 +127,7 @@ press "$files" ctrl+a
 type_into "$files" "$columns_file"
 press "$files" Return
 main=$(window_wait 50 "^Tavimo/2 - $columns_file\$") || fail "title does not name the columnar file"
-press "$main" alt+f
-sleep 0.3
-xdotool key --clearmodifiers s
+menu_pick "$main" alt+f s
 files=$(window_wait 50 '^Save$') || fail "the first Save after the columnar import asked for no name"
 press "$files" ctrl+a
 type_into "$files" "$saved2"

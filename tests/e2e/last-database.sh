@@ -5,7 +5,6 @@
 # Runs under an X server (xvfb-run -a); every wait is bounded.
 # Usage: last-database.sh /path/to/tavimo
 set -u
-program=$(realpath "$1")
 # shellcheck source-path=SCRIPTDIR source=lib.sh
 . "$(dirname "$0")/lib.sh"
 
@@ -21,9 +20,7 @@ printf '%s\n\r' "$database" '1 2 0 0 3 0 0 0 0 0 4 0 0 0' '1 0 0 0 0 0 1 1 2 3 0
     '1 1 1 0 1 0 0 0 0 0 0 0 2 0 0 ' '0 20 40 0 60 0 0 0 0 0 0 0 0 0 0 ' '63 2 1 1 1 1 78' \
     '0 320 600 100 40' >"$folder/tav.cnf"
 
-program_start "$program"
-
-main=$(window_wait 150 "^Tavimo/2 - $database\$") || fail "no main window titled with the database"
+main_start "$database"
 xdotool search --onlyvisible --name '^Tavimo/2$' >/dev/null 2>&1 && fail "a message box is open"
 geometry=$(xdotool getwindowgeometry "$main" | sed -n 's/^ *Geometry: //p')
 position=$(xdotool getwindowgeometry "$main" | sed -n 's/^ *Position: \([0-9,]*\).*/\1/p')

@@ -1,9 +1,11 @@
 # Sourced by the end-to-end scripts (POSIX sh), after `set -u`, from the script's own folder:
 #   . "$(dirname "$0")/lib.sh"
-# It makes a temporary folder for the program to run in ($folder, its output in $log) and
-# removes both, ending a program still running, when the script exits. The helpers wait for
-# windows and drive the program under an X server (xvfb-run -a); every wait is bounded.
+# The script's first argument is the program; $program is its absolute path. The lib makes a
+# temporary folder for the program to run in ($folder, its output in $log) and removes both,
+# ending a program still running, when the script exits. The helpers wait for windows and
+# drive the program under an X server (xvfb-run -a); every wait is bounded.
 
+program=$(realpath "$1")
 folder=$(mktemp -d /tmp/tavimo-e2e-XXXXXX)
 log=$folder.log
 pid=
@@ -70,17 +72,41 @@ press() {
     xdotool key --clearmodifiers "$@"
 }
 
-# File > Quit in main window $1; the program must end within 10 s with exit code 0.
-file_quit() {
-    press "$1" alt+f
-    sleep 0.3
-    xdotool key --clearmodifiers q
+# Opens a menu of window $1 with its key $2 (alt+f ...), then presses the item keys that
+# follow, one a menu level, each once its menu has had a moment to open.
+menu_pick() {
+    press "$1" "$2"
+    shift 2
+    menu_pause=0.3
+    for menu_key in "$@"; do
+        sleep "$menu_pause"
+        xdotool key --clearmodifiers "$menu_key"
+        menu_pause=0.2
+    done
+}
+
+# Starts $program in the current folder and waits up to 15 s for its main window, titled
+# "Tavimo/2 - " and then $1 (a pattern); sets $main to it.
+main_start() {
+    program_start "$program"
+    # shellcheck disable=SC2034 # the scripts use $main
+    main=$(window_wait 150 "^Tavimo/2 - $1\$") || fail "no main window titled 'Tavimo/2 - $1'"
+}
+
+# Waits up to 10 s for the program to end; fails with message $1 when it is still running.
+program_end_wait() {
     tries=100
     while kill -0 "$pid" 2>/dev/null && [ "$tries" -gt 0 ]; do
         sleep 0.1
         tries=$((tries - 1))
     done
-    kill -0 "$pid" 2>/dev/null && fail "still running after File > Quit"
+    if kill -0 "$pid" 2>/dev/null; then fail "$1"; fi
+}
+
+# File > Quit in main window $1; the program must end within 10 s with exit code 0.
+file_quit() {
+    menu_pick "$1" alt+f q
+    program_end_wait "still running after File > Quit"
     wait "$pid"
     rc=$?
     pid=

@@ -6,7 +6,6 @@
 #   xvfb-run -a -s "-screen 0 1280x800x24" tests/e2e/search-delete-totals.sh build/app/tavimo /tmp/shots
 set -eu
 
-program=$(realpath "$1")
 # shellcheck source-path=SCRIPTDIR source=lib.sh
 . "$(dirname "$0")/lib.sh"
 shots=$(shots_folder "${2:-}")
@@ -29,14 +28,11 @@ printf '%s\n\r' "$folder/house.tav" "1 2 0 0 3 0 0 0 0 0 4 0 0 0" "1 0 0 0 0 0 1
     "1 1 1 0 1 0 0 0 0 0 0 0 2 0 0 " "0 20 40 0 60 0 0 0 0 0 0 0 0 0 0 " "63 2 1 1 1 1 78" \
     "0 420 760 380 0" "Group 1 not used" "Group 2 not used" "Group 3 not used" \
     "Group 4 not used" "Group 5 not used" "" "*" "xdg-open" "" "" "" "" "" "" >tav.cnf
-program_start "$program"
-main=$(window_wait 150 "^Tavimo/2 - $folder/house.tav\$") || fail "no main window"
+main_start "$folder/house.tav"
 sleep 0.5
 
 # Search > Find: type the string and press Enter (Ok is the default button).
-press "$main" alt+s
-sleep 0.3
-xdotool key --clearmodifiers f
+menu_pick "$main" alt+s f
 find=$(window_wait 50 '^TAV/2 - Find$') || fail "no Find dialog"
 xdotool windowfocus --sync "$find" 2>/dev/null
 xdotool type --delay 20 tv
@@ -46,14 +42,10 @@ xdotool key --clearmodifiers Return
 window_gone 50 '^TAV/2 - Find$' || fail "Find dialog still open"
 
 # Find found "TV set"; Find Next finds "TV", and the next one reports that nothing follows.
-press "$main" alt+s
-sleep 0.3
-xdotool key --clearmodifiers n
+menu_pick "$main" alt+s n
 sleep 0.3
 window_gone 5 '^Tavimo/2$' || fail "a message after the first Find Next"
-press "$main" alt+s
-sleep 0.3
-xdotool key --clearmodifiers n
+menu_pick "$main" alt+s n
 message=$(window_wait 50 '^Tavimo/2$') || fail "no not-found message"
 sleep 0.3
 import -window root "$shots/find-not-found.png"
@@ -61,9 +53,7 @@ press "$message" Return
 window_gone 50 '^Tavimo/2$' || fail "message still open"
 
 # Update > Delete of the highlighted "TV", the last row: Enter answers Yes, the default.
-press "$main" alt+u
-sleep 0.3
-xdotool key --clearmodifiers d
+menu_pick "$main" alt+u d
 question=$(window_wait 50 '^Tavimo/2$') || fail "no delete question"
 sleep 0.3
 import -window root "$shots/delete-question.png"
@@ -84,9 +74,7 @@ press "$totals" Escape
 window_gone 50 '^TAV/2 - Value of Assets$' || fail "totals still open"
 
 # Setup > Photo Viewing.
-press "$main" alt+e
-sleep 0.3
-xdotool key --clearmodifiers v
+menu_pick "$main" alt+e v
 media=$(window_wait 50 '^TAV/2 - Multimedia Setup$') || fail "no Multimedia Setup dialog"
 sleep 0.3
 import -window root "$shots/multimedia-setup.png"
@@ -94,9 +82,7 @@ press "$media" Escape
 window_gone 50 '^TAV/2 - Multimedia Setup$' || fail "Multimedia Setup still open"
 
 # File > Save writes the records without the one deleted.
-press "$main" alt+f
-sleep 0.3
-xdotool key --clearmodifiers s
+menu_pick "$main" alt+f s
 sleep 1
 database without-tv >expected.tav
 cmp house.tav expected.tav || fail "saved file differs: $(cat house.tav)"

@@ -5,7 +5,6 @@
 # Runs under an X server (xvfb-run -a); every wait is bounded.
 # Usage: settings-unwritable.sh /path/to/tavimo [screenshot folder]
 set -u
-program=$(realpath "$1")
 # shellcheck source-path=SCRIPTDIR source=lib.sh
 . "$(dirname "$0")/lib.sh"
 shots=$(shots_folder "${2:-}")
@@ -26,9 +25,7 @@ main=$(window_wait 150 "^Tavimo/2 - $folder/.house.tav\$") || fail "the hidden d
 rm tav.cnf && mkdir tav.cnf
 
 # File > Save (the record is there, so Save is offered).
-press "$main" alt+f
-sleep 0.3
-xdotool key --clearmodifiers s
+menu_pick "$main" alt+f s
 box=$(window_wait 50 '^Tavimo/2$') || fail "no warning after Save"
 sleep 0.5
 import -window root "$shots/save-settings-warning.png"
@@ -40,18 +37,11 @@ window_gone 50 '^Tavimo/2$' || fail "a third message after Save"
 [ -d .house.cnf ] || fail ".house.cnf replaced"
 
 # File > Quit: "tav.cnf" is reported once, and the program ends.
-press "$main" alt+f
-sleep 0.3
-xdotool key --clearmodifiers q
+menu_pick "$main" alt+f q
 box=$(window_wait 50 '^Tavimo/2$') || fail "no warning at Quit"
 sleep 0.5
 import -window root "$shots/quit-settings-warning.png"
 press "$box" Return
-tries=100
-while kill -0 "$pid" 2>/dev/null && [ "$tries" -gt 0 ]; do
-    sleep 0.1
-    tries=$((tries - 1))
-done
-kill -0 "$pid" 2>/dev/null && fail "the program did not end after the warning"
+program_end_wait "the program did not end after the warning"
 grep -q "Can't write settings file" "$log" && fail "warning text went to the log"
 echo "PASS"

@@ -8,7 +8,6 @@
 # Runs under an X server (xvfb-run -a); every wait is bounded.
 # Usage: setup-dialogs.sh /path/to/tavimo [screenshot-folder]
 set -u
-program=$(realpath "$1")
 # shellcheck source-path=SCRIPTDIR source=lib.sh
 . "$(dirname "$0")/lib.sh"
 shots=$(shots_folder "${2:-}")
@@ -32,14 +31,11 @@ line() {
     tr -d '\r' <"$1" | sed -n "$2p"
 }
 
-program_start "$program"
-main=$(window_wait 150 "^Tavimo/2 - $database\$") || fail "no main window titled with the database"
+main_start "$database"
 
 # Setup > Sort Order: the primary key moves from Item down to Cost (new), the secondary key
 # stays Serial # and the tertiary key moves from Cost (new) down to Value (today).
-press "$main" alt+e
-sleep 0.3
-xdotool key --clearmodifiers o
+menu_pick "$main" alt+e o
 sort=$(window_wait 50 '^TAV/2 - Sort Order Setup$') || fail "no Sort Order Setup dialog"
 sleep 0.3
 import -window root "$shots/sort-order.png"
@@ -53,9 +49,7 @@ for f in tav.cnf house.cnf; do
 done
 
 # Setup > Display: Item hidden (1 down to 0), Cost (new) shown at 5, Font Size Large.
-press "$main" alt+e
-sleep 0.3
-xdotool key --clearmodifiers d
+menu_pick "$main" alt+e d
 display=$(window_wait 50 '^TAV/2 - Display Setup$') || fail "no Display Setup dialog"
 sleep 0.3
 import -window root "$shots/display.png"
@@ -74,11 +68,7 @@ import -window "$main" "$shots/table-after.png"
 
 # Print > All Records > To Clipboard: "~To Clipboard" twice in the menu, so its key only
 # moves to the first of them; Enter runs it.
-press "$main" alt+p
-sleep 0.3
-xdotool key --clearmodifiers t
-sleep 0.2
-xdotool key --clearmodifiers Return
+menu_pick "$main" alt+p t Return
 sleep 0.5
 # Headings "Item" and "Serial #" at columns 1 and 20, the underline one longer, an empty
 # line, then one line per record in the order of the new keys: Cost (new) as text.
@@ -98,9 +88,7 @@ while :; do
 done
 
 # File > Save writes the records in list order, which is the table's: Cost (new) as text.
-press "$main" alt+f
-sleep 0.3
-xdotool key --clearmodifiers s
+menu_pick "$main" alt+f s
 tries=50
 while [ "$(cut -d^ -f1 "$database" | tr '\n' ' ')" != "Camera Radio Bicycle Lamp " ]; do
     tries=$((tries - 1))

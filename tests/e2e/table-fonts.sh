@@ -6,7 +6,6 @@
 #   xvfb-run -a -s "-screen 0 1280x800x24" tests/e2e/table-fonts.sh build/app/tavimo /tmp/shots
 set -eu
 
-program=$(realpath "$1")
 # shellcheck source-path=SCRIPTDIR source=lib.sh
 . "$(dirname "$0")/lib.sh"
 shots=$(shots_folder "${2:-}")

@@ -5,7 +5,6 @@
 # Runs under an X server (xvfb-run -a); every wait is bounded.
 # Usage: unusual-database.sh /path/to/tavimo [screenshot folder]
 set -u
-program=$(realpath "$1")
 # shellcheck source-path=SCRIPTDIR source=lib.sh
 . "$(dirname "$0")/lib.sh"
 shots=$(shots_folder "${2:-}")
