@@ -3,6 +3,7 @@
 #include "app/CommandHandlers.h"
 #include "app/ui/DialogExec.h"
 #include "app/ui/DialogSysMenuTrim.h"
+#include "app/ui/DialogTitleFit.h"
 #include "app/ui/Help.h"
 #include "app/ui/MainWindow.h"
 #include "exchange/Export.h"
@@ -203,7 +204,8 @@ LayoutDialog::LayoutDialog(LayoutDialogKind kind, QWidget* owner) : QDialog(owne
     buttons->addStretch();
 
     // The size the dialog has in dialog units (a quarter of the average character width
-    // across, an eighth of the character height down), or what its contents need if more.
+    // across, an eighth of the character height down), or what its contents need if more;
+    // at least as wide as its whole title needs.
     auto* body = new QWidget(this);
     auto* bodyLayout = new QHBoxLayout(body);
     bodyLayout->setContentsMargins(0, 0, 0, 0);
@@ -215,8 +217,10 @@ LayoutDialog::LayoutDialog(LayoutDialogKind kind, QWidget* owner) : QDialog(owne
     layout->setContentsMargins(14, 10, 14, 12);
     layout->addWidget(body);
     const QFontMetrics fm = fontMetrics();
-    body->setMinimumSize(form.widthUnits * fm.averageCharWidth() / 4 - 28,
-                         form.heightUnits * fm.height() / 8 - 22);
+    const int margins = layout->contentsMargins().left() + layout->contentsMargins().right();
+    body->setMinimumSize(
+        std::max(form.widthUnits * fm.averageCharWidth() / 4, DialogTitleWidth(this)) - margins,
+        form.heightUnits * fm.height() / 8 - 22);
 
     // Tab order: the position column from the top, the width column, then the buttons.
     QWidget* previous = positions_[0];

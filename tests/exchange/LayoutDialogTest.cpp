@@ -5,6 +5,7 @@
 #include "app/AppState.h"
 #include "app/CommandHandlers.h"
 #include "app/ui/DialogExec.h"
+#include "app/ui/DialogTitleFit.h"
 #include "app/ui/Help.h"
 #include "app/ui/HelpViewer.h"
 #include "db/RecordList.h"
@@ -162,6 +163,9 @@ class LayoutDialogTest : public QObject {
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
                 QCOMPARE(QApplication::focusWidget(), order[i]);
             }
+
+            // Wide enough for the window frame to show the whole title.
+            QVERIFY2(d->width() >= DialogTitleWidth(d.get()), form.title);
         }
     }
 
