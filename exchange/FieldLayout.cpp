@@ -47,14 +47,6 @@ void FieldLayoutReset() {
     CurrentFieldLayout() = FieldLayout{};
 }
 
-const char* LayoutFieldName(FieldId f) {
-    return kNames[static_cast<int>(f)];
-}
-
-int LayoutWidthLimit(FieldId f) {
-    return kWidthLimits[static_cast<int>(f)];
-}
-
 void LayoutRead(const int positions[kFieldIdCount], const int* widths) {
     FieldLayout& layout = CurrentFieldLayout();
     for (int f = 0; f < kFieldIdCount; ++f) {

@@ -51,8 +51,3 @@ bool LayoutCheck(bool limitWidths);
 // 0 = not shown) go into the positions of the current table, Day, Month and Year at 0 and
 // the Date column left out, and the table is checked without width limits.
 bool LayoutCheckColumns(const int sequence[kColumnIdCount]);
-
-// The field's name in the check's messages ("Serial Number", "City, State, Zip" ...).
-const char* LayoutFieldName(FieldId f);
-// The largest width a columnar layout may give the field (32; Quantity 6; Description 80).
-int LayoutWidthLimit(FieldId f);

@@ -26,7 +26,6 @@ class AddChangeDialog : public QDialog {
     AddChangeDialog(Kind kind, InventoryRecord* record, QWidget* owner);
     ~AddChangeDialog() override;
 
-    Kind DialogKind() const { return kind_; }
     // The control with an id of this dialog, or null.
     QWidget* Control(int id) const;
     // The record that Add or Change stores into: the pending record, or the dialog's record.
