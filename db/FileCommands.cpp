@@ -143,11 +143,15 @@ bool GetFileName() {
 
 bool FileSaveAs() {
     const std::string before = App().currentFileName;
+    const std::string lastBefore = CurrentSettings().LastDatabase;
     // Whatever stops the Save As leaves the name (and title) as they were before it began,
-    // so a later Save cannot write over a file the user declined to overwrite.
-    auto stop = [&before] {
+    // so a later Save cannot write over a file the user declined to overwrite. The last
+    // database goes back too: after an import it still names the last real database, not
+    // the import file, which a later start would otherwise open and save over.
+    auto stop = [&before, &lastBefore] {
         const bool retitle = App().currentFileName != before;
-        CurrentFileNameSet(before);
+        App().currentFileName = before;
+        LastDatabaseSet(lastBefore);
         if (retitle) TitleUpdate();
         return false;
     };

@@ -339,6 +339,11 @@ TEST_F(ImportOpenTest, TheFirstSaveGoesThroughSaveAsAndNeverOverTheSource) {
     EXPECT_FALSE(FileSave()); // Save As, cancelled
     ASSERT_EQ(ws.Of("save").size(), 1u);
     EXPECT_EQ(ws.Of("save")[0].detail, Path("in.csv"));
+    // The cancelled Save As leaves the last real database named, so the next start does
+    // not open the import file as a database and save over it.
+    ASSERT_TRUE(SettingsSave(kGlobalSettingsFile));
+    const std::string after = ReadFile(Path("tav.cnf"));
+    EXPECT_EQ(after.substr(0, after.find('\n')), Path("house.tav"));
     ws.FileNext(Path("inv.tav"));
     EXPECT_TRUE(FileSave());
     EXPECT_EQ(ReadFile(Path("in.csv")), source);
