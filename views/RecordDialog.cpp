@@ -154,10 +154,10 @@ void RecordDialogStore(const RecordDialogState& s, InventoryRecord* r) {
             t.resize(kDescriptionMax);
         // The Description turns line breaks and tabs into spaces. Elsewhere input is
         // refused as it is typed; this also keeps anything else that reached a control (a
-        // file name from the chooser) from breaking the file.
-        const unsigned below = i == static_cast<int>(FieldId::Description) ? 32 : 27;
+        // file name from the chooser) from breaking the file. Bytes 27 to 31 are CP437
+        // symbols that a file may hold, and stay.
         for (char& c : t)
-            if (static_cast<unsigned char>(c) < below || c == '^') c = ' ';
+            if (static_cast<unsigned char>(c) < 27 || c == '^') c = ' ';
         RecordFieldSet(r, i, t.c_str());
     }
     for (int g = 0; g < 5; ++g)

@@ -7,6 +7,7 @@
 #include "app/ui/MainWindow.h"
 #include "settings/Media.h"
 #include "settings/MediaSetup.h"
+#include "views/ui/DialogInput.h"
 
 #include <QDialog>
 #include <QFile>
@@ -60,7 +61,7 @@ QPlainTextEdit* OneLineField(QDialog* dialog, int id, int limit, const std::stri
                           margins.top() + margins.bottom() + 2);
     field->setMinimumWidth(metrics.averageCharWidth() * 44);
     QObject::connect(field, &QPlainTextEdit::textChanged, field, [field, limit] {
-        const QString text = field->toPlainText();
+        const QString text = PlainTextOf(field);
         if (text.size() <= limit) return;
         QTextCursor cursor = field->textCursor();
         const int position = std::min(cursor.position(), limit);
@@ -82,7 +83,7 @@ QPushButton* Button(QDialog* dialog, int id, const QString& text) {
 // A Find button runs the chooser on its field; only the field changes.
 void FindConnect(QPushButton* find, QPlainTextEdit* field, MediaFindMode mode) {
     QObject::connect(find, &QPushButton::clicked, field, [field, mode] {
-        const std::optional<std::string> chosen = MediaFileFind(ToPath(field->toPlainText()), mode);
+        const std::optional<std::string> chosen = MediaFileFind(ToPath(PlainTextOf(field)), mode);
         if (chosen) field->setPlainText(FromPath(*chosen));
     });
 }
@@ -147,7 +148,7 @@ QDialog* MultimediaSetupDialogCreate(QWidget* owner) {
         MediaSetupFields f;
         auto text = [dialog](int id) {
             if (auto* e = dialog->findChild<QPlainTextEdit*>(Id(id)))
-                return ToPath(e->toPlainText());
+                return ToPath(PlainTextOf(e));
             if (auto* e = dialog->findChild<QLineEdit*>(Id(id))) return ToPath(e->text());
             return std::string();
         };

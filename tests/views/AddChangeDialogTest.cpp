@@ -324,7 +324,7 @@ class AddChangeDialogTest : public QObject {
                                            {6, "1975"},
                                            {10, "1000"},
                                            {12, "Acme"},
-                                           {15, "Kitchen shelf"},
+                                           {15, "Kitchen\xffshelf \x1b\x1f"},
                                            {16, "caf\x82.jpg"},
                                            {kFieldGroup1, "1"},
                                            {kFieldGroup1 + 1, ""}});

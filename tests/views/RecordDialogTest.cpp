@@ -157,14 +157,14 @@ TEST_F(RecordDialogTest, KeptSpinValuesTakeTheirPlaceInNumberOrder) {
 TEST_F(RecordDialogTest, StoreMakesTheDescriptionOneLineAndCutsToTheFields) {
     RecordDialogState s;
     RecordDialogClear(s);
-    s.text[15] = "line one\nline two\r\nline three\tend";
+    s.text[15] = "line one\nline two\r\nline three\tend\x1b\x1f\xff";
     s.text[10] = "12345678";
     s.text[0] = std::string(40, 'i');
     s.text[16] = "a^b"; // a file name from the chooser
     s.group[0] = true;
     InventoryRecord* r = MakeRecord({});
     RecordDialogStore(s, r);
-    EXPECT_STREQ(r->description, "line one line two  line three end");
+    EXPECT_STREQ(r->description, "line one line two  line three end\x1b\x1f\xff");
     EXPECT_STREQ(r->quantity, "123456");
     EXPECT_EQ(std::string(r->item), std::string(32, 'i'));
     EXPECT_STREQ(r->photo, "a b");

@@ -352,7 +352,7 @@ RecordDialogState AddChangeDialog::StateTake() const {
         if (combos_[i]) s.text[i] = ToCp437(combos_[i]->currentText());
         if (spins_[i]) s.text[i] = ToCp437(spins_[i]->Text());
     }
-    s.text[F(FieldId::Description)] = ToCp437(description_->toPlainText());
+    s.text[F(FieldId::Description)] = ToCp437(PlainTextOf(description_));
     const QString photo = edits_[kPhoto]->text();
     s.text[kPhoto] = photo == photoShown_ ? photoBytes_ : Utf8Cut(photo.toStdString(), kEntryMax);
     for (int g = 0; g < 5; ++g) {

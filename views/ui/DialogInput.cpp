@@ -27,6 +27,13 @@ bool CharAllowed(QChar c) {
 
 } // namespace
 
+QString PlainTextOf(const QPlainTextEdit* edit) {
+    QString text = edit->document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    return text;
+}
+
 void PlainTextRulesApply(QPlainTextEdit* edit, int limit) {
     QTextDocument* doc = edit->document();
     auto busy = std::make_shared<bool>(false);

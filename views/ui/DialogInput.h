@@ -29,6 +29,10 @@ class PhotoTextValidator : public QValidator {
 // text that breaks a rule is taken back (with a beep), the rest of it stays.
 void PlainTextRulesApply(QPlainTextEdit* edit, int limit);
 
+// The text of a multi-line edit as it holds it. Unlike toPlainText(), a no-break space (CP437
+// 0xFF) stays one; paragraph and line breaks come back as line feeds.
+QString PlainTextOf(const QPlainTextEdit* edit);
+
 // A combo box's list: CP437 texts, converted only for the rows shown.
 class TextListModel : public QAbstractListModel {
   public:
