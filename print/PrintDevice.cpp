@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -51,8 +52,19 @@ bool PrintDevice::Open(int port) {
     const std::string& path = PortDevices()[static_cast<size_t>(port - 1)].path;
     // Never create a file, never become the controlling terminal, never block.
     fd_ = open(path.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd_ < 0) error_ = errno;
-    return fd_ >= 0;
+    if (fd_ < 0) {
+        error_ = errno;
+        return false;
+    }
+    // A serial port's line discipline would turn each line feed into CR LF; the job's bytes
+    // go out as they are. The port's own settings come back when the job ends.
+    termios t{};
+    if (isatty(fd_) && tcgetattr(fd_, &t) == 0 && (t.c_oflag & OPOST)) {
+        saved_ = t;
+        t.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+        restore_ = tcsetattr(fd_, TCSANOW, &t) == 0;
+    }
+    return true;
 }
 
 void PrintDevice::Write(std::string_view bytes) {
@@ -103,11 +115,35 @@ bool PrintDevice::WriteOut(const char* data, size_t size) {
     return true;
 }
 
+// Waits while a serial port still holds output, for as long as it keeps sending; a port
+// that sends nothing for the stall limit ends the job as a stalled printer.
+void PrintDevice::Drain() {
+    using Clock = std::chrono::steady_clock;
+    auto deadline = Clock::now() + PrintStallLimit();
+    int last = -1;
+    int queued = 0;
+    while (ioctl(fd_, TIOCOUTQ, &queued) == 0 && queued > 0) {
+        if (queued != last) {
+            last = queued;
+            deadline = Clock::now() + PrintStallLimit();
+        } else if (Clock::now() >= deadline) {
+            stalled_ = failed_ = true;
+            return;
+        }
+        poll(nullptr, 0, 20);
+    }
+}
+
 bool PrintDevice::Close() {
     if (fd_ < 0) return !failed_;
     Flush();
-    // Output a stalled printer never took would hold close() on a serial port.
-    if (failed_ && isatty(fd_)) tcflush(fd_, TCOFLUSH);
+    if (isatty(fd_)) {
+        if (!failed_) Drain();
+        // Output a stalled printer never took would hold close() on a serial port.
+        if (failed_) tcflush(fd_, TCOFLUSH);
+        if (restore_) tcsetattr(fd_, TCSANOW, &saved_);
+    }
+    restore_ = false;
     close(fd_);
     fd_ = -1;
     return !failed_;

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <string>
 #include <string_view>
+#include <termios.h>
 
 // The seven ports, PrinterPort 1 to 7, and the devices they stand for. This is the one
 // table of device paths; tests point a port at a pseudo-terminal here.
@@ -37,8 +38,9 @@ class PrintDevice {
     void Write(std::string_view bytes);
     // Writes out what is queued; false when the device failed (now or earlier).
     bool Flush();
-    // Flushes and closes; false when any write failed. After a failure, output still queued
-    // in the system is discarded so that closing does not wait for it.
+    // Flushes, waits for a serial port to send what it holds (within the stall limit) and
+    // closes; false when any write failed or the port stopped sending. After a failure,
+    // output still queued in the system is discarded so that closing does not wait for it.
     bool Close();
 
     bool Failed() const { return failed_; }
@@ -47,10 +49,14 @@ class PrintDevice {
 
   private:
     bool WriteOut(const char* data, size_t size);
+    void Drain();
 
     int fd_ = -1;
     std::string queue_;
     bool failed_ = false;
     bool stalled_ = false;
     int error_ = 0;
+    // A terminal's settings as they were before output processing was switched off.
+    bool restore_ = false;
+    termios saved_{};
 };

@@ -17,6 +17,7 @@
 #include <poll.h>
 #include <string>
 #include <thread>
+#include <termios.h>
 #include <unistd.h>
 
 namespace {
@@ -193,6 +194,25 @@ TEST_F(PrintCommandsTest, PrintsToACharacterDevice) {
     EXPECT_EQ(pty.Read(one.size()), one);
     EXPECT_TRUE(ws.Messages().empty());
     EXPECT_EQ(App().anchor->item, std::string("B"));
+}
+
+TEST_F(PrintCommandsTest, ASerialPortSendsTheBytesUnchangedAndKeepsItsSettings) {
+    Pty pty(Pty::Mode::Default); // output processing on, as a serial port has it
+    ASSERT_FALSE(pty.path.empty());
+    termios before{};
+    ASSERT_EQ(tcgetattr(pty.terminal, &before), 0);
+    ASSERT_TRUE(before.c_oflag & OPOST);
+    PortAt(5, pty.path);
+    CurrentSettings().PrinterPort = 5;
+    const std::string e = "\n\r";
+
+    PrintAllCommand();
+    const std::string all = Heading(e) + BlockA(e) + e + e + BlockB(e) + e + e;
+    EXPECT_EQ(pty.Read(all.size()), all);
+    EXPECT_TRUE(ws.Messages().empty());
+    termios after{};
+    ASSERT_EQ(tcgetattr(pty.terminal, &after), 0);
+    EXPECT_EQ(after.c_oflag, before.c_oflag);
 }
 
 TEST_F(PrintCommandsTest, PrinterThatStopsTakingDataEndsTheJob) {

@@ -6,7 +6,7 @@
 #include <termios.h>
 #include <unistd.h>
 
-Pty::Pty() {
+Pty::Pty(Mode mode) {
     master = posix_openpt(O_RDWR | O_NOCTTY);
     if (master < 0) return;
     grantpt(master);
@@ -14,6 +14,7 @@ Pty::Pty() {
     path = ptsname(master);
     // Held open so that the raw mode stays while the port opens and closes the device.
     terminal = open(path.c_str(), O_RDWR | O_NOCTTY);
+    if (mode == Mode::Default) return;
     termios t{};
     tcgetattr(terminal, &t);
     cfmakeraw(&t);

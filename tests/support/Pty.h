@@ -1,5 +1,6 @@
-// A pseudo-terminal in raw mode standing in for a printer port: the port writes to its
-// terminal side (`path`), the test reads what arrived from `master`.
+// A pseudo-terminal standing in for a printer port: the port writes to its terminal side
+// (`path`), the test reads what arrived from `master`. Raw unless asked to keep the
+// terminal's default settings, which turn each line feed into CR LF as a serial port does.
 #pragma once
 
 #include <cstddef>
@@ -7,7 +8,8 @@
 
 class Pty {
   public:
-    Pty();
+    enum class Mode { Raw, Default };
+    explicit Pty(Mode mode = Mode::Raw);
     ~Pty();
     Pty(const Pty&) = delete;
     Pty& operator=(const Pty&) = delete;
