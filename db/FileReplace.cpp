@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -159,7 +160,11 @@ SaveResult FileReplace(const std::string& path, const std::function<bool(int fd)
     }
     // A new file left at the temporary file's 0600 would lock the others out, so this counts.
     if (Faulted(FileCall::Chmod) || fchmod(fd, mode) != 0) ok = false;
-    ok = ok && writer(fd) && SysFsync(fd) == 0;
+    try {
+        ok = ok && writer(fd) && SysFsync(fd) == 0;
+    } catch (const std::bad_alloc&) {
+        ok = false; // a writer that cannot have memory fails like a write
+    }
     if (SysClose(fd) != 0) ok = false;
     if (ok && (Faulted(FileCall::Rename) || rename(temp.c_str(), target.c_str()) != 0)) ok = false;
     if (!ok) {

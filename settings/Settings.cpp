@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstring>
 #include <fcntl.h>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -274,7 +275,11 @@ bool SettingsSave(const std::string& fileName) {
     // An import not yet saved is named after its source file, which is no database: the
     // next start opens the last real database instead.
     const std::string database = App().importedUnsaved ? s.LastDatabase : App().currentFileName;
-    if (FileReplace(fileName, SettingsFormat(s, database)) == SaveResult::Ok) return true;
+    try {
+        if (FileReplace(fileName, SettingsFormat(s, database)) == SaveResult::Ok) return true;
+    } catch (const std::bad_alloc&) {
+        // No memory to build the text: the file is not written, as when a write fails.
+    }
     WarningMessage(SettingsWriteFailedText(fileName));
     return false;
 }

@@ -6,6 +6,9 @@
 #include "settings/Settings.h"
 #include "views/TableRows.h"
 
+const char* const kNotEveryRowShownText =
+    "There is not enough memory to show every record; the table shows only the first ones.";
+
 namespace {
 TableView*& Installed() {
     static TableView* view = nullptr;
@@ -42,7 +45,8 @@ void TableFill(InventoryRecord* anchor) {
     if (!view) return;
     WS().WaitPointer(true);
     const Settings& s = CurrentSettings();
-    std::vector<std::string> rows = TableRowsBuild(anchor, s);
+    bool whole = true;
+    std::vector<std::string> rows = TableRowsBuild(anchor, s, &whole);
     const int count = static_cast<int>(rows.size());
     const int current = App().currentRow;
     int selected = -1;
@@ -50,6 +54,7 @@ void TableFill(InventoryRecord* anchor) {
     view->SetRows(std::move(rows), selected, selected < 0 ? 0 : selected, TableFontOf(s.FontFlags));
     if (!StartupLoading()) view->Show();
     WS().WaitPointer(false);
+    if (!whole) WarningMessage(kNotEveryRowShownText);
 }
 
 void TableShowRecord(InventoryRecord* r) {

@@ -36,5 +36,7 @@ TableFont TableFontOf(const int fontFlags[3]);
 // there is no such row) and scrolls it to the top; the table is shown unless the start-up
 // load is still running.
 void TableFill(InventoryRecord* anchor);
+// Shown after a fill that ran out of memory and shows only the first rows.
+extern const char* const kNotEveryRowShownText;
 // Highlights the row of a record of the viewed group and scrolls it to the top.
 void TableShowRecord(InventoryRecord* r);

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -156,15 +157,28 @@ void TableRowBuild(const InventoryRecord* r, const TableLayout& layout, std::str
     if (out.size() > kTableRowMax) out.resize(kTableRowMax);
 }
 
-std::vector<std::string> TableRowsBuild(InventoryRecord* anchor, const Settings& s) {
-    const TableLayout layout = TableLayoutBuild(anchor, s);
+std::vector<std::string> TableRowsBuild(InventoryRecord* anchor, const Settings& s, bool* whole) {
     std::vector<std::string> rows;
-    std::string row;
-    row.reserve(std::min(layout.rowWidth + 64, kTableRowMax + 1));
-    for (InventoryRecord* r = ListFirst(anchor); r; r = ListNext(r)) {
-        if (!InViewedGroup(r)) continue;
-        TableRowBuild(r, layout, row);
-        rows.push_back(row);
+    if (whole) *whole = true;
+    try {
+        const TableLayout layout = TableLayoutBuild(anchor, s);
+        size_t count = 0;
+        for (InventoryRecord* r = ListFirst(anchor); r; r = ListNext(r))
+            if (InViewedGroup(r)) ++count;
+        rows.reserve(count);
+        std::string row;
+        row.reserve(std::min(layout.rowWidth + 64, kTableRowMax + 1));
+        for (InventoryRecord* r = ListFirst(anchor); r; r = ListNext(r)) {
+            if (!InViewedGroup(r)) continue;
+            TableRowBuild(r, layout, row);
+            rows.push_back(row);
+        }
+    } catch (const std::bad_alloc&) {
+        // A read that ran out of memory leaves little room. The rows that fit are shown,
+        // less a quarter of them, so that the program has room to go on (the warning, the
+        // next command).
+        rows.resize(rows.size() - rows.size() / 4);
+        if (whole) *whole = false;
     }
     return rows;
 }

@@ -32,8 +32,10 @@ TableLayout TableLayoutBuild(InventoryRecord* anchor, const Settings& s);
 // The row text of one record under a layout (at most kTableRowMax characters).
 void TableRowBuild(const InventoryRecord* r, const TableLayout& layout, std::string& out);
 
-// The rows of every record in the viewed group, in list order.
-std::vector<std::string> TableRowsBuild(InventoryRecord* anchor, const Settings& s);
+// The rows of every record in the viewed group, in list order. When memory runs out, the
+// rows built so far (the first of the group) and, through `whole`, false.
+std::vector<std::string> TableRowsBuild(InventoryRecord* anchor, const Settings& s,
+                                        bool* whole = nullptr);
 
 // The leading decimal number of an amount text (sign, digits, ".", digits, exponent), read
 // without regard to the locale; 0 when the text does not begin with one.

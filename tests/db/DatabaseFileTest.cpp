@@ -1,8 +1,11 @@
 #include "db/DatabaseFile.h"
 
+#include "app/AppState.h"
 #include "db/TestRecords.h"
 #include "support/ScriptedWindowSystem.h"
 #include "support/TestFiles.h"
+#include "views/FakeTableView.h"
+#include "views/TableFill.h"
 
 #include <gtest/gtest.h>
 
@@ -325,6 +328,10 @@ TEST_F(DatabaseFileTest, MemoryThatCannotBeHadEndsTheReadWithTheWarning) {
     // these 400,000 bytes would need about 330 MB.
     const std::string path = dir + "/feeds.tav";
     WriteFile(path, std::string(400000, '\n'));
+    char line[1024];
+    InventoryRecord* empty = MakeRecord({});
+    const off_t emptyLine = static_cast<off_t>(DatabaseLineBuild(empty, line));
+    RecordFree(empty);
     // Limits that leave room for many different amounts, so that the pool, the keys of the
     // records read and the sort's own needs each run out first somewhere.
     for (long headroom = 4L << 20; headroom < 64L << 20; headroom += 1437L << 10) {
@@ -353,6 +360,20 @@ TEST_F(DatabaseFileTest, MemoryThatCannotBeHadEndsTheReadWithTheWarning) {
                 if ((r->next && r->next->prev != r) || r->item[0] != '\0') f |= 2;
             if (n == 0 || n >= 400000) f |= 4;
             if (first && first->prev) f |= 8;
+            // The program goes on: the table shows what fits, and a save either writes every
+            // record or fails, leaving no half-written file.
+            FakeTableView view;
+            App().anchor = first;
+            TableFill(first);
+            if (view.fills != 1 || (static_cast<int>(view.rows.size()) < n &&
+                                    ws.Messages().back() != kNotEveryRowShownText))
+                f |= 16;
+            const std::string saved = dir + "/saved.tav";
+            const SaveResult r = DatabaseSave(saved, first);
+            struct stat st {};
+            const bool exists = stat(saved.c_str(), &st) == 0;
+            if (r == SaveResult::Ok && st.st_size != n * emptyLine) f |= 32;
+            if (r != SaveResult::Ok && exists) f |= 64;
             return f;
         });
         EXPECT_EQ(result, 0);

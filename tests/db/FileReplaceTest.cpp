@@ -14,6 +14,7 @@
 #include <csignal>
 #include <dirent.h>
 #include <grp.h>
+#include <new>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -231,6 +232,18 @@ struct Faults {
         });
     }
 };
+
+TEST_F(FileReplaceTest, AWriterWithoutMemoryFailsLikeAWrite) {
+    WriteFile(Path("house.tav"), "old\n");
+    const auto outOfMemory = [](int fd) {
+        FileWriteAll(fd, "half", 4);
+        throw std::bad_alloc();
+        return true;
+    };
+    EXPECT_EQ(FileReplace(Path("house.tav"), outOfMemory), SaveResult::WriteFailed);
+    EXPECT_EQ(ReadFile(Path("house.tav")), "old\n");
+    EXPECT_EQ(Listing(dir), std::vector<std::string>{"house.tav"});
+}
 
 TEST_F(FileReplaceTest, EveryFailingCallOfASaveLeavesOldOrNewAndTellsOnce) {
     // Large enough that the database goes out in several writes.
