@@ -337,7 +337,10 @@ void MainWindow::changeEvent(QEvent* e) {
     // closed, or the user came back from another window), the keyboard goes to the record
     // table, whatever had it before: the menu bar keeps the focus it took for a menu that
     // was left for help, and then the arrow keys would reach nothing.
-    if (e->type() != QEvent::ActivationChange || !isActiveWindow()) return;
+    if (e->type() == QEvent::ActivationChange && isActiveWindow()) TableFocus();
+}
+
+void MainWindow::TableFocus() {
     QWidget* table = client_ ? client_->Table() : nullptr;
     if (table && table->isVisible() && !table->hasFocus())
         table->setFocus(Qt::ActiveWindowFocusReason);
@@ -385,5 +388,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
     if (id == 0) return QMainWindow::eventFilter(watched, e);
     while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
     HelpMenuItemShow(id);
+    // Without a help library nothing opens and the window stays active, so no activation
+    // hands the table the keyboard: the menu bar would keep it.
+    if (!HelpAvailable()) TableFocus();
     return true;
 }

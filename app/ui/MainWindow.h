@@ -63,6 +63,8 @@ class MainWindow : public QMainWindow {
     int ScreenBottom() const;
     // Fits the window's frame into the available area of its screen.
     void PlacementFit();
+    // Gives the record table the keyboard focus.
+    void TableFocus();
 
     int applied_[5] = {};   // the placement last applied, as stored
     QRect appliedGeometry_; // where it put the window; null before the first

@@ -167,4 +167,20 @@ file_quit "$main"
 cmp -s house.tav before.tav || fail "the database file changed"
 placement=$(tr -d '\r' <tav.cnf | sed -n 7p)
 [ "$placement" = "0 320 600 700 40" ] || fail "stored placement changed to '$placement'"
+
+# 3. Without the help library, F1 on a highlighted menu item shows nothing and closes the
+# menu; the arrow keys move the table's highlight straight away.
+program_start "$folder/bin/tavimo"
+box=$(window_wait 60 '^Tavimo/2$') || fail "no help-library warning at the second start"
+xdotool key --clearmodifiers Return
+main=$(window_wait 150 "^Tavimo/2 - $PWD/house.tav\$") || fail "no main window at the second start"
+sleep 0.5
+down_moves_highlight "$main" "at the second start"
+xdotool key --clearmodifiers alt+f
+sleep 0.5
+xdotool key --clearmodifiers Down F1
+sleep 0.5
+window_wait 5 '^Tavimo/2$' >/dev/null && fail "F1 without a help library opened a window"
+down_moves_highlight "$main" "after F1 on a menu item without a help library"
+file_quit "$main"
 echo "PASS"
