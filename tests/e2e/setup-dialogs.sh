@@ -1,6 +1,7 @@
 #!/bin/sh
 # The setup dialogs driven from the keyboard alone: Setup > Sort Order chooses new keys,
-# Setup > Display changes the columns, Print > All Records > To Clipboard copies the records
+# Setup > Display changes the columns, Setup > Printing opens and is cancelled, Print > All
+# Records > To Clipboard copies the records
 # and File > Save writes them. Both settings files hold the new values after each dialog, the
 # clipboard holds exactly the text of the print layout, with the records in the new order,
 # and they are saved in that order too. xclip reads the clipboard. Screenshots of the dialogs land in
@@ -65,6 +66,16 @@ for f in tav.cnf house.cnf; do
 done
 sleep 0.3
 import -window "$main" "$shots/table-after.png"
+
+# Setup > Printing opens, and Cancel closes it without touching either settings file.
+cp "$folder/tav.cnf" "$folder/tav.before"
+menu_pick "$main" alt+e p
+window_wait 50 '^TAV/2 - Print Record Setup$' >/dev/null || fail "no Print Record Setup dialog"
+sleep 0.3
+import -window root "$shots/print-record-setup.png"
+xdotool key --clearmodifiers Escape
+window_gone 50 '^TAV/2 - Print Record Setup$' || fail "Print Record Setup still open after Escape"
+cmp -s "$folder/tav.cnf" "$folder/tav.before" || fail "Cancel in Print Record Setup wrote tav.cnf"
 
 # Print > All Records > To Clipboard: "~To Clipboard" twice in the menu, so its key only
 # moves to the first of them; Enter runs it.
