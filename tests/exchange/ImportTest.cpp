@@ -317,10 +317,21 @@ TEST_F(ImportOpenTest, UnsavedChangesAreOfferedAndAFailedSaveStopsTheImport) {
     EXPECT_TRUE(ws.Of("open").empty()) << "the import stops before its file dialog";
     EXPECT_EQ(Items(App().anchor), std::vector<std::string>{"Old"});
 
+    // A save whose file cannot be written stops it too.
+    App().currentFileName = Path("missing/house.tav");
+    ws.AnswerNext(Answer::Enter);
+    ImportOpen(LayoutKind::Comma);
+    EXPECT_EQ(ws.Of("question").size(), 2u);
+    EXPECT_EQ(ws.Of("warning").size(), 1u);
+    EXPECT_TRUE(ws.Of("open").empty()) << "the import stops before its file dialog";
+    EXPECT_EQ(Items(App().anchor), std::vector<std::string>{"Old"});
+    EXPECT_TRUE(App().modified);
+    App().currentFileName.clear();
+
     ws.AnswerNext(Answer::Cancel); // do not save: the import goes on, still modified
     ws.FileNext(Path("in.csv"));
     ImportOpen(LayoutKind::Comma);
-    EXPECT_EQ(ws.Of("question").size(), 2u);
+    EXPECT_EQ(ws.Of("question").size(), 3u);
     EXPECT_EQ(Items(App().anchor), std::vector<std::string>{"New"});
     EXPECT_TRUE(App().modified);
 }
