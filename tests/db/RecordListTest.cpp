@@ -315,7 +315,8 @@ TEST_F(RecordListTest, BulkBuildMatchesOneByOneInsertion) {
 
 TEST_F(RecordListTest, BytesAbove127SortByUnsignedValue) {
     // Code page 437 letters (0x81 u-umlaut, 0x82 e-acute, 0xE1 sharp s) come after every
-    // ASCII letter, in byte order; also past the first eight bytes of a long key.
+    // ASCII letter, in byte order; also in bytes 8 to 15 and past the first sixteen bytes of
+    // a long key.
     const Strings ordered = {"Zebra",
                              "caf",
                              "caf\x82",
@@ -324,6 +325,8 @@ TEST_F(RecordListTest, BytesAbove127SortByUnsignedValue) {
                              "\x82t\x82",
                              "\xe1",
                              "\xff",
+                             "Wardrobe z",
+                             "Wardrobe\x82",
                              "Same prefix here z",
                              "Same prefix here\x82"};
     Strings expected = ordered;
@@ -335,10 +338,19 @@ TEST_F(RecordListTest, BytesAbove127SortByUnsignedValue) {
     });
     ASSERT_EQ(expected.front(), "Same prefix here z");
     ASSERT_EQ(expected.back(), "\xff");
-    // Arrival orders: as sorted, reversed and shuffled.
-    std::vector<Strings> arrivals = {expected, Strings(expected.rbegin(), expected.rend()),
-                                     ordered};
-    for (const Strings& arrival : arrivals) {
+    // Arrival orders: as sorted, reversed and shuffled; and each again with a beginning that
+    // every key shares, which the bulk build leaves out of its comparisons.
+    std::vector<std::pair<Strings, Strings>> arrivals;
+    for (const std::string& shared : {std::string(), std::string("Kitchen ")}) {
+        const auto with = [&shared](Strings names) {
+            for (std::string& n : names) n = shared + n;
+            return names;
+        };
+        for (const Strings& order :
+             {expected, Strings(expected.rbegin(), expected.rend()), ordered})
+            arrivals.emplace_back(with(order), with(expected));
+    }
+    for (const auto& [arrival, want] : arrivals) {
         std::vector<InventoryRecord*> bulk, unkeyed;
         ListFreeAll(anchor);
         for (const std::string& item : arrival) {
@@ -348,11 +360,11 @@ TEST_F(RecordListTest, BytesAbove127SortByUnsignedValue) {
         }
         InventoryRecord* a = ListBuild(bulk);
         InventoryRecord* b = ListBuildUnkeyed(unkeyed);
-        EXPECT_EQ(Items(a), expected) << "bulk build";
-        EXPECT_EQ(Items(b), expected) << "build without keys";
-        EXPECT_EQ(Items(anchor), expected) << "ListInsert";
+        EXPECT_EQ(Items(a), want) << "bulk build";
+        EXPECT_EQ(Items(b), want) << "build without keys";
+        EXPECT_EQ(Items(anchor), want) << "ListInsert";
         anchor = ListResort(anchor);
-        EXPECT_EQ(Items(anchor), expected) << "ListResort";
+        EXPECT_EQ(Items(anchor), want) << "ListResort";
         ListFreeAll(a);
         ListFreeAll(b);
     }
