@@ -142,7 +142,14 @@ bool ImportReader::Lines(const char* text, size_t size, size_t& pos) {
         const ParseOutcome outcome = kind_ == LayoutKind::Columns ? ColumnsParse(r, text, size, pos)
                                                                   : CommaParse(r, text, size, pos);
         if (outcome == ParseOutcome::Parsed) {
-            records_.push_back(r);
+            try {
+                records_.push_back(r);
+            } catch (const std::bad_alloc&) {
+                RecordFree(r);
+                complete_ = false;
+                ended_ = true;
+                return false;
+            }
             continue;
         }
         RecordFree(r);
@@ -216,16 +223,23 @@ InventoryRecord* ImportRead(int fd, LayoutKind kind, bool* complete) {
     ImportReader reader(kind);
     static char block[64 * 1024];
     bool readFailed = false;
-    for (;;) {
-        const ssize_t n = read(fd, block, sizeof block);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) readFailed = true;
-        if (n <= 0) break;
-        reader.Feed(block, static_cast<size_t>(n));
+    try {
+        for (;;) {
+            const ssize_t n = read(fd, block, sizeof block);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) readFailed = true;
+            if (n <= 0) break;
+            reader.Feed(block, static_cast<size_t>(n));
+        }
+        InventoryRecord* first = reader.Finish();
+        if (complete) *complete = !readFailed && reader.complete();
+        return first;
+    } catch (const std::bad_alloc&) {
+        // No memory for a long line: the import fails as a read does; the reader frees
+        // the records it holds.
+        if (complete) *complete = false;
+        return nullptr;
     }
-    InventoryRecord* first = reader.Finish();
-    if (complete) *complete = !readFailed && reader.complete();
-    return first;
 }
 
 void ImportOpen(LayoutKind kind) {

@@ -4,10 +4,12 @@
 #include "db/TestRecords.h"
 #include "exchange/ExchangeTestSupport.h"
 #include "support/ScriptedWindowSystem.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -334,6 +336,39 @@ TEST_F(ImportOpenTest, UnsavedChangesAreOfferedAndAFailedSaveStopsTheImport) {
     EXPECT_EQ(ws.Of("question").size(), 3u);
     EXPECT_EQ(Items(App().anchor), std::vector<std::string>{"New"});
     EXPECT_TRUE(App().modified);
+}
+
+TEST_F(ImportOpenTest, MemoryThatCannotBeHadFailsTheImportAndKeepsTheRecords) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
+#endif
+    // 300,000 short lines, one record (some 900 bytes) each: about 270 MB. Under limits of
+    // 4 to 64 MB more than the process has, the pool or the list of records runs out first.
+    std::string lines;
+    for (int i = 0; i < 300000; ++i) lines += "a\n";
+    WriteFile(Path("big.csv"), lines);
+    for (long headroom = 4L << 20; headroom < 64L << 20; headroom += 1437L << 10) {
+        SCOPED_TRACE(headroom);
+        const int result = RunInChild([&] {
+            long pages = 0;
+            if (FILE* f = fopen("/proc/self/statm", "r")) {
+                if (fscanf(f, "%ld", &pages) != 1) pages = 0;
+                fclose(f);
+            }
+            const rlim_t limit = static_cast<rlim_t>(pages * sysconf(_SC_PAGESIZE) + headroom);
+            const rlimit rl{limit, limit};
+            if (pages == 0 || setrlimit(RLIMIT_AS, &rl) != 0) return 100;
+            ws.FileNext(Path("big.csv"));
+            ImportOpen(LayoutKind::Comma);
+            int f = 0;
+            if (ws.Messages() != std::vector<std::string>{"Can't read input file in ImportOpen"})
+                f |= 1;
+            if (Items(App().anchor) != std::vector<std::string>{"Old"}) f |= 2;
+            if (App().currentFileName != Path("house.tav")) f |= 4;
+            return f;
+        });
+        EXPECT_EQ(result, 0);
+    }
 }
 
 TEST_F(ImportOpenTest, TheFirstSaveGoesThroughSaveAsAndNeverOverTheSource) {
