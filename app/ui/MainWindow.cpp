@@ -320,14 +320,15 @@ void MainWindow::PlacementQuery(int placement[5]) const {
     int flags = 0;
     if (isMinimized()) flags |= kPlacementMinimized;
     if (isMaximized()) flags |= kPlacementMaximized;
-    // Not moved or resized by the user since the placement was applied: what was stored
-    // stays, even where fitting the window on this screen moved it.
-    if (!flags && !appliedGeometry_.isNull() && geometry() == appliedGeometry_) {
-        std::copy(applied_, applied_ + 5, placement);
-        return;
-    }
     // A minimised or maximised window stores where it goes back to.
     const QRect g = flags ? normalGeometry() : geometry();
+    // Not moved or resized by the user since the placement was applied: what was stored
+    // stays, even where fitting the window on this screen moved it.
+    if (!appliedGeometry_.isNull() && g == appliedGeometry_) {
+        std::copy(applied_, applied_ + 5, placement);
+        placement[kPlaceFlags] = flags;
+        return;
+    }
     PlacementFromRect({g.x(), g.y(), g.width(), g.height()}, flags, ScreenBottom(), placement);
 }
 

@@ -342,6 +342,14 @@ class MainWindowTest : public QObject {
             int back[5];
             w.PlacementQuery(back);
             for (int i = 0; i < 5; ++i) QVERIFY2(back[i] == c.stored[i], c.what);
+            // Nor when it is minimised: only the flags say so.
+            w.showMinimized();
+            QTRY_VERIFY(w.isMinimized());
+            w.PlacementQuery(back);
+            QVERIFY2(back[0] == kPlacementMinimized, c.what);
+            for (int i = 1; i < 5; ++i) QVERIFY2(back[i] == c.stored[i], c.what);
+            w.showNormal();
+            QTRY_VERIFY(!w.isMinimized());
             // Resized by the user: the new placement is stored.
             const QSize before = w.size();
             w.resize(before - QSize(20, 20));
