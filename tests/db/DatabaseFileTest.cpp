@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <fcntl.h>
 #include <random>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -338,14 +337,7 @@ TEST_F(DatabaseFileTest, MemoryThatCannotBeHadEndsTheReadWithTheWarning) {
         SCOPED_TRACE(headroom);
         const int result = RunInChild([&] {
             ScriptedWindowSystem ws;
-            long pages = 0;
-            if (FILE* f = fopen("/proc/self/statm", "r")) {
-                if (fscanf(f, "%ld", &pages) != 1) pages = 0;
-                fclose(f);
-            }
-            const rlim_t limit = static_cast<rlim_t>(pages * sysconf(_SC_PAGESIZE) + headroom);
-            const rlimit rl{limit, limit};
-            if (pages == 0 || setrlimit(RLIMIT_AS, &rl) != 0) return 100;
+            if (!AddressSpaceLimit(headroom)) return 100;
             const int fd = DatabaseOpen(path);
             InventoryRecord* first = DatabaseRead(fd);
             close(fd);

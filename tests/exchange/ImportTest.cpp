@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -350,14 +349,7 @@ TEST_F(ImportOpenTest, MemoryThatCannotBeHadFailsTheImportAndKeepsTheRecords) {
     for (long headroom = 4L << 20; headroom < 64L << 20; headroom += 1437L << 10) {
         SCOPED_TRACE(headroom);
         const int result = RunInChild([&] {
-            long pages = 0;
-            if (FILE* f = fopen("/proc/self/statm", "r")) {
-                if (fscanf(f, "%ld", &pages) != 1) pages = 0;
-                fclose(f);
-            }
-            const rlim_t limit = static_cast<rlim_t>(pages * sysconf(_SC_PAGESIZE) + headroom);
-            const rlimit rl{limit, limit};
-            if (pages == 0 || setrlimit(RLIMIT_AS, &rl) != 0) return 100;
+            if (!AddressSpaceLimit(headroom)) return 100;
             ws.FileNext(Path("big.csv"));
             ImportOpen(LayoutKind::Comma);
             int f = 0;

@@ -2,6 +2,7 @@
 // that removes itself, and a check run without root's freedom from file permissions.
 #pragma once
 
+#include <ctime>
 #include <functional>
 #include <string>
 #include <vector>
@@ -39,6 +40,13 @@ int RunUnprivileged(const std::function<int()>& check);
 // call that blocks for ever fails the test instead of hanging it); its exit code, or 128
 // plus the signal that ended it; 102 when it threw.
 int RunInChild(const std::function<int()>& check, unsigned seconds = 20);
+
+// Limits the process's address space to what it uses now plus `headroom` bytes, so that
+// memory runs out soon; for a child of RunInChild. False when the limit could not be set.
+bool AddressSpaceLimit(long headroom);
+
+// Local noon of a day, so that no time zone moves the date.
+std::time_t LocalNoon(int year, int month, int day);
 
 // Non-regular files to name where a database or settings file is expected: a FIFO without a
 // writer, a listening socket, a folder and /dev/zero, made inside `dir`. The socket is

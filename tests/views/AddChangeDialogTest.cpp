@@ -6,6 +6,7 @@
 #include "app/CommandHandlers.h"
 #include "db/TestRecords.h"
 #include "support/ScriptedWindowSystem.h"
+#include "support/TestFiles.h"
 #include "views/TableFill.h"
 #include "views/ValueLists.h"
 #include "views/ui/RecordTable.h"
@@ -26,16 +27,6 @@
 #include <memory>
 
 namespace {
-
-std::time_t LocalNoon(int year, int month, int day) {
-    std::tm t{};
-    t.tm_year = year - 1900;
-    t.tm_mon = month - 1;
-    t.tm_mday = day;
-    t.tm_hour = 12;
-    t.tm_isdst = -1;
-    return std::mktime(&t);
-}
 
 QWidget* C(AddChangeDialog& d, int id) {
     QWidget* w = d.Control(id);

@@ -1,6 +1,7 @@
 #include "views/RecordDialog.h"
 
 #include "db/TestRecords.h"
+#include "support/TestFiles.h"
 #include "views/CompanyLookup.h"
 #include "views/RecordEdit.h"
 
@@ -14,17 +15,6 @@
 namespace {
 
 using Texts = std::vector<std::string>;
-
-// Local noon of a day, so that no time zone moves the date.
-std::time_t LocalNoon(int year, int month, int day) {
-    std::tm t{};
-    t.tm_year = year - 1900;
-    t.tm_mon = month - 1;
-    t.tm_mday = day;
-    t.tm_hour = 12;
-    t.tm_isdst = -1;
-    return std::mktime(&t);
-}
 
 std::string Fields(const InventoryRecord* r) {
     std::string out;
