@@ -1,9 +1,9 @@
 #include "app/ui/Help.h"
 
 #include "app/HelpLibrary.h"
-#include "app/ui/HelpViewer.h"
 #include "app/Strings.h"
 #include "app/WindowSystem.h"
+#include "app/ui/HelpViewer.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "app/ui/HelpViewer.h"
 
-#include "app/ui/Artwork.h"
 #include "app/HelpLibrary.h"
 #include "app/Strings.h"
+#include "app/ui/Artwork.h"
 
 #include <QHBoxLayout>
 #include <QKeySequence>

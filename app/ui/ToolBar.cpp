@@ -1,7 +1,7 @@
 #include "app/ui/ToolBar.h"
 
-#include "app/ui/Artwork.h"
 #include "app/CommandIds.h"
+#include "app/ui/Artwork.h"
 
 #include <QToolButton>
 

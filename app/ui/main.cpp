@@ -1,11 +1,11 @@
 // Tavimo/2: start-up, message loop and shut-down.
 #include "app/AppState.h"
+#include "app/Startup.h"
 #include "app/ui/Artwork.h"
 #include "app/ui/Help.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/QtWindowSystem.h"
 #include "app/ui/SplashScreen.h"
-#include "app/Startup.h"
 #include "app/ui/UserMessages.h"
 #include "db/FileCommands.h"
 #include "settings/Settings.h"

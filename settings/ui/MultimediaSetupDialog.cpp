@@ -147,8 +147,7 @@ QDialog* MultimediaSetupDialogCreate(QWidget* owner) {
     QObject::connect(accept, &QPushButton::clicked, dialog, [dialog] {
         MediaSetupFields f;
         auto text = [dialog](int id) {
-            if (auto* e = dialog->findChild<QPlainTextEdit*>(Id(id)))
-                return ToPath(PlainTextOf(e));
+            if (auto* e = dialog->findChild<QPlainTextEdit*>(Id(id))) return ToPath(PlainTextOf(e));
             if (auto* e = dialog->findChild<QLineEdit*>(Id(id))) return ToPath(e->text());
             return std::string();
         };
