@@ -46,7 +46,7 @@ bool ShutdownResolve() {
     return UnsavedChangesResolve();
 }
 
-WindowRect PlacementToRect(const int placement[5], int screenBottom) {
+WindowRect PlacementToRect(const int placement[kPlacementCount], int screenBottom) {
     WindowRect r;
     long long up = placement[kPlaceY];
     if (placement[kPlaceWidth] <= 0 || placement[kPlaceHeight] <= 0) {
@@ -62,7 +62,8 @@ WindowRect PlacementToRect(const int placement[5], int screenBottom) {
     return r;
 }
 
-void PlacementFromRect(const WindowRect& r, int flags, int screenBottom, int placement[5]) {
+void PlacementFromRect(const WindowRect& r, int flags, int screenBottom,
+                       int placement[kPlacementCount]) {
     placement[kPlaceFlags] = flags;
     placement[kPlaceHeight] = r.height;
     placement[kPlaceWidth] = r.width;

@@ -2,6 +2,8 @@
 // the mapping between the stored window placement and the screen.
 #pragma once
 
+#include "settings/Settings.h"
+
 #include <string>
 
 // Shown when no last database can be opened at start (also on the very first run).
@@ -32,7 +34,8 @@ constexpr int kPlacementMaximized = 0x0800;
 // The stored placement (Flags, Height, Width, Y, X) keeps the window's lower-left corner,
 // measured up from the bottom edge of the screen. `screenBottom` is the y just below the
 // screen's last row. A placement with no width or height gives 500 x 300 at x 0, y 0.
-WindowRect PlacementToRect(const int placement[5], int screenBottom);
+WindowRect PlacementToRect(const int placement[kPlacementCount], int screenBottom);
 // The placement to store for a window at `r` (the restored rectangle when it is minimised
 // or maximised) with the state bits `flags`.
-void PlacementFromRect(const WindowRect& r, int flags, int screenBottom, int placement[5]);
+void PlacementFromRect(const WindowRect& r, int flags, int screenBottom,
+                       int placement[kPlacementCount]);

@@ -11,7 +11,7 @@ struct FieldPlace {
 
 #define TAV_FIELD(member)                                                                          \
     { offsetof(InventoryRecord, member), sizeof(InventoryRecord::member) }
-constexpr FieldPlace kFields[kRecordFieldCount] = {
+constexpr FieldPlace kPlaces[kRecordFieldCount] = {
     TAV_FIELD(item),
     TAV_FIELD(serial),
     TAV_FIELD(cost),
@@ -40,20 +40,28 @@ constexpr FieldPlace kFields[kRecordFieldCount] = {
 } // namespace
 
 char* RecordField(InventoryRecord* r, int index) {
-    return reinterpret_cast<char*>(r) + kFields[index].offset;
+    return reinterpret_cast<char*>(r) + kPlaces[index].offset;
 }
 
 const char* RecordField(const InventoryRecord* r, int index) {
-    return reinterpret_cast<const char*>(r) + kFields[index].offset;
+    return reinterpret_cast<const char*>(r) + kPlaces[index].offset;
 }
 
 int RecordFieldWidth(int index) {
-    return kFields[index].width;
+    return kPlaces[index].width;
 }
 
 void RecordFieldSet(InventoryRecord* r, int index, const char* text) {
     char* dst = RecordField(r, index);
-    size_t n = strnlen(text, static_cast<size_t>(kFields[index].width - 1));
+    size_t n = strnlen(text, static_cast<size_t>(kPlaces[index].width - 1));
     memcpy(dst, text, n);
     dst[n] = '\0';
+}
+
+size_t RecordFieldLength(const InventoryRecord* r, int index) {
+    return strnlen(RecordField(r, index), static_cast<size_t>(kPlaces[index].width));
+}
+
+size_t RecordFieldHeldLength(const InventoryRecord* r, int index) {
+    return strnlen(RecordField(r, index), static_cast<size_t>(kPlaces[index].width - 1));
 }

@@ -1,6 +1,8 @@
 // One possession: two list links and 22 fixed-width, NUL-terminated CP437 text fields.
 #pragma once
 
+#include "db/Fields.h"
+
 #include <cstddef>
 
 struct InventoryRecord {
@@ -23,67 +25,7 @@ struct InventoryRecord {
     char insCompany[33];
     char description[257];
     char photo[33];
-    char group[5][2];
-};
-
-// The 22 text fields in record (and file) order.
-constexpr int kRecordFieldCount = 22;
-constexpr int kFieldGroup1 = 17;
-
-// The 16 user-editable fields: import, export and search use this order.
-enum class FieldId : int {
-    Item,
-    Serial,
-    Cost,
-    Value,
-    Day,
-    Month,
-    Year,
-    Place,
-    Street,
-    CityStateZip,
-    Quantity,
-    Warranty,
-    Manufacturer,
-    InsPolicy,
-    InsCompany,
-    Description,
-};
-constexpr int kFieldIdCount = 16;
-
-// The 14 columns of the record table and the print layout.
-enum class ColumnId : int {
-    Item,
-    Serial,
-    Cost,
-    Value,
-    Date,
-    Place,
-    Street,
-    CityStateZip,
-    Quantity,
-    Warranty,
-    Manufacturer,
-    InsPolicy,
-    InsCompany,
-    Description,
-};
-constexpr int kColumnIdCount = 14;
-
-// The 12 sortable fields, numbered as stored in the settings file.
-enum class SortKey : int {
-    Item = 1,
-    Serial,
-    Cost,
-    Value,
-    Date,
-    Place,
-    Quantity,
-    Warranty,
-    Manufacturer,
-    InsPolicy,
-    InsCompany,
-    Description,
+    char group[kGroupCount][2];
 };
 
 // Field `index` (0..21, record order) of a record, and its width including the terminator.
@@ -101,3 +43,10 @@ inline char* RecordField(InventoryRecord* r, FieldId f) {
 
 // Copies `text` into field `index`, cut to the field's width minus one.
 void RecordFieldSet(InventoryRecord* r, int index, const char* text);
+
+// Length of the text of field `index`, never reading past the field: one that fills its whole
+// width without a terminator counts all of it. What the table and the print layout show.
+size_t RecordFieldLength(const InventoryRecord* r, int index);
+// Length of the text of field `index` as far as a field can hold it: at most its width minus
+// one, as RecordFieldSet cuts. What an export writes, so that it imports back unchanged.
+size_t RecordFieldHeldLength(const InventoryRecord* r, int index);

@@ -32,7 +32,7 @@ InventoryRecord* ListPrev(InventoryRecord* r) {
 bool InViewedGroup(const InventoryRecord* r) {
     const Settings& s = CurrentSettings();
     if (s.ViewFlags[0]) return true;
-    for (int g = 0; g < 5; ++g)
+    for (int g = 0; g < kGroupCount; ++g)
         if (s.ViewFlags[g + 1] && r->group[g][0] == '1' && r->group[g][1] == '\0') return true;
     return false;
 }
@@ -59,19 +59,14 @@ InventoryRecord* ViewLast(InventoryRecord* r) {
 }
 
 const char* MonthNumber(const char* month) {
-    static const char* const kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    static const char* const kNumbers[12] = {"01", "02", "03", "04", "05", "06",
-                                             "07", "08", "09", "10", "11", "12"};
-    for (int i = 0; i < 12; ++i)
-        if (strcmp(month, kMonths[i]) == 0) return kNumbers[i];
+    static const char* const kNumbers[kMonthCount] = {"01", "02", "03", "04", "05", "06",
+                                                      "07", "08", "09", "10", "11", "12"};
+    for (int i = 0; i < kMonthCount; ++i)
+        if (strcmp(month, kMonthNames[i]) == 0) return kNumbers[i];
     return "99";
 }
 
 namespace {
-
-// Record field index of each SortKey number 1..12.
-constexpr int kSortKeyField[13] = {-1, 0, 1, 2, 3, -1 /* date */, 7, 10, 11, 12, 13, 14, 15};
 
 void Append(char* out, int& len, const char* text) {
     const size_t n = strnlen(text, static_cast<size_t>(kSortKeyMax - len));
@@ -84,17 +79,17 @@ void Append(char* out, int& len, const char* text) {
 int SortKeyBuild(const InventoryRecord* r, char out[kSortKeyMax + 1]) {
     const Settings& s = CurrentSettings();
     int len = 0;
-    for (int k = 0; k < 3; ++k) {
+    for (int k = 0; k < kSortLevelCount; ++k) {
         int key = s.SortKeys[k];
         // A key outside 1..12 (only a hand-edited settings file holds one) adds nothing.
-        if (key < 1 || key > 12) continue;
+        if (key < 1 || key > kSortKeyCount) continue;
         int start = len;
         if (key == static_cast<int>(SortKey::Date)) {
             Append(out, len, r->year);
             Append(out, len, MonthNumber(r->month));
             Append(out, len, r->day);
         } else {
-            Append(out, len, RecordField(r, kSortKeyField[key]));
+            Append(out, len, RecordField(r, SortKeyOf(key).field));
         }
         if (len == start) Append(out, len, " ");
     }

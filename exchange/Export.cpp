@@ -59,10 +59,6 @@ int WrittenFields(int order[kFieldIdCount]) {
     return count;
 }
 
-size_t ValueLength(const InventoryRecord* r, int f) {
-    return strnlen(RecordField(r, f), static_cast<size_t>(RecordFieldWidth(f) - 1));
-}
-
 // Calls `handle` for each record of the viewed group: from ViewFirst until ViewNext gives
 // back its own argument.
 template <typename Handle>
@@ -89,7 +85,7 @@ void WidthsMeasure(InventoryRecord* anchor, int lengths[kFieldIdCount]) {
     for (int f = 0; f < kFieldIdCount; ++f) lengths[f] = 0;
     ViewWalk(anchor, [&](const InventoryRecord* r) {
         for (int f = 0; f < kFieldIdCount; ++f)
-            lengths[f] = std::max(lengths[f], static_cast<int>(ValueLength(r, f)));
+            lengths[f] = std::max(lengths[f], static_cast<int>(RecordFieldHeldLength(r, f)));
     });
 }
 
@@ -101,7 +97,7 @@ bool CommaWrite(int fd) {
     ViewWalk(App().anchor, [&](const InventoryRecord* r) {
         size_t len = 0;
         for (int k = 0; k < count; ++k) {
-            const size_t n = ValueLength(r, order[k]);
+            const size_t n = RecordFieldHeldLength(r, order[k]);
             memcpy(line + len, RecordField(r, order[k]), n);
             len += n;
             line[len++] = '^';
@@ -130,7 +126,7 @@ bool ColumnsWrite(int fd) {
         for (int k = 0; k < count; ++k) {
             const int f = order[k];
             const size_t width = static_cast<size_t>(std::max(layout.width[f], 0));
-            const size_t n = std::min(ValueLength(r, f), width);
+            const size_t n = std::min(RecordFieldHeldLength(r, f), width);
             text.append(RecordField(r, f), n);
             text.append(width - n, ' ');
         }

@@ -4,40 +4,6 @@
 
 #include <string>
 
-namespace {
-
-constexpr const char* kNames[kFieldIdCount] = {
-    "Item",
-    "Serial Number",
-    "Price Paid",
-    "Replacement Cost",
-    "Day",
-    "Month",
-    "Year",
-    "Place Purchased",
-    "Street Address",
-    "City, State, Zip",
-    "Quantity",
-    "Warranty Period",
-    "Manufacturer",
-    "Insurance Policy",
-    "Insurance Company",
-    "Description",
-};
-
-constexpr int kWidthLimits[kFieldIdCount] = {32, 32, 32, 32, 32, 32, 32, 32,
-                                             32, 32, 6,  32, 32, 32, 32, 80};
-
-// The FieldId of each record-table column other than Date.
-constexpr FieldId kColumnField[kColumnIdCount] = {
-    FieldId::Item,         FieldId::Serial,      FieldId::Cost,         FieldId::Value,
-    FieldId::Day /*Date*/, FieldId::Place,       FieldId::Street,       FieldId::CityStateZip,
-    FieldId::Quantity,     FieldId::Warranty,    FieldId::Manufacturer, FieldId::InsPolicy,
-    FieldId::InsCompany,   FieldId::Description,
-};
-
-} // namespace
-
 FieldLayout& CurrentFieldLayout() {
     static FieldLayout layout{};
     return layout;
@@ -73,16 +39,17 @@ bool LayoutCheck(FieldLayout& layout, bool limitWidths) {
         for (int g = f + 1; g < kFieldIdCount; ++g) {
             if (layout.position[g] != layout.position[f]) continue;
             accepted = false;
-            WarningMessage(std::string(kNames[g]) + " cannot be located at the same position as " +
-                           kNames[f] + ".");
+            WarningMessage(std::string(kFields[g].name) +
+                           " cannot be located at the same position as " + kFields[f].name + ".");
         }
     }
     if (accepted && limitWidths) {
         for (int f = 0; f < kFieldIdCount; ++f) {
-            if (layout.width[f] <= kWidthLimits[f]) continue;
-            InfoMessage(std::string(kNames[f]) + " width will be truncated at " +
-                        std::to_string(kWidthLimits[f]) + " characters.");
-            layout.width[f] = kWidthLimits[f];
+            const int limit = kFields[f].widthLimit;
+            if (layout.width[f] <= limit) continue;
+            InfoMessage(std::string(kFields[f].name) + " width will be truncated at " +
+                        std::to_string(limit) + " characters.");
+            layout.width[f] = limit;
         }
     }
     return accepted;
@@ -99,7 +66,7 @@ bool LayoutCheckColumns(const int sequence[kColumnIdCount]) {
     layout.position[static_cast<int>(FieldId::Year)] = 0;
     for (int c = 0; c < kColumnIdCount; ++c) {
         if (c == static_cast<int>(ColumnId::Date)) continue;
-        layout.position[static_cast<int>(kColumnField[c])] = sequence[c];
+        layout.position[ColumnField(c)] = sequence[c];
     }
     return LayoutCheck(layout, false);
 }

@@ -21,24 +21,8 @@ constexpr int kFieldDay = static_cast<int>(FieldId::Day);
 constexpr int kFieldMonth = static_cast<int>(FieldId::Month);
 constexpr int kFieldYear = static_cast<int>(FieldId::Year);
 
-constexpr const char* kHeadings[kColumnIdCount] = {
-    "Item",           "Serial #",        "Cost",         "Value",
-    "Date Purchased", "Place Purchased", "Street Addr",  "City, State, Zip",
-    "Quantity",       "Warranty",        "Manufacturer", "Insurance Policy",
-    "Insurance Co",   "Description",
-};
-
-// Record field of each text column (Cost, Value and Date are laid out on their own).
-constexpr FieldId kColumnField[kColumnIdCount] = {
-    FieldId::Item,       FieldId::Serial,      FieldId::Cost,         FieldId::Value,
-    FieldId::Day,        FieldId::Place,       FieldId::Street,       FieldId::CityStateZip,
-    FieldId::Quantity,   FieldId::Warranty,    FieldId::Manufacturer, FieldId::InsPolicy,
-    FieldId::InsCompany, FieldId::Description,
-};
-
 std::string_view FieldText(const InventoryRecord* r, int field) {
-    const char* text = RecordField(r, field);
-    return {text, strnlen(text, static_cast<size_t>(RecordFieldWidth(field)))};
+    return {RecordField(r, field), RecordFieldLength(r, field)};
 }
 
 void AmountMeasure(std::string_view text, size_t& integer, size_t& fraction) {
@@ -141,7 +125,7 @@ int FieldAppend(const PrintJob& job, const InventoryRecord* r, ColumnId id, std:
     default:
         break;
     }
-    block.append(FieldText(r, static_cast<int>(kColumnField[static_cast<int>(id)])));
+    block.append(FieldText(r, ColumnField(static_cast<int>(id))));
     return 0;
 }
 
@@ -174,7 +158,7 @@ void PageBreak(PrintJob& job, PrintSink& sink, int n) {
 } // namespace
 
 const char* ColumnHeading(ColumnId id) {
-    return kHeadings[static_cast<int>(id)];
+    return ColumnOf(id).heading;
 }
 
 AmountFormats AmountWidths(InventoryRecord* anchor) {
@@ -215,7 +199,7 @@ void PrintJobStart(PrintJob& job, const Settings& s, InventoryRecord* anchor,
     job.byteCount = 0;
 
     job.highestLine = 0;
-    for (int slot = 0; slot < 15; ++slot)
+    for (int slot = 0; slot < kPrintSlotCount; ++slot)
         job.highestLine = std::max(job.highestLine, s.PrintLine[slot]);
     job.highestLine = std::min(job.highestLine, kPrintLineMax);
     job.lines.assign(static_cast<size_t>(job.highestLine), {});

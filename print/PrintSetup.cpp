@@ -23,7 +23,7 @@ void TakeNumber(const std::string& text, int& member) {
     if (n >= 0) member = n;
 }
 
-constexpr int kSpareSlot = 14;
+constexpr int kSpareSlot = kPrintSlotCount - 1;
 constexpr int kDescription = static_cast<int>(ColumnId::Description);
 
 } // namespace

@@ -1,6 +1,8 @@
 // The Print Record Setup: the printed layout of a record, the page and the printer port.
 #pragma once
 
+#include "db/Fields.h"
+
 #include <string>
 
 struct Settings;
@@ -8,8 +10,8 @@ struct Settings;
 // The dialog's controls. The line and column spin buttons show a number of their lists; the
 // four spin buttons that also take typed digits are held as their text.
 struct PrintSetupForm {
-    int line[14];   // per ColumnId: 0 to 20
-    int column[14]; // per ColumnId: 1 to 132
+    int line[kColumnIdCount];   // per ColumnId: 0 to 20
+    int column[kColumnIdCount]; // per ColumnId: 1 to 132
     std::string linesPerPage;
     std::string linesBetween;
     std::string wrapLeft;

@@ -13,11 +13,11 @@ DisplaySetupForm DisplaySetupFormFrom(const Settings& s) {
     DisplaySetupForm form{};
     for (int c = 0; c < kColumnIdCount; ++c) {
         const int position = s.DisplaySequence[c];
-        form.sequence[c] = position >= 0 && position <= 16 ? position : 0;
+        form.sequence[c] = position >= 0 && position <= kDisplaySequenceMax ? position : 0;
     }
-    for (int v = 0; v < 6; ++v) form.view[v] = s.ViewFlags[v] != 0;
-    for (int f = 0; f < 3; ++f) form.font[f] = s.FontFlags[f] != 0;
-    for (int g = 0; g < 5; ++g) form.groupNames[g] = s.GroupNames[g];
+    for (int v = 0; v < kViewCount; ++v) form.view[v] = s.ViewFlags[v] != 0;
+    for (int f = 0; f < kFontCount; ++f) form.font[f] = s.FontFlags[f] != 0;
+    for (int g = 0; g < kGroupCount; ++g) form.groupNames[g] = s.GroupNames[g];
     return form;
 }
 
@@ -32,9 +32,9 @@ bool DisplaySetupAccept(const DisplaySetupForm& form) {
     if (!LayoutCheckColumns(form.sequence)) return false;
     Settings& s = CurrentSettings();
     for (int c = 0; c < kColumnIdCount; ++c) s.DisplaySequence[c] = form.sequence[c];
-    for (int v = 0; v < 6; ++v) s.ViewFlags[v] = form.view[v] ? 1 : 0;
-    for (int f = 0; f < 3; ++f) s.FontFlags[f] = form.font[f] ? 1 : 0;
-    for (int g = 0; g < 5; ++g) {
+    for (int v = 0; v < kViewCount; ++v) s.ViewFlags[v] = form.view[v] ? 1 : 0;
+    for (int f = 0; f < kFontCount; ++f) s.FontFlags[f] = form.font[f] ? 1 : 0;
+    for (int g = 0; g < kGroupCount; ++g) {
         const size_t n = std::min(form.groupNames[g].size(), sizeof s.GroupNames[g] - 1);
         // A group name is one line of the settings files: no control character may end it.
         for (size_t i = 0; i < n; ++i) {

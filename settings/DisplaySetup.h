@@ -2,20 +2,18 @@
 // group and the table's font size.
 #pragma once
 
-#include "db/InventoryRecord.h"
+#include "settings/Settings.h"
 
 #include <string>
-
-struct Settings;
 
 // The dialog's controls: each column's display position (0 to 16), the six view buttons
 // (All, Group 1 .. Group 5), the three font buttons (Small, Medium, Large) and the group
 // names as CP437 text.
 struct DisplaySetupForm {
     int sequence[kColumnIdCount];
-    bool view[6];
-    bool font[3];
-    std::string groupNames[5];
+    bool view[kViewCount];
+    bool font[kFontCount];
+    std::string groupNames[kGroupCount];
 };
 
 // What the dialog shows for `s`: a position outside 0 to 16 shows 0.

@@ -20,8 +20,8 @@ Settings& Storage() {
     return s;
 }
 
-std::function<void(int[5])>& PlacementQuery() {
-    static std::function<void(int[5])> query;
+std::function<void(int[kPlacementCount])>& PlacementQuery() {
+    static std::function<void(int[kPlacementCount])> query;
     return query;
 }
 
@@ -57,7 +57,14 @@ void ScanNumbers(const std::string& line, int* const* out, int count) {
 
 // Line 2 lists the display positions in its own order, Manufacturer before Quantity and
 // Warranty; these are the ColumnId indexes in that order.
-constexpr int kLine2Columns[14] = {0, 1, 2, 3, 4, 5, 6, 7, 10, 8, 9, 11, 12, 13};
+constexpr int kLine2Columns[kColumnIdCount] = {0, 1, 2, 3, 4, 5, 6, 7, 10, 8, 9, 11, 12, 13};
+
+constexpr int C(ColumnId c) {
+    return static_cast<int>(c);
+}
+
+// Line 3: the view flags, the reserved value, the sort keys and the font flags.
+constexpr int kLine3Count = kViewCount + 1 + kSortLevelCount + kFontCount;
 
 void AppendNumbers(std::string& out, const int* values, int count, bool trailingSpace) {
     for (int i = 0; i < count; ++i) {
@@ -88,24 +95,24 @@ void SettingsSetDefaults(Settings& s) {
     Settings d{};
     memcpy(d.LastDatabase, s.LastDatabase, sizeof d.LastDatabase);
     memcpy(d.WindowPlacement, s.WindowPlacement, sizeof d.WindowPlacement);
-    d.DisplaySequence[0] = 1; // Item
-    d.DisplaySequence[1] = 2; // Serial #
-    d.DisplaySequence[4] = 3; // Date
-    d.DisplaySequence[9] = 4; // Warranty
+    d.DisplaySequence[C(ColumnId::Item)] = 1;
+    d.DisplaySequence[C(ColumnId::Serial)] = 2;
+    d.DisplaySequence[C(ColumnId::Date)] = 3;
+    d.DisplaySequence[C(ColumnId::Warranty)] = 4;
     d.ViewFlags[0] = 1;
     d.ReservedValue = 1;
     d.SortKeys[0] = 1;
     d.SortKeys[1] = 2;
     d.SortKeys[2] = 3;
     d.FontFlags[1] = 1;
-    d.PrintLine[0] = 1;  // Item
-    d.PrintLine[1] = 1;  // Serial #
-    d.PrintLine[2] = 1;  // Cost (new)
-    d.PrintLine[4] = 1;  // Date
-    d.PrintLine[12] = 2; // Ins Company
-    d.PrintColumn[1] = 20;
-    d.PrintColumn[2] = 40;
-    d.PrintColumn[4] = 60;
+    d.PrintLine[C(ColumnId::Item)] = 1;
+    d.PrintLine[C(ColumnId::Serial)] = 1;
+    d.PrintLine[C(ColumnId::Cost)] = 1;
+    d.PrintLine[C(ColumnId::Date)] = 1;
+    d.PrintLine[C(ColumnId::InsCompany)] = 2;
+    d.PrintColumn[C(ColumnId::Serial)] = 20;
+    d.PrintColumn[C(ColumnId::Cost)] = 40;
+    d.PrintColumn[C(ColumnId::Date)] = 60;
     d.LinesPerPage = 63;
     d.LinesBetweenRecords = 2;
     d.PrinterPort = 1;
@@ -113,7 +120,7 @@ void SettingsSetDefaults(Settings& s) {
     d.AutowrapDescription = 1;
     d.WrapLeftColumn = 1;
     d.WrapRightColumn = 78;
-    for (int g = 0; g < 5; ++g) {
+    for (int g = 0; g < kGroupCount; ++g) {
         std::string name = "Group " + std::to_string(g + 1) + " not used";
         CopyText(d.GroupNames[g], name.c_str());
     }
@@ -128,7 +135,7 @@ void SettingsReset() {
     PlacementQuery() = nullptr;
 }
 
-void SettingsSetPlacementQuery(std::function<void(int placement[5])> query) {
+void SettingsSetPlacementQuery(std::function<void(int placement[kPlacementCount])> query) {
     PlacementQuery() = std::move(query);
 }
 
@@ -169,25 +176,26 @@ void SettingsLoadFrom(std::FILE* f, Settings& s) {
             break;
         }
         case 2: {
-            int* out[14];
-            for (int i = 0; i < 14; ++i) out[i] = &s.DisplaySequence[kLine2Columns[i]];
-            ScanNumbers(text, out, 14);
+            int* out[kColumnIdCount];
+            for (int i = 0; i < kColumnIdCount; ++i) out[i] = &s.DisplaySequence[kLine2Columns[i]];
+            ScanNumbers(text, out, kColumnIdCount);
             break;
         }
         case 3: {
-            int* out[13] = {&s.ViewFlags[0], &s.ViewFlags[1], &s.ViewFlags[2],  &s.ViewFlags[3],
-                            &s.ViewFlags[4], &s.ViewFlags[5], &s.ReservedValue, &s.SortKeys[0],
-                            &s.SortKeys[1],  &s.SortKeys[2],  &s.FontFlags[0],  &s.FontFlags[1],
-                            &s.FontFlags[2]};
-            ScanNumbers(text, out, 13);
+            int* out[kLine3Count] = {&s.ViewFlags[0],  &s.ViewFlags[1], &s.ViewFlags[2],
+                                     &s.ViewFlags[3],  &s.ViewFlags[4], &s.ViewFlags[5],
+                                     &s.ReservedValue, &s.SortKeys[0],  &s.SortKeys[1],
+                                     &s.SortKeys[2],   &s.FontFlags[0], &s.FontFlags[1],
+                                     &s.FontFlags[2]};
+            ScanNumbers(text, out, kLine3Count);
             break;
         }
         case 4:
         case 5: {
             int* values = line == 4 ? s.PrintLine : s.PrintColumn;
-            int* out[15];
-            for (int i = 0; i < 15; ++i) out[i] = &values[i];
-            ScanNumbers(text, out, 15);
+            int* out[kPrintSlotCount];
+            for (int i = 0; i < kPrintSlotCount; ++i) out[i] = &values[i];
+            ScanNumbers(text, out, kPrintSlotCount);
             break;
         }
         case 6: {
@@ -198,9 +206,9 @@ void SettingsLoadFrom(std::FILE* f, Settings& s) {
             break;
         }
         case 7: {
-            int* out[5];
-            for (int i = 0; i < 5; ++i) out[i] = &s.WindowPlacement[i];
-            ScanNumbers(text, out, 5);
+            int* out[kPlacementCount];
+            for (int i = 0; i < kPlacementCount; ++i) out[i] = &s.WindowPlacement[i];
+            ScanNumbers(text, out, kPlacementCount);
             break;
         }
         case 13:
@@ -236,20 +244,20 @@ void SettingsLoad(const std::string& fileName) {
 std::string SettingsFormat(const Settings& s, const std::string& databasePath) {
     std::string out;
     AppendLine(out, databasePath.c_str());
-    int line2[14];
-    for (int i = 0; i < 14; ++i) line2[i] = s.DisplaySequence[kLine2Columns[i]];
-    AppendNumbers(out, line2, 14, false);
-    int line3[13] = {s.ViewFlags[0], s.ViewFlags[1], s.ViewFlags[2],  s.ViewFlags[3],
-                     s.ViewFlags[4], s.ViewFlags[5], s.ReservedValue, s.SortKeys[0],
-                     s.SortKeys[1],  s.SortKeys[2],  s.FontFlags[0],  s.FontFlags[1],
-                     s.FontFlags[2]};
-    AppendNumbers(out, line3, 13, false);
-    AppendNumbers(out, s.PrintLine, 15, true);
-    AppendNumbers(out, s.PrintColumn, 15, true);
+    int line2[kColumnIdCount];
+    for (int i = 0; i < kColumnIdCount; ++i) line2[i] = s.DisplaySequence[kLine2Columns[i]];
+    AppendNumbers(out, line2, kColumnIdCount, false);
+    int line3[kLine3Count] = {s.ViewFlags[0], s.ViewFlags[1], s.ViewFlags[2],  s.ViewFlags[3],
+                              s.ViewFlags[4], s.ViewFlags[5], s.ReservedValue, s.SortKeys[0],
+                              s.SortKeys[1],  s.SortKeys[2],  s.FontFlags[0],  s.FontFlags[1],
+                              s.FontFlags[2]};
+    AppendNumbers(out, line3, kLine3Count, false);
+    AppendNumbers(out, s.PrintLine, kPrintSlotCount, true);
+    AppendNumbers(out, s.PrintColumn, kPrintSlotCount, true);
     int line6[7] = {s.LinesPerPage,        s.LinesBetweenRecords, s.PrinterPort,    s.LabelsAtTop,
                     s.AutowrapDescription, s.WrapLeftColumn,      s.WrapRightColumn};
     AppendNumbers(out, line6, 7, false);
-    AppendNumbers(out, s.WindowPlacement, 5, false);
+    AppendNumbers(out, s.WindowPlacement, kPlacementCount, false);
     for (const auto& name : s.GroupNames) AppendLine(out, name);
     AppendLine(out, s.MediaDirectory);
     for (const auto& p : s.Players) {

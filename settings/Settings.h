@@ -2,9 +2,18 @@
 // beside each database).
 #pragma once
 
+#include "db/Fields.h"
+
 #include <cstdio>
 #include <functional>
 #include <string>
+
+// Table fonts: Small, Medium, Large.
+constexpr int kFontCount = 3;
+// The main window's placement: Flags, Height, Width, Y, X.
+constexpr int kPlacementCount = 5;
+// The print layout's line and column slots: one per column and a spare 15th.
+constexpr int kPrintSlotCount = kColumnIdCount + 1;
 
 struct PlayerEntry {
     char Extension[33];
@@ -13,13 +22,13 @@ struct PlayerEntry {
 
 struct Settings {
     char LastDatabase[256];
-    int DisplaySequence[14]; // indexed by ColumnId; 0 = column not shown
-    int ViewFlags[6];        // All, Group 1 .. Group 5
+    int DisplaySequence[kColumnIdCount]; // indexed by ColumnId; 0 = column not shown
+    int ViewFlags[kViewCount];           // All, Group 1 .. Group 5
     int ReservedValue;
-    int SortKeys[3];  // primary, secondary, tertiary SortKey numbers
-    int FontFlags[3]; // Small, Medium, Large
-    int PrintLine[15];
-    int PrintColumn[15];
+    int SortKeys[kSortLevelCount]; // primary, secondary, tertiary SortKey numbers
+    int FontFlags[kFontCount];     // Small, Medium, Large
+    int PrintLine[kPrintSlotCount];
+    int PrintColumn[kPrintSlotCount];
     int LinesPerPage;
     int LinesBetweenRecords;
     int PrinterPort;
@@ -27,8 +36,8 @@ struct Settings {
     int AutowrapDescription;
     int WrapLeftColumn;
     int WrapRightColumn;
-    int WindowPlacement[5]; // Flags, Height, Width, Y, X
-    char GroupNames[5][33];
+    int WindowPlacement[kPlacementCount]; // Flags, Height, Width, Y, X
+    char GroupNames[kGroupCount][33];
     char MediaDirectory[256];
     PlayerEntry Players[4];
 };
@@ -49,7 +58,7 @@ void SettingsReset();
 
 // Asked at every write for the main window's placement (Flags, Height, Width, Y, X); the
 // window layer installs it. Without one the stored placement is written unchanged.
-void SettingsSetPlacementQuery(std::function<void(int placement[5])> query);
+void SettingsSetPlacementQuery(std::function<void(int placement[kPlacementCount])> query);
 
 // Resets to defaults and overlays what the named file holds; a missing file leaves defaults.
 void SettingsLoad(const std::string& fileName);

@@ -6,10 +6,11 @@
 #include "settings/SetupSettings.h"
 #include "views/TableFill.h"
 
-SortOrderForm SortOrderFormFrom(const int keys[3]) {
+SortOrderForm SortOrderFormFrom(const int keys[kSortLevelCount]) {
     SortOrderForm form{};
-    for (int column = 0; column < 3; ++column)
-        if (keys[column] >= 1 && keys[column] <= 12) form.checked[column][keys[column] - 1] = true;
+    for (int column = 0; column < kSortLevelCount; ++column)
+        if (keys[column] >= 1 && keys[column] <= kSortKeyCount)
+            form.checked[column][keys[column] - 1] = true;
     return form;
 }
 
@@ -20,8 +21,8 @@ SortOrderForm SortOrderSetupOpen() {
 
 void SortOrderSetupAccept(const SortOrderForm& form) {
     Settings& s = CurrentSettings();
-    for (int column = 0; column < 3; ++column) {
-        for (int key = 1; key <= 12; ++key) {
+    for (int column = 0; column < kSortLevelCount; ++column) {
+        for (int key = 1; key <= kSortKeyCount; ++key) {
             if (!form.checked[column][key - 1]) continue;
             s.SortKeys[column] = key;
             break;

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -28,7 +29,7 @@ void DateSet(RecordDialogState& s, const std::string& day, const std::string& mo
 }
 
 void GroupNamesPut(RecordDialogState& s) {
-    for (int g = 0; g < 5; ++g) s.groupName[g] = CurrentSettings().GroupNames[g];
+    for (int g = 0; g < kGroupCount; ++g) s.groupName[g] = CurrentSettings().GroupNames[g];
 }
 
 } // namespace
@@ -61,7 +62,7 @@ std::vector<std::string> SpinDays() {
 }
 
 std::vector<std::string> SpinMonths() {
-    return {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    return {std::begin(kMonthNames), std::end(kMonthNames)};
 }
 
 std::vector<std::string> SpinYears(int lastYear) {
@@ -115,7 +116,7 @@ void RecordDialogClear(RecordDialogState& s) {
         s.text[i].clear();
     }
     s.text[static_cast<int>(FieldId::Quantity)] = "1";
-    for (int g = 0; g < 5; ++g) {
+    for (int g = 0; g < kGroupCount; ++g) {
         s.group[g] = false;
         s.groupUnchecked[g] = "0";
     }
@@ -141,7 +142,7 @@ void RecordDialogLoad(RecordDialogState& s, const InventoryRecord* r) {
             continue;
         s.text[i] = RecordField(r, i);
     }
-    for (int g = 0; g < 5; ++g) {
+    for (int g = 0; g < kGroupCount; ++g) {
         s.group[g] = strcmp(r->group[g], "1") == 0;
         s.groupUnchecked[g] = s.group[g] ? "0" : r->group[g];
     }
@@ -160,7 +161,7 @@ void RecordDialogStore(const RecordDialogState& s, InventoryRecord* r) {
             if (static_cast<unsigned char>(c) < 27 || c == '^') c = ' ';
         RecordFieldSet(r, i, t.c_str());
     }
-    for (int g = 0; g < 5; ++g)
+    for (int g = 0; g < kGroupCount; ++g)
         RecordFieldSet(r, kFieldGroup1 + g, s.group[g] ? "1" : s.groupUnchecked[g].c_str());
 }
 

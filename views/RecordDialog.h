@@ -13,8 +13,8 @@
 
 // The dialog's text controls, in record field order: Item (0) to Photo (16). Day, Month and
 // Year (4, 5, 6) hold the value their spin button shows; Quantity (10) the spin's text.
-constexpr int kDialogTextCount = 17;
-constexpr int kDialogPhotoText = 16;
+constexpr int kDialogTextCount = kFieldIdCount + 1;
+constexpr int kDialogPhotoText = kFieldPhoto;
 constexpr int kDescriptionMax = 256;
 constexpr int kQuantityMax = 6;
 constexpr int kEntryMax = 32;
@@ -22,11 +22,11 @@ constexpr int kEntryMax = 32;
 struct RecordDialogState {
     std::string text[kDialogTextCount]; // CP437
     std::vector<std::string> dayValues, monthValues, yearValues;
-    std::string groupName[5]; // CP437, from the settings
-    bool group[5] = {};
+    std::string groupName[kGroupCount]; // CP437, from the settings
+    bool group[kGroupCount] = {};
     // The flag an unchecked box stores: "0", or the record's own flag when that was not
     // "1" (an imported record's empty flag stays empty).
-    std::string groupUnchecked[5];
+    std::string groupUnchecked[kGroupCount];
 };
 
 // Today's date as the dialogs take it: Day without a leading zero, Month "Jan" to "Dec",

@@ -33,7 +33,7 @@ TableView* TableViewInstalled() {
     return Installed();
 }
 
-TableFont TableFontOf(const int fontFlags[3]) {
+TableFont TableFontOf(const int fontFlags[kFontCount]) {
     if (fontFlags[0]) return TableFont::Small;
     if (fontFlags[1]) return TableFont::Medium;
     if (fontFlags[2]) return TableFont::Large;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "db/InventoryRecord.h"
+#include "settings/Settings.h"
 
 #include <string>
 #include <vector>
@@ -30,7 +31,7 @@ void TableViewInstall(TableView* view);
 TableView* TableViewInstalled();
 
 // The font size that the settings' FontFlags choose (Medium when none is set).
-TableFont TableFontOf(const int fontFlags[3]);
+TableFont TableFontOf(const int fontFlags[kFontCount]);
 
 // Rebuilds every row from the list, highlights the row at CurrentRow (the first row when
 // there is no such row) and scrolls it to the top; the table is shown unless the start-up

@@ -16,18 +16,6 @@ constexpr int kFieldMonth = static_cast<int>(FieldId::Month);
 constexpr int kFieldYear = static_cast<int>(FieldId::Year);
 constexpr int kDateCellWidth = 13;
 
-// Record field shown in each column (the date column starts at Day).
-constexpr FieldId kColumnField[kColumnIdCount] = {
-    FieldId::Item,       FieldId::Serial,      FieldId::Cost,         FieldId::Value,
-    FieldId::Day,        FieldId::Place,       FieldId::Street,       FieldId::CityStateZip,
-    FieldId::Quantity,   FieldId::Warranty,    FieldId::Manufacturer, FieldId::InsPolicy,
-    FieldId::InsCompany, FieldId::Description,
-};
-
-size_t FieldLength(const InventoryRecord* r, int field) {
-    return strnlen(RecordField(r, field), static_cast<size_t>(RecordFieldWidth(field)));
-}
-
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
@@ -66,7 +54,7 @@ void AmountAppend(std::string& out, double value, int width, int precision) {
 
 TableLayout TableLayoutBuild(InventoryRecord* anchor, const Settings& s) {
     TableLayout layout;
-    for (int position = 1; position <= 16; ++position)
+    for (int position = 1; position <= kDisplaySequenceMax; ++position)
         for (int c = 0; c < kColumnIdCount; ++c)
             if (s.DisplaySequence[c] == position) {
                 const auto column = static_cast<ColumnId>(c);
@@ -75,7 +63,7 @@ TableLayout TableLayoutBuild(InventoryRecord* anchor, const Settings& s) {
                     kind = TableCell::Amount;
                 else if (column == ColumnId::Date)
                     kind = TableCell::Date;
-                layout.cells.push_back({kind, static_cast<int>(kColumnField[c]), 0, 0});
+                layout.cells.push_back({kind, ColumnField(c), 0, 0});
             }
 
     // Width pass over every record: the longest text, or for amounts the widest integer
@@ -90,7 +78,7 @@ TableLayout TableLayoutBuild(InventoryRecord* anchor, const Settings& s) {
             if (cell.kind == TableCell::Date) continue;
             Measure& m = measures[i];
             const char* text = RecordField(r, cell.field);
-            const size_t length = FieldLength(r, cell.field);
+            const size_t length = RecordFieldLength(r, cell.field);
             if (cell.kind == TableCell::Text) {
                 m.longest = std::max(m.longest, length);
                 continue;
@@ -132,10 +120,10 @@ void TableRowBuild(const InventoryRecord* r, const TableLayout& layout, std::str
         const size_t width = static_cast<size_t>(cell.width);
         switch (cell.kind) {
         case TableCell::Text:
-            out.append(RecordField(r, cell.field), FieldLength(r, cell.field));
+            out.append(RecordField(r, cell.field), RecordFieldLength(r, cell.field));
             break;
         case TableCell::Amount:
-            if (FieldLength(r, cell.field) == 0) {
+            if (RecordFieldLength(r, cell.field) == 0) {
                 out.append(width, ' ');
             } else {
                 AmountAppend(out, AmountRead(RecordField(r, cell.field)), cell.width - 2,
@@ -144,12 +132,12 @@ void TableRowBuild(const InventoryRecord* r, const TableLayout& layout, std::str
             }
             break;
         case TableCell::Date:
-            if (FieldLength(r, kFieldDay) < 2) out += ' ';
-            out.append(RecordField(r, kFieldDay), FieldLength(r, kFieldDay));
+            if (RecordFieldLength(r, kFieldDay) < 2) out += ' ';
+            out.append(RecordField(r, kFieldDay), RecordFieldLength(r, kFieldDay));
             out += '-';
-            out.append(RecordField(r, kFieldMonth), FieldLength(r, kFieldMonth));
+            out.append(RecordField(r, kFieldMonth), RecordFieldLength(r, kFieldMonth));
             out += '-';
-            out.append(RecordField(r, kFieldYear), FieldLength(r, kFieldYear));
+            out.append(RecordField(r, kFieldYear), RecordFieldLength(r, kFieldYear));
             break;
         }
         if (out.size() - start < width) out.append(start + width - out.size(), ' ');

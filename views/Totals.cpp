@@ -64,7 +64,7 @@ AssetsTotals AssetsSum() {
 std::string AssetsGroupLabel() {
     const Settings& s = CurrentSettings();
     if (s.ViewFlags[0]) return "All items in database";
-    for (int g = 0; g < 5; ++g)
+    for (int g = 0; g < kGroupCount; ++g)
         if (s.ViewFlags[g + 1]) return s.GroupNames[g];
     return "All items in database";
 }

@@ -286,7 +286,7 @@ int MainWindow::ScreenBottom() const {
     return desktop.y() + desktop.height();
 }
 
-void MainWindow::PlacementApply(const int placement[5]) {
+void MainWindow::PlacementApply(const int placement[kPlacementCount]) {
     const WindowRect r = PlacementToRect(placement, ScreenBottom());
     setGeometry(r.x, r.y, r.width, r.height);
     // Stored as given; a placement without a size stores the default it stands for.
@@ -316,7 +316,7 @@ void MainWindow::PlacementFit() {
     appliedGeometry_ = geometry();
 }
 
-void MainWindow::PlacementQuery(int placement[5]) const {
+void MainWindow::PlacementQuery(int placement[kPlacementCount]) const {
     int flags = 0;
     if (isMinimized()) flags |= kPlacementMinimized;
     if (isMaximized()) flags |= kPlacementMaximized;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/CommandDispatch.h"
+#include "settings/Settings.h"
 
 #include <QMainWindow>
 
@@ -41,10 +42,10 @@ class MainWindow : public QMainWindow {
     // moves it (and shrinks it only if it cannot fit) so that its whole frame lies within
     // the screen's available area; once the window manager has framed the window, that is
     // done again with the real frame.
-    void PlacementApply(const int placement[5]);
+    void PlacementApply(const int placement[kPlacementCount]);
     // The window's placement to store: the applied placement as it was given while the
     // window stays where it was put, its new one once the user has moved or resized it.
-    void PlacementQuery(int placement[5]) const;
+    void PlacementQuery(int placement[kPlacementCount]) const;
     // Greys or enables the items of a submenu that is about to open.
     void MenuStateUpdate(int submenuId);
 
@@ -66,8 +67,8 @@ class MainWindow : public QMainWindow {
     // Gives the record table the keyboard focus.
     void TableFocus();
 
-    int applied_[5] = {};   // the placement last applied, as stored
-    QRect appliedGeometry_; // where it put the window; null before the first
+    int applied_[kPlacementCount] = {}; // the placement last applied, as stored
+    QRect appliedGeometry_;             // where it put the window; null before the first
     bool fitOnExpose_ = false;
 
     ToolBar* toolBar_ = nullptr;

@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
     mainWindow.PlacementApply(CurrentSettings().WindowPlacement);
     TitleUpdate();
     SettingsSetPlacementQuery(
-        [&mainWindow](int placement[5]) { mainWindow.PlacementQuery(placement); });
+        [&mainWindow](int placement[kPlacementCount]) { mainWindow.PlacementQuery(placement); });
 
     // Posted only now: the wait above and the start-up load's message boxes deliver posted
     // events, and the table's first fill must come after the records have been read.

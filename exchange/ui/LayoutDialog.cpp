@@ -34,8 +34,8 @@ struct DialogForm {
     const char* actionText;
     int helpId, helpPanel, cancelId;
     int positionOffered;
-    int positionIds[16];
-    int widthIds[16];
+    int positionIds[kFieldIdCount];
+    int widthIds[kFieldIdCount];
 };
 
 constexpr DialogForm kForms[4] = {
@@ -101,24 +101,15 @@ constexpr DialogForm kForms[4] = {
      {}},
 };
 
-constexpr const char* kLabels[16] = {
-    "Item",         "Serial #",     "Cost (new)",  "Value (today)",  "Day",      "Month",
-    "Year",         "Place",        "Street",      "City State Zip", "Quantity", "Warranty",
-    "Manufacturer", "Ins Policy #", "Ins Company", "Description"};
-
-int WidthOffered(int field) {
-    if (field == static_cast<int>(FieldId::Quantity)) return 6;
-    if (field == static_cast<int>(FieldId::Description)) return 255;
-    return 32;
-}
-
 const char* Label(LayoutDialogKind kind, int field) {
-    const bool exporting =
-        kind == LayoutDialogKind::ExportColumns || kind == LayoutDialogKind::ExportComma;
-    if (exporting && field == static_cast<int>(FieldId::CityStateZip)) return "City St Zip";
-    if (kind == LayoutDialogKind::ImportComma && field == static_cast<int>(FieldId::Place))
-        return "Place Bought";
-    return kLabels[field];
+    switch (kind) {
+    case LayoutDialogKind::ImportColumns:
+        return kFields[field].importLabel;
+    case LayoutDialogKind::ImportComma:
+        return kFields[field].commaImportLabel;
+    default:
+        return kFields[field].exportLabel;
+    }
 }
 
 QPushButton* Button(QDialog* dialog, int id, const char* text) {
@@ -186,7 +177,7 @@ LayoutDialog::LayoutDialog(LayoutDialogKind kind, QWidget* owner) : QDialog(owne
         label->setBuddy(positions_[f]);
         grid->addWidget(positions_[f], f + 1, 1);
         if (form.columns) {
-            widths_[f] = new LayoutSpin(WidthOffered(f), this);
+            widths_[f] = new LayoutSpin(kFields[f].widthOffered, this);
             widths_[f]->setObjectName(QString::number(form.widthIds[f]));
             grid->addWidget(widths_[f], f + 1, 2);
         }

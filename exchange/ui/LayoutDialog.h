@@ -3,6 +3,8 @@
 // into the FieldLayout, checks it and hands over to the import or export.
 #pragma once
 
+#include "db/Fields.h"
+
 #include <QDialog>
 #include <QSpinBox>
 
@@ -46,8 +48,8 @@ class LayoutDialog : public QDialog {
   private:
     void Act();
     LayoutDialogKind kind_;
-    LayoutSpin* positions_[16] = {};
-    LayoutSpin* widths_[16] = {};
+    LayoutSpin* positions_[kFieldIdCount] = {};
+    LayoutSpin* widths_[kFieldIdCount] = {};
 };
 
 // Builds one of the dialogs, every spin field at 0; the caller owns it.

@@ -22,11 +22,6 @@ namespace {
 constexpr int kDialogId = 1800;
 constexpr int kHelpPanel = 2830;
 
-constexpr const char* kColumnLabels[kColumnIdCount] = {
-    "Item",         "Serial #",     "Cost (new)",  "Value (today)", "Date",
-    "Place",        "Street",       "City St Zip", "Quantity",      "Warranty",
-    "Manufacturer", "Ins Policy #", "Ins Company", "Description",
-};
 constexpr int kLineIdFirst = 2101;
 constexpr int kColumnIdFirst = 2116;
 constexpr const char* kPorts[7] = {"LPT1", "LPT2", "LPT3", "COM1", "COM2", "COM3", "COM4"};
@@ -79,7 +74,7 @@ QDialog* PrintSetupDialogCreate(QWidget* owner) {
     ListSpin* lines[kColumnIdCount];
     ListSpin* columns[kColumnIdCount];
     for (int c = 0; c < kColumnIdCount; ++c) {
-        QLabel* label = Label(QString::fromLatin1(kColumnLabels[c]), fields);
+        QLabel* label = Label(QString::fromLatin1(kColumns[c].label), fields);
         lines[c] = Spin(0, 20, false, kLineIdFirst + c, fields);
         columns[c] = Spin(1, 132, false, kColumnIdFirst + c, fields);
         lines[c]->Show(form.line[c]);

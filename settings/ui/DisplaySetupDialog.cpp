@@ -21,19 +21,14 @@ namespace {
 constexpr int kDialogId = 300;
 constexpr int kHelpPanel = 2820;
 
-constexpr const char* kColumnLabels[kColumnIdCount] = {
-    "Item",         "Serial #",     "Cost (new)",  "Value (today)", "Date",
-    "Place",        "Street",       "City St Zip", "Quantity",      "Warranty",
-    "Manufacturer", "Ins Policy #", "Ins Company", "Description",
-};
 constexpr int kSequenceIdFirst = 301;
-constexpr int kGroupNameIds[5] = {616, 617, 618, 619, 621};
+constexpr int kGroupNameIds[kGroupCount] = {616, 617, 618, 619, 621};
 // All, Group 1 .. Group 5; laid out All, 1, 2 above and 3, 4, 5 below.
-constexpr int kViewIds[6] = {605, 622, 623, 625, 626, 624};
-constexpr const char* kViewLabels[6] = {"All",     "Group 1", "Group 2",
-                                        "Group 3", "Group 4", "Group 5"};
-constexpr int kFontIds[3] = {317, 318, 319};
-constexpr const char* kFontLabels[3] = {"Small", "Medium", "Large"};
+constexpr int kViewIds[kViewCount] = {605, 622, 623, 625, 626, 624};
+constexpr const char* kViewLabels[kViewCount] = {"All",     "Group 1", "Group 2",
+                                                 "Group 3", "Group 4", "Group 5"};
+constexpr int kFontIds[kFontCount] = {317, 318, 319};
+constexpr const char* kFontLabels[kFontCount] = {"Small", "Medium", "Large"};
 
 // Group names are code page 437 text on one line: a character that CP437 cannot hold, or a
 // control character, is refused as it is typed or pasted.
@@ -65,8 +60,8 @@ QDialog* DisplaySetupDialogCreate(QWidget* owner) {
     sequenceGrid->setVerticalSpacing(3);
     ListSpin* sequence[kColumnIdCount];
     for (int c = 0; c < kColumnIdCount; ++c) {
-        auto* label = new QLabel(QString::fromLatin1(kColumnLabels[c]), sequenceBox);
-        sequence[c] = new ListSpin(0, 16, false, sequenceBox);
+        auto* label = new QLabel(QString::fromLatin1(kColumns[c].label), sequenceBox);
+        sequence[c] = new ListSpin(0, kDisplaySequenceMax, false, sequenceBox);
         sequence[c]->setObjectName(QString::number(kSequenceIdFirst + c));
         sequence[c]->Show(form.sequence[c]);
         label->setBuddy(sequence[c]);
@@ -79,8 +74,8 @@ QDialog* DisplaySetupDialogCreate(QWidget* owner) {
     auto* namesGrid = new QGridLayout(namesBox);
     namesGrid->setHorizontalSpacing(10);
     namesGrid->setVerticalSpacing(6);
-    QLineEdit* names[5];
-    for (int g = 0; g < 5; ++g) {
+    QLineEdit* names[kGroupCount];
+    for (int g = 0; g < kGroupCount; ++g) {
         auto* label = new QLabel(QStringLiteral("Group %1").arg(g + 1), namesBox);
         names[g] = new QLineEdit(namesBox);
         names[g]->setObjectName(QString::number(kGroupNameIds[g]));
@@ -98,8 +93,8 @@ QDialog* DisplaySetupDialogCreate(QWidget* owner) {
     QGroupBox* viewBox = Box("Group to View", dialog);
     auto* viewGrid = new QGridLayout(viewBox);
     viewGrid->setHorizontalSpacing(18);
-    QRadioButton* views[6];
-    for (int v = 0; v < 6; ++v) {
+    QRadioButton* views[kViewCount];
+    for (int v = 0; v < kViewCount; ++v) {
         views[v] = new GroupRadio(QString::fromLatin1(kViewLabels[v]), viewBox);
         views[v]->setObjectName(QString::number(kViewIds[v]));
         views[v]->setChecked(form.view[v]);
@@ -109,8 +104,8 @@ QDialog* DisplaySetupDialogCreate(QWidget* owner) {
     QGroupBox* fontBox = Box("Font Size", dialog);
     auto* fontRow = new QHBoxLayout(fontBox);
     fontRow->setSpacing(18);
-    QRadioButton* fonts[3];
-    for (int f = 0; f < 3; ++f) {
+    QRadioButton* fonts[kFontCount];
+    for (int f = 0; f < kFontCount; ++f) {
         fonts[f] = new GroupRadio(QString::fromLatin1(kFontLabels[f]), fontBox);
         fonts[f]->setObjectName(QString::number(kFontIds[f]));
         fonts[f]->setChecked(form.font[f]);
@@ -133,9 +128,9 @@ QDialog* DisplaySetupDialogCreate(QWidget* owner) {
     auto accept = [=] {
         DisplaySetupForm chosen{};
         for (int c = 0; c < kColumnIdCount; ++c) chosen.sequence[c] = sequence[c]->value();
-        for (int v = 0; v < 6; ++v) chosen.view[v] = views[v]->isChecked();
-        for (int f = 0; f < 3; ++f) chosen.font[f] = fonts[f]->isChecked();
-        for (int g = 0; g < 5; ++g)
+        for (int v = 0; v < kViewCount; ++v) chosen.view[v] = views[v]->isChecked();
+        for (int f = 0; f < kFontCount; ++f) chosen.font[f] = fonts[f]->isChecked();
+        for (int g = 0; g < kGroupCount; ++g)
             chosen.groupNames[g] = Utf8ToCp437(names[g]->text().toStdString()).value_or("");
         return DisplaySetupAccept(chosen);
     };

@@ -16,17 +16,14 @@ namespace {
 constexpr int kDialogId = 1400;
 constexpr int kHelpPanel = 2840;
 
-// The labels of SortKey 1 to 12, top to bottom, and each button's id in the three columns.
-constexpr const char* kLabels[12] = {
-    "Item",     "Serial #", "Cost (new)",   "Value (today)", "Date Purchased", "Place Purchased",
-    "Quantity", "Warranty", "Manufacturer", "Ins Policy #",  "Ins Company",    "Description",
-};
-constexpr int kIds[12][3] = {
+// The id of each SortKey button, 1 to 12 top to bottom, in the three columns.
+constexpr int kIds[kSortKeyCount][kSortLevelCount] = {
     {1401, 1412, 1423}, {1402, 1413, 1424}, {1403, 1414, 1425}, {1404, 1415, 1426},
     {1405, 1416, 1427}, {1406, 1417, 1428}, {1437, 1438, 1439}, {1407, 1418, 1429},
     {1408, 1419, 1430}, {1409, 1420, 1431}, {1410, 1421, 1432}, {1411, 1422, 1433},
 };
-constexpr const char* kColumnTitles[3] = {"Primary Key", "Secondary Key", "Tertiary Key"};
+constexpr const char* kColumnTitles[kSortLevelCount] = {"Primary Key", "Secondary Key",
+                                                        "Tertiary Key"};
 
 } // namespace
 
@@ -36,16 +33,16 @@ QDialog* SortOrderSetupDialogCreate(QWidget* owner) {
     dialog->setWindowTitle(QStringLiteral("TAV/2 - Sort Order Setup"));
 
     const SortOrderForm form = SortOrderSetupOpen();
-    QRadioButton* buttons[3][12];
+    QRadioButton* buttons[kSortLevelCount][kSortKeyCount];
     auto* columns = new QHBoxLayout;
     columns->setSpacing(12);
-    for (int column = 0; column < 3; ++column) {
+    for (int column = 0; column < kSortLevelCount; ++column) {
         // Each box is its own group: choosing a button clears the others of its column.
         auto* box = new QGroupBox(QString::fromLatin1(kColumnTitles[column]), dialog);
         auto* list = new QVBoxLayout(box);
         list->setSpacing(4);
-        for (int key = 0; key < 12; ++key) {
-            auto* b = new GroupRadio(QString::fromLatin1(kLabels[key]), box);
+        for (int key = 0; key < kSortKeyCount; ++key) {
+            auto* b = new GroupRadio(QString::fromLatin1(kSortKeys[key].label), box);
             b->setObjectName(QString::number(kIds[key][column]));
             b->setChecked(form.checked[column][key]);
             list->addWidget(b);
@@ -56,8 +53,8 @@ QDialog* SortOrderSetupDialogCreate(QWidget* owner) {
 
     auto accept = [buttons] {
         SortOrderForm chosen{};
-        for (int column = 0; column < 3; ++column)
-            for (int key = 0; key < 12; ++key)
+        for (int column = 0; column < kSortLevelCount; ++column)
+            for (int key = 0; key < kSortKeyCount; ++key)
                 chosen.checked[column][key] = buttons[column][key]->isChecked();
         SortOrderSetupAccept(chosen);
         return true;

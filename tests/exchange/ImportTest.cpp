@@ -100,7 +100,7 @@ TEST_F(ImportTest, FixturesImportByteForByte) {
     }
 }
 
-TEST_F(ImportTest, LinesFromThePartsExamples) {
+TEST_F(ImportTest, LinesOfTheWorkedExamples) {
     struct Case {
         const char* name;
         LayoutKind kind;

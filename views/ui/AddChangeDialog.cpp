@@ -153,35 +153,35 @@ void AddChangeDialog::Build() {
     grid->setVerticalSpacing(6);
     grid->setColumnMinimumWidth(2, 10);
     int row = 0;
-    auto left = [&](const char* text, QWidget* field) {
-        QLabel* l = label(text);
+    auto left = [&](FieldId f, QWidget* field) {
+        QLabel* l = label(FieldOf(f).recordLabel);
         l->setBuddy(field); // names the field for screen readers
         grid->addWidget(l, row, 0);
         grid->addWidget(field, row, 1);
         ++row;
     };
-    left("Item", edit(F(FieldId::Item)));
-    left("Serial #", edit(F(FieldId::Serial)));
-    left("Cost (new)", edit(F(FieldId::Cost)));
-    left("Value (today)", edit(F(FieldId::Value)));
+    left(FieldId::Item, edit(F(FieldId::Item)));
+    left(FieldId::Serial, edit(F(FieldId::Serial)));
+    left(FieldId::Cost, edit(F(FieldId::Cost)));
+    left(FieldId::Value, edit(F(FieldId::Value)));
     auto* date = new QHBoxLayout;
     date->setSpacing(6);
-    date->addWidget(label("Day"));
+    date->addWidget(label(FieldOf(FieldId::Day).recordLabel));
     date->addWidget(spin(F(FieldId::Day), 0));
     date->addSpacing(6);
-    date->addWidget(label("Month"));
+    date->addWidget(label(FieldOf(FieldId::Month).recordLabel));
     date->addWidget(spin(F(FieldId::Month), 0));
     date->addSpacing(6);
-    date->addWidget(label("Year"));
+    date->addWidget(label(FieldOf(FieldId::Year).recordLabel));
     date->addWidget(spin(F(FieldId::Year), 0));
     date->addStretch();
     grid->addWidget(label("Purchased"), row, 0);
     grid->addLayout(date, row, 1);
     const int descriptionRow = row++;
-    left("Place", edit(F(FieldId::Place)));
-    left("Street", edit(F(FieldId::Street)));
-    left("City State Zip", edit(F(FieldId::CityStateZip)));
-    QLabel* quantityLabel = label("Quantity");
+    left(FieldId::Place, edit(F(FieldId::Place)));
+    left(FieldId::Street, edit(F(FieldId::Street)));
+    left(FieldId::CityStateZip, edit(F(FieldId::CityStateZip)));
+    QLabel* quantityLabel = label(FieldOf(FieldId::Quantity).recordLabel);
     Named(quantityLabel, Id(kQuantityLabelId));
     auto* quantityRow = new QHBoxLayout;
     quantityRow->addWidget(spin(F(FieldId::Quantity), kQuantityMax));
@@ -191,17 +191,17 @@ void AddChangeDialog::Build() {
     const int photoRow = row;
 
     int right = 0;
-    auto rightField = [&](const char* text, QWidget* field) {
-        QLabel* l = label(text);
+    auto rightField = [&](FieldId f, QWidget* field) {
+        QLabel* l = label(FieldOf(f).recordLabel);
         l->setBuddy(field);
         grid->addWidget(l, right, 3);
         grid->addWidget(field, right, 4);
         ++right;
     };
-    rightField("Warranty Period", combo(F(FieldId::Warranty)));
-    rightField("Manufacturer", combo(F(FieldId::Manufacturer)));
-    rightField("Ins Policy #", combo(F(FieldId::InsPolicy)));
-    rightField("Ins Company", combo(F(FieldId::InsCompany)));
+    rightField(FieldId::Warranty, combo(F(FieldId::Warranty)));
+    rightField(FieldId::Manufacturer, combo(F(FieldId::Manufacturer)));
+    rightField(FieldId::InsPolicy, combo(F(FieldId::InsPolicy)));
+    rightField(FieldId::InsCompany, combo(F(FieldId::InsCompany)));
 
     description_ = new QPlainTextEdit(this);
     Named(description_, Id(kTextIds[F(FieldId::Description)]));
@@ -210,7 +210,7 @@ void AddChangeDialog::Build() {
     description_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     description_->setTabChangesFocus(true);
     PlainTextRulesApply(description_, kDescriptionMax);
-    QLabel* descriptionLabel = label("Description");
+    QLabel* descriptionLabel = label(FieldOf(FieldId::Description).recordLabel);
     grid->addWidget(descriptionLabel, descriptionRow, 3, Qt::AlignTop);
     grid->addWidget(description_, descriptionRow, 4, photoRow - descriptionRow, 1);
 
@@ -244,7 +244,7 @@ void AddChangeDialog::Build() {
     groups->setContentsMargins(10, 8, 10, 8);
     groups->setHorizontalSpacing(6);
     groups->setVerticalSpacing(6);
-    for (int g = 0; g < 5; ++g) {
+    for (int g = 0; g < kGroupCount; ++g) {
         auto* box = new QCheckBox(frame);
         Named(box, Id(kGroupBoxId + 2 * g));
         auto* name = new QLabel(QStringLiteral("Group Number %1").arg(g + 1), frame);
@@ -338,7 +338,7 @@ void AddChangeDialog::StatePut(const RecordDialogState& s) {
     photoBytes_ = s.text[kPhoto];
     photoShown_ = FromFileNameBytes(photoBytes_);
     edits_[kPhoto]->setText(photoShown_);
-    for (int g = 0; g < 5; ++g) {
+    for (int g = 0; g < kGroupCount; ++g) {
         groupLabels_[g]->setText(FromCp437(s.groupName[g]));
         groupBoxes_[g]->setChecked(s.group[g]);
         groupUnchecked_[g] = s.groupUnchecked[g];
@@ -355,7 +355,7 @@ RecordDialogState AddChangeDialog::StateTake() const {
     s.text[F(FieldId::Description)] = ToCp437(PlainTextOf(description_));
     const QString photo = edits_[kPhoto]->text();
     s.text[kPhoto] = photo == photoShown_ ? photoBytes_ : Utf8Cut(photo.toStdString(), kEntryMax);
-    for (int g = 0; g < 5; ++g) {
+    for (int g = 0; g < kGroupCount; ++g) {
         s.groupName[g] = ToCp437(groupLabels_[g]->text());
         s.group[g] = groupBoxes_[g]->isChecked();
         s.groupUnchecked[g] = groupUnchecked_[g];
@@ -397,7 +397,7 @@ void AddChangeDialog::ChangePressed() {
     RecordChangeApply(record_);
     CombosFill();
     // The boxes now stand for what was stored.
-    for (int g = 0; g < 5; ++g)
+    for (int g = 0; g < kGroupCount; ++g)
         if (!groupBoxes_[g]->isChecked()) groupUnchecked_[g] = record_->group[g];
 }
 

@@ -63,9 +63,9 @@ class AddChangeDialog : public QDialog {
     TextSpin* spins_[kDialogTextCount] = {};
     QComboBox* combos_[kDialogTextCount] = {};
     QPlainTextEdit* description_ = nullptr;
-    QLabel* groupLabels_[5] = {};
-    QCheckBox* groupBoxes_[5] = {};
-    std::string groupUnchecked_[5];
+    QLabel* groupLabels_[kGroupCount] = {};
+    QCheckBox* groupBoxes_[kGroupCount] = {};
+    std::string groupUnchecked_[kGroupCount];
     // The Photo bytes last put into the field and the text they were shown as: an
     // untouched field gives back the bytes exactly.
     std::string photoBytes_;
