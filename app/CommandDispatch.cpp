@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "app/CommandIds.h"
+#include "print/InsuranceReport.h"
 #include "views/SearchState.h"
 
 namespace {
@@ -45,6 +46,7 @@ const std::vector<CommandEntry>& CommandTable() {
         {kCmdPrintRecord, Command::PrintRecord, true},
         {kToolRecordClipboard, Command::PrintRecordClipboard, true},
         {kCmdPrintRecordClipboard, Command::PrintRecordClipboard, true},
+        {kCmdInsuranceReport, Command::InsuranceReport, true},
         {kToolPhoto, Command::PhotoView, true},
         {kCmdDisplaySetup, Command::DisplaySetup, false},
         {kCmdPrintingSetup, Command::PrintingSetup, false},
@@ -92,7 +94,8 @@ std::vector<int> MenuStateItems(int submenuId) {
     case kMenuSearch:
         return {kCmdFindPrev, kCmdFindNext, kCmdFindFirst, kCmdFindLast};
     case kMenuPrint:
-        return {kCmdPrintAll, kCmdPrintAllClipboard, kCmdPrintRecord, kCmdPrintRecordClipboard};
+        return {kCmdPrintAll, kCmdPrintAllClipboard, kCmdPrintRecord, kCmdPrintRecordClipboard,
+                kCmdInsuranceReport};
     default:
         return {};
     }
@@ -109,6 +112,7 @@ bool MenuItemEnabled(int itemId) {
     case kCmdPrintAllClipboard:
     case kCmdPrintRecord:
     case kCmdPrintRecordClipboard:
+    case kCmdInsuranceReport:
         return App().anchor != nullptr;
     case kCmdFindPrev:
     case kCmdFindNext:

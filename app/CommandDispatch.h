@@ -29,6 +29,7 @@ enum class Command {
     PrintAllClipboard,
     PrintRecord,
     PrintRecordClipboard,
+    InsuranceReport,
     PhotoView,
     DisplaySetup,
     PrintingSetup,

@@ -5,6 +5,7 @@
 //   Find                             views/ui/FindDialog.cpp
 //   Find Previous, Next, First, Last views/Search.cpp
 //   the four print commands          print/PrintCommands.cpp
+//   the insurance report             print/ui/InsuranceReportCommand.cpp
 //   Import and Export                exchange/ui/LayoutDialog.cpp
 //   Display, Sort Order setup        settings/ui/DisplaySetupDialog.cpp, SortOrderSetupDialog.cpp
 //   Printing setup                   print/ui/PrintSetupDialog.cpp

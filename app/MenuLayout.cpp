@@ -1,6 +1,7 @@
 #include "app/MenuLayout.h"
 
 #include "app/CommandIds.h"
+#include "print/InsuranceReport.h"
 
 const std::vector<MenuNode>& MenuBarLayout() {
     static const MenuNode rule{};
@@ -43,7 +44,9 @@ const std::vector<MenuNode>& MenuBarLayout() {
           {kCmdPrintAllClipboard, "    ~To Clipboard", {}},
           rule,
           {kCmdPrintRecord, "~Individual Record", {}},
-          {kCmdPrintRecordClipboard, "    ~To Clipboard", {}}}},
+          {kCmdPrintRecordClipboard, "    ~To Clipboard", {}},
+          rule,
+          {kCmdInsuranceReport, "Insurance ~Report…", {}}}},
         {kMenuSetup,
          "S~etup",
          {{kCmdDisplaySetup, "~Display", {}},

@@ -40,24 +40,33 @@ int AssetsQuantity(const char* quantity) {
     return static_cast<int>(negative ? -n : n);
 }
 
-AssetsTotals AssetsSum() {
+AssetsTotals AssetsSumOf(const InventoryRecord* first,
+                         const std::function<bool(const InventoryRecord*)>& in,
+                         const InventoryRecord** last) {
     AssetsTotals t;
-    InventoryRecord*& anchor = App().anchor;
     ExactSum cost, value;
-    // One walk over the list visits the viewed group from its first record to its last, as
-    // ViewFirst and ViewNext up to ViewLast do, without walking to the ends first.
-    InventoryRecord* last = nullptr;
-    for (InventoryRecord* r = ListFirst(anchor); r; r = r->next) {
-        if (!InViewedGroup(r)) continue;
+    const InventoryRecord* lastIn = nullptr;
+    for (const InventoryRecord* r = first; r; r = r->next) {
+        if (!in(r)) continue;
         const double q = AssetsQuantity(r->quantity);
         cost.Add(q * AmountRead(r->cost));
         value.Add(q * AmountRead(r->value));
         ++t.count;
-        last = r;
+        lastIn = r;
     }
-    if (last) anchor = last;
+    if (last) *last = lastIn;
     t.cost = cost.Total();
     t.value = value.Total();
+    return t;
+}
+
+AssetsTotals AssetsSum() {
+    InventoryRecord*& anchor = App().anchor;
+    // One walk over the list visits the viewed group from its first record to its last, as
+    // ViewFirst and ViewNext up to ViewLast do, without walking to the ends first.
+    const InventoryRecord* last = nullptr;
+    const AssetsTotals t = AssetsSumOf(ListFirst(anchor), InViewedGroup, &last);
+    if (last) anchor = const_cast<InventoryRecord*>(last);
     return t;
 }
 

@@ -2,7 +2,10 @@
 // the record's quantity, and their number.
 #pragma once
 
+#include <functional>
 #include <string>
+
+struct InventoryRecord;
 
 struct AssetsTotals {
     double cost = 0.0;  // sum of quantity x Cost (new)
@@ -13,6 +16,12 @@ struct AssetsTotals {
 // Walks the viewed group (leaving the anchor on its last record) and sums it. Amounts are
 // read and summed in double precision, so totals are right to the cent.
 AssetsTotals AssetsSum();
+
+// The same sums over the records of the list from `first` on for which `in` holds, in list
+// order; `last`, when given, gets the last record summed (null for none).
+AssetsTotals AssetsSumOf(const InventoryRecord* first,
+                         const std::function<bool(const InventoryRecord*)>& in,
+                         const InventoryRecord** last = nullptr);
 
 // The quantity a record counts with: the leading decimal integer of its Quantity text; 1
 // when the text does not begin with one or when it is 0.

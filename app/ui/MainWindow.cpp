@@ -12,6 +12,7 @@
 #include "app/ui/ToolBar.h"
 #include "app/ui/UserMessages.h"
 #include "db/FileCommands.h"
+#include "print/ui/InsuranceReportCommand.h"
 #include "settings/Settings.h"
 #include "views/TableFill.h"
 #include "views/ui/RecordTable.h"
@@ -40,7 +41,7 @@ QPointer<MainWindow>& TheMainWindow() {
 
 // "~" marks the mnemonic in the menu texts; Qt uses "&".
 QString MenuText(const char* text) {
-    QString s = QString::fromLatin1(text);
+    QString s = QString::fromUtf8(text);
     s.replace(QLatin1Char('&'), QStringLiteral("&&"));
     s.replace(QLatin1Char('~'), QLatin1Char('&'));
     return s;
@@ -123,6 +124,9 @@ void CommandRun(Command command) {
         break;
     case Command::PrintRecordClipboard:
         PrintRecordToClipboardCommand();
+        break;
+    case Command::InsuranceReport:
+        InsuranceReportCommand();
         break;
     case Command::PhotoView:
         PhotoViewCommand();

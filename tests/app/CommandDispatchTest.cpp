@@ -48,6 +48,7 @@ const std::vector<Expected> kCommands = {
     {703, Command::PrintRecord, true},
     {211, Command::PrintRecordClipboard, true},
     {704, Command::PrintRecordClipboard, true},
+    {790, Command::InsuranceReport, true},
     {209, Command::PhotoView, true},
     {801, Command::DisplaySetup, false},
     {802, Command::PrintingSetup, false},
@@ -109,8 +110,8 @@ TEST_F(CommandDispatchTest, TheTableHoldsExactlyTheseNumbers) {
 TEST_F(CommandDispatchTest, UnknownNumbersAreIgnored) {
     AddOneRecord();
     // Submenu ids, gaps between items, neighbours of the tool bar and nonsense.
-    for (int id : {0,   -1,  200, 214, 300, 305,  306,  312,  400,  404,  500,  506,
-                   700, 705, 800, 804, 806, 1000, 1003, 1005, 1008, 1101, 65535}) {
+    for (int id : {0,   -1,  200, 214, 300, 305, 306,  312,  400,  404,  500,  506,  700,
+                   705, 789, 791, 800, 804, 806, 1000, 1003, 1005, 1008, 1101, 65535}) {
         CommandDispatch(id);
         EXPECT_TRUE(ran.empty()) << "command " << id;
     }
@@ -132,7 +133,7 @@ TEST_F(CommandDispatchTest, MenuStateItemsPerSubmenu) {
         {300, {306, 303, 304}},
         {400, {402, 403}},
         {500, {502, 503, 504, 505}},
-        {700, {701, 702, 703, 704}},
+        {700, {701, 702, 703, 704, 790}},
         {800, {}},
         {1000, {}},
         {305, {}},
@@ -142,7 +143,7 @@ TEST_F(CommandDispatchTest, MenuStateItemsPerSubmenu) {
 }
 
 TEST_F(CommandDispatchTest, GreyingFollowsRecordsAndSearchText) {
-    const std::vector<int> recordItems = {306, 303, 304, 402, 403, 701, 702, 703, 704};
+    const std::vector<int> recordItems = {306, 303, 304, 402, 403, 701, 702, 703, 704, 790};
     const std::vector<int> searchItems = {502, 503, 504, 505};
     const std::vector<int> alwaysOn = {301, 302, 305, 307, 308,  309,  310,  311,  401, 501,
                                        801, 802, 803, 805, 1001, 1002, 1004, 1006, 1007};

@@ -136,6 +136,8 @@ class MainWindowTest : public QObject {
             "  -",
             "  703 &Individual Record",
             "  704     &To Clipboard",
+            "  -",
+            "  790 Insurance &Report…",
             "800 S&etup",
             "  801 &Display",
             "  802 &Printing",
@@ -166,7 +168,7 @@ class MainWindowTest : public QObject {
 
     void greyingFollowsRecordsAndSearchText() {
         const std::vector<std::pair<int, std::vector<int>>> recordRules = {
-            {300, {306, 303, 304}}, {400, {402, 403}}, {700, {701, 702, 703, 704}}};
+            {300, {306, 303, 304}}, {400, {402, 403}}, {700, {701, 702, 703, 704, 790}}};
         for (const auto& [submenu, items] : recordRules) {
             OpenMenu(submenu);
             for (int id : items) QVERIFY2(!Enabled(id), qPrintable(QString::number(id)));

@@ -1,0 +1,176 @@
+#include "print/InsuranceReport.h"
+
+#include "app/WindowSystem.h"
+#include "db/Cp437.h"
+#include "db/FileNames.h"
+#include "db/InventoryRecord.h"
+#include "settings/Media.h"
+#include "settings/Settings.h"
+#include "views/TableRows.h"
+
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+bool InGroup(const InventoryRecord* r, int g) {
+    return r->group[g][0] == '1' && r->group[g][1] == '\0';
+}
+
+// The viewed group of the settings, as the table sees it.
+bool InView(const InventoryRecord* r, const Settings& s) {
+    if (s.ViewFlags[0]) return true;
+    for (int g = 0; g < 5; ++g)
+        if (s.ViewFlags[g + 1] && InGroup(r, g)) return true;
+    return false;
+}
+
+std::string Text(const char* cp437) {
+    return Cp437ToUtf8(cp437);
+}
+
+std::string FileNameOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+} // namespace
+
+std::vector<const InventoryRecord*> ReportRecords(const InventoryRecord* first, const Settings& s) {
+    std::vector<const InventoryRecord*> out;
+    for (const InventoryRecord* r = first; r; r = r->next)
+        if (InView(r, s)) out.push_back(r);
+    return out;
+}
+
+ReportCover ReportCoverBuild(const InventoryRecord* first, const Settings& s,
+                             const std::string& databasePath, const std::string& date) {
+    ReportCover c;
+    c.fileName = databasePath.empty() ? "Untitled" : FileNameOf(databasePath);
+    c.date = date;
+    c.viewedLabel = "All items in database";
+    if (!s.ViewFlags[0])
+        for (int g = 0; g < 5; ++g)
+            if (s.ViewFlags[g + 1]) {
+                c.viewedLabel = Text(s.GroupNames[g]);
+                break;
+            }
+    c.viewed = AssetsSumOf(first, [&s](const InventoryRecord* r) { return InView(r, s); });
+    for (int g = 0; g < 5; ++g) {
+        if (s.GroupNames[g][0] == '\0') continue;
+        c.groups.push_back(
+            {Text(s.GroupNames[g]),
+             AssetsSumOf(first, [g](const InventoryRecord* r) { return InGroup(r, g); })});
+    }
+    c.whole = AssetsSumOf(first, [](const InventoryRecord*) { return true; });
+    return c;
+}
+
+std::vector<ReportField> ReportRecordFields(const InventoryRecord& r, const Settings& s) {
+    std::string purchased;
+    for (const char* part : {r.day, r.month, r.year}) {
+        if (*part == '\0') continue;
+        if (!purchased.empty()) purchased += ' ';
+        purchased += part;
+    }
+    std::string groups;
+    for (int g = 0; g < 5; ++g) {
+        if (!InGroup(&r, g)) continue;
+        if (!groups.empty()) groups += ", ";
+        groups += s.GroupNames[g][0] ? s.GroupNames[g] : "Group " + std::to_string(g + 1);
+    }
+    return {
+        {"Item", Text(r.item)},
+        {"Serial #", Text(r.serial)},
+        {"Cost (new)", Text(r.cost)},
+        {"Value (today)", Text(r.value)},
+        {"Purchased", Text(purchased.c_str())},
+        {"Place", Text(r.place)},
+        {"Street", Text(r.street)},
+        {"City St Zip", Text(r.cityStateZip)},
+        {"Quantity", Text(r.quantity)},
+        {"Warranty", Text(r.warranty)},
+        {"Manufacturer", Text(r.manufacturer)},
+        {"Ins Policy #", Text(r.insPolicy)},
+        {"Ins Company", Text(r.insCompany)},
+        {"Description", Text(r.description)},
+        {"Groups", Text(groups.c_str())},
+    };
+}
+
+ReportPhoto ReportPhotoFind(const char* photo, const std::string& mediaDirectory) {
+    ReportPhoto p;
+    if (photo[0] == '\0') return p;
+    const std::string name = photo;
+    p.path = MediaPathFor(name, mediaDirectory);
+    p.name = Text(photo);
+    // The folder is the system's own bytes; the Photo field is code page 437.
+    p.display = name.find('/') == std::string::npos ? MediaPathFor(Text(photo), mediaDirectory)
+                                                    : Text(photo);
+    struct stat st {};
+    if (stat(p.path.c_str(), &st) != 0) {
+        p.kind = errno == ENOENT || errno == ENOTDIR ? ReportPhotoKind::NotFound
+                                                     : ReportPhotoKind::Unreadable;
+        return p;
+    }
+    p.kind = S_ISREG(st.st_mode) && access(p.path.c_str(), R_OK) == 0 ? ReportPhotoKind::Found
+                                                                      : ReportPhotoKind::Unreadable;
+    return p;
+}
+
+std::string ReportPhotoText(const ReportPhoto& photo) {
+    switch (photo.kind) {
+    case ReportPhotoKind::None:
+        return "No photo";
+    case ReportPhotoKind::Found:
+        return "";
+    case ReportPhotoKind::NotFound:
+        return "Photo not found: " + photo.display;
+    case ReportPhotoKind::Unreadable:
+        return ReportPhotoUnreadableText(photo);
+    }
+    return "";
+}
+
+std::string ReportPhotoUnreadableText(const ReportPhoto& photo) {
+    return "Photo could not be read: " + photo.display;
+}
+
+std::string ReportAmountText(double amount) {
+    std::string out;
+    AmountAppend(out, amount, 0, 2);
+    return out;
+}
+
+std::string ReportPageText(int page, int pages) {
+    return "Page " + std::to_string(page) + " of " + std::to_string(pages);
+}
+
+std::optional<std::string> ReportFileAsk(const std::string& databasePath) {
+    for (;;) {
+        FileDialogRequest request;
+        request.save = true;
+        request.title = "Insurance Report";
+        request.okText = "Save";
+        request.initialName = FolderOf(databasePath) + "*.pdf";
+        request.helpPanel = kHelpInsuranceReport;
+        std::optional<std::string> chosen = WS().FileDialog(request);
+        if (!chosen || chosen->empty()) return std::nullopt;
+        if (FileNameDot(*chosen) == std::string::npos) *chosen += ".pdf";
+        struct stat st {};
+        if (lstat(chosen->c_str(), &st) != 0) return chosen;
+        const Answer a = WS().Question("", "FIle Exists, Overwrite?", QuestionButtons::YesNoCancel);
+        if (a == Answer::Yes) return chosen;
+        if (a != Answer::No) return std::nullopt;
+    }
+}
+
+std::string ReportWriteFailedText(const std::string& path) {
+    return "The insurance report could not be written to " + path + ".";
+}

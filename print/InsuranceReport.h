@@ -1,0 +1,84 @@
+// The insurance report's content: what its cover says, which records it lists and what each
+// record's block shows, with every text already turned from code page 437 into UTF-8. The
+// painter in print/ui/ only places these texts on pages.
+#pragma once
+
+#include "views/Totals.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+struct InventoryRecord;
+struct Settings;
+
+// Command number of Print > Insurance Report… and its help panel.
+constexpr int kCmdInsuranceReport = 790;
+constexpr int kHelpInsuranceReport = 2710;
+
+struct ReportGroupLine {
+    std::string name;    // the group's name
+    AssetsTotals totals; // its members, whatever the viewed group
+};
+
+struct ReportCover {
+    std::string fileName;    // the database's file name without its folder, or "Untitled"
+    std::string date;        // the day the report was made, as given
+    std::string viewedLabel; // "All items in database" or the viewed group's name
+    AssetsTotals viewed;     // the records the report lists
+    std::vector<ReportGroupLine> groups; // every named group, in group order
+    AssetsTotals whole;                  // every record of the database
+};
+
+enum class ReportPhotoKind {
+    None,       // the record names no photo
+    Found,      // a regular, readable file (it may still fail to decode)
+    NotFound,   // nothing by that name
+    Unreadable, // there, but not a file that may be read
+};
+
+struct ReportPhoto {
+    ReportPhotoKind kind = ReportPhotoKind::None;
+    std::string path;    // where it was looked for, as the system's file-name bytes
+    std::string display; // the same path as text
+    std::string name;    // the Photo field as text
+};
+
+struct ReportField {
+    const char* label;
+    std::string text;
+};
+
+// The records of the viewed group of `s`, in list order from `first` on.
+std::vector<const InventoryRecord*> ReportRecords(const InventoryRecord* first, const Settings& s);
+
+// The cover of a report on the list from `first` on, for the database at `databasePath`
+// (empty for an untitled one), made on `date`.
+ReportCover ReportCoverBuild(const InventoryRecord* first, const Settings& s,
+                             const std::string& databasePath, const std::string& date);
+
+// Every field of a record with its label, in report order, ending with the names of the
+// groups it belongs to (an unnamed group as "Group N").
+std::vector<ReportField> ReportRecordFields(const InventoryRecord& r, const Settings& s);
+
+// Finds a record's photo by the photo viewer's rules: a name without a folder lies in the
+// media folder.
+ReportPhoto ReportPhotoFind(const char* photo, const std::string& mediaDirectory);
+
+// What the photo box says instead of a photo: "No photo", "Photo not found: NAME" or "Photo
+// could not be read: NAME"; empty for a photo that was found.
+std::string ReportPhotoText(const ReportPhoto& photo);
+// The text for a found photo that failed to decode.
+std::string ReportPhotoUnreadableText(const ReportPhoto& photo);
+
+// A total as the report shows it: two decimals, no padding ("1234.50", "-3.00").
+std::string ReportAmountText(double amount);
+// "Page N of M".
+std::string ReportPageText(int page, int pages);
+
+// Asks for the report's file with the Save dialog: ".pdf" is added to a name without an
+// extension, and an existing file is only replaced after Yes to the overwrite question (No
+// asks for another name). Nothing when the user gives up.
+std::optional<std::string> ReportFileAsk(const std::string& databasePath);
+// The warning for a report that could not be written to `path`.
+std::string ReportWriteFailedText(const std::string& path);

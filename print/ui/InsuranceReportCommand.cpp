@@ -1,0 +1,76 @@
+#include "print/ui/InsuranceReportCommand.h"
+
+#include "app/AppState.h"
+#include "app/WindowSystem.h"
+#include "app/ui/MainWindow.h"
+#include "db/FileReplace.h"
+#include "db/RecordList.h"
+#include "print/InsuranceReport.h"
+#include "print/ui/InsuranceReportWriter.h"
+#include "settings/Settings.h"
+
+#include <QDate>
+#include <QFile>
+#include <QProgressDialog>
+
+namespace {
+
+std::function<void(QProgressDialog&, int)>& Hook() {
+    static std::function<void(QProgressDialog&, int)> hook;
+    return hook;
+}
+
+} // namespace
+
+void ReportProgressHookSet(std::function<void(QProgressDialog& dialog, int done)> hook) {
+    Hook() = std::move(hook);
+}
+
+bool InsuranceReportSave(const std::string& path) {
+    const Settings& s = CurrentSettings();
+    const InventoryRecord* first = ListFirst(App().anchor);
+    ReportJob job;
+    const std::string date = QDate::currentDate().toString(Qt::ISODate).toStdString();
+    job.cover = ReportCoverBuild(first, s, App().currentFileName, date);
+    job.records = ReportRecords(first, s);
+    job.settings = &s;
+    job.pageSize = ReportDefaultPageSize();
+
+    // Shown only when the report takes longer than about a second.
+    QProgressDialog progress(QStringLiteral("Writing the insurance report…"),
+                             QStringLiteral("Cancel"), 0, static_cast<int>(job.records.size()),
+                             DialogOwner());
+    progress.setWindowTitle(QStringLiteral("Insurance Report"));
+    progress.setWindowModality(Qt::ApplicationModal);
+    progress.setMinimumDuration(1000);
+    progress.setAutoReset(false);
+    progress.setAutoClose(false);
+    job.progress = [&progress](int done, int) {
+        progress.setValue(done);
+        if (Hook()) Hook()(progress, done);
+        return !progress.wasCanceled();
+    };
+
+    ReportWriteResult result = ReportWriteResult::Failed;
+    WS().WaitPointer(true);
+    const SaveResult saved = FileReplace(path, [&](int fd) {
+        QFile out;
+        if (!out.open(fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) return false;
+        result = InsuranceReportWrite(job, &out);
+        return result == ReportWriteResult::Ok && out.flush() &&
+               out.error() == QFileDevice::NoError;
+    });
+    WS().WaitPointer(false);
+    progress.close();
+    if (result == ReportWriteResult::Cancelled) return false;
+    if (saved != SaveResult::Ok) {
+        WarningMessage(ReportWriteFailedText(path));
+        return false;
+    }
+    return true;
+}
+
+void InsuranceReportCommand() {
+    const std::optional<std::string> path = ReportFileAsk(App().currentFileName);
+    if (path) InsuranceReportSave(*path);
+}

@@ -1,0 +1,38 @@
+// Draws the insurance report into a PDF: a cover page with the totals, then one block per
+// record with its fields and its photo, several to a page and never split, and a footer with
+// the database's name, the date and "Page N of M" on every page.
+#pragma once
+
+#include "print/InsuranceReport.h"
+
+#include <QPageSize>
+#include <QString>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class QIODevice;
+struct InventoryRecord;
+struct Settings;
+
+struct ReportJob {
+    ReportCover cover;
+    std::vector<const InventoryRecord*> records; // the blocks, in this order
+    const Settings* settings = nullptr;          // group names and the media folder
+    QPageSize pageSize{QPageSize::A4};
+    // Asked as the work goes on with the records drawn so far and their number; false stops
+    // the report.
+    std::function<bool(int done, int total)> progress;
+};
+
+enum class ReportWriteResult { Ok, Cancelled, Failed };
+
+// Writes the whole report to `out` (open for writing).
+ReportWriteResult InsuranceReportWrite(const ReportJob& job, QIODevice* out);
+
+// The paper of the default printer; without one, the system's paper (/etc/papersize);
+// otherwise A4.
+QPageSize ReportDefaultPageSize();
+// The page size a paper name stands for ("a4", "letter", "legal", "a5"); invalid for others.
+QPageSize ReportPageSizeNamed(const QString& name);

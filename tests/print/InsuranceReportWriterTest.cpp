@@ -1,0 +1,346 @@
+// The insurance report written for real, with photos made here, and read back with the
+// PDF tools: its text, its images, its pages and its fonts; and the command around it:
+// Cancel, a failed write, an old file replaced.
+#include "print/ui/InsuranceReportWriter.h"
+#include "print/ui/InsuranceReportCommand.h"
+
+#include "app/AppState.h"
+#include "db/FileReplace.h"
+#include "db/TestRecords.h"
+#include "support/ScriptedWindowSystem.h"
+#include "support/TestFiles.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QProgressDialog>
+#include <QtTest>
+
+#include <cstring>
+#include <dirent.h>
+
+namespace {
+
+constexpr int kPhoto = 16;
+
+QString Run(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(60000)) return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QString PdfText(const QString& pdf, int page = 0) {
+    QStringList args;
+    if (page > 0) args << "-f" << QString::number(page) << "-l" << QString::number(page);
+    return Run("pdftotext", args << "-layout" << pdf << "-");
+}
+
+int PdfPages(const QString& pdf) {
+    const QString info = Run("pdfinfo", {pdf});
+    const QRegularExpressionMatch m = QRegularExpression("Pages:\\s+(\\d+)").match(info);
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+QString PdfPageSize(const QString& pdf) {
+    const QString info = Run("pdfinfo", {pdf});
+    const QRegularExpressionMatch m = QRegularExpression("Page size:\\s+([^\\n]*) pts").match(info);
+    return m.captured(1).trimmed();
+}
+
+// The rows of `pdfimages -list` after its two heading lines.
+QStringList PdfImages(const QString& pdf) {
+    QStringList rows = Run("pdfimages", {"-list", pdf}).split('\n', Qt::SkipEmptyParts);
+    return rows.mid(2);
+}
+
+// Every file in a folder, to see that nothing is left behind.
+QStringList Files(const std::string& dir) {
+    return QDir(QString::fromStdString(dir)).entryList(QDir::Files, QDir::Name);
+}
+
+class InsuranceReportWriterTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TempDir> dir;
+    std::string media;
+
+    InventoryRecord* Add(std::initializer_list<std::pair<int, const char*>> fields) {
+        InventoryRecord* r = MakeRecord(fields);
+        App().anchor = ListInsert(App().anchor, r);
+        return r;
+    }
+
+    // A picture that shows whether it is stretched: a circle in a frame.
+    static QImage Picture(int w, int h, bool alpha) {
+        QImage image(w, h, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+        image.fill(alpha ? Qt::transparent : QColor(0x30, 0x70, 0xb0));
+        QPainter p(&image);
+        p.setPen(QPen(Qt::red, 6));
+        p.drawRect(3, 3, w - 6, h - 6);
+        p.setBrush(Qt::yellow);
+        const int d = std::min(w, h) - 40;
+        p.drawEllipse((w - d) / 2, (h - d) / 2, d, d);
+        return image;
+    }
+
+    // Six records: a JPEG and a PNG that can be read, a missing photo, none, a broken file,
+    // and code page 437 text; then enough plain ones for several pages.
+    void Inventory() {
+        FreshState();
+        Settings& s = CurrentSettings();
+        std::strcpy(s.MediaDirectory, media.c_str());
+        std::strcpy(s.GroupNames[0], "Kitchen");
+        std::strcpy(s.GroupNames[1], "Garage");
+        QVERIFY(Picture(600, 400, false).save(QString::fromStdString(media + "/cam.jpg"), "JPEG"));
+        QVERIFY(Picture(200, 300, true).save(QString::fromStdString(media + "/lamp.png"), "PNG"));
+        WriteFile(media + "/vase.jpg", std::string("\xFF\xD8\xFF\xE0 not really a JPEG", 24));
+        Add({{0, "Camera"},
+             {1, "SN-4411"},
+             {2, "450.00"},
+             {3, "300.00"},
+             {4, "12"},
+             {5, "Mar"},
+             {6, "2019"},
+             {10, "2"},
+             {12, "Nikon"},
+             {kPhoto, "cam.jpg"},
+             {kFieldGroup1, "1"}});
+        Add({{0, "Lamp"},
+             {2, "80.50"},
+             {3, "60"},
+             {7, "Lights Ltd"},
+             {kPhoto, "lamp.png"},
+             {kFieldGroup1, "1"},
+             {kFieldGroup1 + 1, "1"}});
+        Add({{0, "Sofa"}, {2, "1200"}, {3, "700"}, {kPhoto, "sofa.jpg"}});
+        Add({{0, "Rug"}, {2, "99.99"}, {3, "50"}, {15, "Red wool, from the market in town"}});
+        Add({{0, "Vase"}, {2, "10"}, {3, "5"}, {kPhoto, "vase.jpg"}});
+        Add({{0, "\x9A"
+                 "ber Caf\x82 Maschine"},
+             {2, "12.5"},
+             {3, "10"},
+             {13, "POL-\xE1\x9C"}});
+        for (int i = 0; i < 24; ++i) {
+            const std::string item = "Zz book " + std::to_string(100 + i);
+            Add({{0, item.c_str()}, {2, "1.25"}, {3, "1"}, {15, std::string(200, 'w').c_str()}});
+        }
+    }
+
+    ReportJob Job(QPageSize size = QPageSize(QPageSize::A4)) {
+        ReportJob job;
+        const InventoryRecord* first = ListFirst(App().anchor);
+        job.cover =
+            ReportCoverBuild(first, CurrentSettings(), dir->path() + "/house.tav", "2026-12-22");
+        job.records = ReportRecords(first, CurrentSettings());
+        job.settings = &CurrentSettings();
+        job.pageSize = size;
+        return job;
+    }
+
+    QString Write(const ReportJob& job, const std::string& name) {
+        const QString path = QString::fromStdString(dir->path() + "/" + name);
+        QFile out(path);
+        if (!out.open(QIODevice::WriteOnly)) return {};
+        if (InsuranceReportWrite(job, &out) != ReportWriteResult::Ok) return {};
+        return path;
+    }
+
+  private slots:
+    void init() {
+        dir = std::make_unique<TempDir>("insurance-report");
+        media = dir->path() + "/pics";
+        QDir().mkpath(QString::fromStdString(media));
+        Inventory();
+    }
+    void cleanup() {
+        ReportProgressHookSet(nullptr);
+        FreshState();
+        dir.reset();
+    }
+
+    void coverAndRecordsReadBack() {
+        const QString pdf = Write(Job(), "report.pdf");
+        QVERIFY(!pdf.isEmpty());
+        // Kept with pictures of its pages for a person to look at.
+        QDir().mkpath(TAVIMO_SHOTS);
+        QFile::remove(TAVIMO_SHOTS "/report.pdf");
+        QFile::copy(pdf, TAVIMO_SHOTS "/report.pdf");
+        Run("pdftoppm", {"-png", "-r", "80", pdf, TAVIMO_SHOTS "/report-page"});
+        const QString cover = PdfText(pdf, 1).simplified();
+        // 2 x 450 + 80.50 + 1200 + 99.99 + 10 + 12.50 + 24 x 1.25; 2 x 300 + 60 + 700 + 50 + 5 +
+        // 10 + 24.
+        for (const char* want :
+             {"Insurance Inventory", "Database house.tav", "Made on 2026-12-22", "Items listed 30",
+              "Group listed All items in database", "Cost (new) 2332.99", "Value (today) 1449.00",
+              "Kitchen 2 980.50 660.00", "Garage 1 80.50 60.00",
+              "Whole inventory 30 2332.99 1449.00"})
+            QVERIFY2(cover.contains(want), qPrintable(QString(want) + " in: " + cover));
+
+        const QString all = PdfText(pdf);
+        for (const char* want :
+             {"Serial # SN-4411", "Cost (new) 450.00", "Value (today) 300.00",
+              "Purchased 12 Mar 2019", "Quantity 2", "Manufacturer Nikon", "Groups Kitchen",
+              "Groups Kitchen, Garage", "Place Lights Ltd", "Über Café Maschine", "POL-ß£",
+              "Description Red wool, from the market in town", "No photo", "cam.jpg", "lamp.png"})
+            QVERIFY2(all.simplified().contains(want), want);
+        // The box breaks a long path over lines.
+        QString joined = all;
+        joined.remove(QRegularExpression("\\s"));
+        QVERIFY(joined.contains("Photonotfound:" + QString::fromStdString(media) + "/sofa.jpg"));
+        QVERIFY(
+            joined.contains("Photocouldnotberead:" + QString::fromStdString(media) + "/vase.jpg"));
+
+        // One image for each photo that could be read, with its own shape.
+        const QStringList images = PdfImages(pdf);
+        QCOMPARE(images.size(), 2);
+        auto shape = [](const QString& row) {
+            const QStringList c = row.split(' ', Qt::SkipEmptyParts);
+            return c.size() > 4 ? c[3].toDouble() / c[4].toDouble() : 0.0;
+        };
+        QVERIFY2(qAbs(shape(images[0]) - 1.5) < 0.02, qPrintable(images[0]));
+        QVERIFY2(qAbs(shape(images[1]) - 2.0 / 3.0) < 0.02, qPrintable(images[1]));
+
+        // Real text in embedded fonts.
+        const QString fonts = Run("pdffonts", {pdf});
+        QVERIFY2(fonts.contains("DejaVuSans"), qPrintable(fonts));
+        for (const QString& row : fonts.split('\n').mid(2))
+            if (!row.trimmed().isEmpty())
+                QVERIFY2(row.contains(QRegularExpression(
+                             "\\byes\\s+(yes|no)\\s+(yes|no)\\s+\\d+\\s+\\d+\\s*$")),
+                         qPrintable(row));
+    }
+
+    void everyPageHasItsFooterAndNoBlockIsSplit() {
+        const QString pdf = Write(Job(), "report.pdf");
+        const int pages = PdfPages(pdf);
+        QVERIFY2(pages >= 4, qPrintable(QString::number(pages)));
+        std::map<QString, int> itemPage;
+        for (int page = 1; page <= pages; ++page) {
+            const QString text = PdfText(pdf, page);
+            QVERIFY2(text.contains(QString("Page %1 of %2").arg(page).arg(pages)),
+                     qPrintable(text));
+            QVERIFY(text.contains("house.tav"));
+            QVERIFY(text.contains("2026-12-22"));
+            for (int i = 0; i < 24; ++i) {
+                const QString book = QString("Zz book %1").arg(100 + i);
+                if (text.contains(book)) itemPage[book] = page;
+            }
+            // Each page holds whole blocks: its books' descriptions (200 "w" each, broken
+            // over lines of their own) are all there.
+            int ws = 0;
+            auto runs = QRegularExpression("\\bw+\\b").globalMatch(text);
+            while (runs.hasNext()) ws += static_cast<int>(runs.next().capturedLength());
+            const int books = static_cast<int>(text.count(QStringLiteral("Zz book")));
+            QVERIFY2(ws == books * 200,
+                     qPrintable(QString("page %1: %2 books, %3 w").arg(page).arg(books).arg(ws)));
+        }
+        QCOMPARE(static_cast<int>(itemPage.size()), 24);
+        // Blocks share pages, and come in list order.
+        QCOMPARE(itemPage["Zz book 100"], itemPage["Zz book 101"]);
+        QVERIFY(itemPage["Zz book 100"] < itemPage["Zz book 123"]);
+        QCOMPARE(itemPage["Zz book 123"], pages);
+    }
+
+    void pageSizeAsGiven_data() {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<QString>("points");
+        QTest::newRow("A4") << int(QPageSize::A4) << "595 x 842";
+        QTest::newRow("Letter") << int(QPageSize::Letter) << "612 x 792";
+    }
+    void pageSizeAsGiven() {
+        QFETCH(int, size);
+        QFETCH(QString, points);
+        const QString pdf = Write(Job(QPageSize(QPageSize::PageSizeId(size))), "report.pdf");
+        QCOMPARE(PdfPageSize(pdf), points);
+    }
+
+    void paperNames() {
+        QCOMPARE(ReportPageSizeNamed("a4").id(), QPageSize::A4);
+        QCOMPARE(ReportPageSizeNamed(" Letter\n").id(), QPageSize::Letter);
+        QVERIFY(!ReportPageSizeNamed("tabloid-ish").isValid());
+        QVERIFY(ReportDefaultPageSize().isValid());
+    }
+
+    void emptyViewedGroupGivesTheCoverAlone() {
+        Settings& s = CurrentSettings();
+        for (int& f : s.ViewFlags) f = 0;
+        s.ViewFlags[4] = 1; // group 4: no members
+        const QString pdf = Write(Job(), "report.pdf");
+        QCOMPARE(PdfPages(pdf), 1);
+        const QString text = PdfText(pdf).simplified();
+        QVERIFY(text.contains("Items listed 0"));
+        QVERIFY(text.contains("The group listed holds no items."));
+        QVERIFY(text.contains("Page 1 of 1"));
+        QVERIFY(PdfImages(pdf).isEmpty());
+    }
+
+    void theCommandReplacesAnOldFileAtomically() {
+        ScriptedWindowSystem ws;
+        App().currentFileName = dir->path() + "/house.tav";
+        const std::string target = dir->path() + "/insurance.pdf";
+        WriteFile(target, "old report");
+        ws.FileNext(dir->path() + "/insurance");
+        ws.AnswerNext(Answer::Yes);
+        InsuranceReportCommand();
+        QVERIFY(ws.Messages().empty());
+        QVERIFY(ReadFile(target).rfind("%PDF-", 0) == 0);
+        QCOMPARE(PdfPages(QString::fromStdString(target)), PdfPages(Write(Job(), "same.pdf")));
+        QCOMPARE(Files(dir->path()), QStringList({"insurance.pdf", "same.pdf"}));
+    }
+
+    void cancelLeavesTheOldFileAndNothingElse() {
+        ScriptedWindowSystem ws;
+        const std::string target = dir->path() + "/insurance.pdf";
+        WriteFile(target, "old report");
+        int seen = -1;
+        ReportProgressHookSet([&seen](QProgressDialog& dialog, int done) {
+            seen = done;
+            if (done == 3) dialog.cancel();
+        });
+        QVERIFY(!InsuranceReportSave(target));
+        QCOMPARE(seen, 3);
+        QVERIFY(ws.Messages().empty()); // the user asked for it: no message
+        QCOMPARE(ReadFile(target), std::string("old report"));
+        QCOMPARE(Files(dir->path()), QStringList({"insurance.pdf"}));
+
+        // Without an old file none is left either.
+        QVERIFY(!InsuranceReportSave(dir->path() + "/new.pdf"));
+        QCOMPARE(Files(dir->path()), QStringList({"insurance.pdf"}));
+    }
+
+    void aFailedWriteIsToldByName() {
+        ScriptedWindowSystem ws;
+        const std::string target = dir->path() + "/no such folder/insurance.pdf";
+        QVERIFY(!InsuranceReportSave(target));
+        QCOMPARE(ws.Messages(),
+                 std::vector<std::string>{"The insurance report could not be written to " + target +
+                                          "."});
+        // A folder where the file should be.
+        const std::string folder = dir->path() + "/taken.pdf";
+        QDir().mkpath(QString::fromStdString(folder));
+        QVERIFY(!InsuranceReportSave(folder));
+        QCOMPARE(ws.Messages().size(), size_t(2));
+        QVERIFY(Files(dir->path()).isEmpty());
+    }
+
+    void aFullDiskIsToldAndLeavesNothing() {
+        ScriptedWindowSystem ws;
+        const std::string target = dir->path() + "/insurance.pdf";
+        WriteFile(target, "old report");
+        FileFaultHookSet([](FileCall call) { return call == FileCall::Fsync ? ENOSPC : 0; });
+        const bool ok = InsuranceReportSave(target);
+        FileFaultHookSet(nullptr);
+        QVERIFY(!ok);
+        QCOMPARE(ws.Messages().size(), size_t(1));
+        QCOMPARE(ReadFile(target), std::string("old report"));
+        QCOMPARE(Files(dir->path()), QStringList({"insurance.pdf"}));
+    }
+};
+
+} // namespace
+
+QTEST_MAIN(InsuranceReportWriterTest)
+#include "InsuranceReportWriterTest.moc"
