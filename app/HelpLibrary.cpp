@@ -182,6 +182,7 @@ std::vector<int> HelpPanelsUsed() {
         2830,
         2840,
         2850, // Display, Print Record, Sort Order, Multimedia setup
+        2710, // the insurance report's file dialog
     };
 }
 
