@@ -1,13 +1,61 @@
 #!/bin/sh
-# Installs what is missing, builds everything and runs every test: the unit, widget and
-# end-to-end tests through ctest, then a short bounded pass of each fuzz target.
+# Installs what is missing, builds everything and runs every test:
+#   1. the formatting check and the include-order check,
+#   2. the build with warnings as errors, and every unit, widget and end-to-end test (ctest),
+#   3. the whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer,
+#   4. the splash-thread and start-up tests under ThreadSanitizer,
+#   5. a short bounded pass of each fuzz target.
+# Each part prints how long it took.
 set -e
 top=$(cd "$(dirname "$0")/.." && pwd)
+jobs=${TAVIMO_JOBS:-4}
+start=$(date +%s)
+mark=$start
+took() {
+    now=$(date +%s)
+    echo "== $1 took $((now - mark)) s"
+    mark=$now
+}
+
 sh "$top/tools/install-deps.sh"
-sh "$top/tools/build.sh"
-(cd "$top/build" && ctest --output-on-failure -j4 --timeout 300)
+took "installing packages"
+
+sh "$top/tools/format-check.sh"
+took "formatting check"
+
+TAVIMO_WERROR=ON sh "$top/tools/build.sh"
+took "build"
+(cd "$top/build" && ctest --output-on-failure -j"$jobs" --timeout 300)
+took "test suite"
+
+# Sanitizers: the same suite built with address and undefined-behaviour checks. Reports
+# inside Qt's own libraries (not built for the sanitizers) are suppressed by name only.
+cmake -S "$top" -B "$top/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DTAVIMO_WERROR=ON -DTAVIMO_BENCH=OFF -DTAVIMO_SANITIZE=address,undefined >/dev/null
+cmake --build "$top/build-asan" -j"$jobs"
+took "sanitizer build"
+(cd "$top/build-asan" &&
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=0 \
+    LSAN_OPTIONS=suppressions=$top/tools/sanitizers/lsan.supp:print_suppressions=0 \
+    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ctest --output-on-failure -j"$jobs" --timeout 600)
+took "test suite under address and undefined-behaviour sanitizers"
+
+# ThreadSanitizer: the tests that run the splash thread beside the start-up.
+cmake -S "$top" -B "$top/build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DTAVIMO_WERROR=ON -DTAVIMO_BENCH=OFF -DTAVIMO_SANITIZE=thread >/dev/null
+cmake --build "$top/build-tsan" -j"$jobs" --target core_tests splash_screen_test
+took "thread sanitizer build"
+(cd "$top/build-tsan" &&
+    TSAN_OPTIONS=suppressions=$top/tools/sanitizers/tsan.supp:halt_on_error=1:second_deadlock_stack=1 \
+    ctest --output-on-failure -j"$jobs" --timeout 600 -R '^(SplashSequence|StartupTest|splash_screen_test)')
+took "splash-thread and start-up tests under the thread sanitizer"
+
 # Fuzz targets: clang with libFuzzer, address and undefined-behaviour sanitizers.
 CC=clang CXX=clang++ cmake -S "$top" -B "$top/build-fuzz" -G Ninja -DTAVIMO_FUZZ=ON \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$top/build-fuzz" -j4
-(cd "$top/build-fuzz" && ctest --output-on-failure -j4 --timeout 300)
+cmake --build "$top/build-fuzz" -j"$jobs"
+took "fuzz build"
+(cd "$top/build-fuzz" && ctest --output-on-failure -j"$jobs" --timeout 300)
+took "fuzzing"
+echo "== all tests took $((mark - start)) s"

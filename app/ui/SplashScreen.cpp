@@ -16,6 +16,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <thread>
 
@@ -72,8 +73,15 @@ class SplashWidget : public QWidget {
     QImage frame_;
 };
 
+struct QueuedStep {
+    int run = 0;
+    SplashStep step = SplashStep::Fade;
+    int pattern = 0;
+};
+
 struct SplashState {
     std::thread thread;
+    std::deque<QueuedStep> steps; // under mutex: posted by the thread, run by the interface
     std::mutex mutex;
     std::condition_variable wake;
     bool cancel = false;
@@ -102,6 +110,35 @@ struct SplashState {
 SplashState& Splash() {
     static SplashState state;
     return state;
+}
+
+void StepRun(SplashStep step, int pattern);
+
+// Runs on the user-interface thread: carries out the oldest queued step, unless a later run
+// has started since it was queued.
+void StepsRun() {
+    SplashState& s = Splash();
+    QueuedStep next;
+    {
+        std::lock_guard lock(s.mutex);
+        if (s.steps.empty()) return;
+        next = s.steps.front();
+        s.steps.pop_front();
+    }
+    if (next.run == s.run.load()) StepRun(next.step, next.pattern);
+}
+
+// Receives the queued calls that say a step waits; it lives on the user-interface thread.
+// The call is made by name, so that Qt itself builds the queued call.
+class StepReceiver : public QObject {
+    Q_OBJECT
+  public:
+    Q_INVOKABLE void Run() { StepsRun(); }
+};
+
+StepReceiver& StepReceiverInstance() {
+    static StepReceiver receiver;
+    return receiver;
 }
 
 // Runs on the user-interface thread. Showing a window can deliver queued steps before it
@@ -155,13 +192,15 @@ void ThreadMain() {
         std::lock_guard lock(s.mutex);
         return s.cancel;
     };
-    hooks.post = [run = s.run.load()](SplashStep step, int pattern) {
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [run, step, pattern] {
-                if (run == Splash().run.load()) StepRun(step, pattern);
-            },
-            Qt::QueuedConnection);
+    // The step goes through a queue of our own, under our own lock, so that the hand-over
+    // between the threads does not rest on the event queue's locking alone; the queued
+    // call only says that a step waits.
+    hooks.post = [&s, run = s.run.load()](SplashStep step, int pattern) {
+        {
+            std::lock_guard lock(s.mutex);
+            s.steps.push_back({run, step, pattern});
+        }
+        QMetaObject::invokeMethod(&StepReceiverInstance(), "Run", Qt::QueuedConnection);
     };
     SplashRun(hooks);
 }
@@ -170,6 +209,7 @@ void ThreadMain() {
 
 void SplashStart(QWidget* mainWindow) {
     SplashState& s = Splash();
+    StepReceiverInstance(); // made here, on the user-interface thread, before the thread runs
     SplashStop();
     s.mainWindow = mainWindow;
     {
@@ -221,3 +261,5 @@ void SplashTimeScaleSet(double scale) {
 QWidget* SplashWindow() {
     return Splash().window;
 }
+
+#include "SplashScreen.moc"

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -445,7 +446,8 @@ class MainWindowTest : public QObject {
              }},
             {"a dialog of the client with a field of its own",
              [&] {
-                 auto* dialog = new QDialog(window->Client());
+                 // Deleted on close: the pointer turns null once Qt has deleted it.
+                 QPointer<QDialog> dialog = new QDialog(window->Client());
                  dialog->setAttribute(Qt::WA_DeleteOnClose);
                  auto* field = new QLineEdit(dialog);
                  dialog->show();
@@ -453,7 +455,7 @@ class MainWindowTest : public QObject {
                  field->setFocus();
                  QTRY_COMPARE(QApplication::focusWidget(), field);
                  key(Qt::Key_Escape);
-                 QTRY_VERIFY(!dialog->isVisible());
+                 QTRY_VERIFY(!dialog || !dialog->isVisible());
              }},
         };
         for (const auto& [name, leave] : cases) {
