@@ -13,7 +13,7 @@
 //   value of assets                  views/ui/TotalsDialog.cpp
 //   the photo view                   settings/Media.cpp
 //   ValueListsRefill                 views/ValueLists.cpp
-// Commands that act on one record take it from SelectedShownRecord() (db/RecordList.h; null
+// Commands that act on one record take it from SelectedShownRecord() (views/Selection.h; null
 // when the table shows no row, so they do nothing then); a dialog's owner is DialogOwner()
 // (app/ui/MainWindow.h).
 #pragma once

@@ -13,6 +13,7 @@
 #include "support/ScriptedWindowSystem.h"
 #include "views/RecordDelete.h"
 #include "views/SearchState.h"
+#include "views/Selection.h"
 #include "views/TableFill.h"
 #include "views/TableRows.h"
 #include "views/Totals.h"

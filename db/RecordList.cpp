@@ -1,6 +1,5 @@
 #include "db/RecordList.h"
 
-#include "app/AppState.h"
 #include "db/RecordPool.h"
 #include "settings/Settings.h"
 
@@ -366,33 +365,8 @@ int ListCount(InventoryRecord* anchor) {
     return n;
 }
 
-namespace {
-std::function<int()>& RowSource() {
-    static std::function<int()> source;
-    return source;
-}
-} // namespace
-
-void SelectedRowSourceSet(std::function<int()> source) {
-    RowSource() = std::move(source);
-}
-
-int SelectedRow() {
-    return RowSource() ? RowSource()() : 0;
-}
-
-InventoryRecord* SelectedRecord() {
-    InventoryRecord* r = ViewFirst(App().anchor);
-    for (int n = SelectedRow(); n > 0 && r; --n) r = ViewNext(r);
-    return r;
-}
-
 bool ViewHasRecord(InventoryRecord* anchor) {
     // ViewFirst falls back to the list's first record when no record is in the viewed group.
     InventoryRecord* first = ViewFirst(anchor);
     return first && InViewedGroup(first);
-}
-
-InventoryRecord* SelectedShownRecord() {
-    return ViewHasRecord(App().anchor) ? SelectedRecord() : nullptr;
 }

@@ -4,7 +4,6 @@
 
 #include "db/InventoryRecord.h"
 
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -65,19 +64,6 @@ int SortKeyBuild(const InventoryRecord* r, char out[kSortKeyMax + 1]);
 // "Jan" -> "01" ... "Dec" -> "12"; anything else "99".
 const char* MonthNumber(const char* month);
 
-// Row position of the table's selected row (the row count when none is selected). The
-// record table installs the source; without one there is no selection and no rows.
-void SelectedRowSourceSet(std::function<int()> source);
-int SelectedRow();
-// ViewFirst of the anchor, then ViewNext SelectedRow() times. With no record in the viewed
-// group this is a record the table does not show.
-InventoryRecord* SelectedRecord();
-
 // Whether any record of the list is in the viewed group, that is, whether the table shows a
 // row.
 bool ViewHasRecord(InventoryRecord* anchor);
-// The record of the highlighted row, or null when the table shows no row (an empty list, or a
-// viewed group that holds no record). Commands that act on one record (Change, Delete, print
-// or copy one record, view photo) take their record from here, so they never touch a record
-// the table does not show.
-InventoryRecord* SelectedShownRecord();

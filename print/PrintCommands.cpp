@@ -7,6 +7,7 @@
 #include "print/PrintDevice.h"
 #include "print/PrintEngine.h"
 #include "settings/Settings.h"
+#include "views/Selection.h"
 
 #include <cstring>
 #include <new>

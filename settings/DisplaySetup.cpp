@@ -5,6 +5,7 @@
 #include "exchange/FieldLayout.h"
 #include "settings/Settings.h"
 #include "settings/SetupSettings.h"
+#include "views/Selection.h"
 #include "views/TableFill.h"
 
 #include <algorithm>

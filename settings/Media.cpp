@@ -5,6 +5,7 @@
 #include "db/InventoryRecord.h"
 #include "db/RecordList.h"
 #include "settings/Settings.h"
+#include "views/Selection.h"
 
 #include <cerrno>
 #include <sys/stat.h>

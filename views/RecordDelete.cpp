@@ -5,6 +5,7 @@
 #include "app/Strings.h"
 #include "app/WindowSystem.h"
 #include "db/RecordList.h"
+#include "views/Selection.h"
 #include "views/TableFill.h"
 
 void RecordDelete() {

@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "db/RecordList.h"
+#include "views/Selection.h"
 #include "views/TableFill.h"
 #include "views/ValueLists.h"
 

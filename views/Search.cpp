@@ -5,6 +5,7 @@
 #include "app/WindowSystem.h"
 #include "db/RecordList.h"
 #include "views/SearchState.h"
+#include "views/Selection.h"
 #include "views/TableFill.h"
 
 #include <cstring>

@@ -18,15 +18,6 @@ TableView*& Installed() {
 
 void TableViewInstall(TableView* view) {
     Installed() = view;
-    if (!view) {
-        SelectedRowSourceSet(nullptr);
-        return;
-    }
-    // With no selected row the count runs to the end: the number of rows.
-    SelectedRowSourceSet([view] {
-        const int row = view->FirstSelectedRow();
-        return row < 0 ? view->RowCount() : row;
-    });
 }
 
 TableView* TableViewInstalled() {

@@ -26,7 +26,7 @@ class TableView {
 };
 
 // The table in use (the record table widget, or a test's); null until one is installed.
-// Installing one also makes it the source of SelectedRow; null uninstalls both.
+// Its selection is what views/Selection.h reads.
 void TableViewInstall(TableView* view);
 TableView* TableViewInstalled();
 

@@ -185,45 +185,6 @@ TEST_F(RecordListTest, PoolReusesLastFreedAndCutsFiveRecordsPerBlock) {
     for (InventoryRecord* r : taken) RecordFree(r);
 }
 
-TEST_F(RecordListTest, SelectedRecordCountsRowsOfTheViewedGroup) {
-    for (const char* item : {"A", "B", "C"})
-        Insert(MakeRecord({{0, item}, {kFieldGroup1, item[0] == 'B' ? "0" : "1"}}));
-    App().anchor = anchor;
-    s.ViewFlags[0] = 0;
-    s.ViewFlags[1] = 1;
-    int row = 1;
-    SelectedRowSourceSet([&] { return row; });
-    EXPECT_STREQ(SelectedRecord()->item, "C");
-    row = 0;
-    EXPECT_STREQ(SelectedRecord()->item, "A");
-    row = 2; // no selection: the row count, which walks to the last viewed record
-    EXPECT_STREQ(SelectedRecord()->item, "C");
-    SelectedRowSourceSet(nullptr);
-    App().anchor = nullptr;
-}
-
-TEST_F(RecordListTest, SelectedShownRecordIsNullWhenTheTableShowsNoRow) {
-    SelectedRowSourceSet([] { return 0; });
-    EXPECT_EQ(SelectedShownRecord(), nullptr) << "empty list";
-    EXPECT_FALSE(ViewHasRecord(nullptr));
-    for (const char* item : {"A", "B"}) Insert(MakeRecord({{0, item}, {kFieldGroup1 + 1, "1"}}));
-    App().anchor = anchor;
-    EXPECT_STREQ(SelectedShownRecord()->item, "A");
-    // Group 1 holds no record: SelectedRecord falls back to a record the table does not show.
-    s.ViewFlags[0] = 0;
-    s.ViewFlags[1] = 1;
-    ASSERT_NE(SelectedRecord(), nullptr);
-    EXPECT_FALSE(ViewHasRecord(anchor));
-    EXPECT_EQ(SelectedShownRecord(), nullptr);
-    // Group 2 holds both.
-    s.ViewFlags[1] = 0;
-    s.ViewFlags[2] = 1;
-    EXPECT_TRUE(ViewHasRecord(anchor));
-    EXPECT_STREQ(SelectedShownRecord()->item, "A");
-    SelectedRowSourceSet(nullptr);
-    App().anchor = nullptr;
-}
-
 // Random records with few distinct values, so that many keys are equal or share prefixes.
 class RandomRecords {
   public:

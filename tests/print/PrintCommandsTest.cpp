@@ -9,6 +9,7 @@
 #include "print/PrintEngine.h"
 #include "support/Pty.h"
 #include "support/ScriptedWindowSystem.h"
+#include "views/FakeTableView.h"
 
 #include <gtest/gtest.h>
 
@@ -65,7 +66,6 @@ class PrintCommandsTest : public ::testing::Test {
                         {kYear, "2001"}}));
     }
     void TearDown() override {
-        SelectedRowSourceSet(nullptr);
         PortDevicesReset();
         PrintStallLimit() = 10s;
         AppStateReset();
@@ -101,15 +101,16 @@ TEST_F(PrintCommandsTest, AllRecordsToClipboardPagesWithCarriageReturns) {
 }
 
 TEST_F(PrintCommandsTest, RecordToClipboardHasNoEmptyLinesAndNoLineFeeds) {
-    SelectedRowSourceSet([] { return 0; });
+    FakeTableView table;
+    table.selection = 0;
     PrintRecordToClipboardCommand();
     EXPECT_EQ(ws.clipboard, Heading("\r") + BlockA("\r"));
     EXPECT_EQ(ws.clipboard.find_first_of("\n\f"), std::string::npos);
     EXPECT_EQ(App().anchor->item, std::string("A"));
 
     CurrentSettings().LabelsAtTop = 0;
-    // No selected row (the row count): the last record of the viewed group.
-    SelectedRowSourceSet([] { return 2; });
+    // Row 2, the row count (what no selected row gives): the last record of the viewed group.
+    table.selection = 2;
     PrintRecordToClipboardCommand();
     EXPECT_EQ(ws.clipboard, BlockB("\r"));
 }
@@ -187,7 +188,8 @@ TEST_F(PrintCommandsTest, PrintsToACharacterDevice) {
     const std::string all = Heading(e) + BlockA(e) + e + e + BlockB(e) + e + e;
     EXPECT_EQ(pty.Read(all.size()), all);
 
-    SelectedRowSourceSet([] { return 1; });
+    FakeTableView table;
+    table.selection = 1;
     CurrentSettings().LinesPerPage = 5; // headings and record do not fit: a page break first
     PrintRecordCommand();
     const std::string one = Heading(e) + "\f" + Heading(e) + BlockB(e) + e;

@@ -36,10 +36,7 @@ constexpr int kItem = 0, kSerial = 1, kCost = 2, kValue = 3, kDay = 4, kMonth = 
 class PrintEngineTest : public ::testing::Test {
   protected:
     void SetUp() override { FreshState(); }
-    void TearDown() override {
-        SelectedRowSourceSet(nullptr);
-        AppStateReset();
-    }
+    void TearDown() override { AppStateReset(); }
     Settings& S() { return CurrentSettings(); }
     void Add(InventoryRecord* r) { App().anchor = ListInsert(App().anchor, r); }
     // Items "R01", "R02" ... held in that order.

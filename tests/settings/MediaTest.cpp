@@ -5,6 +5,7 @@
 #include "db/TestRecords.h"
 #include "support/ScriptedWindowSystem.h"
 #include "support/TestFiles.h"
+#include "views/FakeTableView.h"
 
 #include <gtest/gtest.h>
 
@@ -291,10 +292,10 @@ TEST(PhotoViewCommandTest, ViewsTheHighlightedRecordOnlyWhenItIsShown) {
     App().anchor = ListInsert(nullptr, MakeRecord({{0, "A"}, {16, "a.jpg"}}));
     App().anchor =
         ListInsert(App().anchor, MakeRecord({{0, "B"}, {16, "b.jpg"}, {kFieldGroup1, "1"}}));
-    int row = 0;
-    SelectedRowSourceSet([&] { return row; });
+    FakeTableView table;
+    table.selection = 0;
     PhotoViewCommand();
-    row = 1;
+    table.selection = 1;
     PhotoViewCommand();
     CurrentSettings().ViewFlags[0] = 0;
     CurrentSettings().ViewFlags[2] = 1; // group 2: no record
@@ -303,7 +304,6 @@ TEST(PhotoViewCommandTest, ViewsTheHighlightedRecordOnlyWhenItIsShown) {
     EXPECT_EQ(ws.Of("start")[0].detail, "a.jpg");
     EXPECT_EQ(ws.Of("start")[1].detail, "b.jpg");
     EXPECT_TRUE(ws.Messages().empty()) << "nothing at all happens without a shown row";
-    SelectedRowSourceSet(nullptr);
     AppStateReset();
 }
 

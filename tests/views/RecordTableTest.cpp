@@ -3,6 +3,7 @@
 
 #include "db/TestRecords.h"
 #include "support/ScriptedWindowSystem.h"
+#include "views/Selection.h"
 #include "views/TableFill.h"
 
 #include <QAbstractItemView>

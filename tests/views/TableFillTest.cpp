@@ -2,6 +2,7 @@
 
 #include "db/TestRecords.h"
 #include "support/ScriptedWindowSystem.h"
+#include "views/Selection.h"
 
 #include <gtest/gtest.h>
 
