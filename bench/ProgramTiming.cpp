@@ -1,0 +1,177 @@
+// Times the program's commands as a user meets them: the main window with its record table
+// on the offscreen platform, each command sent through CommandDispatch as the menu sends it,
+// timed from the dispatch until every posted event has run and the window has repainted.
+// Dialogs are answered by the test runners, messages and file dialogs by a script.
+//   build/bench/program_timing [records=1000000] [repetitions=5]
+// Prints one line per command: the median and every time, in seconds. The first Open reads
+// into fresh memory, as a starting program does; later ones reuse the pool's free records.
+#include "BenchData.h"
+
+#include "app/AppState.h"
+#include "app/CommandDispatch.h"
+#include "app/CommandIds.h"
+#include "app/ui/DialogExec.h"
+#include "app/ui/MainWindow.h"
+#include "app/ui/QtWindowSystem.h"
+#include "app/ui/UserMessages.h"
+#include "db/RecordList.h"
+#include "support/ScriptedWindowSystem.h"
+#include "views/TableFill.h"
+#include "views/ui/AddChangeDialog.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// The scripted system, but the refill is posted to the window and the clipboard is Qt's, as
+// in the program.
+class TimingWindowSystem : public ScriptedWindowSystem {
+  public:
+    QWidget* client = nullptr;
+    void PostRefill() override {
+        if (client) QCoreApplication::postEvent(client, new QEvent(UM_REFILL));
+    }
+    void ClipboardSetText(const std::string& text) override {
+        QGuiApplication::clipboard()->setText(QtClipboardText(text));
+    }
+};
+
+MainWindow* window = nullptr;
+
+// Runs what is pending until nothing is left, then draws the window.
+void Idle() {
+    for (int i = 0; i < 4; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+    window->repaint();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+double Seconds(const std::function<void()>& step) {
+    const auto start = std::chrono::steady_clock::now();
+    step();
+    Idle();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void Report(const char* name, std::vector<double> times) {
+    std::vector<double> sorted = times;
+    std::sort(sorted.begin(), sorted.end());
+    std::printf("%-22s median %.3f s  (", name, sorted[sorted.size() / 2]);
+    for (size_t i = 0; i < times.size(); ++i) std::printf("%s%.3f", i ? " " : "", times[i]);
+    std::printf(")  rows %d\n", TableViewInstalled() ? TableViewInstalled()->RowCount() : -1);
+    std::fflush(stdout);
+}
+
+template <typename Widget>
+Widget* Child(QWidget& parent, int id) {
+    return parent.findChild<Widget*>(QString::number(id));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (!getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    const int n = argc > 1 ? std::atoi(argv[1]) : 1000000;
+    const int reps = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+    char folder[] = "/tmp/tavimo-timing-XXXXXX";
+    if (!mkdtemp(folder) || chdir(folder) != 0) return 1;
+    BenchStateFresh();
+    const std::string source = BenchDatabaseFile(n);
+    const std::string path = std::string(folder) + "/house.tav";
+    if (std::system(("cp '" + source + "' '" + path + "'").c_str()) != 0) return 1;
+
+    TimingWindowSystem ws;
+    MainWindow main;
+    window = &main;
+    ws.client = main.Client();
+    main.resize(1000, 700);
+    main.show();
+    QCoreApplication::postEvent(main.Client(), new QEvent(UM_CREATETABLE));
+    Idle();
+
+    std::vector<double> times;
+    for (int i = 0; i < reps; ++i) {
+        ws.FileNext(path);
+        times.push_back(Seconds([] { CommandDispatch(kCmdOpen); }));
+    }
+    Report("File > Open", times);
+
+    // Add: the dialog stays open and each press of Add stores one more record.
+    times.clear();
+    RecordDialogRunnerSet([&](AddChangeDialog& d) {
+        d.show();
+        Idle();
+        for (int i = 0; i < reps; ++i) {
+            Child<QLineEdit>(d, 701)->setText(QStringLiteral("Television %1").arg(i));
+            times.push_back(Seconds([&] { Child<QPushButton>(d, 729)->click(); }));
+        }
+    });
+    CommandDispatch(kCmdAdd);
+    RecordDialogRunnerSet(nullptr);
+    Idle();
+    Report("Add (press)", times);
+
+    times.clear();
+    for (int i = 0; i < reps; ++i) {
+        TableViewInstalled()->Select(n / 2, n / 2);
+        Idle();
+        ws.AnswerNext(Answer::Yes);
+        times.push_back(Seconds([] { CommandDispatch(kCmdDelete); }));
+    }
+    Report("Delete (middle row)", times);
+
+    DialogExecRunnerSet([](QDialog& d) {
+        if (QPushButton* accept = Child<QPushButton>(d, 1434)) accept->click();
+        if (QLineEdit* text = Child<QLineEdit>(d, 201)) {
+            text->setText(QStringLiteral("no record holds this"));
+            d.accept();
+        }
+        return d.result();
+    });
+    times.clear();
+    for (int i = 0; i < reps; ++i)
+        times.push_back(Seconds([] { CommandDispatch(kCmdSortOrderSetup); }));
+    Report("Sort Order accept", times);
+
+    times.clear();
+    for (int i = 0; i < reps; ++i) {
+        TableViewInstalled()->Select(0, 0);
+        Idle();
+        times.push_back(Seconds([] { CommandDispatch(kCmdFind); }));
+    }
+    Report("Find to the end", times);
+    DialogExecRunnerSet(nullptr);
+
+    times.clear();
+    for (int i = 0; i < reps; ++i)
+        times.push_back(Seconds([] { CommandDispatch(kCmdPrintAllClipboard); }));
+    Report("Print all to clipboard", times);
+
+    times.clear();
+    for (int i = 0; i < reps; ++i) times.push_back(Seconds([] { CommandDispatch(kCmdSave); }));
+    Report("File > Save", times);
+
+    for (const auto& e : ws.events)
+        if (e.kind == "warning") std::printf("warning: %s\n", e.text.c_str());
+    window = nullptr;
+    unlink(path.c_str());
+    rmdir(folder);
+    return 0;
+}
