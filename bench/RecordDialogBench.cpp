@@ -10,6 +10,7 @@
 #include "db/DatabaseFile.h"
 #include "db/RecordList.h"
 #include "settings/Settings.h"
+#include "support/DialogControls.h"
 #include "support/ScriptedWindowSystem.h"
 #include "views/TableFill.h"
 #include "views/ValueLists.h"
@@ -64,7 +65,7 @@ void Press(AddChangeDialog& d, int id) {
 
 void BM_AddPress(benchmark::State& state) {
     Inventory inventory(static_cast<int>(state.range(0)));
-    RecordDialogRunnerSet([&](AddChangeDialog& d) {
+    DialogScriptSet<AddChangeDialog>([&](AddChangeDialog& d) {
         d.show();
         int n = 0;
         for (auto _ : state) {
@@ -76,13 +77,13 @@ void BM_AddPress(benchmark::State& state) {
         if (ListCount(App().anchor) != state.range(0) + n) state.SkipWithError("count");
     });
     RecordAddCommand();
-    RecordDialogRunnerSet(nullptr);
+    DialogExecRunnerSet(nullptr);
 }
 
 void BM_ChangePress(benchmark::State& state) {
     Inventory inventory(static_cast<int>(state.range(0)));
     TableViewInstalled()->Select(static_cast<int>(state.range(0) / 2), 0);
-    RecordDialogRunnerSet([&](AddChangeDialog& d) {
+    DialogScriptSet<AddChangeDialog>([&](AddChangeDialog& d) {
         d.show();
         int n = 0;
         for (auto _ : state) {
@@ -92,19 +93,19 @@ void BM_ChangePress(benchmark::State& state) {
         }
     });
     RecordChangeCommand();
-    RecordDialogRunnerSet(nullptr);
+    DialogExecRunnerSet(nullptr);
 }
 
 // Opening the Change dialog (its load and the four lists) and closing it again.
 void BM_ChangeOpen(benchmark::State& state) {
     Inventory inventory(static_cast<int>(state.range(0)));
     TableViewInstalled()->Select(static_cast<int>(state.range(0) / 2), 0);
-    RecordDialogRunnerSet([](AddChangeDialog& d) {
+    DialogScriptSet<AddChangeDialog>([](AddChangeDialog& d) {
         d.show();
         QApplication::processEvents();
     });
     for (auto _ : state) RecordChangeCommand();
-    RecordDialogRunnerSet(nullptr);
+    DialogExecRunnerSet(nullptr);
 }
 
 // What every refill after a load adds: the texts of every record into the four lists.

@@ -6,7 +6,7 @@
 
 #include "app/AppState.h"
 #include "app/CommandHandlers.h"
-#include "app/ui/DialogExec.h"
+#include "app/ui/DialogRunner.h"
 #include "db/DatabaseFile.h"
 #include "db/RecordList.h"
 #include "settings/Settings.h"

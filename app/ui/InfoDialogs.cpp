@@ -2,7 +2,8 @@
 
 #include "app/HelpLibrary.h"
 #include "app/ui/Artwork.h"
-#include "app/ui/DialogExec.h"
+#include "app/ui/DialogKit.h"
+#include "app/ui/DialogRunner.h"
 #include "app/ui/DialogSysMenuTrim.h"
 #include "app/ui/Help.h"
 
@@ -32,8 +33,7 @@ QLabel* Line(const QString& text, QWidget* parent, qreal scale = 1.0, bool bold 
 
 // Both dialogs share one behaviour: any button closes the dialog.
 QPushButton* CloseButton(QDialog* dialog, const QString& text) {
-    auto* button = new QPushButton(text, dialog);
-    button->setObjectName(QString::number(kOkButtonId));
+    QPushButton* button = DialogButton(dialog, text, kOkButtonId);
     button->setDefault(true);
     button->setAutoDefault(true);
     button->setMinimumWidth(88);
@@ -49,16 +49,11 @@ QHBoxLayout* Centred(QWidget* w) {
     return row;
 }
 
-void Run(QDialog* dialog) {
-    DialogExec(*dialog);
-    delete dialog;
-}
-
 } // namespace
 
 QDialog* ProductInfoCreate(QWidget* owner) {
     auto* dialog = new QDialog(owner);
-    dialog->setObjectName(QString::number(kProductInfoDialogId));
+    ControlIdSet(dialog, kProductInfoDialogId);
     dialog->setWindowTitle(QStringLiteral("TAV/2 - Product Information"));
 
     auto* picture = new QLabel(dialog);
@@ -102,7 +97,7 @@ QDialog* ProductInfoCreate(QWidget* owner) {
 
 QDialog* SupportInfoCreate(QWidget* owner) {
     auto* dialog = new QDialog(owner);
-    dialog->setObjectName(QString::number(kSupportDialogId));
+    ControlIdSet(dialog, kSupportDialogId);
     dialog->setWindowTitle(QStringLiteral("TAV/2 - Telephone Support"));
 
     auto* layout = new QVBoxLayout(dialog);
@@ -131,9 +126,9 @@ QDialog* SupportInfoCreate(QWidget* owner) {
 }
 
 void ProductInfo(QWidget* owner) {
-    Run(ProductInfoCreate(owner));
+    DialogRun(ProductInfoCreate(owner));
 }
 
 void SupportInfo(QWidget* owner) {
-    Run(SupportInfoCreate(owner));
+    DialogRun(SupportInfoCreate(owner));
 }

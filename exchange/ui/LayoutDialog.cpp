@@ -1,7 +1,8 @@
 #include "exchange/ui/LayoutDialog.h"
 
 #include "app/CommandHandlers.h"
-#include "app/ui/DialogExec.h"
+#include "app/ui/DialogKit.h"
+#include "app/ui/DialogRunner.h"
 #include "app/ui/DialogSysMenuTrim.h"
 #include "app/ui/DialogTitleFit.h"
 #include "app/ui/Help.h"
@@ -113,9 +114,7 @@ const char* Label(LayoutDialogKind kind, int field) {
 }
 
 QPushButton* Button(QDialog* dialog, int id, const char* text) {
-    auto* b = new QPushButton(QString::fromLatin1(text), dialog);
-    b->setObjectName(QString::number(id));
-    b->setAutoDefault(false);
+    QPushButton* b = DialogButton(dialog, QString::fromLatin1(text), id);
     b->setMinimumWidth(84);
     return b;
 }
@@ -152,7 +151,7 @@ QAbstractSpinBox::StepEnabled LayoutSpin::stepEnabled() const {
 
 LayoutDialog::LayoutDialog(LayoutDialogKind kind, QWidget* owner) : QDialog(owner), kind_(kind) {
     const DialogForm& form = kForms[static_cast<int>(kind)];
-    setObjectName(QString::number(form.id));
+    ControlIdSet(this, form.id);
     setWindowTitle(QString::fromLatin1(form.title));
     setWindowModality(Qt::ApplicationModal);
 
@@ -173,12 +172,12 @@ LayoutDialog::LayoutDialog(LayoutDialogKind kind, QWidget* owner) : QDialog(owne
         auto* label = new QLabel(QString::fromLatin1(Label(kind, f)), this);
         grid->addWidget(label, f + 1, 0);
         positions_[f] = new LayoutSpin(form.positionOffered, this);
-        positions_[f]->setObjectName(QString::number(form.positionIds[f]));
+        ControlIdSet(positions_[f], form.positionIds[f]);
         label->setBuddy(positions_[f]);
         grid->addWidget(positions_[f], f + 1, 1);
         if (form.columns) {
             widths_[f] = new LayoutSpin(kFields[f].widthOffered, this);
-            widths_[f]->setObjectName(QString::number(form.widthIds[f]));
+            ControlIdSet(widths_[f], form.widthIds[f]);
             grid->addWidget(widths_[f], f + 1, 2);
         }
     }
@@ -267,9 +266,7 @@ LayoutDialog* LayoutDialogCreate(LayoutDialogKind kind, QWidget* owner) {
 }
 
 void LayoutDialogRun(LayoutDialogKind kind) {
-    LayoutDialog* dialog = LayoutDialogCreate(kind, DialogOwner());
-    DialogExec(*dialog);
-    delete dialog;
+    DialogRun(LayoutDialogCreate(kind, DialogOwner()));
 }
 
 void ImportColumnsCommand() {

@@ -1,10 +1,11 @@
 #include "print/ui/PrintSetupDialog.h"
 
 #include "app/CommandHandlers.h"
+#include "app/ui/DialogKit.h"
+#include "app/ui/DialogRunner.h"
 #include "app/ui/MainWindow.h"
 #include "db/InventoryRecord.h"
 #include "print/PrintSetup.h"
-#include "settings/ui/SetupWidgets.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -29,13 +30,13 @@ constexpr int kPortIdFirst = 1819;
 
 QLabel* Label(const QString& text, QWidget* parent, int id = 0) {
     auto* label = new QLabel(text, parent);
-    if (id) label->setObjectName(QString::number(id));
+    if (id) ControlIdSet(label, id);
     return label;
 }
 
 ListSpin* Spin(int first, int last, bool typed, int id, QWidget* parent) {
     auto* spin = new ListSpin(first, last, typed, parent);
-    spin->setObjectName(QString::number(id));
+    ControlIdSet(spin, id);
     return spin;
 }
 
@@ -52,7 +53,7 @@ QVBoxLayout* TwoLines(QLabel* upper, QLabel* lower) {
 
 QDialog* PrintSetupDialogCreate(QWidget* owner) {
     auto* dialog = new QDialog(owner);
-    dialog->setObjectName(QString::number(kDialogId));
+    ControlIdSet(dialog, kDialogId);
     dialog->setWindowTitle(QStringLiteral("TAV/2 - Print Record Setup"));
     const PrintSetupForm form = PrintSetupOpen();
 
@@ -142,7 +143,7 @@ QDialog* PrintSetupDialogCreate(QWidget* owner) {
     QRadioButton* ports[7];
     for (int p = 0; p < 7; ++p) {
         ports[p] = new GroupRadio(QString::fromLatin1(kPorts[p]), port);
-        ports[p]->setObjectName(QString::number(kPortIdFirst + p));
+        ControlIdSet(ports[p], kPortIdFirst + p);
         ports[p]->setChecked(form.port[p]);
         // LPT1 to LPT3 in the left column, COM1 to COM4 in the right.
         portGrid->addWidget(ports[p], p < 3 ? p : p - 3, p < 3 ? 0 : 1);
@@ -181,5 +182,5 @@ QDialog* PrintSetupDialogCreate(QWidget* owner) {
 }
 
 void PrintingSetupCommand() {
-    SetupDialogRun(PrintSetupDialogCreate(DialogOwner()));
+    DialogRun(PrintSetupDialogCreate(DialogOwner()));
 }

@@ -1,10 +1,11 @@
 #include "settings/ui/DisplaySetupDialog.h"
 
 #include "app/CommandHandlers.h"
+#include "app/ui/DialogKit.h"
+#include "app/ui/DialogRunner.h"
 #include "app/ui/MainWindow.h"
 #include "db/Cp437.h"
 #include "settings/DisplaySetup.h"
-#include "settings/ui/SetupWidgets.h"
 
 #include <QDialog>
 #include <QGridLayout>
@@ -50,7 +51,7 @@ QGroupBox* Box(const char* title, QWidget* parent) {
 
 QDialog* DisplaySetupDialogCreate(QWidget* owner) {
     auto* dialog = new QDialog(owner);
-    dialog->setObjectName(QString::number(kDialogId));
+    ControlIdSet(dialog, kDialogId);
     dialog->setWindowTitle(QStringLiteral("TAV/2 - Display Setup"));
     const DisplaySetupForm form = DisplaySetupOpen();
 
@@ -62,7 +63,7 @@ QDialog* DisplaySetupDialogCreate(QWidget* owner) {
     for (int c = 0; c < kColumnIdCount; ++c) {
         auto* label = new QLabel(QString::fromLatin1(kColumns[c].label), sequenceBox);
         sequence[c] = new ListSpin(0, kDisplaySequenceMax, false, sequenceBox);
-        sequence[c]->setObjectName(QString::number(kSequenceIdFirst + c));
+        ControlIdSet(sequence[c], kSequenceIdFirst + c);
         sequence[c]->Show(form.sequence[c]);
         label->setBuddy(sequence[c]);
         sequenceGrid->addWidget(label, c, 0);
@@ -78,7 +79,7 @@ QDialog* DisplaySetupDialogCreate(QWidget* owner) {
     for (int g = 0; g < kGroupCount; ++g) {
         auto* label = new QLabel(QStringLiteral("Group %1").arg(g + 1), namesBox);
         names[g] = new QLineEdit(namesBox);
-        names[g]->setObjectName(QString::number(kGroupNameIds[g]));
+        ControlIdSet(names[g], kGroupNameIds[g]);
         names[g]->setMaxLength(32);
         names[g]->setValidator(new GroupNameValidator(names[g]));
         names[g]->setText(QString::fromStdString(Cp437ToUtf8(form.groupNames[g])));
@@ -96,7 +97,7 @@ QDialog* DisplaySetupDialogCreate(QWidget* owner) {
     QRadioButton* views[kViewCount];
     for (int v = 0; v < kViewCount; ++v) {
         views[v] = new GroupRadio(QString::fromLatin1(kViewLabels[v]), viewBox);
-        views[v]->setObjectName(QString::number(kViewIds[v]));
+        ControlIdSet(views[v], kViewIds[v]);
         views[v]->setChecked(form.view[v]);
         viewGrid->addWidget(views[v], v / 3, v % 3);
     }
@@ -107,7 +108,7 @@ QDialog* DisplaySetupDialogCreate(QWidget* owner) {
     QRadioButton* fonts[kFontCount];
     for (int f = 0; f < kFontCount; ++f) {
         fonts[f] = new GroupRadio(QString::fromLatin1(kFontLabels[f]), fontBox);
-        fonts[f]->setObjectName(QString::number(kFontIds[f]));
+        ControlIdSet(fonts[f], kFontIds[f]);
         fonts[f]->setChecked(form.font[f]);
         fontRow->addWidget(fonts[f]);
     }
@@ -139,5 +140,5 @@ QDialog* DisplaySetupDialogCreate(QWidget* owner) {
 }
 
 void DisplaySetupCommand() {
-    SetupDialogRun(DisplaySetupDialogCreate(DialogOwner()));
+    DialogRun(DisplaySetupDialogCreate(DialogOwner()));
 }

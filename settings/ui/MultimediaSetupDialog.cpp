@@ -2,7 +2,8 @@
 
 #include "app/CommandHandlers.h"
 #include "app/WindowSystem.h"
-#include "app/ui/DialogExec.h"
+#include "app/ui/DialogKit.h"
+#include "app/ui/DialogRunner.h"
 #include "app/ui/DialogSysMenuTrim.h"
 #include "app/ui/MainWindow.h"
 #include "settings/Media.h"
@@ -33,10 +34,6 @@ constexpr int kExtensionFieldFirst = 2221; // 2221 to 2224
 constexpr int kFindFirst = 2231;           // 2231 to 2234
 constexpr int kPlayerFieldFirst = 2241;    // 2241 to 2244
 
-QString Id(int id) {
-    return QString::number(id);
-}
-
 // Paths are the system's file-name bytes.
 QString FromPath(const std::string& path) {
     return QFile::decodeName(QByteArray::fromStdString(path));
@@ -48,7 +45,7 @@ std::string ToPath(const QString& text) {
 // A multi-line field one line high that takes at most `limit` characters; Tab moves on.
 QPlainTextEdit* OneLineField(QDialog* dialog, int id, int limit, const std::string& text) {
     auto* field = new QPlainTextEdit(dialog);
-    field->setObjectName(Id(id));
+    ControlIdSet(field, id);
     field->setTabChangesFocus(true);
     field->setLineWrapMode(QPlainTextEdit::NoWrap);
     field->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -73,13 +70,6 @@ QPlainTextEdit* OneLineField(QDialog* dialog, int id, int limit, const std::stri
     return field;
 }
 
-QPushButton* Button(QDialog* dialog, int id, const QString& text) {
-    auto* button = new QPushButton(text, dialog);
-    button->setObjectName(Id(id));
-    button->setAutoDefault(false);
-    return button;
-}
-
 // A Find button runs the chooser on its field; only the field changes.
 void FindConnect(QPushButton* find, QPlainTextEdit* field, MediaFindMode mode) {
     QObject::connect(find, &QPushButton::clicked, field, [field, mode] {
@@ -93,7 +83,7 @@ void FindConnect(QPushButton* find, QPlainTextEdit* field, MediaFindMode mode) {
 QDialog* MultimediaSetupDialogCreate(QWidget* owner) {
     const MediaSetupFields fields = MediaSetupLoad();
     auto* dialog = new QDialog(owner);
-    dialog->setObjectName(Id(kDialogId));
+    ControlIdSet(dialog, kDialogId);
     dialog->setWindowTitle(QStringLiteral("TAV/2 - Multimedia Setup"));
 
     auto* grid = new QGridLayout;
@@ -105,7 +95,7 @@ QDialog* MultimediaSetupDialogCreate(QWidget* owner) {
     QPlainTextEdit* directory =
         OneLineField(dialog, kDirectoryFieldId, kMediaDirectoryFieldMax, fields.directory);
     grid->addWidget(directory, 0, 1);
-    QPushButton* directoryFind = Button(dialog, kDirectoryFindId, QStringLiteral("Find"));
+    QPushButton* directoryFind = DialogButton(dialog, QStringLiteral("Find"), kDirectoryFindId);
     FindConnect(directoryFind, directory, MediaFindMode::Directory);
     grid->addWidget(directoryFind, 0, 2);
     order.push_back(directory);
@@ -121,11 +111,11 @@ QDialog* MultimediaSetupDialogCreate(QWidget* owner) {
         QPlainTextEdit* program =
             OneLineField(dialog, kPlayerFieldFirst + i, kPlayerPathFieldMax, fields.programs[i]);
         grid->addWidget(program, row, 1);
-        QPushButton* find = Button(dialog, kFindFirst + i, QStringLiteral("Find"));
+        QPushButton* find = DialogButton(dialog, QStringLiteral("Find"), kFindFirst + i);
         FindConnect(find, program, MediaFindMode::Program);
         grid->addWidget(find, row, 2);
         auto* extension = new QLineEdit(FromPath(fields.extensions[i]), dialog);
-        extension->setObjectName(Id(kExtensionFieldFirst + i));
+        ControlIdSet(extension, kExtensionFieldFirst + i);
         extension->setMaxLength(kExtensionFieldMax);
         extension->setMinimumWidth(extension->fontMetrics().averageCharWidth() * 10);
         grid->addWidget(extension, row, 3);
@@ -135,11 +125,11 @@ QDialog* MultimediaSetupDialogCreate(QWidget* owner) {
     }
     grid->setColumnStretch(1, 1);
 
-    QPushButton* accept = Button(dialog, kAcceptId, QStringLiteral("Accept"));
+    QPushButton* accept = DialogButton(dialog, QStringLiteral("Accept"), kAcceptId);
     accept->setDefault(true);
     accept->setAutoDefault(true);
-    QPushButton* cancel = Button(dialog, kCancelId, QStringLiteral("Cancel"));
-    QPushButton* help = Button(dialog, kHelpId, QStringLiteral("Help"));
+    QPushButton* cancel = DialogButton(dialog, QStringLiteral("Cancel"), kCancelId);
+    QPushButton* help = DialogButton(dialog, QStringLiteral("Help"), kHelpId);
     for (QPushButton* b : {accept, cancel, help}) {
         b->setMinimumWidth(88);
         order.push_back(b);
@@ -147,8 +137,8 @@ QDialog* MultimediaSetupDialogCreate(QWidget* owner) {
     QObject::connect(accept, &QPushButton::clicked, dialog, [dialog] {
         MediaSetupFields f;
         auto text = [dialog](int id) {
-            if (auto* e = dialog->findChild<QPlainTextEdit*>(Id(id))) return ToPath(PlainTextOf(e));
-            if (auto* e = dialog->findChild<QLineEdit*>(Id(id))) return ToPath(e->text());
+            if (auto* e = ControlOf<QPlainTextEdit>(dialog, id)) return ToPath(PlainTextOf(e));
+            if (auto* e = ControlOf<QLineEdit>(dialog, id)) return ToPath(e->text());
             return std::string();
         };
         f.directory = text(kDirectoryFieldId);
@@ -185,7 +175,5 @@ QDialog* MultimediaSetupDialogCreate(QWidget* owner) {
 }
 
 void PhotoViewingSetupCommand() {
-    QDialog* dialog = MultimediaSetupDialogCreate(DialogOwner());
-    DialogExec(*dialog);
-    delete dialog;
+    DialogRun(MultimediaSetupDialogCreate(DialogOwner()));
 }

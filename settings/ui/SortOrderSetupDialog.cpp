@@ -1,9 +1,10 @@
 #include "settings/ui/SortOrderSetupDialog.h"
 
 #include "app/CommandHandlers.h"
+#include "app/ui/DialogKit.h"
+#include "app/ui/DialogRunner.h"
 #include "app/ui/MainWindow.h"
 #include "settings/SortOrderSetup.h"
-#include "settings/ui/SetupWidgets.h"
 
 #include <QDialog>
 #include <QGroupBox>
@@ -29,7 +30,7 @@ constexpr const char* kColumnTitles[kSortLevelCount] = {"Primary Key", "Secondar
 
 QDialog* SortOrderSetupDialogCreate(QWidget* owner) {
     auto* dialog = new QDialog(owner);
-    dialog->setObjectName(QString::number(kDialogId));
+    ControlIdSet(dialog, kDialogId);
     dialog->setWindowTitle(QStringLiteral("TAV/2 - Sort Order Setup"));
 
     const SortOrderForm form = SortOrderSetupOpen();
@@ -43,7 +44,7 @@ QDialog* SortOrderSetupDialogCreate(QWidget* owner) {
         list->setSpacing(4);
         for (int key = 0; key < kSortKeyCount; ++key) {
             auto* b = new GroupRadio(QString::fromLatin1(kSortKeys[key].label), box);
-            b->setObjectName(QString::number(kIds[key][column]));
+            ControlIdSet(b, kIds[key][column]);
             b->setChecked(form.checked[column][key]);
             list->addWidget(b);
             buttons[column][key] = b;
@@ -64,5 +65,5 @@ QDialog* SortOrderSetupDialogCreate(QWidget* owner) {
 }
 
 void SortOrderSetupCommand() {
-    SetupDialogRun(SortOrderSetupDialogCreate(DialogOwner()));
+    DialogRun(SortOrderSetupDialogCreate(DialogOwner()));
 }

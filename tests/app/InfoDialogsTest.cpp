@@ -2,9 +2,9 @@
 // open also when help is not available.
 #include "app/ui/InfoDialogs.h"
 
-#include "app/ui/DialogExec.h"
 #include "app/ui/Help.h"
 #include "app/ui/HelpViewer.h"
+#include "support/DialogControls.h"
 #include "support/ScriptedWindowSystem.h"
 
 #include <QDialog>
@@ -24,7 +24,7 @@ QStringList Texts(QDialog* d) {
 }
 
 QPushButton* Ok(QDialog* d) {
-    return d->findChild<QPushButton*>(QStringLiteral("1001"));
+    return Control<QPushButton>(d, 1001);
 }
 
 } // namespace

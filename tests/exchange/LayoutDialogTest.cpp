@@ -4,13 +4,13 @@
 
 #include "app/AppState.h"
 #include "app/CommandHandlers.h"
-#include "app/ui/DialogExec.h"
 #include "app/ui/DialogTitleFit.h"
 #include "app/ui/Help.h"
 #include "app/ui/HelpViewer.h"
 #include "db/RecordList.h"
 #include "db/TestRecords.h"
 #include "exchange/FieldLayout.h"
+#include "support/DialogControls.h"
 #include "support/ScriptedWindowSystem.h"
 #include "support/TestFiles.h"
 
@@ -51,11 +51,6 @@ const Form kForms[] = {
     {LayoutDialogKind::ExportComma, ExportCommaCommand, 1500, "TAV/2 - Export Data Comma Delimited",
      false, 1513, 1514, 2292, 1515, "Export", 16, 1501, 1520, 0, 0},
 };
-
-template <typename T>
-T* Child(QWidget& d, int id) {
-    return d.findChild<T*>(QString::number(id));
-}
 
 QLineEdit* Edit(LayoutSpin* spin) {
     return spin->findChild<QLineEdit*>();
@@ -106,17 +101,17 @@ class LayoutDialogTest : public QObject {
             std::unique_ptr<LayoutDialog> d(LayoutDialogCreate(form.kind, nullptr));
             QCOMPARE(d->objectName(), QString::number(form.id));
             QCOMPARE(d->windowTitle(), QString::fromLatin1(form.title));
-            auto* action = Child<QPushButton>(*d, form.action);
+            auto* action = Control<QPushButton>(d.get(), form.action);
             QVERIFY(action);
             QCOMPARE(action->text(), QString::fromLatin1(form.actionText));
-            QCOMPARE(Child<QPushButton>(*d, form.help)->text(), QStringLiteral("Help"));
-            QCOMPARE(Child<QPushButton>(*d, form.cancel)->text(), QStringLiteral("Cancel"));
-            QVERIFY(Child<LayoutSpin>(*d, form.firstPosition) == d->PositionSpin(0));
-            QVERIFY(Child<LayoutSpin>(*d, form.lastPosition) == d->PositionSpin(15));
+            QCOMPARE(Control<QPushButton>(d.get(), form.help)->text(), QStringLiteral("Help"));
+            QCOMPARE(Control<QPushButton>(d.get(), form.cancel)->text(), QStringLiteral("Cancel"));
+            QVERIFY(Control<LayoutSpin>(d.get(), form.firstPosition) == d->PositionSpin(0));
+            QVERIFY(Control<LayoutSpin>(d.get(), form.lastPosition) == d->PositionSpin(15));
             QCOMPARE(d->findChildren<LayoutSpin*>().size(), form.widths ? 32 : 16);
             if (form.widths) {
-                QVERIFY(Child<LayoutSpin>(*d, form.firstWidth) == d->WidthSpin(0));
-                QVERIFY(Child<LayoutSpin>(*d, form.lastWidth) == d->WidthSpin(15));
+                QVERIFY(Control<LayoutSpin>(d.get(), form.firstWidth) == d->WidthSpin(0));
+                QVERIFY(Control<LayoutSpin>(d.get(), form.lastWidth) == d->WidthSpin(15));
             }
             QStringList labels;
             for (QLabel* l : d->findChildren<QLabel*>()) labels << l->text();
@@ -156,8 +151,8 @@ class LayoutDialogTest : public QObject {
             for (int f = 0; f < 16; ++f) order << d->PositionSpin(f);
             if (form.widths)
                 for (int f = 0; f < 16; ++f) order << d->WidthSpin(f);
-            order << Child<QWidget>(*d, form.action) << Child<QWidget>(*d, form.help)
-                  << Child<QWidget>(*d, form.cancel) << d->PositionSpin(0);
+            order << Control<QWidget>(d.get(), form.action) << Control<QWidget>(d.get(), form.help)
+                  << Control<QWidget>(d.get(), form.cancel) << d->PositionSpin(0);
             QCOMPARE(QApplication::focusWidget(), order[0]);
             for (int i = 1; i < order.size(); ++i) {
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -173,7 +168,8 @@ class LayoutDialogTest : public QObject {
         RunNext([](LayoutDialog& d) {
             d.PositionSpin(0)->setValue(3);
             d.WidthSpin(0)->setValue(9);
-            QTest::mouseClick(Child<QPushButton>(d, 1625), Qt::LeftButton); // file dialog: Cancel
+            QTest::mouseClick(Control<QPushButton>(&d, 1625),
+                              Qt::LeftButton); // file dialog: Cancel
         });
         ExportColumnsCommand();
         QCOMPARE(CurrentFieldLayout().position[0], 3);
@@ -212,7 +208,7 @@ class LayoutDialogTest : public QObject {
             for (int i = 0; i < positions.size(); ++i)
                 Type(d.PositionSpin(i), QByteArray::number(positions[i]).constData());
             if (f.widths) Type(d.WidthSpin(15), "100"); // no width notice after a clash
-            QTest::mouseClick(Child<QPushButton>(d, f.action), Qt::LeftButton);
+            QTest::mouseClick(Control<QPushButton>(&d, f.action), Qt::LeftButton);
         });
         f.command();
         QStringList shown;
@@ -227,7 +223,7 @@ class LayoutDialogTest : public QObject {
         RunNext([](LayoutDialog& d) {
             Type(d.PositionSpin(15), "1");
             Type(d.WidthSpin(15), "100");
-            QTest::mouseClick(Child<QPushButton>(d, 814), Qt::LeftButton);
+            QTest::mouseClick(Control<QPushButton>(&d, 814), Qt::LeftButton);
         });
         ImportColumnsCommand();
         QCOMPARE(ws->Messages(),
@@ -247,7 +243,7 @@ class LayoutDialogTest : public QObject {
                 Type(d.PositionSpin(0), "5");
                 QTest::keyClick(d.PositionSpin(0), Qt::Key_Escape);
                 QVERIFY(d.isVisible());
-                QTest::mouseClick(Child<QPushButton>(d, f.cancel), Qt::LeftButton);
+                QTest::mouseClick(Control<QPushButton>(&d, f.cancel), Qt::LeftButton);
             });
             f.command();
             QVERIFY(!stillOpen);
@@ -264,7 +260,7 @@ class LayoutDialogTest : public QObject {
             Type(d.PositionSpin(1), "1");   // Serial # first
             Type(d.PositionSpin(0), "2");   // then Item
             Type(d.PositionSpin(15), "17"); // beyond the 16 offered, typed: not written
-            QTest::mouseClick(Child<QPushButton>(d, 1513), Qt::LeftButton);
+            QTest::mouseClick(Control<QPushButton>(&d, 1513), Qt::LeftButton);
         });
         ws->FileNext(path);
         ExportCommaCommand();
@@ -279,7 +275,7 @@ class LayoutDialogTest : public QObject {
         for (const Form& f : kForms) {
             int shown = 0;
             RunNext([&](LayoutDialog& d) {
-                QTest::mouseClick(Child<QPushButton>(d, f.help), Qt::LeftButton);
+                QTest::mouseClick(Control<QPushButton>(&d, f.help), Qt::LeftButton);
                 QVERIFY(d.isVisible());
                 // The viewer belongs to the dialog while it is open.
                 shown = HelpViewerLast() ? HelpViewerLast()->ShownPanel() : 0;

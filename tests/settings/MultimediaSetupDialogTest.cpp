@@ -5,9 +5,9 @@
 #include "app/ui/QtWindowSystem.h"
 
 #include "app/CommandHandlers.h"
-#include "app/ui/DialogExec.h"
 #include "db/TestRecords.h"
 #include "settings/MediaSetup.h"
+#include "support/DialogControls.h"
 #include "support/ScriptedWindowSystem.h"
 #include "support/TestFiles.h"
 
@@ -24,11 +24,6 @@
 #include <unistd.h>
 
 namespace {
-
-template <typename T>
-T* Control(QDialog* d, int id) {
-    return d->findChild<T*>(QString::number(id));
-}
 
 QString Field(QDialog* d, int id) {
     if (auto* e = Control<QPlainTextEdit>(d, id)) return e->toPlainText();

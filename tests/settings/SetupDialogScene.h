@@ -1,14 +1,14 @@
 // What the setup dialog tests share: a fresh program state run in a temporary folder, a
 // named database with its settings file beside it, a real record table in a parent window
-// that owns the dialogs, and lookups of controls by id.
+// that owns the dialogs; controls are found by id through support/DialogControls.h.
 #pragma once
 
 #include "app/AppState.h"
-#include "app/ui/DialogExec.h"
+#include "app/ui/DialogKit.h"
 #include "db/TestRecords.h"
 #include "exchange/FieldLayout.h"
 #include "settings/Settings.h"
-#include "settings/ui/SetupWidgets.h"
+#include "support/DialogControls.h"
 #include "support/ScriptedWindowSystem.h"
 #include "support/TestFiles.h"
 #include "views/TableFill.h"
@@ -85,33 +85,3 @@ struct SetupDialogScene {
     std::unique_ptr<QWidget> owner = std::make_unique<QWidget>();
     QListView* table = nullptr;
 };
-
-// A control of a dialog by its id.
-template <class T>
-T* Control(QWidget* dialog, int id) {
-    T* w = dialog->findChild<T*>(QString::number(id));
-    if (!w) qWarning("no control %d", id);
-    return w;
-}
-
-// Clicks a push button by id and lets the dialog react.
-inline void Press(QWidget* dialog, int id) {
-    QAbstractButton* b = Control<QAbstractButton>(dialog, id);
-    if (b) b->click();
-}
-
-// The ids of the controls that Tab reaches, in tab order, from the dialog's first one.
-inline QStringList TabOrder(QWidget* dialog) {
-    QStringList ids;
-    QWidget* first = nullptr;
-    for (QWidget* w = dialog->nextInFocusChain(); w != dialog; w = w->nextInFocusChain()) {
-        if (!(w->focusPolicy() & Qt::TabFocus) || w->objectName().isEmpty()) continue;
-        bool number = false;
-        w->objectName().toInt(&number);
-        if (!number) continue;
-        if (w == first) break;
-        if (!first) first = w;
-        ids << w->objectName();
-    }
-    return ids;
-}

@@ -5,6 +5,7 @@
 
 #include "app/CommandHandlers.h"
 #include "db/TestRecords.h"
+#include "support/DialogControls.h"
 #include "support/ScriptedWindowSystem.h"
 #include "support/TestFiles.h"
 #include "views/TableFill.h"
@@ -28,12 +29,6 @@
 
 namespace {
 
-QWidget* C(AddChangeDialog& d, int id) {
-    QWidget* w = d.Control(id);
-    if (!w) qFatal("no control %d", id);
-    return w;
-}
-
 // Key presses of a text; characters beyond Latin-1 go as key events with that text.
 void Keys(QWidget* w, const QString& text) {
     for (QChar c : text) {
@@ -49,7 +44,7 @@ void Keys(QWidget* w, const QString& text) {
 // Types a text into a control as the user would, replacing what it held; "\n" in a
 // multi-line field is the Enter key.
 void Type(AddChangeDialog& d, int id, const QString& text) {
-    QWidget* w = C(d, id);
+    QWidget* w = Control(&d, id);
     if (auto* combo = qobject_cast<QComboBox*>(w)) w = combo->lineEdit();
     if (auto* spin = dynamic_cast<TextSpin*>(w)) {
         spin->SetText(QString());
@@ -69,7 +64,7 @@ void Type(AddChangeDialog& d, int id, const QString& text) {
 }
 
 QString Text(AddChangeDialog& d, int id) {
-    QWidget* w = C(d, id);
+    QWidget* w = Control(&d, id);
     if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
     if (auto* c = qobject_cast<QComboBox*>(w)) return c->currentText();
     if (auto* p = qobject_cast<QPlainTextEdit*>(w)) return p->toPlainText();
@@ -79,20 +74,20 @@ QString Text(AddChangeDialog& d, int id) {
 }
 
 QStringList ComboList(AddChangeDialog& d, int id) {
-    auto* c = qobject_cast<QComboBox*>(C(d, id));
+    auto* c = qobject_cast<QComboBox*>(Control(&d, id));
     QStringList out;
     for (int i = 0; i < c->count(); ++i) out << c->itemText(i);
     return out;
 }
 
 void Press(AddChangeDialog& d, int id) {
-    auto* b = qobject_cast<QPushButton*>(C(d, id));
+    auto* b = qobject_cast<QPushButton*>(Control(&d, id));
     QVERIFY(b && b->isVisible());
     QTest::mouseClick(b, Qt::LeftButton);
 }
 
 void Check(AddChangeDialog& d, int id, bool on) {
-    auto* box = qobject_cast<QCheckBox*>(C(d, id));
+    auto* box = qobject_cast<QCheckBox*>(Control(&d, id));
     if (box->isChecked() != on) QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, 4));
 }
 
@@ -119,14 +114,14 @@ class AddChangeDialogTest : public QObject {
     // Runs a command with `script` driving its dialog, shown, on the screen.
     void Run(void (*command)(), std::function<void(AddChangeDialog&)> script) {
         ran = false;
-        RecordDialogRunnerSet([this, script](AddChangeDialog& d) {
+        DialogScriptSet<AddChangeDialog>([this, script](AddChangeDialog& d) {
             ran = true;
             d.show();
             QVERIFY(QTest::qWaitForWindowExposed(&d));
             script(d);
         });
         command();
-        RecordDialogRunnerSet(nullptr);
+        DialogExecRunnerSet(nullptr);
     }
     InventoryRecord* Add(const char* item,
                          std::initializer_list<std::pair<int, const char*>> more = {}) {
@@ -158,7 +153,7 @@ class AddChangeDialogTest : public QObject {
         client->show();
     }
     void cleanup() {
-        RecordDialogRunnerSet(nullptr);
+        DialogExecRunnerSet(nullptr);
         client.reset();
         ws.reset();
         DialogClockSet(nullptr);
@@ -173,7 +168,7 @@ class AddChangeDialogTest : public QObject {
             QCOMPARE(Text(d, 705), QStringLiteral("5"));
             QCOMPARE(Text(d, 706), QStringLiteral("Mar"));
             QCOMPARE(Text(d, 707), QStringLiteral("1994"));
-            auto* year = dynamic_cast<TextSpin*>(C(d, 707));
+            auto* year = dynamic_cast<TextSpin*>(Control(&d, 707));
             QCOMPARE(year->Values().size(), 15);
             QCOMPARE(year->Values().front(), QStringLiteral("1980"));
             QCOMPARE(year->Values().back(), QStringLiteral("1994"));
@@ -183,11 +178,11 @@ class AddChangeDialogTest : public QObject {
             QTest::keyClick(year, Qt::Key_Down);
             QCOMPARE(Text(d, 707), QStringLiteral("1993"));
             // Day and month are independent: 31 Feb can be chosen.
-            auto* day = dynamic_cast<TextSpin*>(C(d, 705));
+            auto* day = dynamic_cast<TextSpin*>(Control(&d, 705));
             QCOMPARE(day->Values().size(), 31);
             for (int i = 0; i < 40; ++i) QTest::keyClick(day, Qt::Key_Up);
             QCOMPARE(Text(d, 705), QStringLiteral("31"));
-            QTest::keyClick(C(d, 706), Qt::Key_Down);
+            QTest::keyClick(Control(&d, 706), Qt::Key_Down);
             QCOMPARE(Text(d, 706), QStringLiteral("Feb"));
             // The date spins are not typed into.
             QTest::keyClicks(day, QStringLiteral("7"));
@@ -207,7 +202,7 @@ class AddChangeDialogTest : public QObject {
         Today(2026, 12, 22);
         Run(RecordAddCommand, [&](AddChangeDialog& d) {
             QCOMPARE(Text(d, 707), QStringLiteral("2026"));
-            QCOMPARE(dynamic_cast<TextSpin*>(C(d, 707))->Values().size(), 47);
+            QCOMPARE(dynamic_cast<TextSpin*>(Control(&d, 707))->Values().size(), 47);
             Type(d, 701, QStringLiteral("Phone"));
             Press(d, 729);
         });
@@ -216,7 +211,8 @@ class AddChangeDialogTest : public QObject {
         Select(0);
         Run(RecordChangeCommand, [&](AddChangeDialog& d) {
             QCOMPARE(Text(d, 1207), QStringLiteral("2026"));
-            QCOMPARE(dynamic_cast<TextSpin*>(C(d, 1207))->Values().back(), QStringLiteral("2026"));
+            QCOMPARE(dynamic_cast<TextSpin*>(Control(&d, 1207))->Values().back(),
+                     QStringLiteral("2026"));
         });
     }
 
@@ -231,7 +227,7 @@ class AddChangeDialogTest : public QObject {
                 // Cleared for the next record.
                 QCOMPARE(Text(d, 701), QString());
                 QCOMPARE(Text(d, 712), QString());
-                QVERIFY(!qobject_cast<QCheckBox*>(C(d, 722))->isChecked());
+                QVERIFY(!qobject_cast<QCheckBox*>(Control(&d, 722))->isChecked());
             }
         });
         QVERIFY(App().modified);
@@ -380,7 +376,7 @@ class AddChangeDialogTest : public QObject {
             QCOMPARE(Text(d, 714), QStringLiteral("Mutual"));
             // A click on a control is not a click on the dialog.
             Type(d, 714, QString());
-            QTest::mouseClick(C(d, 701), Qt::LeftButton);
+            QTest::mouseClick(Control(&d, 701), Qt::LeftButton);
             QCOMPARE(Text(d, 714), QString());
             // A policy no record has changes nothing.
             Type(d, 713, QStringLiteral("P-999"));
@@ -414,7 +410,7 @@ class AddChangeDialogTest : public QObject {
             Press(d, 729); // an empty Manufacturer is never listed
             QCOMPARE(ComboList(d, 712), (QStringList{"ACME", "Acme", "Globex"}));
             // Picking from the list fills the field.
-            qobject_cast<QComboBox*>(C(d, 712))->setCurrentIndex(1);
+            qobject_cast<QComboBox*>(Control(&d, 712))->setCurrentIndex(1);
             QCOMPARE(Text(d, 712), QStringLiteral("Acme"));
         });
         // Deleting records removes nothing from the lists.
@@ -509,7 +505,7 @@ class AddChangeDialogTest : public QObject {
             Type(d, 733, QStringLiteral("300"));
             Press(d, 729);
             // The quantity spin steps through 1 to 255.
-            QTest::keyClick(C(d, 733), Qt::Key_Up);
+            QTest::keyClick(Control(&d, 733), Qt::Key_Up);
             QCOMPARE(Text(d, 733), QStringLiteral("2"));
         });
         QCOMPARE(std::string(App().anchor->quantity), std::string("300"));
@@ -525,8 +521,8 @@ class AddChangeDialogTest : public QObject {
         Run(RecordChangeCommand, [&](AddChangeDialog& d) {
             QCOMPARE(Text(d, 1219), QStringLiteral("Kitchen"));
             QCOMPARE(Text(d, 1227), QStringLiteral("Garage \u00E9t\u00E9"));
-            QVERIFY(qobject_cast<QCheckBox*>(C(d, 1220))->isChecked());
-            QVERIFY(!qobject_cast<QCheckBox*>(C(d, 1222))->isChecked());
+            QVERIFY(qobject_cast<QCheckBox*>(Control(&d, 1220))->isChecked());
+            QVERIFY(!qobject_cast<QCheckBox*>(Control(&d, 1222))->isChecked());
         });
     }
 
@@ -559,7 +555,7 @@ class AddChangeDialogTest : public QObject {
         TableFill(App().anchor);
         Run(RecordChangeCommand, [&](AddChangeDialog& d) {
             QList<int> ids;
-            QWidget* w = C(d, 1201);
+            QWidget* w = Control(&d, 1201);
             for (int i = 0; i < 40; ++i) {
                 QWidget* owner = w;
                 while (owner && owner->objectName().toInt() == 0) owner = owner->parentWidget();

@@ -3,8 +3,8 @@
 #include "views/ui/FindDialog.h"
 
 #include "app/CommandHandlers.h"
-#include "app/ui/DialogExec.h"
 #include "db/TestRecords.h"
+#include "support/DialogControls.h"
 #include "support/ScriptedWindowSystem.h"
 #include "views/FakeTableView.h"
 #include "views/SearchState.h"
@@ -19,11 +19,6 @@
 #include <memory>
 
 namespace {
-
-template <typename T>
-T* Control(QDialog* d, int id) {
-    return d->findChild<T*>(QString::number(id));
-}
 
 // The next widget that Tab moves to.
 QWidget* NextTabStop(QWidget* w) {

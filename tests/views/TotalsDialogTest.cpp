@@ -2,8 +2,8 @@
 #include "views/ui/TotalsDialog.h"
 
 #include "app/CommandHandlers.h"
-#include "app/ui/DialogExec.h"
 #include "db/TestRecords.h"
+#include "support/DialogControls.h"
 #include "support/ScriptedWindowSystem.h"
 
 #include <QDialog>
@@ -17,7 +17,7 @@
 namespace {
 
 QString Text(QDialog* d, int id) {
-    auto* label = d->findChild<QLabel*>(QString::number(id));
+    auto* label = ControlOf<QLabel>(d, id);
     return label ? label->text() : QStringLiteral("<missing>");
 }
 
@@ -55,9 +55,9 @@ class TotalsDialogTest : public QObject {
         QCOMPARE(Text(d.get(), 908), QStringLiteral(" 12345710.41"));
         QCOMPARE(Text(d.get(), 906), QStringLiteral("       25.00"));
         QCOMPARE(Text(d.get(), 910), QStringLiteral("2"));
-        QVERIFY(d->findChild<QLabel*>(QStringLiteral("901"))->alignment() & Qt::AlignHCenter);
-        QVERIFY(d->findChild<QLabel*>(QStringLiteral("908"))->alignment() & Qt::AlignRight);
-        auto* ok = d->findChild<QPushButton*>(QStringLiteral("907"));
+        QVERIFY(Control<QLabel>(d.get(), 901)->alignment() & Qt::AlignHCenter);
+        QVERIFY(Control<QLabel>(d.get(), 908)->alignment() & Qt::AlignRight);
+        auto* ok = Control<QPushButton>(d.get(), 907);
         QCOMPARE(ok->text(), QStringLiteral("OK"));
         QVERIFY(ok->isDefault());
 

@@ -3,6 +3,8 @@
 #include "app/AppState.h"
 #include "app/CommandHandlers.h"
 #include "app/WindowSystem.h"
+#include "app/ui/DialogKit.h"
+#include "app/ui/DialogRunner.h"
 #include "app/ui/DialogSysMenuTrim.h"
 #include "app/ui/MainWindow.h"
 #include "db/RecordPool.h"
@@ -47,22 +49,10 @@ constexpr int F(FieldId f) {
 }
 constexpr int kPhoto = kDialogPhotoText;
 
-std::function<void(AddChangeDialog&)>& Runner() {
-    static std::function<void(AddChangeDialog&)> runner;
-    return runner;
-}
-
-void Named(QWidget* w, int id) {
-    w->setObjectName(QString::number(id));
-}
-
+// Runs the dialog; a run that ends without closing it (a test's script) is taken as Cancel.
 void RecordDialogRun(AddChangeDialog& dialog) {
-    if (Runner()) {
-        Runner()(dialog);
-        if (!dialog.Ended()) dialog.reject();
-    } else {
-        dialog.exec();
-    }
+    DialogExec(dialog);
+    if (!dialog.Ended()) dialog.reject();
 }
 
 } // namespace
@@ -96,95 +86,112 @@ int AddChangeDialog::Id(int addId) const {
 }
 
 QWidget* AddChangeDialog::Control(int id) const {
-    return findChild<QWidget*>(QString::number(id));
+    return ControlOf(this, id);
 }
 
 void AddChangeDialog::Build() {
     const bool add = kind_ == Kind::Add;
-    Named(this, add ? kAddDialogId : kChangeDialogId);
+    ControlIdSet(this, add ? kAddDialogId : kChangeDialogId);
     setWindowTitle(add ? QStringLiteral("TAV/2 - Add Record")
                        : QStringLiteral("TAV/2 - Change A Record"));
+    validator_ = new DialogTextValidator(this);
 
-    const QFontMetrics fm(font());
-    const int fieldWidth = fm.horizontalAdvance(QString(26, QLatin1Char('x')));
-    auto* validator = new DialogTextValidator(this);
-    auto label = [this](const char* text) { return new QLabel(QString::fromLatin1(text), this); };
-    auto edit = [&](int f) {
-        auto* e = new QLineEdit(this);
-        Named(e, Id(kTextIds[f]));
-        e->setMaxLength(kEntryMax);
-        e->setValidator(validator);
-        e->setMinimumWidth(fieldWidth);
-        edits_[f] = e;
-        return e;
-    };
-    auto spin = [&](int f, int maxDigits) {
-        auto* s = new TextSpin(this, maxDigits);
-        Named(s, Id(kTextIds[f]));
-        spins_[f] = s;
-        return s;
-    };
-    auto combo = [&](int f) {
-        auto* c = new QComboBox(this);
-        Named(c, Id(kTextIds[f]));
-        c->setEditable(true);
-        c->setModel(new TextListModel(c));
-        // Texts are offered by the list, never completed or added behind the user's back.
-        c->setCompleter(nullptr);
-        c->setInsertPolicy(QComboBox::NoInsert);
-        c->setValidator(validator);
-        c->lineEdit()->setMaxLength(kEntryMax);
-        // Sizing by contents would measure every listed text.
-        c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-        c->setMinimumContentsLength(24);
-        if (auto* view = qobject_cast<QListView*>(c->view())) view->setUniformItemSizes(true);
-        combos_[f] = c;
-        return c;
-    };
-    auto button = [this](const char* text, int id) {
-        auto* b = new QPushButton(QString::fromLatin1(text), this);
-        Named(b, id);
-        b->setAutoDefault(false);
-        return b;
-    };
-
+    // The controls are made in tab order, top to bottom, so that each layout below only
+    // places them.
     auto* grid = new QGridLayout;
+    FieldsBuild(grid);
+    QFrame* groups = GroupsBuild();
+    QHBoxLayout* buttons = ButtonsBuild();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(14, 14, 14, 12);
+    layout->setSpacing(12);
+    layout->addLayout(grid);
+    layout->addWidget(groups);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    TabOrderSet();
+    Connect();
+    edits_[F(FieldId::Item)]->setFocus();
+}
+
+QLabel* AddChangeDialog::LabelMake(const char* text) {
+    return new QLabel(QString::fromLatin1(text), this);
+}
+
+QLineEdit* AddChangeDialog::EditMake(int f) {
+    auto* e = new QLineEdit(this);
+    ControlIdSet(e, Id(kTextIds[f]));
+    e->setMaxLength(kEntryMax);
+    e->setValidator(validator_);
+    e->setMinimumWidth(QFontMetrics(font()).horizontalAdvance(QString(26, QLatin1Char('x'))));
+    edits_[f] = e;
+    return e;
+}
+
+TextSpin* AddChangeDialog::SpinMake(int f, int maxDigits) {
+    auto* s = new TextSpin(this, maxDigits);
+    ControlIdSet(s, Id(kTextIds[f]));
+    spins_[f] = s;
+    return s;
+}
+
+QComboBox* AddChangeDialog::ComboMake(int f) {
+    auto* c = new QComboBox(this);
+    ControlIdSet(c, Id(kTextIds[f]));
+    c->setEditable(true);
+    c->setModel(new TextListModel(c));
+    // Texts are offered by the list, never completed or added behind the user's back.
+    c->setCompleter(nullptr);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    c->setValidator(validator_);
+    c->lineEdit()->setMaxLength(kEntryMax);
+    // Sizing by contents would measure every listed text.
+    c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    c->setMinimumContentsLength(24);
+    if (auto* view = qobject_cast<QListView*>(c->view())) view->setUniformItemSizes(true);
+    combos_[f] = c;
+    return c;
+}
+
+// Two columns of labelled fields: Item to Quantity on the left; Warranty to Insurance
+// Company, the Description and the Photo line on the right.
+void AddChangeDialog::FieldsBuild(QGridLayout* grid) {
+    const QFontMetrics fm(font());
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(6);
     grid->setColumnMinimumWidth(2, 10);
     int row = 0;
     auto left = [&](FieldId f, QWidget* field) {
-        QLabel* l = label(FieldOf(f).recordLabel);
+        QLabel* l = LabelMake(FieldOf(f).recordLabel);
         l->setBuddy(field); // names the field for screen readers
         grid->addWidget(l, row, 0);
         grid->addWidget(field, row, 1);
         ++row;
     };
-    left(FieldId::Item, edit(F(FieldId::Item)));
-    left(FieldId::Serial, edit(F(FieldId::Serial)));
-    left(FieldId::Cost, edit(F(FieldId::Cost)));
-    left(FieldId::Value, edit(F(FieldId::Value)));
+    left(FieldId::Item, EditMake(F(FieldId::Item)));
+    left(FieldId::Serial, EditMake(F(FieldId::Serial)));
+    left(FieldId::Cost, EditMake(F(FieldId::Cost)));
+    left(FieldId::Value, EditMake(F(FieldId::Value)));
     auto* date = new QHBoxLayout;
     date->setSpacing(6);
-    date->addWidget(label(FieldOf(FieldId::Day).recordLabel));
-    date->addWidget(spin(F(FieldId::Day), 0));
-    date->addSpacing(6);
-    date->addWidget(label(FieldOf(FieldId::Month).recordLabel));
-    date->addWidget(spin(F(FieldId::Month), 0));
-    date->addSpacing(6);
-    date->addWidget(label(FieldOf(FieldId::Year).recordLabel));
-    date->addWidget(spin(F(FieldId::Year), 0));
+    for (FieldId f : {FieldId::Day, FieldId::Month, FieldId::Year}) {
+        if (f != FieldId::Day) date->addSpacing(6);
+        date->addWidget(LabelMake(FieldOf(f).recordLabel));
+        date->addWidget(SpinMake(F(f), 0));
+    }
     date->addStretch();
-    grid->addWidget(label("Purchased"), row, 0);
+    grid->addWidget(LabelMake("Purchased"), row, 0);
     grid->addLayout(date, row, 1);
     const int descriptionRow = row++;
-    left(FieldId::Place, edit(F(FieldId::Place)));
-    left(FieldId::Street, edit(F(FieldId::Street)));
-    left(FieldId::CityStateZip, edit(F(FieldId::CityStateZip)));
-    QLabel* quantityLabel = label(FieldOf(FieldId::Quantity).recordLabel);
-    Named(quantityLabel, Id(kQuantityLabelId));
+    left(FieldId::Place, EditMake(F(FieldId::Place)));
+    left(FieldId::Street, EditMake(F(FieldId::Street)));
+    left(FieldId::CityStateZip, EditMake(F(FieldId::CityStateZip)));
+    QLabel* quantityLabel = LabelMake(FieldOf(FieldId::Quantity).recordLabel);
+    ControlIdSet(quantityLabel, Id(kQuantityLabelId));
     auto* quantityRow = new QHBoxLayout;
-    quantityRow->addWidget(spin(F(FieldId::Quantity), kQuantityMax));
+    quantityRow->addWidget(SpinMake(F(FieldId::Quantity), kQuantityMax));
     quantityRow->addStretch();
     grid->addWidget(quantityLabel, row, 0);
     grid->addLayout(quantityRow, row, 1);
@@ -192,51 +199,52 @@ void AddChangeDialog::Build() {
 
     int right = 0;
     auto rightField = [&](FieldId f, QWidget* field) {
-        QLabel* l = label(FieldOf(f).recordLabel);
+        QLabel* l = LabelMake(FieldOf(f).recordLabel);
         l->setBuddy(field);
         grid->addWidget(l, right, 3);
         grid->addWidget(field, right, 4);
         ++right;
     };
-    rightField(FieldId::Warranty, combo(F(FieldId::Warranty)));
-    rightField(FieldId::Manufacturer, combo(F(FieldId::Manufacturer)));
-    rightField(FieldId::InsPolicy, combo(F(FieldId::InsPolicy)));
-    rightField(FieldId::InsCompany, combo(F(FieldId::InsCompany)));
+    for (FieldId f :
+         {FieldId::Warranty, FieldId::Manufacturer, FieldId::InsPolicy, FieldId::InsCompany})
+        rightField(f, ComboMake(F(f)));
 
     description_ = new QPlainTextEdit(this);
-    Named(description_, Id(kTextIds[F(FieldId::Description)]));
+    ControlIdSet(description_, Id(kTextIds[F(FieldId::Description)]));
     description_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     description_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     description_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     description_->setTabChangesFocus(true);
     PlainTextRulesApply(description_, kDescriptionMax);
-    QLabel* descriptionLabel = label(FieldOf(FieldId::Description).recordLabel);
+    QLabel* descriptionLabel = LabelMake(FieldOf(FieldId::Description).recordLabel);
     grid->addWidget(descriptionLabel, descriptionRow, 3, Qt::AlignTop);
     grid->addWidget(description_, descriptionRow, 4, photoRow - descriptionRow, 1);
 
     auto* photoLine = new QHBoxLayout;
     photoLine->setSpacing(6);
-    QLineEdit* photo = edit(kPhoto);
+    QLineEdit* photo = EditMake(kPhoto);
     photo->setValidator(new PhotoTextValidator(photo));
     photo->setMinimumWidth(fm.horizontalAdvance(QString(14, QLatin1Char('x'))));
-    QPushButton* view = button("View", Id(kViewId));
-    QPushButton* find = button("Find", Id(kFindId));
-    for (QPushButton* b : {view, find}) {
+    view_ = DialogButton(this, QStringLiteral("View"), Id(kViewId));
+    find_ = DialogButton(this, QStringLiteral("Find"), Id(kFindId));
+    for (QPushButton* b : {view_, find_}) {
         b->setMinimumWidth(fm.horizontalAdvance(QStringLiteral("View")) + 32);
         b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     }
     photoLine->addWidget(photo, 1);
-    photoLine->addWidget(view);
-    photoLine->addWidget(find);
-    grid->addWidget(label("Photo"), photoRow, 3);
+    photoLine->addWidget(view_);
+    photoLine->addWidget(find_);
+    grid->addWidget(LabelMake("Photo"), photoRow, 3);
     grid->addLayout(photoLine, photoRow, 4);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(4, 1);
     // Every row as high as a combo box, so that both columns line up.
     const int rowHeight = combos_[F(FieldId::Warranty)]->sizeHint().height();
     for (int r = 0; r <= photoRow; ++r) grid->setRowMinimumHeight(r, rowHeight);
+}
 
-    // The groups, in a frame: each check box with the group's name beside it.
+// The groups, in a frame: each check box with the group's name beside it, three to a row.
+QFrame* AddChangeDialog::GroupsBuild() {
     auto* frame = new QFrame(this);
     frame->setFrameShape(QFrame::StyledPanel);
     frame->setFrameShadow(QFrame::Sunken);
@@ -246,9 +254,9 @@ void AddChangeDialog::Build() {
     groups->setVerticalSpacing(6);
     for (int g = 0; g < kGroupCount; ++g) {
         auto* box = new QCheckBox(frame);
-        Named(box, Id(kGroupBoxId + 2 * g));
+        ControlIdSet(box, Id(kGroupBoxId + 2 * g));
         auto* name = new QLabel(QStringLiteral("Group Number %1").arg(g + 1), frame);
-        Named(name, Id(kGroupLabelId + 2 * g));
+        ControlIdSet(name, Id(kGroupLabelId + 2 * g));
         groupBoxes_[g] = box;
         groupLabels_[g] = name;
         groups->addWidget(box, g / 3, 3 * (g % 3));
@@ -256,60 +264,61 @@ void AddChangeDialog::Build() {
         if (g % 3 != 2) groups->setColumnMinimumWidth(3 * (g % 3) + 2, 18);
     }
     for (int c : {1, 4, 7}) groups->setColumnStretch(c, 1);
+    return frame;
+}
 
-    QPushButton* ok = button(add ? "Add" : "Change", Id(kOkId));
-    ok->setDefault(true);
-    QPushButton* cancel = button("Cancel", Id(kCancelId));
-    QPushButton* next = add ? nullptr : button("Next", kNextId);
-    QPushButton* prev = add ? nullptr : button("Prev", kPrevId);
-    QPushButton* help = button("Help", Id(kHelpId));
-    auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(8);
-    for (QPushButton* b : {ok, cancel, next, prev}) {
+// Add (or Change), Cancel, and for Change Next and Prev, at the left; Help at the right.
+QHBoxLayout* AddChangeDialog::ButtonsBuild() {
+    const bool add = kind_ == Kind::Add;
+    ok_ = DialogButton(this, add ? QStringLiteral("Add") : QStringLiteral("Change"), Id(kOkId));
+    ok_->setDefault(true);
+    cancel_ = DialogButton(this, QStringLiteral("Cancel"), Id(kCancelId));
+    next_ = add ? nullptr : DialogButton(this, QStringLiteral("Next"), kNextId);
+    prev_ = add ? nullptr : DialogButton(this, QStringLiteral("Prev"), kPrevId);
+    help_ = DialogButton(this, QStringLiteral("Help"), Id(kHelpId));
+    QList<QPushButton*> left;
+    const int width = QFontMetrics(font()).horizontalAdvance(QStringLiteral("Change")) + 28;
+    for (QPushButton* b : {ok_, cancel_, next_, prev_}) {
         if (!b) continue;
-        b->setMinimumWidth(fm.horizontalAdvance(QStringLiteral("Change")) + 28);
-        buttons->addWidget(b);
+        b->setMinimumWidth(width);
+        left << b;
     }
-    buttons->addStretch();
-    help->setMinimumWidth(ok->minimumWidth());
-    buttons->addWidget(help);
+    help_->setMinimumWidth(ok_->minimumWidth());
+    QHBoxLayout* buttons = DialogButtonRow(left, 8, false);
+    buttons->addWidget(help_);
+    return buttons;
+}
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(14, 14, 14, 12);
-    layout->setSpacing(12);
-    layout->addLayout(grid);
-    layout->addWidget(frame);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-
-    // Tab order follows the ids: down the left column, down the right one, the groups, the
-    // buttons.
+// Tab order follows the ids: down the left column, down the right one, the groups, the
+// buttons.
+void AddChangeDialog::TabOrderSet() {
     QList<QWidget*> order;
     for (int i = 0; i <= F(FieldId::Quantity); ++i) order << Control(Id(kTextIds[i]));
     for (int f : {F(FieldId::Warranty), F(FieldId::Manufacturer), F(FieldId::InsPolicy),
                   F(FieldId::InsCompany), F(FieldId::Description), kPhoto})
         order << Control(Id(kTextIds[f]));
-    order << view << find;
+    order << view_ << find_;
     for (QCheckBox* box : groupBoxes_) order << box;
-    for (QPushButton* b : {ok, cancel, next, prev, help})
+    for (QPushButton* b : {ok_, cancel_, next_, prev_, help_})
         if (b) order << b;
     for (int i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
+}
 
-    connect(ok, &QPushButton::clicked, this, [this] {
+void AddChangeDialog::Connect() {
+    connect(ok_, &QPushButton::clicked, this, [this] {
         if (kind_ == Kind::Add)
             AddPressed();
         else
             ChangePressed();
     });
-    connect(cancel, &QPushButton::clicked, this, &AddChangeDialog::reject);
-    if (next) connect(next, &QPushButton::clicked, this, [this] { StepPressed(true); });
-    if (prev) connect(prev, &QPushButton::clicked, this, [this] { StepPressed(false); });
-    connect(view, &QPushButton::clicked, this, [this] { ViewPressed(); });
-    connect(find, &QPushButton::clicked, this, [this] { FindPressed(); });
-    connect(help, &QPushButton::clicked, this, [this] { HelpPressed(); });
+    connect(cancel_, &QPushButton::clicked, this, &AddChangeDialog::reject);
+    if (next_) connect(next_, &QPushButton::clicked, this, [this] { StepPressed(true); });
+    if (prev_) connect(prev_, &QPushButton::clicked, this, [this] { StepPressed(false); });
+    connect(view_, &QPushButton::clicked, this, [this] { ViewPressed(); });
+    connect(find_, &QPushButton::clicked, this, [this] { FindPressed(); });
+    connect(help_, &QPushButton::clicked, this, [this] { HelpPressed(); });
     auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
     connect(f1, &QShortcut::activated, this, [this] { HelpPressed(); });
-    edits_[F(FieldId::Item)]->setFocus();
 }
 
 void AddChangeDialog::StatePut(const RecordDialogState& s) {
@@ -451,10 +460,6 @@ void AddChangeDialog::reject() {
         record_ = nullptr;
     }
     QDialog::reject();
-}
-
-void RecordDialogRunnerSet(std::function<void(AddChangeDialog&)> runner) {
-    Runner() = std::move(runner);
 }
 
 void RecordAddCommand() {

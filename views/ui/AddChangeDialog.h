@@ -7,14 +7,16 @@
 
 #include <QDialog>
 
-#include <functional>
-
 class QCheckBox;
 class QComboBox;
+class QFrame;
+class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QValidator;
 class TextSpin;
 
 class AddChangeDialog : public QDialog {
@@ -46,6 +48,15 @@ class AddChangeDialog : public QDialog {
 
   private:
     void Build();
+    QLabel* LabelMake(const char* text);
+    QLineEdit* EditMake(int f);
+    TextSpin* SpinMake(int f, int maxDigits);
+    QComboBox* ComboMake(int f);
+    void FieldsBuild(QGridLayout* grid);
+    QFrame* GroupsBuild();
+    QHBoxLayout* ButtonsBuild();
+    void TabOrderSet();
+    void Connect();
     int Id(int addId) const;
     void AddPressed();
     void ChangePressed();
@@ -63,6 +74,10 @@ class AddChangeDialog : public QDialog {
     TextSpin* spins_[kDialogTextCount] = {};
     QComboBox* combos_[kDialogTextCount] = {};
     QPlainTextEdit* description_ = nullptr;
+    QValidator* validator_ = nullptr;
+    QPushButton *view_ = nullptr, *find_ = nullptr;
+    QPushButton *ok_ = nullptr, *cancel_ = nullptr, *next_ = nullptr, *prev_ = nullptr;
+    QPushButton* help_ = nullptr;
     QLabel* groupLabels_[kGroupCount] = {};
     QCheckBox* groupBoxes_[kGroupCount] = {};
     std::string groupUnchecked_[kGroupCount];
@@ -71,7 +86,3 @@ class AddChangeDialog : public QDialog {
     std::string photoBytes_;
     QString photoShown_;
 };
-
-// Runs a built dialog: its modal loop, or for tests the runner (null restores the loop).
-// A runner that returns without ending the dialog is taken as Cancel.
-void RecordDialogRunnerSet(std::function<void(AddChangeDialog&)> runner);

@@ -2,7 +2,8 @@
 
 #include "app/CommandHandlers.h"
 #include "app/WindowSystem.h"
-#include "app/ui/DialogExec.h"
+#include "app/ui/DialogKit.h"
+#include "app/ui/DialogRunner.h"
 #include "app/ui/DialogSysMenuTrim.h"
 #include "app/ui/MainWindow.h"
 #include "db/Cp437.h"
@@ -19,7 +20,10 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QVBoxLayout>
+
 #include <QValidator>
+
+#include <memory>
 
 namespace {
 
@@ -40,21 +44,17 @@ class Cp437Validator : public QValidator {
     }
 };
 
-QString Id(int id) {
-    return QString::number(id);
-}
-
 } // namespace
 
 QDialog* FindDialogCreate(QWidget* owner) {
     auto* dialog = new QDialog(owner);
-    dialog->setObjectName(Id(kFindDialogId));
+    ControlIdSet(dialog, kFindDialogId);
     dialog->setWindowTitle(QStringLiteral("TAV/2 - Find"));
 
     auto* stringLabel = new QLabel(QStringLiteral("Search String"), dialog);
-    stringLabel->setObjectName(Id(kStringLabelId));
+    ControlIdSet(stringLabel, kStringLabelId);
     auto* field = new QLineEdit(dialog);
-    field->setObjectName(Id(kStringFieldId));
+    ControlIdSet(field, kStringFieldId);
     field->setMaxLength(kSearchStringMax);
     field->setValidator(new Cp437Validator(field));
     field->setText(QString::fromStdString(Cp437ToUtf8(Search().text)));
@@ -64,15 +64,14 @@ QDialog* FindDialogCreate(QWidget* owner) {
     stringLabel->setBuddy(field);
 
     auto* caseLabel = new QLabel(QStringLiteral("Case Sensitive"), dialog);
-    caseLabel->setObjectName(Id(kCaseLabelId));
+    ControlIdSet(caseLabel, kCaseLabelId);
     auto* box = new QCheckBox(dialog);
-    box->setObjectName(Id(kCaseBoxId));
+    ControlIdSet(box, kCaseBoxId);
     box->setChecked(Search().caseSensitive);
     box->setAccessibleName(QStringLiteral("Case Sensitive"));
     caseLabel->setBuddy(box);
 
-    auto* ok = new QPushButton(QStringLiteral("Ok"), dialog);
-    ok->setObjectName(Id(kOkId));
+    QPushButton* ok = DialogButton(dialog, QStringLiteral("Ok"), kOkId);
     ok->setDefault(true);
     ok->setAutoDefault(true);
     ok->setMinimumWidth(88);
@@ -105,18 +104,18 @@ QDialog* FindDialogCreate(QWidget* owner) {
 }
 
 FindDialogResult FindDialogValues(QDialog* dialog) {
-    const auto* field = dialog->findChild<QLineEdit*>(Id(kStringFieldId));
-    const auto* box = dialog->findChild<QCheckBox*>(Id(kCaseBoxId));
+    const auto* field = ControlOf<QLineEdit>(dialog, kStringFieldId);
+    const auto* box = ControlOf<QCheckBox>(dialog, kCaseBoxId);
     FindDialogResult r{"", box && box->isChecked()};
     if (field) r.text = Utf8ToCp437(field->text().toStdString()).value_or("");
     return r;
 }
 
 void FindCommand() {
-    QDialog* dialog = FindDialogCreate(DialogOwner());
+    std::unique_ptr<QDialog> dialog(FindDialogCreate(DialogOwner()));
     const int result = DialogExec(*dialog);
-    const FindDialogResult values = FindDialogValues(dialog);
-    delete dialog;
+    const FindDialogResult values = FindDialogValues(dialog.get());
+    dialog.reset();
     // The search runs once the dialog has closed, so its message stands over the table.
     if (result == QDialog::Accepted) FindDialogAccept(values.text, values.caseSensitive);
 }

@@ -2,7 +2,8 @@
 
 #include "app/CommandHandlers.h"
 #include "app/WindowSystem.h"
-#include "app/ui/DialogExec.h"
+#include "app/ui/DialogKit.h"
+#include "app/ui/DialogRunner.h"
 #include "app/ui/DialogSysMenuTrim.h"
 #include "app/ui/MainWindow.h"
 #include "db/Cp437.h"
@@ -34,7 +35,7 @@ constexpr int kHelpValueOfAssets = 2600;
 QLabel* Static(QDialog* dialog, int id, const QString& text,
                Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter) {
     auto* label = new QLabel(text, dialog);
-    label->setObjectName(QString::number(id));
+    ControlIdSet(label, id);
     label->setAlignment(align);
     return label;
 }
@@ -44,7 +45,7 @@ QLabel* Static(QDialog* dialog, int id, const QString& text,
 QDialog* TotalsDialogCreate(QWidget* owner) {
     const AssetsTotals totals = AssetsSum();
     auto* dialog = new QDialog(owner);
-    dialog->setObjectName(QString::number(kTotalsDialogId));
+    ControlIdSet(dialog, kTotalsDialogId);
     dialog->setWindowTitle(QStringLiteral("TAV/2 - Value of Assets"));
 
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
@@ -79,8 +80,7 @@ QDialog* TotalsDialogCreate(QWidget* owner) {
     grid->addWidget(figure(kCountId, std::to_string(totals.count)), 2, 1);
     grid->setColumnStretch(1, 1);
 
-    auto* ok = new QPushButton(QStringLiteral("OK"), dialog);
-    ok->setObjectName(QString::number(kOkId));
+    QPushButton* ok = DialogButton(dialog, QStringLiteral("OK"), kOkId);
     ok->setDefault(true);
     ok->setAutoDefault(true);
     ok->setMinimumWidth(88);
@@ -109,7 +109,5 @@ QDialog* TotalsDialogCreate(QWidget* owner) {
 }
 
 void ValueOfAssetsCommand() {
-    QDialog* dialog = TotalsDialogCreate(DialogOwner());
-    DialogExec(*dialog);
-    delete dialog;
+    DialogRun(TotalsDialogCreate(DialogOwner()));
 }

@@ -1,7 +1,6 @@
-#include "settings/ui/SetupWidgets.h"
+#include "app/ui/DialogKit.h"
 
 #include "app/WindowSystem.h"
-#include "app/ui/DialogExec.h"
 #include "app/ui/DialogSysMenuTrim.h"
 
 #include <QDialog>
@@ -24,9 +23,7 @@ constexpr int kTypedMax = 999999999;
 QHBoxLayout* Buttons(QDialog* dialog, int acceptId, int cancelId, int helpId, int helpPanel,
                      std::function<bool()> accept) {
     auto make = [dialog](const QString& text, int id) {
-        auto* button = new QPushButton(text, dialog);
-        button->setObjectName(QString::number(id));
-        button->setAutoDefault(false);
+        QPushButton* button = DialogButton(dialog, text, id);
         button->setMinimumWidth(88);
         return button;
     };
@@ -43,17 +40,30 @@ QHBoxLayout* Buttons(QDialog* dialog, int acceptId, int cancelId, int helpId, in
     auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), dialog);
     QObject::connect(f1, &QShortcut::activated, dialog, help);
 
-    auto* row = new QHBoxLayout;
-    row->setSpacing(10);
-    row->addStretch();
-    row->addWidget(acceptButton);
-    row->addWidget(cancelButton);
-    row->addWidget(helpButton);
-    row->addStretch();
-    return row;
+    return DialogButtonRow({acceptButton, cancelButton, helpButton}, 10, true);
 }
 
 } // namespace
+
+void ControlIdSet(QWidget* control, int id) {
+    control->setObjectName(ControlName(id));
+}
+
+QPushButton* DialogButton(QWidget* parent, const QString& text, int id) {
+    auto* button = new QPushButton(text, parent);
+    ControlIdSet(button, id);
+    button->setAutoDefault(false);
+    return button;
+}
+
+QHBoxLayout* DialogButtonRow(const QList<QPushButton*>& buttons, int spacing, bool centred) {
+    auto* row = new QHBoxLayout;
+    row->setSpacing(spacing);
+    if (centred) row->addStretch();
+    for (QPushButton* b : buttons) row->addWidget(b);
+    row->addStretch();
+    return row;
+}
 
 ListSpin::ListSpin(int first, int last, bool typed, QWidget* parent)
     : QSpinBox(parent), first_(first), last_(last), typed_(typed) {
@@ -117,10 +127,4 @@ void SetupDialogFinish(QDialog* dialog, QLayout* body, int acceptId, int cancelI
     layout->addLayout(body);
     layout->addLayout(Buttons(dialog, acceptId, cancelId, helpId, helpPanel, std::move(accept)));
     DialogSysMenuTrim(dialog);
-}
-
-int SetupDialogRun(QDialog* dialog) {
-    const int result = DialogExec(*dialog);
-    delete dialog;
-    return result;
 }

@@ -1,15 +1,37 @@
-// Pieces the setup dialogs share: spin buttons over a list of numbers, the row of Accept,
-// Cancel and Help under the dialog's body, and how a dialog is run.
+// Pieces every dialog shares: controls named and found by their ids, push buttons and a
+// row of them, spin buttons over a list of numbers, radio buttons that Tab into their
+// choice, and the row of Accept, Cancel and Help under a setup dialog's body.
 #pragma once
 
+#include <QList>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QString>
 
 #include <functional>
 
 class QDialog;
+class QHBoxLayout;
 class QLayout;
 class QPushButton;
+
+// A control's id is its object name, so that a test can say "set 701 to Camera, press 729".
+inline QString ControlName(int id) {
+    return QString::number(id);
+}
+// Names `control` by its id.
+void ControlIdSet(QWidget* control, int id);
+// The control with that id among the children of `dialog`, if it is a T; otherwise null.
+template <typename T = QWidget>
+T* ControlOf(const QWidget* dialog, int id) {
+    return dialog->findChild<T*>(ControlName(id));
+}
+
+// A push button with its id that Enter does not press unless it is the dialog's default.
+QPushButton* DialogButton(QWidget* parent, const QString& text, int id);
+// A row of buttons side by side; `centred` puts stretch on both sides, otherwise the row
+// stays at the left.
+QHBoxLayout* DialogButtonRow(const QList<QPushButton*>& buttons, int spacing, bool centred);
 
 // A spin button offering the whole numbers `first` to `last`. A read-only one moves only
 // with its arrows (and the arrow keys); a typed one also takes digits, and then holds
@@ -49,6 +71,3 @@ class GroupRadio : public QRadioButton {
 // Cancel and Escape close it; Help and F1 show `helpPanel`.
 void SetupDialogFinish(QDialog* dialog, QLayout* body, int acceptId, int cancelId, int helpId,
                        int helpPanel, std::function<bool()> accept);
-
-// Runs a built setup dialog through DialogExec and deletes it; returns its result.
-int SetupDialogRun(QDialog* dialog);

@@ -1,6 +1,8 @@
-#include "app/ui/DialogExec.h"
+#include "app/ui/DialogRunner.h"
 
 #include <QDialog>
+
+#include <memory>
 
 namespace {
 std::function<int(QDialog&)>& Runner() {
@@ -12,6 +14,11 @@ std::function<int(QDialog&)>& Runner() {
 int DialogExec(QDialog& dialog) {
     if (Runner()) return Runner()(dialog);
     return dialog.exec();
+}
+
+int DialogRun(QDialog* dialog) {
+    const std::unique_ptr<QDialog> owned(dialog);
+    return DialogExec(*owned);
 }
 
 void DialogExecRunnerSet(std::function<int(QDialog&)> runner) {
