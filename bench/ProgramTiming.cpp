@@ -10,11 +10,12 @@
 #include "app/AppState.h"
 #include "app/CommandDispatch.h"
 #include "app/CommandIds.h"
-#include "app/ui/DialogExec.h"
+#include "app/ui/DialogRunner.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/QtWindowSystem.h"
 #include "app/ui/UserMessages.h"
 #include "db/RecordList.h"
+#include "support/DialogControls.h"
 #include "support/ScriptedWindowSystem.h"
 #include "views/TableFill.h"
 #include "views/ui/AddChangeDialog.h"
@@ -78,11 +79,6 @@ void Report(const char* name, std::vector<double> times) {
     std::fflush(stdout);
 }
 
-template <typename Widget>
-Widget* Child(QWidget& parent, int id) {
-    return parent.findChild<Widget*>(QString::number(id));
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -115,16 +111,16 @@ int main(int argc, char** argv) {
 
     // Add: the dialog stays open and each press of Add stores one more record.
     times.clear();
-    RecordDialogRunnerSet([&](AddChangeDialog& d) {
+    DialogScriptSet<AddChangeDialog>([&](AddChangeDialog& d) {
         d.show();
         Idle();
         for (int i = 0; i < reps; ++i) {
-            Child<QLineEdit>(d, 701)->setText(QStringLiteral("Television %1").arg(i));
-            times.push_back(Seconds([&] { Child<QPushButton>(d, 729)->click(); }));
+            ControlOf<QLineEdit>(&d, 701)->setText(QStringLiteral("Television %1").arg(i));
+            times.push_back(Seconds([&] { ControlOf<QPushButton>(&d, 729)->click(); }));
         }
     });
     CommandDispatch(kCmdAdd);
-    RecordDialogRunnerSet(nullptr);
+    DialogExecRunnerSet(nullptr);
     Idle();
     Report("Add (press)", times);
 
@@ -138,8 +134,8 @@ int main(int argc, char** argv) {
     Report("Delete (middle row)", times);
 
     DialogExecRunnerSet([](QDialog& d) {
-        if (QPushButton* accept = Child<QPushButton>(d, 1434)) accept->click();
-        if (QLineEdit* text = Child<QLineEdit>(d, 201)) {
+        if (QPushButton* accept = ControlOf<QPushButton>(&d, 1434)) accept->click();
+        if (QLineEdit* text = ControlOf<QLineEdit>(&d, 201)) {
             text->setText(QStringLiteral("no record holds this"));
             d.accept();
         }
