@@ -96,7 +96,7 @@ class InsuranceReportWriterTest : public QObject {
         std::strcpy(s.GroupNames[1], "Garage");
         QVERIFY(Picture(600, 400, false).save(QString::fromStdString(media + "/cam.jpg"), "JPEG"));
         QVERIFY(Picture(200, 300, true).save(QString::fromStdString(media + "/lamp.png"), "PNG"));
-        WriteFile(media + "/vase.jpg", std::string("\xFF\xD8\xFF\xE0 not really a JPEG", 24));
+        WriteFile(media + "/vase.jpg", std::string("\xFF\xD8\xFF\xE0 not really a JPEG"));
         Add({{0, "Camera"},
              {1, "SN-4411"},
              {2, "450.00"},
