@@ -5,9 +5,9 @@
 #include "BenchQtMain.h"
 
 #include "app/AppState.h"
-#include "app/CommandHandlers.h"
 #include "app/ui/QtWindowSystem.h"
 #include "db/DatabaseFile.h"
+#include "print/PrintCommands.h"
 #include "print/PrintDevice.h"
 #include "settings/Settings.h"
 #include "support/Pty.h"

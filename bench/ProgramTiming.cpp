@@ -8,17 +8,20 @@
 #include "BenchData.h"
 
 #include "app/AppState.h"
-#include "app/CommandDispatch.h"
-#include "app/CommandIds.h"
+#include "app/ui/CommandDispatch.h"
 #include "app/ui/DialogRunner.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/QtWindowSystem.h"
+#include "app/ui/ShellCommandTable.h"
 #include "app/ui/UserMessages.h"
 #include "db/RecordList.h"
+#include "print/ui/PrintCommandTable.h"
+#include "settings/ui/SettingsCommandTable.h"
 #include "support/DialogControls.h"
 #include "support/ScriptedWindowSystem.h"
 #include "views/TableFill.h"
 #include "views/ui/AddChangeDialog.h"
+#include "views/ui/ViewsCommandTable.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -6,7 +6,7 @@
 #include "BenchQtMain.h"
 
 #include "app/AppState.h"
-#include "app/CommandHandlers.h"
+#include "app/ui/DialogOwner.h"
 #include "db/DatabaseFile.h"
 #include "db/RecordList.h"
 #include "settings/Settings.h"
@@ -76,7 +76,7 @@ void BM_AddPress(benchmark::State& state) {
         }
         if (ListCount(App().anchor) != state.range(0) + n) state.SkipWithError("count");
     });
-    RecordAddCommand();
+    RecordAddCommand(DialogOwner());
     DialogExecRunnerSet(nullptr);
 }
 
@@ -92,7 +92,7 @@ void BM_ChangePress(benchmark::State& state) {
             Press(d, 1229);
         }
     });
-    RecordChangeCommand();
+    RecordChangeCommand(DialogOwner());
     DialogExecRunnerSet(nullptr);
 }
 
@@ -104,7 +104,7 @@ void BM_ChangeOpen(benchmark::State& state) {
         d.show();
         QApplication::processEvents();
     });
-    for (auto _ : state) RecordChangeCommand();
+    for (auto _ : state) RecordChangeCommand(DialogOwner());
     DialogExecRunnerSet(nullptr);
 }
 

@@ -60,7 +60,7 @@ void BM_OpenAndShow(benchmark::State& state) {
     ScriptedWindowSystem ws;
     for (auto _ : state) {
         ws.FileNext(path);
-        FileOpen();
+        FileOpenCommand();
         TableFill(App().anchor); // what the posted refill does
         table->repaint();
         QApplication::processEvents();

@@ -5,19 +5,22 @@
 #include "BenchQtMain.h"
 
 #include "app/AppState.h"
-#include "app/CommandHandlers.h"
+#include "app/ui/DialogOwner.h"
 #include "app/ui/DialogRunner.h"
 #include "db/DatabaseFile.h"
 #include "db/RecordList.h"
 #include "settings/Settings.h"
 #include "support/ScriptedWindowSystem.h"
 #include "views/RecordDelete.h"
+#include "views/Search.h"
 #include "views/SearchState.h"
 #include "views/Selection.h"
 #include "views/TableFill.h"
 #include "views/TableRows.h"
 #include "views/Totals.h"
+#include "views/ui/FindDialog.h"
 #include "views/ui/RecordTable.h"
+#include "views/ui/TotalsDialog.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -85,7 +88,7 @@ void BM_FindToTheEnd(benchmark::State& state) {
     });
     for (auto _ : state) {
         shown.Highlight(0);
-        FindCommand();
+        FindCommand(DialogOwner());
         QApplication::processEvents();
         if (SelectedRow() != shown.Rows() - 1) state.SkipWithError("not found");
     }
@@ -110,7 +113,7 @@ void BM_ValueOfAssets(benchmark::State& state) {
         return int(QDialog::Accepted);
     });
     for (auto _ : state) {
-        ValueOfAssetsCommand();
+        ValueOfAssetsCommand(DialogOwner());
         if (!count) state.SkipWithError("no dialog");
     }
 }

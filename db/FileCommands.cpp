@@ -74,11 +74,11 @@ bool UnsavedChangesResolve() {
     if (!App().modified) return true;
     const Answer a =
         WS().Question(kStrProductName, kUnsavedChangesText, QuestionButtons::EnterCancel);
-    if (a == Answer::Enter) return FileSave();
+    if (a == Answer::Enter) return FileSaveCommand();
     return true;
 }
 
-void FileNew() {
+void FileNewCommand() {
     if (!UnsavedChangesResolve()) return;
     CurrentFileNameSet("");
     DatabaseSettingsPath().clear();
@@ -98,7 +98,7 @@ std::optional<std::string> OpenFileAsk(const std::string& title, const std::stri
     return WS().FileDialog(request);
 }
 
-void FileOpen() {
+void FileOpenCommand() {
     if (!UnsavedChangesResolve()) return;
     const std::optional<std::string> chosen = OpenFileAsk(kStrOpen, kStrDatabasePattern);
     if (!chosen) return;
@@ -123,8 +123,8 @@ void FileOpen() {
     TitleUpdate();
 }
 
-bool FileSave() {
-    if (App().currentFileName.empty() || App().importedUnsaved) return FileSaveAs();
+bool FileSaveCommand() {
+    if (App().currentFileName.empty() || App().importedUnsaved) return FileSaveAsCommand();
     return SaveCurrent();
 }
 
@@ -141,7 +141,7 @@ bool GetFileName() {
     return true;
 }
 
-bool FileSaveAs() {
+bool FileSaveAsCommand() {
     const std::string before = App().currentFileName;
     const std::string lastBefore = CurrentSettings().LastDatabase;
     // Whatever stops the Save As leaves the name (and title) as they were before it began,

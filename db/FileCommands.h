@@ -5,13 +5,13 @@
 #include <string>
 
 // Asks about unsaved changes first; a save that was asked for and did not happen stops it.
-void FileNew();
-void FileOpen();
+void FileNewCommand();
+void FileOpenCommand();
 // True when the database was written (also through Save As). An untitled database, or one
 // just imported and not yet saved, goes through Save As.
-bool FileSave();
+bool FileSaveCommand();
 // Asks for a name and writes there; on any stop the current file name is what it was.
-bool FileSaveAs();
+bool FileSaveAsCommand();
 // The standard Open file dialog of Open, Import and Export: `title` on its frame and on its
 // OK button, `pattern` in its name field. The chosen path, or nothing when cancelled.
 std::optional<std::string> OpenFileAsk(const std::string& title, const std::string& pattern);

@@ -1,7 +1,6 @@
 #include "print/PrintCommands.h"
 
 #include "app/AppState.h"
-#include "app/CommandHandlers.h"
 #include "app/WindowSystem.h"
 #include "db/RecordList.h"
 #include "print/PrintDevice.h"

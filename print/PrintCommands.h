@@ -1,6 +1,6 @@
 // The four print jobs: all records of the viewed group or the selected record, to the
-// printer port of the settings or to the clipboard. The command handlers (Print menu, tool
-// bar 210 and 211) are declared in app/CommandHandlers.h and call these.
+// printer port of the settings or to the clipboard, and the Print menu's commands that run
+// them.
 #pragma once
 
 // Opens the device of PrinterPort into `device`; on failure tells the user and returns false.
@@ -11,3 +11,9 @@ void PrintAll();
 void PrintRecord();
 void CopyAllToClipboard();
 void CopyRecordToClipboard();
+
+// The Print menu's four commands (tool bar 210 and 211 send the Individual Record ones).
+void PrintAllCommand();
+void PrintAllToClipboardCommand();
+void PrintRecordCommand();
+void PrintRecordToClipboardCommand();

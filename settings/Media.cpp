@@ -1,6 +1,5 @@
 #include "settings/Media.h"
 
-#include "app/CommandHandlers.h"
 #include "app/WindowSystem.h"
 #include "db/InventoryRecord.h"
 #include "db/RecordList.h"

@@ -1,7 +1,6 @@
 #include "views/RecordDelete.h"
 
 #include "app/AppState.h"
-#include "app/CommandHandlers.h"
 #include "app/Strings.h"
 #include "app/WindowSystem.h"
 #include "db/RecordList.h"

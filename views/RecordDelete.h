@@ -7,3 +7,6 @@ constexpr const char* kDeleteQuestion = "Are you sure you wish to delete the hig
 // modified flag and refills the table with the row that moved up, or the new last row,
 // highlighted. Does nothing while the table shows no row.
 void RecordDelete();
+
+// Update > Delete a record: RecordDelete.
+void RecordDeleteCommand();

@@ -1,7 +1,6 @@
 #include "views/Search.h"
 
 #include "app/AppState.h"
-#include "app/CommandHandlers.h"
 #include "app/WindowSystem.h"
 #include "db/RecordList.h"
 #include "views/SearchState.h"

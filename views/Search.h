@@ -37,3 +37,9 @@ std::string SearchNotBeyondText(const std::string& text);    // the Find dialog
 // The Find dialog's Ok: stores the string and the case flag, then searches forwards from the
 // record after the highlighted one.
 void FindDialogAccept(const std::string& text, bool caseSensitive);
+
+// Search > Find Prev, Find Next, Find First and Find Last with the stored search string.
+void FindPrevCommand();
+void FindNextCommand();
+void FindFirstCommand();
+void FindLastCommand();

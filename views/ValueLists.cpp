@@ -1,7 +1,6 @@
 #include "views/ValueLists.h"
 
 #include "app/AppState.h"
-#include "app/CommandHandlers.h"
 #include "db/RecordList.h"
 
 #include <cstring>

@@ -35,3 +35,7 @@ std::vector<std::string> ValueListTexts(const ValueList& list);
 void ValueListsCollect(const InventoryRecord* r);
 // Empties all four lists; for tests.
 void ValueListsReset();
+
+// Part of every table refill: collects the Warranty, Manufacturer, Ins Policy # and
+// Ins Company of every record into the lists.
+void ValueListsRefill();

@@ -98,7 +98,7 @@ bool HelpAvailable() {
     return Help().available;
 }
 
-void HelpIndex() {
+void HelpIndexCommand() {
     HelpState& h = Help();
     if (!h.available) return;
     HelpViewer* viewer = ViewerFor();
@@ -109,11 +109,11 @@ void HelpIndex() {
     viewer->ShowIndex();
 }
 
-void HelpGeneral() {
+void HelpGeneralCommand() {
     PanelRequest(kHelpPanelMainWindow, "Can't display general help panel");
 }
 
-void HelpUsing() {
+void HelpUsingCommand() {
     PanelRequest(kHelpPanelUsingHelp, "Can't display help for help panel");
 }
 
@@ -125,7 +125,7 @@ void HelpMenuItemShow(int menuItemId) {
     if (int panel = HelpMenuItemPanel(menuItemId))
         HelpPanelShowNow(panel);
     else
-        HelpGeneral();
+        HelpGeneralCommand();
 }
 
 void HelpKeys() {

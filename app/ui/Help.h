@@ -13,11 +13,11 @@ void InitHelp(QWidget* mainWindow);
 // True once InitHelp has found the library.
 bool HelpAvailable();
 // Help > Help index, and the tool-bar Help button.
-void HelpIndex();
+void HelpIndexCommand();
 // Help > General help: the main window's panel.
-void HelpGeneral();
+void HelpGeneralCommand();
 // Help > Using help.
-void HelpUsing();
+void HelpUsingCommand();
 // Shows one panel by number.
 void HelpPanelShowNow(int panel);
 // Shows the panel the help table names for a main-window menu item (F1 on a highlighted

@@ -125,10 +125,10 @@ QDialog* SupportInfoCreate(QWidget* owner) {
     return dialog;
 }
 
-void ProductInfo(QWidget* owner) {
+void ProductInfoCommand(QWidget* owner) {
     DialogRun(ProductInfoCreate(owner));
 }
 
-void SupportInfo(QWidget* owner) {
+void SupportInfoCommand(QWidget* owner) {
     DialogRun(SupportInfoCreate(owner));
 }

@@ -5,9 +5,9 @@ class QDialog;
 class QWidget;
 
 // "TAV/2 - Product Information" (dialog 1000): modal, owned by `owner`.
-void ProductInfo(QWidget* owner);
+void ProductInfoCommand(QWidget* owner);
 // "TAV/2 - Telephone Support" (dialog 600): modal, owned by `owner`.
-void SupportInfo(QWidget* owner);
+void SupportInfoCommand(QWidget* owner);
 
 // The two dialogs, built but not shown; the caller owns them.
 QDialog* ProductInfoCreate(QWidget* owner);

@@ -1,21 +1,18 @@
 #include "app/ui/MainWindow.h"
 
 #include "app/AppState.h"
-#include "app/CommandHandlers.h"
-#include "app/CommandIds.h"
-#include "app/MenuLayout.h"
 #include "app/Startup.h"
 #include "app/WindowFit.h"
 #include "app/ui/Artwork.h"
+#include "app/ui/DialogOwner.h"
 #include "app/ui/Help.h"
-#include "app/ui/InfoDialogs.h"
 #include "app/ui/ToolBar.h"
 #include "app/ui/UserMessages.h"
-#include "db/FileCommands.h"
-#include "print/ui/InsuranceReportCommand.h"
 #include "settings/Settings.h"
 #include "views/TableFill.h"
+#include "views/ValueLists.h"
 #include "views/ui/RecordTable.h"
+#include "views/ui/ViewsCommandTable.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -26,7 +23,6 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScreen>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -61,117 +57,6 @@ QAction* FindAction(const QList<QAction*>& actions, int id) {
 }
 
 } // namespace
-
-void CommandRun(Command command) {
-    QWidget* owner = DialogOwner();
-    switch (command) {
-    case Command::New:
-        FileNew();
-        break;
-    case Command::Open:
-        FileOpen();
-        break;
-    case Command::Save:
-        FileSave();
-        break;
-    case Command::SaveAs:
-        FileSaveAs();
-        break;
-    case Command::ImportColumns:
-        ImportColumnsCommand();
-        break;
-    case Command::ImportComma:
-        ImportCommaCommand();
-        break;
-    case Command::ExportColumns:
-        ExportColumnsCommand();
-        break;
-    case Command::ExportComma:
-        ExportCommaCommand();
-        break;
-    case Command::Add:
-        RecordAddCommand();
-        break;
-    case Command::Delete:
-        RecordDeleteCommand();
-        break;
-    case Command::Change:
-        RecordChangeCommand();
-        break;
-    case Command::Find:
-        FindCommand();
-        break;
-    case Command::FindPrev:
-        FindPrevCommand();
-        break;
-    case Command::FindNext:
-        FindNextCommand();
-        break;
-    case Command::FindFirst:
-        FindFirstCommand();
-        break;
-    case Command::FindLast:
-        FindLastCommand();
-        break;
-    case Command::PrintAll:
-        PrintAllCommand();
-        break;
-    case Command::PrintAllClipboard:
-        PrintAllToClipboardCommand();
-        break;
-    case Command::PrintRecord:
-        PrintRecordCommand();
-        break;
-    case Command::PrintRecordClipboard:
-        PrintRecordToClipboardCommand();
-        break;
-    case Command::InsuranceReport:
-        InsuranceReportCommand();
-        break;
-    case Command::PhotoView:
-        PhotoViewCommand();
-        break;
-    case Command::DisplaySetup:
-        DisplaySetupCommand();
-        break;
-    case Command::PrintingSetup:
-        PrintingSetupCommand();
-        break;
-    case Command::SortOrderSetup:
-        SortOrderSetupCommand();
-        break;
-    case Command::PhotoViewingSetup:
-        PhotoViewingSetupCommand();
-        break;
-    case Command::ValueOfAssets:
-        ValueOfAssetsCommand();
-        break;
-    case Command::HelpIndex:
-        HelpIndex();
-        break;
-    case Command::HelpGeneral:
-        HelpGeneral();
-        break;
-    case Command::HelpUsing:
-        HelpUsing();
-        break;
-    case Command::SupportInfo:
-        SupportInfo(owner);
-        break;
-    case Command::ProductInfo:
-        ProductInfo(owner);
-        break;
-    case Command::Quit:
-        // Posted, like the window's own Close: the close runs after this command.
-        if (MainWindow* w = TheMainWindow()) QTimer::singleShot(0, w, [w] { w->close(); });
-        break;
-    }
-}
-
-QWidget* DialogOwner() {
-    MainWindow* w = TheMainWindow();
-    return w ? static_cast<QWidget*>(w->Client()) : nullptr;
-}
 
 ClientWindow::ClientWindow(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Client"));
@@ -212,7 +97,7 @@ void ClientWindow::mouseDoubleClickEvent(QMouseEvent* e) {
         e->ignore();
         return;
     }
-    CommandRunDirect(Command::Change);
+    CommandRunDirect(kCmdChange);
 }
 
 MainWindow::MainWindow() {
@@ -231,12 +116,14 @@ MainWindow::MainWindow() {
     setCentralWidget(central);
 
     TheMainWindow() = this;
-    CommandHandlerInstall([](Command c) { CommandRun(c); });
+    DialogOwnerSet(client_);
+    CommandHandlerInstall(CommandRun);
 }
 
 MainWindow::~MainWindow() {
     if (TheMainWindow() == this) {
         CommandHandlerInstall(nullptr);
+        DialogOwnerSet(nullptr);
         TheMainWindow() = nullptr;
     }
 }
@@ -363,7 +250,7 @@ void MainWindow::closeEvent(QCloseEvent* e) {
 
 void MainWindow::keyPressEvent(QKeyEvent* e) {
     if (e->key() == Qt::Key_F1 && e->modifiers() == Qt::NoModifier) {
-        HelpGeneral();
+        HelpGeneralCommand();
         return;
     }
     QMainWindow::keyPressEvent(e);

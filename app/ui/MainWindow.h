@@ -2,7 +2,7 @@
 // It dispatches every command number of both bars and keeps the menus' greying current.
 #pragma once
 
-#include "app/CommandDispatch.h"
+#include "app/ui/CommandDispatch.h"
 #include "settings/Settings.h"
 
 #include <QMainWindow>
@@ -74,9 +74,3 @@ class MainWindow : public QMainWindow {
     ToolBar* toolBar_ = nullptr;
     ClientWindow* client_ = nullptr;
 };
-
-// Runs one command's handler; the dispatcher has already applied the needs-records rule.
-void CommandRun(Command command);
-
-// The owner of the program's dialogs: the main window's client area (null before it exists).
-QWidget* DialogOwner();

@@ -1,7 +1,7 @@
 #include "app/ui/ToolBar.h"
 
-#include "app/CommandIds.h"
 #include "app/ui/Artwork.h"
+#include "app/ui/CommandDispatch.h"
 
 #include <QToolButton>
 
@@ -14,22 +14,9 @@ constexpr int kButtonSize = kPictureSize + 8; // picture plus the raised edge ar
 constexpr int kBarMargin = 2;
 constexpr int kButtonSpacing = 2;
 
-// Tooltips, in button order from 201.
-constexpr const char* kToolTips[kToolBarCount] = {
-    "Open",
-    "Save",
-    "Add a record",
-    "Delete a record",
-    "Change a record",
-    "Find",
-    "Find Prev",
-    "Find Next",
-    "View the selected record's photo",
-    "Print the selected record",
-    "Copy the selected record to the clipboard",
-    "Value of assets",
-    "Help index",
-};
+// Button 201 shows picture 1101, each next button the next picture.
+constexpr int kToolBarFirst = 201;
+constexpr int kToolBarPictureFirst = 1101;
 
 } // namespace
 
@@ -122,17 +109,17 @@ int FlowLayout::Arrange(const QRect& rect, bool apply) const {
 ToolBar::ToolBar(QWidget* parent, std::function<void(int)> command) : QWidget(parent) {
     setObjectName(QStringLiteral("ToolBar"));
     auto* layout = new FlowLayout(this, kBarMargin, kButtonSpacing);
-    for (int i = 0; i < kToolBarCount; ++i) {
-        const int id = kToolBarFirst + i;
+    for (const CommandSpec* spec : ToolBarButtons()) {
+        const int id = spec->tool;
         auto* button = new QToolButton(this);
         button->setObjectName(QStringLiteral("ToolBarButton%1").arg(id));
         button->setProperty("commandId", id);
-        button->setIcon(QIcon(ArtworkToolBarPicture(kToolBarPictureFirst + i)));
+        button->setIcon(QIcon(ArtworkToolBarPicture(kToolBarPictureFirst + id - kToolBarFirst)));
         button->setIconSize(QSize(kPictureSize, kPictureSize));
         button->setFixedSize(kButtonSize, kButtonSize);
         button->setAutoRaise(false);
         button->setFocusPolicy(Qt::NoFocus);
-        button->setToolTip(QString::fromLatin1(kToolTips[i]));
+        button->setToolTip(QString::fromLatin1(spec->tip));
         connect(button, &QToolButton::clicked, this, [command, id] { command(id); });
         layout->addWidget(button);
     }

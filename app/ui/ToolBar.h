@@ -1,4 +1,5 @@
-// The tool bar: 13 picture buttons in a row directly under the menu bar. When the window is
+// The tool bar: a row of picture buttons directly under the menu bar, one for each row of
+// the command table that has a button (13 of them). When the window is
 // too narrow for one row, the buttons wrap into more rows and the bar grows taller.
 #pragma once
 
@@ -33,6 +34,6 @@ class FlowLayout : public QLayout {
 
 class ToolBar : public QWidget {
   public:
-    // `command` gets the button's id (201..213) when a button is pressed.
+    // `command` gets the button's number (201..213) when a button is pressed.
     ToolBar(QWidget* parent, std::function<void(int)> command);
 };

@@ -1,12 +1,10 @@
 #include "exchange/ui/LayoutDialog.h"
 
-#include "app/CommandHandlers.h"
 #include "app/ui/DialogKit.h"
 #include "app/ui/DialogRunner.h"
 #include "app/ui/DialogSysMenuTrim.h"
 #include "app/ui/DialogTitleFit.h"
 #include "app/ui/Help.h"
-#include "app/ui/MainWindow.h"
 #include "exchange/Export.h"
 #include "exchange/FieldLayout.h"
 #include "exchange/Import.h"
@@ -265,19 +263,19 @@ LayoutDialog* LayoutDialogCreate(LayoutDialogKind kind, QWidget* owner) {
     return new LayoutDialog(kind, owner);
 }
 
-void LayoutDialogRun(LayoutDialogKind kind) {
-    DialogRun(LayoutDialogCreate(kind, DialogOwner()));
+void LayoutDialogRun(LayoutDialogKind kind, QWidget* owner) {
+    DialogRun(LayoutDialogCreate(kind, owner));
 }
 
-void ImportColumnsCommand() {
-    LayoutDialogRun(LayoutDialogKind::ImportColumns);
+void ImportColumnsCommand(QWidget* owner) {
+    LayoutDialogRun(LayoutDialogKind::ImportColumns, owner);
 }
-void ImportCommaCommand() {
-    LayoutDialogRun(LayoutDialogKind::ImportComma);
+void ImportCommaCommand(QWidget* owner) {
+    LayoutDialogRun(LayoutDialogKind::ImportComma, owner);
 }
-void ExportColumnsCommand() {
-    LayoutDialogRun(LayoutDialogKind::ExportColumns);
+void ExportColumnsCommand(QWidget* owner) {
+    LayoutDialogRun(LayoutDialogKind::ExportColumns, owner);
 }
-void ExportCommaCommand() {
-    LayoutDialogRun(LayoutDialogKind::ExportComma);
+void ExportCommaCommand(QWidget* owner) {
+    LayoutDialogRun(LayoutDialogKind::ExportComma, owner);
 }

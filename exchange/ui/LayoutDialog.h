@@ -54,5 +54,11 @@ class LayoutDialog : public QDialog {
 
 // Builds one of the dialogs, every spin field at 0; the caller owns it.
 LayoutDialog* LayoutDialogCreate(LayoutDialogKind kind, QWidget* owner);
-// Shows it modally, owned by the main window.
-void LayoutDialogRun(LayoutDialogKind kind);
+// Shows it modally, owned by `owner`.
+void LayoutDialogRun(LayoutDialogKind kind, QWidget* owner);
+
+// File > Import and File > Export: each shows its dialog modally, owned by `owner`.
+void ImportColumnsCommand(QWidget* owner);
+void ImportCommaCommand(QWidget* owner);
+void ExportColumnsCommand(QWidget* owner);
+void ExportCommaCommand(QWidget* owner);

@@ -2,7 +2,6 @@
 
 #include "app/AppState.h"
 #include "app/WindowSystem.h"
-#include "app/ui/MainWindow.h"
 #include "db/FileReplace.h"
 #include "db/RecordList.h"
 #include "print/InsuranceReport.h"
@@ -26,7 +25,7 @@ void ReportProgressHookSet(std::function<void(QProgressDialog& dialog, int done)
     Hook() = std::move(hook);
 }
 
-bool InsuranceReportSave(const std::string& path) {
+bool InsuranceReportSave(const std::string& path, QWidget* owner) {
     const Settings& s = CurrentSettings();
     const InventoryRecord* first = ListFirst(App().anchor);
     ReportJob job;
@@ -39,7 +38,7 @@ bool InsuranceReportSave(const std::string& path) {
     // Shown only when the report takes longer than about a second.
     QProgressDialog progress(QStringLiteral("Writing the insurance report…"),
                              QStringLiteral("Cancel"), 0, static_cast<int>(job.records.size()),
-                             DialogOwner());
+                             owner);
     progress.setWindowTitle(QStringLiteral("Insurance Report"));
     progress.setWindowModality(Qt::ApplicationModal);
     progress.setMinimumDuration(1000);
@@ -70,7 +69,7 @@ bool InsuranceReportSave(const std::string& path) {
     return true;
 }
 
-void InsuranceReportCommand() {
+void InsuranceReportCommand(QWidget* owner) {
     const std::optional<std::string> path = ReportFileAsk(App().currentFileName);
-    if (path) InsuranceReportSave(*path);
+    if (path) InsuranceReportSave(*path, owner);
 }

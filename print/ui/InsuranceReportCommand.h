@@ -6,13 +6,15 @@
 #include <string>
 
 class QProgressDialog;
+class QWidget;
 
-// Asks for the file and writes the report; failures are told by name.
-void InsuranceReportCommand();
+// Asks for the file and writes the report; failures are told by name. The progress window
+// belongs to `owner`.
+void InsuranceReportCommand(QWidget* owner);
 
 // Writes the report of the current database to `path` without asking; false when it was
 // cancelled or failed (a failure is told by name). Nothing half-written is ever left.
-bool InsuranceReportSave(const std::string& path);
+bool InsuranceReportSave(const std::string& path, QWidget* owner);
 
 // Test seam: called with the progress window after every step of the report, so that a
 // test can press its Cancel. Null, the default, does nothing.

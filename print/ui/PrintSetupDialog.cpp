@@ -1,9 +1,7 @@
 #include "print/ui/PrintSetupDialog.h"
 
-#include "app/CommandHandlers.h"
 #include "app/ui/DialogKit.h"
 #include "app/ui/DialogRunner.h"
-#include "app/ui/MainWindow.h"
 #include "db/InventoryRecord.h"
 #include "print/PrintSetup.h"
 
@@ -181,6 +179,6 @@ QDialog* PrintSetupDialogCreate(QWidget* owner) {
     return dialog;
 }
 
-void PrintingSetupCommand() {
-    DialogRun(PrintSetupDialogCreate(DialogOwner()));
+void PrintingSetupCommand(QWidget* owner) {
+    DialogRun(PrintSetupDialogCreate(owner));
 }

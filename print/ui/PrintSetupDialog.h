@@ -8,3 +8,6 @@ class QWidget;
 // Re-reads "tav.cnf" and builds the dialog with its settings shown; not shown. Accept stores
 // the layout and writes both settings files.
 QDialog* PrintSetupDialogCreate(QWidget* owner);
+
+// Setup > Printing: runs the dialog, owned by `owner`.
+void PrintingSetupCommand(QWidget* owner);

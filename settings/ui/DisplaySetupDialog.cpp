@@ -1,9 +1,7 @@
 #include "settings/ui/DisplaySetupDialog.h"
 
-#include "app/CommandHandlers.h"
 #include "app/ui/DialogKit.h"
 #include "app/ui/DialogRunner.h"
-#include "app/ui/MainWindow.h"
 #include "db/Cp437.h"
 #include "settings/DisplaySetup.h"
 
@@ -139,6 +137,6 @@ QDialog* DisplaySetupDialogCreate(QWidget* owner) {
     return dialog;
 }
 
-void DisplaySetupCommand() {
-    DialogRun(DisplaySetupDialogCreate(DialogOwner()));
+void DisplaySetupCommand(QWidget* owner) {
+    DialogRun(DisplaySetupDialogCreate(owner));
 }

@@ -9,3 +9,6 @@ class QWidget;
 // shown; not shown. Accept checks the column positions, stores everything, writes both
 // settings files and refills the table; a clash keeps the dialog open.
 QDialog* DisplaySetupDialogCreate(QWidget* owner);
+
+// Setup > Display: runs the dialog, owned by `owner`.
+void DisplaySetupCommand(QWidget* owner);

@@ -1,11 +1,9 @@
 #include "settings/ui/MultimediaSetupDialog.h"
 
-#include "app/CommandHandlers.h"
 #include "app/WindowSystem.h"
 #include "app/ui/DialogKit.h"
 #include "app/ui/DialogRunner.h"
 #include "app/ui/DialogSysMenuTrim.h"
-#include "app/ui/MainWindow.h"
 #include "settings/Media.h"
 #include "settings/MediaSetup.h"
 #include "views/ui/DialogInput.h"
@@ -174,6 +172,6 @@ QDialog* MultimediaSetupDialogCreate(QWidget* owner) {
     return dialog;
 }
 
-void PhotoViewingSetupCommand() {
-    DialogRun(MultimediaSetupDialogCreate(DialogOwner()));
+void PhotoViewingSetupCommand(QWidget* owner) {
+    DialogRun(MultimediaSetupDialogCreate(owner));
 }

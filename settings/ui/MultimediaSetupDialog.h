@@ -8,3 +8,6 @@ class QWidget;
 // (2217) stores the fields and writes both settings files; Cancel (2218) and Escape change
 // nothing; the Find buttons change only their field.
 QDialog* MultimediaSetupDialogCreate(QWidget* owner);
+
+// Setup > Photo Viewing: runs the dialog, owned by `owner`.
+void PhotoViewingSetupCommand(QWidget* owner);

@@ -1,9 +1,7 @@
 #include "settings/ui/SortOrderSetupDialog.h"
 
-#include "app/CommandHandlers.h"
 #include "app/ui/DialogKit.h"
 #include "app/ui/DialogRunner.h"
-#include "app/ui/MainWindow.h"
 #include "settings/SortOrderSetup.h"
 
 #include <QDialog>
@@ -64,6 +62,6 @@ QDialog* SortOrderSetupDialogCreate(QWidget* owner) {
     return dialog;
 }
 
-void SortOrderSetupCommand() {
-    DialogRun(SortOrderSetupDialogCreate(DialogOwner()));
+void SortOrderSetupCommand(QWidget* owner) {
+    DialogRun(SortOrderSetupDialogCreate(owner));
 }

@@ -7,3 +7,6 @@ class QWidget;
 // Re-reads "tav.cnf" and builds the dialog with its keys checked; not shown. Accept stores
 // the keys, writes both settings files, re-sorts the records and refills the table.
 QDialog* SortOrderSetupDialogCreate(QWidget* owner);
+
+// Setup > Sort Order: runs the dialog, owned by `owner`.
+void SortOrderSetupCommand(QWidget* owner);

@@ -1,67 +1,83 @@
-#include "app/CommandDispatch.h"
+// The command table and what is built from it: every number of both bars runs its one
+// command, the needs-records rule, the greying, the menu bar's layout and the tool bar.
+#include "app/ui/CommandDispatch.h"
 
 #include "app/AppState.h"
+#include "app/ui/ShellCommandTable.h"
 #include "db/TestRecords.h"
+#include "exchange/ui/ExchangeCommandTable.h"
+#include "print/InsuranceReport.h"
+#include "print/ui/PrintCommandTable.h"
+#include "settings/ui/SettingsCommandTable.h"
+#include "support/ScriptedWindowSystem.h"
+#include "views/FakeTableView.h"
+#include "views/Search.h"
 #include "views/SearchState.h"
+#include "views/TableFill.h"
+#include "views/ui/ViewsCommandTable.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace {
 
 struct Expected {
     int id;
-    Command command;
+    int command; // the id of the row that runs
     bool needsRecords;
 };
 
 // Every number the menu bar and the tool bar send, with its command.
 const std::vector<Expected> kCommands = {
-    {301, Command::New, false},
-    {201, Command::Open, false},
-    {302, Command::Open, false},
-    {202, Command::Save, true},
-    {303, Command::Save, true},
-    {304, Command::SaveAs, true},
-    {309, Command::ImportColumns, false},
-    {308, Command::ImportComma, false},
-    {311, Command::ExportColumns, true},
-    {310, Command::ExportComma, true},
-    {203, Command::Add, false},
-    {401, Command::Add, false},
-    {204, Command::Delete, true},
-    {402, Command::Delete, true},
-    {205, Command::Change, true},
-    {403, Command::Change, true},
-    {206, Command::Find, true},
-    {501, Command::Find, true},
-    {207, Command::FindPrev, true},
-    {502, Command::FindPrev, true},
-    {208, Command::FindNext, true},
-    {503, Command::FindNext, true},
-    {504, Command::FindFirst, true},
-    {505, Command::FindLast, true},
-    {701, Command::PrintAll, true},
-    {702, Command::PrintAllClipboard, true},
-    {210, Command::PrintRecord, true},
-    {703, Command::PrintRecord, true},
-    {211, Command::PrintRecordClipboard, true},
-    {704, Command::PrintRecordClipboard, true},
-    {790, Command::InsuranceReport, true},
-    {209, Command::PhotoView, true},
-    {801, Command::DisplaySetup, false},
-    {802, Command::PrintingSetup, false},
-    {803, Command::SortOrderSetup, false},
-    {805, Command::PhotoViewingSetup, false},
-    {212, Command::ValueOfAssets, false},
-    {213, Command::HelpIndex, false},
-    {1004, Command::HelpIndex, false},
-    {1002, Command::HelpGeneral, false},
-    {1001, Command::HelpUsing, false},
-    {1007, Command::SupportInfo, false},
-    {1006, Command::ProductInfo, false},
-    {307, Command::Quit, false},
+    {301, kCmdNew, false},
+    {201, kCmdOpen, false},
+    {302, kCmdOpen, false},
+    {202, kCmdSave, true},
+    {303, kCmdSave, true},
+    {304, kCmdSaveAs, true},
+    {309, kCmdImportColumns, false},
+    {308, kCmdImportComma, false},
+    {311, kCmdExportColumns, true},
+    {310, kCmdExportComma, true},
+    {203, kCmdAdd, false},
+    {401, kCmdAdd, false},
+    {204, kCmdDelete, true},
+    {402, kCmdDelete, true},
+    {205, kCmdChange, true},
+    {403, kCmdChange, true},
+    {206, kCmdFind, true},
+    {501, kCmdFind, true},
+    {207, kCmdFindPrev, true},
+    {502, kCmdFindPrev, true},
+    {208, kCmdFindNext, true},
+    {503, kCmdFindNext, true},
+    {504, kCmdFindFirst, true},
+    {505, kCmdFindLast, true},
+    {701, kCmdPrintAll, true},
+    {702, kCmdPrintAllClipboard, true},
+    {210, kCmdPrintRecord, true},
+    {703, kCmdPrintRecord, true},
+    {211, kCmdPrintRecordClipboard, true},
+    {704, kCmdPrintRecordClipboard, true},
+    {790, kCmdInsuranceReport, true},
+    {209, kToolPhoto, true},
+    {801, kCmdDisplaySetup, false},
+    {802, kCmdPrintingSetup, false},
+    {803, kCmdSortOrderSetup, false},
+    {805, kCmdPhotoViewingSetup, false},
+    {212, kToolValueOfAssets, false},
+    {213, kCmdHelpIndex, false},
+    {1004, kCmdHelpIndex, false},
+    {1002, kCmdHelpGeneral, false},
+    {1001, kCmdHelpUsing, false},
+    {1007, kCmdSupportInfo, false},
+    {1006, kCmdProductInfo, false},
+    {307, kCmdQuit, false},
 };
 
 class CommandDispatchTest : public ::testing::Test {
@@ -69,7 +85,7 @@ class CommandDispatchTest : public ::testing::Test {
     void SetUp() override {
         FreshState();
         SearchStateReset();
-        CommandHandlerInstall([this](Command c) { ran.push_back(c); });
+        CommandHandlerInstall([this](int c) { ran.push_back(c); });
     }
     void TearDown() override {
         CommandHandlerInstall(nullptr);
@@ -77,7 +93,7 @@ class CommandDispatchTest : public ::testing::Test {
         SearchStateReset();
     }
     void AddOneRecord() { App().anchor = ListInsert(App().anchor, MakeItem("Camera")); }
-    std::vector<Command> ran;
+    std::vector<int> ran;
 };
 
 TEST_F(CommandDispatchTest, EveryNumberRunsItsCommandOnceWhenThereAreRecords) {
@@ -99,7 +115,12 @@ TEST_F(CommandDispatchTest, RecordCommandsDoNothingOnAnEmptyList) {
 }
 
 TEST_F(CommandDispatchTest, TheTableHoldsExactlyTheseNumbers) {
-    EXPECT_EQ(CommandTable().size(), kCommands.size());
+    std::vector<int> numbers = CommandNumbers();
+    std::vector<int> expected;
+    for (const Expected& e : kCommands) expected.push_back(e.id);
+    std::sort(numbers.begin(), numbers.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(numbers, expected);
     for (const Expected& e : kCommands) {
         const auto entry = CommandLookup(e.id);
         ASSERT_TRUE(entry) << "command " << e.id;
@@ -161,6 +182,117 @@ TEST_F(CommandDispatchTest, GreyingFollowsRecordsAndSearchText) {
         for (int id : searchItems) EXPECT_EQ(MenuItemEnabled(id), hasSearch) << id;
         for (int id : alwaysOn) EXPECT_TRUE(MenuItemEnabled(id)) << id;
     }
+}
+
+// The rows come from several tables; together they must stay one consistent table.
+TEST_F(CommandDispatchTest, TheRowsOfAllTablesFitTogether) {
+    std::set<int> ids, tools;
+    std::map<int, std::set<int>> places; // submenu -> places taken
+    std::set<int> submenus;
+    for (const CommandSpec& c : CommandTable()) {
+        EXPECT_TRUE(ids.insert(c.id).second) << "two rows with id " << c.id;
+        if (c.tool != 0) {
+            EXPECT_TRUE(tools.insert(c.tool).second) << "two rows with button " << c.tool;
+            EXPECT_TRUE(c.tip && *c.tip) << "button " << c.tool << " without a tip";
+            EXPECT_TRUE(c.run) << "button " << c.tool << " runs nothing";
+        }
+        if (c.menu != kNotInMenu) {
+            EXPECT_TRUE(c.text && *c.text) << "item " << c.id << " without a text";
+            EXPECT_TRUE(places[c.menu].insert(c.place).second)
+                << "two items at place " << c.place << " of submenu " << c.menu;
+        } else {
+            EXPECT_NE(c.tool, 0) << "row " << c.id << " is neither an item nor a button";
+        }
+        if (!c.run) submenus.insert(c.id);
+    }
+    for (const CommandSpec& c : CommandTable()) {
+        if (c.menu == kMenuBar || c.menu == kNotInMenu) continue;
+        EXPECT_TRUE(submenus.count(c.menu)) << "item " << c.id << " in no submenu";
+    }
+    for (int id : submenus) EXPECT_FALSE(places[id].empty()) << "empty submenu " << id;
+    // Button numbers run on without a gap: button i shows picture 1101 + i.
+    int next = 201;
+    for (int tool : tools) EXPECT_EQ(tool, next++);
+}
+
+TEST_F(CommandDispatchTest, ToolBarButtonsInOrderWithTheirTips) {
+    const std::vector<std::pair<int, std::string>> expected = {
+        {201, "Open"},
+        {202, "Save"},
+        {203, "Add a record"},
+        {204, "Delete a record"},
+        {205, "Change a record"},
+        {206, "Find"},
+        {207, "Find Prev"},
+        {208, "Find Next"},
+        {209, "View the selected record's photo"},
+        {210, "Print the selected record"},
+        {211, "Copy the selected record to the clipboard"},
+        {212, "Value of assets"},
+        {213, "Help index"},
+    };
+    std::vector<std::pair<int, std::string>> got;
+    for (const CommandSpec* c : ToolBarButtons()) got.emplace_back(c->tool, c->tip);
+    EXPECT_EQ(got, expected);
+}
+
+// The real handlers behind the dispatch, on the core's record list and a fake table.
+class CommandRunTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        FreshState();
+        SearchStateReset();
+        StartupLoading() = false;
+        CommandHandlerInstall(CommandRun);
+    }
+    void TearDown() override {
+        CommandHandlerInstall(nullptr);
+        AppStateReset();
+        SearchStateReset();
+    }
+    void Load(const std::string& items) {
+        for (char c : items) {
+            const char item[2] = {c, 0};
+            App().anchor = ListInsert(App().anchor, MakeItem(item));
+        }
+    }
+    void Highlight(int row) {
+        App().currentRow = row;
+        TableFill(App().anchor);
+    }
+    ScriptedWindowSystem ws;
+    FakeTableView view;
+};
+
+TEST_F(CommandRunTest, DeletingTheOnlyRecordGreysDeleteAndChangeAndStopsTheDispatch) {
+    Load("A");
+    Highlight(0);
+    ws.AnswerNext(Answer::Yes);
+    CommandDispatch(kToolDelete);
+    ASSERT_EQ(ws.Of("question").size(), 1u);
+    EXPECT_EQ(App().anchor, nullptr);
+    EXPECT_EQ(view.selection, -1);
+    EXPECT_FALSE(MenuItemEnabled(kCmdDelete));
+    EXPECT_FALSE(MenuItemEnabled(kCmdChange));
+    // And the dispatcher then runs no Delete at all.
+    ws.events.clear();
+    CommandDispatch(kToolDelete);
+    CommandDispatch(kCmdDelete);
+    EXPECT_TRUE(ws.Of("question").empty());
+}
+
+TEST_F(CommandRunTest, TheRepeatedFindsWaitForASearchText) {
+    Load("ABC");
+    Highlight(0);
+    for (int id : {kCmdFindNext, kCmdFindPrev, kCmdFindFirst, kCmdFindLast})
+        EXPECT_FALSE(MenuItemEnabled(id)) << id;
+    EXPECT_TRUE(MenuItemEnabled(kCmdFind));
+    // Greyed in the menu, they still run from the tool bar: an empty string finds every row.
+    CommandDispatch(kToolFindNext);
+    EXPECT_EQ(view.selection, 1);
+    FindDialogAccept("x", false);
+    for (int id : {kCmdFindNext, kCmdFindPrev, kCmdFindFirst, kCmdFindLast})
+        EXPECT_TRUE(MenuItemEnabled(id)) << id;
 }
 
 } // namespace

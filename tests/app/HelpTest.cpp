@@ -1,8 +1,8 @@
 // Help requests end to end: starting help with and without a library, the Help commands,
 // their error messages, and the help window itself.
 #include "app/ui/Help.h"
-#include "app/CommandDispatch.h"
 #include "app/HelpLibrary.h"
+#include "app/ui/CommandDispatch.h"
 #include "app/ui/HelpViewer.h"
 #include "app/ui/MainWindow.h"
 #include "support/ScriptedWindowSystem.h"
@@ -67,9 +67,9 @@ class HelpTest : public QObject {
             QVERIFY(!HelpAvailable());
             QCOMPARE(ws->Messages(), (std::vector<std::string>{"Can't create help instance"}));
             QCOMPARE(ws->Of("warning").size(), std::size_t(1));
-            HelpIndex();
-            HelpGeneral();
-            HelpUsing();
+            HelpIndexCommand();
+            HelpGeneralCommand();
+            HelpUsingCommand();
             HelpKeys();
             HelpPanelShowNow(2420);
             HelpMenuItemShow(1004);
@@ -84,7 +84,7 @@ class HelpTest : public QObject {
         InitHelp(nullptr);
         QVERIFY(!HelpAvailable());
         QCOMPARE(ws->Messages(), (std::vector<std::string>{"Can't associate help instance"}));
-        HelpIndex();
+        HelpIndexCommand();
         QCOMPARE(ws->events.size(), std::size_t(1));
     }
 
@@ -119,8 +119,8 @@ class HelpTest : public QObject {
             int panel;
         };
         const Case cases[] = {
-            {"general", HelpGeneral, 2100},
-            {"using", HelpUsing, 2900},
+            {"general", HelpGeneralCommand, 2100},
+            {"using", HelpUsingCommand, 2900},
             {"keys", HelpKeys, 2930},
             {"panel", [] { HelpPanelShowNow(4163); }, 4163},
             {"help submenu", [] { HelpMenuItemShow(1000); }, 2910},
@@ -150,8 +150,8 @@ class HelpTest : public QObject {
             const char* message;
         };
         const Case cases[] = {
-            {HelpGeneral, "Can't display general help panel"},
-            {HelpUsing, "Can't display help for help panel"},
+            {HelpGeneralCommand, "Can't display general help panel"},
+            {HelpUsingCommand, "Can't display help for help panel"},
             {[] { HelpPanelShowNow(9999); }, "Can't display help panel"},
             {[] { HelpMenuItemShow(1004); }, "Can't display help panel"},
         };
@@ -166,14 +166,14 @@ class HelpTest : public QObject {
         HelpPanelShowNow(9999);
         QCOMPARE(Shown(), 2930);
         ws->events.clear();
-        HelpIndex();
+        HelpIndexCommand();
         QVERIFY(ws->Messages().empty());
         QCOMPARE(Shown(), HelpViewer::kIndexShown);
     }
 
     void requestFromAModalDialogGetsAWindowOfItsOwn() {
         Start(kLibrary);
-        HelpGeneral();
+        HelpGeneralCommand();
         HelpViewer* mainViewer = HelpViewerLast();
         QCOMPARE(mainViewer->parentWidget(), main.get());
         {
@@ -238,7 +238,7 @@ class HelpTest : public QObject {
             QVERIFY(HelpViewerLast()->grab().save(QString::fromLocal8Bit(dir) +
                                                   QStringLiteral("/help-%1.png").arg(panel)));
         }
-        HelpIndex();
+        HelpIndexCommand();
         QVERIFY(HelpViewerLast()->grab().save(QString::fromLocal8Bit(dir) +
                                               QStringLiteral("/help-index.png")));
     }

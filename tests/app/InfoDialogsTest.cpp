@@ -127,8 +127,8 @@ class InfoDialogsTest : public QObject {
             Ok(&d)->click();
             return d.result();
         });
-        ProductInfo(main.get());
-        SupportInfo(main.get());
+        ProductInfoCommand(main.get());
+        SupportInfoCommand(main.get());
         QCOMPARE(opened, (QStringList{QStringLiteral("TAV/2 - Product Information"),
                                       QStringLiteral("TAV/2 - Telephone Support")}));
         QCOMPARE(ws->events.size(), std::size_t(1));

@@ -2,17 +2,22 @@
 // client's double click, placement and closing.
 #include "app/ui/MainWindow.h"
 #include "app/AppState.h"
-#include "app/CommandDispatch.h"
 #include "app/Startup.h"
+#include "app/ui/CommandDispatch.h"
 #include "app/ui/Help.h"
 #include "app/ui/HelpViewer.h"
+#include "app/ui/ShellCommandTable.h"
 #include "app/ui/ToolBar.h"
 #include "app/ui/UserMessages.h"
 #include "db/TestRecords.h"
+#include "exchange/ui/ExchangeCommandTable.h"
+#include "print/ui/PrintCommandTable.h"
 #include "settings/Settings.h"
+#include "settings/ui/SettingsCommandTable.h"
 #include "support/ScriptedWindowSystem.h"
 #include "views/SearchState.h"
 #include "views/TableFill.h"
+#include "views/ui/ViewsCommandTable.h"
 
 #include <QAbstractItemView>
 #include <QDialog>
@@ -51,13 +56,13 @@ class MainWindowTest : public QObject {
 
     std::unique_ptr<ScriptedWindowSystem> ws;
     std::unique_ptr<MainWindow> window;
-    std::vector<Command> ran;
+    std::vector<int> ran;
     QTemporaryDir folder;
     QString previousFolder;
 
     void RecordCommands() {
         ran.clear();
-        CommandHandlerInstall([this](Command c) { ran.push_back(c); });
+        CommandHandlerInstall([this](int c) { ran.push_back(c); });
     }
     void AddRecord(const char* item) { App().anchor = ListInsert(App().anchor, MakeItem(item)); }
     void OpenMenu(int submenuId) {
@@ -163,8 +168,7 @@ class MainWindowTest : public QObject {
         window->MenuAction(304)->trigger();
         window->MenuAction(1006)->trigger();
         window->MenuAction(311)->trigger();
-        QCOMPARE(ran, (std::vector<Command>{Command::New, Command::SaveAs, Command::ProductInfo,
-                                            Command::ExportColumns}));
+        QCOMPARE(ran, (std::vector<int>{kCmdNew, kCmdSaveAs, kCmdProductInfo, kCmdExportColumns}));
     }
 
     void greyingFollowsRecordsAndSearchText() {
@@ -217,14 +221,13 @@ class MainWindowTest : public QObject {
         QCOMPARE(window->Tools()->findChildren<QToolButton*>().size(), 13);
         // With an empty database only Open, Add, Value of assets and Help run.
         for (int id = 201; id <= 213; ++id) QTest::mouseClick(Button(id), Qt::LeftButton);
-        QCOMPARE(ran, (std::vector<Command>{Command::Open, Command::Add, Command::ValueOfAssets,
-                                            Command::HelpIndex}));
+        QCOMPARE(ran, (std::vector<int>{kCmdOpen, kCmdAdd, kToolValueOfAssets, kCmdHelpIndex}));
         ran.clear();
         AddRecord("Camera");
         for (int id = 201; id <= 213; ++id) QTest::mouseClick(Button(id), Qt::LeftButton);
         QCOMPARE(ran.size(), 13u);
-        QCOMPARE(ran[8], Command::PhotoView);
-        QCOMPARE(ran[10], Command::PrintRecordClipboard);
+        QCOMPARE(ran[8], kToolPhoto);
+        QCOMPARE(ran[10], kCmdPrintRecordClipboard);
         for (int id = 201; id <= 213; ++id) QVERIFY(Button(id)->isEnabled());
     }
 
@@ -296,7 +299,7 @@ class MainWindowTest : public QObject {
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         // Before the table exists the client gets the click.
         QTest::mouseDClick(window->Client(), Qt::LeftButton);
-        QCOMPARE(ran, std::vector<Command>{Command::Change});
+        QCOMPARE(ran, std::vector<int>{kCmdChange});
         ran.clear();
         CreateTable();
         auto* view = qobject_cast<QAbstractItemView*>(window->Client()->Table());

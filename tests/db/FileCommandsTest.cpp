@@ -68,7 +68,7 @@ TEST_F(FileCommandsTest, OpenReadsItsOwnSettingsFirstAndSavesBackByteForByte) {
     WriteFile(Path("house.tav"), tav);
     WriteFile(Path("house.cnf"), cnf);
     ws.FileNext(Path("house.tav"));
-    FileOpen();
+    FileOpenCommand();
 
     const auto dialogs = ws.Of("open");
     ASSERT_EQ(dialogs.size(), 1u);
@@ -87,7 +87,7 @@ TEST_F(FileCommandsTest, OpenReadsItsOwnSettingsFirstAndSavesBackByteForByte) {
     EXPECT_FALSE(App().modified);
 
     App().modified = true;
-    EXPECT_TRUE(FileSave());
+    EXPECT_TRUE(FileSaveCommand());
     EXPECT_EQ(ReadFile(Path("house.tav")), tav);
     EXPECT_EQ(ReadFile(Path("house.cnf")), WithLine1(cnf, Path("house.tav")));
     EXPECT_FALSE(App().modified);
@@ -101,7 +101,7 @@ TEST_F(FileCommandsTest, SaveAsOntoAnExistingFileAsksNoThenYes) {
     ws.AnswerNext(Answer::No);
     ws.FileNext(Path("taken.tav"));
     ws.AnswerNext(Answer::Yes);
-    EXPECT_TRUE(FileSaveAs());
+    EXPECT_TRUE(FileSaveAsCommand());
 
     const auto dialogs = ws.Of("save");
     ASSERT_EQ(dialogs.size(), 2u);
@@ -137,12 +137,12 @@ TEST_F(FileCommandsTest, DecliningToOverwriteKeepsTheOldName) {
         WriteFile(Path("taken.tav"), "old\n");
         ws.FileNext(Path("taken.tav"));
         c.script(ws);
-        EXPECT_FALSE(FileSaveAs());
+        EXPECT_FALSE(FileSaveAsCommand());
         EXPECT_EQ(App().currentFileName, Path("orig.tav"));
         EXPECT_EQ(ws.title, "Tavimo/2 - " + Path("orig.tav"));
         EXPECT_TRUE(App().modified);
         // A later Save writes to the old name, never over the declined file.
-        EXPECT_TRUE(FileSave());
+        EXPECT_TRUE(FileSaveCommand());
         EXPECT_EQ(ReadFile(Path("taken.tav")), "old\n");
         EXPECT_EQ(ReadFile(Path("orig.tav")), kCameraLine);
         EXPECT_TRUE(ws.files.empty() && ws.answers.empty());
@@ -169,7 +169,7 @@ TEST_F(FileCommandsTest, OnlyTheFileNamesDotsCountForTheExtension) {
         AppStateReset();
         Edited("");
         ws.FileNext(Path(c.chosen));
-        EXPECT_TRUE(FileSaveAs());
+        EXPECT_TRUE(FileSaveAsCommand());
         EXPECT_EQ(ReadFile(Path(c.written)), kCameraLine);
         EXPECT_EQ(ws.title, "Tavimo/2 - " + Path(c.written));
         EXPECT_TRUE(Exists(Path(c.settings)));
@@ -210,7 +210,7 @@ TEST_F(FileCommandsTest, SettingsFilesThatCannotBeWrittenAreReportedByName) {
 
         // Save: the records are written, so the modified flag is clear; the user is told.
         Edited(Path("house.tav"));
-        EXPECT_TRUE(FileSave());
+        EXPECT_TRUE(FileSaveCommand());
         EXPECT_EQ(ReadFile(Path("house.tav")), kCameraLine);
         EXPECT_FALSE(App().modified);
         EXPECT_EQ(Warnings(), expected);
@@ -220,13 +220,13 @@ TEST_F(FileCommandsTest, SettingsFilesThatCannotBeWrittenAreReportedByName) {
         App().modified = true;
         ws.FileNext(Path("house.tav"));
         ws.AnswerNext(Answer::Yes);
-        EXPECT_TRUE(FileSaveAs());
+        EXPECT_TRUE(FileSaveAsCommand());
         EXPECT_EQ(Warnings(), expected);
 
         // Open writes "tav.cnf".
         ws.events.clear();
         ws.FileNext(Path("house.tav"));
-        FileOpen();
+        FileOpenCommand();
         EXPECT_EQ(Warnings(), c.global ? std::vector<std::string>{"Can't write settings file " +
                                                                   Path("tav.cnf")}
                                        : std::vector<std::string>{});
@@ -239,10 +239,10 @@ TEST_F(FileCommandsTest, SettingsFilesThatCannotBeWrittenAreReportedByName) {
 TEST_F(FileCommandsTest, SavingAFileOpenedWithoutExtensionWritesNameDotTav) {
     WriteFile(Path("plain"), "Lamp\n");
     ws.FileNext(Path("plain"));
-    FileOpen();
+    FileOpenCommand();
     ASSERT_EQ(Items(App().anchor), std::vector<std::string>{"Lamp"});
     App().anchor = ListInsert(App().anchor, MakeItem("Camera"));
-    EXPECT_TRUE(FileSave());
+    EXPECT_TRUE(FileSaveCommand());
     EXPECT_EQ(ReadFile(Path("plain")), "Lamp\n");
     EXPECT_EQ(ReadFile(Path("plain.tav")),
               std::string(kCameraLine) + "Lamp^^^^^^^^^^^^^^^^^^^^^\n");
@@ -259,7 +259,7 @@ TEST_F(FileCommandsTest, FailedOpenChangesNothing) {
         InventoryRecord* before = App().anchor;
         ws.FileNext(Path(name));
         ws.AnswerNext(Answer::Cancel);
-        FileOpen();
+        FileOpenCommand();
         EXPECT_EQ(Warnings(), std::vector<std::string>{"Can't open inputfile in FileOpen"});
         EXPECT_EQ(App().anchor, before);
         EXPECT_EQ(App().currentFileName, Path("orig.tav"));
@@ -280,7 +280,7 @@ TEST_F(FileCommandsTest, OnlyARegularFileIsOpenedAndOpeningNeverWaits) {
         const int result = RunInChild([&] {
             InventoryRecord* before = App().anchor;
             ws.FileNext(path);
-            FileOpen();
+            FileOpenCommand();
             int f = 0;
             if (Warnings() != std::vector<std::string>{"Can't open inputfile in FileOpen"}) f |= 1;
             if (App().anchor != before || App().currentFileName != Path("orig.tav")) f |= 2;
@@ -290,7 +290,7 @@ TEST_F(FileCommandsTest, OnlyARegularFileIsOpenedAndOpeningNeverWaits) {
             ws.events.clear();
             ws.FileNext(path);
             ws.AnswerNext(Answer::Yes);
-            if (FileSaveAs()) f |= 8;
+            if (FileSaveAsCommand()) f |= 8;
             if (Warnings().size() != 1) f |= 16;
             return f;
         });
@@ -334,7 +334,7 @@ TEST_F(FileCommandsTest, FailedSaveLeavesTheOldFileAndTheModifiedFlag) {
         const int failures = RunUnprivileged([&] {
             const std::string before = App().currentFileName;
             int f = 0;
-            if (c.saveAs ? FileSaveAs() : FileSave()) f |= kSaved;
+            if (c.saveAs ? FileSaveAsCommand() : FileSaveCommand()) f |= kSaved;
             if (!App().modified) f |= kModifiedCleared;
             const auto w = ws.Of("warning");
             if (w.size() != 1 || w[0].text != c.warning) f |= kWrongWarning;
@@ -385,7 +385,7 @@ TEST_F(FileCommandsTest, UnsavedChangesPrompt) {
 }
 
 TEST_F(FileCommandsTest, ASaveAskedForThatDidNotHappenStopsOpenAndNew) {
-    for (auto command : {&FileOpen, &FileNew}) {
+    for (auto command : {&FileOpenCommand, &FileNewCommand}) {
         AppStateReset();
         ws.events.clear();
         Edited("");
@@ -403,7 +403,7 @@ TEST_F(FileCommandsTest, AnUntitledDatabaseHasNoSettingsFileToReport) {
     // After New, a settings write (as a setup dialog's Accept does) goes to "tav.cnf" only.
     Edited(Path("orig.tav"));
     DatabaseSettingsPath() = Path("orig.cnf");
-    FileNew();
+    FileNewCommand();
     EXPECT_TRUE(SettingsSave(kGlobalSettingsFile));
     EXPECT_FALSE(SettingsSave(DatabaseSettingsPath()));
     EXPECT_TRUE(Warnings().empty());
@@ -414,7 +414,7 @@ TEST_F(FileCommandsTest, NewAsksThenDiscardsAndAnEmptyDatabaseStillSaves) {
     Edited(Path("orig.tav"));
     DatabaseSettingsPath() = Path("orig.cnf");
     ws.AnswerNext(Answer::Cancel);
-    FileNew();
+    FileNewCommand();
     EXPECT_EQ(ws.Of("question").size(), 1u);
     EXPECT_EQ(App().anchor, nullptr);
     EXPECT_EQ(App().currentFileName, "");
@@ -438,7 +438,7 @@ TEST_F(FileCommandsTest, OpenCancelledAfterEnterLeavesTheDatabaseSavedAndLoaded)
     InventoryRecord* before = App().anchor;
     ws.AnswerNext(Answer::Enter);
     ws.FileNext(std::nullopt);
-    FileOpen();
+    FileOpenCommand();
     EXPECT_EQ(ReadFile(Path("orig.tav")), kCameraLine);
     EXPECT_EQ(App().anchor, before);
     EXPECT_FALSE(App().modified);
@@ -450,18 +450,18 @@ TEST_F(FileCommandsTest, FirstSaveAfterAnImportGoesThroughSaveAs) {
     WriteFile(Path("import.txt"), "Camera,,\n");
     Edited(Path("import.txt"));
     App().importedUnsaved = true;
-    EXPECT_FALSE(FileSave()); // the dialog is cancelled
+    EXPECT_FALSE(FileSaveCommand()); // the dialog is cancelled
     ASSERT_EQ(ws.Of("save").size(), 1u);
     EXPECT_EQ(ws.Of("save")[0].detail, Path("import.txt"));
     EXPECT_EQ(ReadFile(Path("import.txt")), "Camera,,\n");
     EXPECT_EQ(App().currentFileName, Path("import.txt"));
 
     ws.FileNext(Path("inv.tav"));
-    EXPECT_TRUE(FileSave());
+    EXPECT_TRUE(FileSaveCommand());
     EXPECT_EQ(ReadFile(Path("inv.tav")), kCameraLine);
     EXPECT_FALSE(App().importedUnsaved);
     App().modified = true;
-    EXPECT_TRUE(FileSave());
+    EXPECT_TRUE(FileSaveCommand());
     EXPECT_EQ(ws.Of("save").size(), 2u) << "later saves go straight to the file";
     EXPECT_EQ(ReadFile(Path("import.txt")), "Camera,,\n");
 }

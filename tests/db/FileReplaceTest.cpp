@@ -116,7 +116,7 @@ TEST_F(FileReplaceTest, SavesThroughLinksReplaceTheFileTheyName) {
     ASSERT_EQ(symlink("one.tav", Path("links/house.tav").c_str()), 0);
     ASSERT_EQ(symlink(Path("data/real.cnf").c_str(), Path("links/house.cnf").c_str()), 0);
     Edited(Path("links/house.tav"));
-    EXPECT_TRUE(FileSave());
+    EXPECT_TRUE(FileSaveCommand());
     EXPECT_TRUE(Warnings().empty());
     EXPECT_FALSE(App().modified);
     // The links stay as they were; the files they name have the new contents.
@@ -159,7 +159,7 @@ TEST_F(FileReplaceTest, ADanglingLinkIsReportedAndLeftAlone) {
     ASSERT_EQ(symlink("gone/real.tav", Path("house.tav").c_str()), 0);
     ASSERT_EQ(symlink("missing.cnf", Path("other.cnf").c_str()), 0);
     Edited(Path("house.tav"));
-    EXPECT_FALSE(FileSave());
+    EXPECT_FALSE(FileSaveCommand());
     EXPECT_EQ(Warnings(), std::vector<std::string>{"Can't open output file in FileSave"});
     EXPECT_TRUE(App().modified);
     EXPECT_EQ(LinkText(Path("house.tav")), "gone/real.tav");
@@ -266,7 +266,7 @@ TEST_F(FileReplaceTest, EveryFailingCallOfASaveLeavesOldOrNewAndTellsOnce) {
     Faults clean;
     clean.Install();
     App().modified = true;
-    ASSERT_TRUE(FileSave());
+    ASSERT_TRUE(FileSaveCommand());
     const std::string newCnf = ReadFile(Path("house.cnf")), newGlobal = ReadFile("tav.cnf");
     ASSERT_EQ(ReadFile(Path("house.tav")), newDb);
     ASSERT_TRUE(Warnings().empty());
@@ -286,7 +286,7 @@ TEST_F(FileReplaceTest, EveryFailingCallOfASaveLeavesOldOrNewAndTellsOnce) {
             f.failAt = static_cast<int>(at);
             f.error = error;
             f.Install();
-            const bool saved = FileSave();
+            const bool saved = FileSaveCommand();
             FileFaultHookSet(nullptr);
 
             const std::string db = ReadFile(Path("house.tav"));

@@ -374,7 +374,7 @@ TEST_F(ImportOpenTest, TheFirstSaveGoesThroughSaveAsAndNeverOverTheSource) {
     const std::string cnf = ReadFile(Path("tav.cnf"));
     EXPECT_EQ(cnf.substr(0, cnf.find('\n')), Path("house.tav"));
 
-    EXPECT_FALSE(FileSave()); // Save As, cancelled
+    EXPECT_FALSE(FileSaveCommand()); // Save As, cancelled
     ASSERT_EQ(ws.Of("save").size(), 1u);
     EXPECT_EQ(ws.Of("save")[0].detail, Path("in.csv"));
     // The cancelled Save As leaves the last real database named, so the next start does
@@ -383,7 +383,7 @@ TEST_F(ImportOpenTest, TheFirstSaveGoesThroughSaveAsAndNeverOverTheSource) {
     const std::string after = ReadFile(Path("tav.cnf"));
     EXPECT_EQ(after.substr(0, after.find('\n')), Path("house.tav"));
     ws.FileNext(Path("inv.tav"));
-    EXPECT_TRUE(FileSave());
+    EXPECT_TRUE(FileSaveCommand());
     EXPECT_EQ(ReadFile(Path("in.csv")), source);
     const std::string rest(20, '^');
     EXPECT_EQ(ReadFile(Path("inv.tav")), "Desk^2" + rest + "\nLamp^1" + rest + "\n");

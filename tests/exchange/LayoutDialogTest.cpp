@@ -3,7 +3,7 @@
 #include "exchange/ui/LayoutDialog.h"
 
 #include "app/AppState.h"
-#include "app/CommandHandlers.h"
+#include "app/ui/DialogOwner.h"
 #include "app/ui/DialogTitleFit.h"
 #include "app/ui/Help.h"
 #include "app/ui/HelpViewer.h"
@@ -29,7 +29,7 @@ const std::string kLibrary = TAVIMO_TEST_DATA "/../../resources/TAV.HLP";
 
 struct Form {
     LayoutDialogKind kind;
-    void (*command)();
+    void (*command)(QWidget* owner);
     int id;
     const char* title;
     bool widths;
@@ -171,14 +171,14 @@ class LayoutDialogTest : public QObject {
             QTest::mouseClick(Control<QPushButton>(&d, 1625),
                               Qt::LeftButton); // file dialog: Cancel
         });
-        ExportColumnsCommand();
+        ExportColumnsCommand(DialogOwner());
         QCOMPARE(CurrentFieldLayout().position[0], 3);
         bool zero = false;
         RunNext([&](LayoutDialog& d) {
             zero = true;
             for (LayoutSpin* s : d.findChildren<LayoutSpin*>()) zero = zero && s->Shown() == 0;
         });
-        ExportColumnsCommand();
+        ExportColumnsCommand(DialogOwner());
         QVERIFY(zero);
     }
 
@@ -210,7 +210,7 @@ class LayoutDialogTest : public QObject {
             if (f.widths) Type(d.WidthSpin(15), "100"); // no width notice after a clash
             QTest::mouseClick(Control<QPushButton>(&d, f.action), Qt::LeftButton);
         });
-        f.command();
+        f.command(DialogOwner());
         QStringList shown;
         for (const std::string& m : ws->Messages()) shown << QString::fromStdString(m);
         QCOMPARE(shown, messages);
@@ -225,7 +225,7 @@ class LayoutDialogTest : public QObject {
             Type(d.WidthSpin(15), "100");
             QTest::mouseClick(Control<QPushButton>(&d, 814), Qt::LeftButton);
         });
-        ImportColumnsCommand();
+        ImportColumnsCommand(DialogOwner());
         QCOMPARE(ws->Messages(),
                  std::vector<std::string>{"Description width will be truncated at 80 characters."});
         QCOMPARE(ws->Of("info").size(), size_t(1));
@@ -245,7 +245,7 @@ class LayoutDialogTest : public QObject {
                 QVERIFY(d.isVisible());
                 QTest::mouseClick(Control<QPushButton>(&d, f.cancel), Qt::LeftButton);
             });
-            f.command();
+            f.command(DialogOwner());
             QVERIFY(!stillOpen);
             QCOMPARE(CurrentFieldLayout().position[0], 0); // untouched
             QCOMPARE(CurrentFieldLayout().position[4], 7);
@@ -263,7 +263,7 @@ class LayoutDialogTest : public QObject {
             QTest::mouseClick(Control<QPushButton>(&d, 1513), Qt::LeftButton);
         });
         ws->FileNext(path);
-        ExportCommaCommand();
+        ExportCommaCommand(DialogOwner());
         QVERIFY(!stillOpen);
         QCOMPARE(ReadFile(path), std::string("D2,Desk\n\rL1,Lamp\n\r"));
     }
@@ -280,7 +280,7 @@ class LayoutDialogTest : public QObject {
                 // The viewer belongs to the dialog while it is open.
                 shown = HelpViewerLast() ? HelpViewerLast()->ShownPanel() : 0;
             });
-            f.command();
+            f.command(DialogOwner());
             QCOMPARE(shown, f.panel);
         }
         QVERIFY(ws->Messages().empty());

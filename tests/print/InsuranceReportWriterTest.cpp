@@ -5,6 +5,7 @@
 #include "print/ui/InsuranceReportCommand.h"
 
 #include "app/AppState.h"
+#include "app/ui/DialogOwner.h"
 #include "db/FileReplace.h"
 #include "db/TestRecords.h"
 #include "support/ScriptedWindowSystem.h"
@@ -284,7 +285,7 @@ class InsuranceReportWriterTest : public QObject {
         WriteFile(target, "old report");
         ws.FileNext(dir->path() + "/insurance");
         ws.AnswerNext(Answer::Yes);
-        InsuranceReportCommand();
+        InsuranceReportCommand(DialogOwner());
         QVERIFY(ws.Messages().empty());
         QVERIFY(ReadFile(target).rfind("%PDF-", 0) == 0);
         QCOMPARE(PdfPages(QString::fromStdString(target)), PdfPages(Write(Job(), "same.pdf")));
@@ -300,28 +301,28 @@ class InsuranceReportWriterTest : public QObject {
             seen = done;
             if (done == 3) dialog.cancel();
         });
-        QVERIFY(!InsuranceReportSave(target));
+        QVERIFY(!InsuranceReportSave(target, DialogOwner()));
         QCOMPARE(seen, 3);
         QVERIFY(ws.Messages().empty()); // the user asked for it: no message
         QCOMPARE(ReadFile(target), std::string("old report"));
         QCOMPARE(Files(dir->path()), QStringList({"insurance.pdf"}));
 
         // Without an old file none is left either.
-        QVERIFY(!InsuranceReportSave(dir->path() + "/new.pdf"));
+        QVERIFY(!InsuranceReportSave(dir->path() + "/new.pdf", DialogOwner()));
         QCOMPARE(Files(dir->path()), QStringList({"insurance.pdf"}));
     }
 
     void aFailedWriteIsToldByName() {
         ScriptedWindowSystem ws;
         const std::string target = dir->path() + "/no such folder/insurance.pdf";
-        QVERIFY(!InsuranceReportSave(target));
+        QVERIFY(!InsuranceReportSave(target, DialogOwner()));
         QCOMPARE(ws.Messages(),
                  std::vector<std::string>{"The insurance report could not be written to " + target +
                                           "."});
         // A folder where the file should be.
         const std::string folder = dir->path() + "/taken.pdf";
         QDir().mkpath(QString::fromStdString(folder));
-        QVERIFY(!InsuranceReportSave(folder));
+        QVERIFY(!InsuranceReportSave(folder, DialogOwner()));
         QCOMPARE(ws.Messages().size(), size_t(2));
         QVERIFY(Files(dir->path()).isEmpty());
     }
@@ -331,7 +332,7 @@ class InsuranceReportWriterTest : public QObject {
         const std::string target = dir->path() + "/insurance.pdf";
         WriteFile(target, "old report");
         FileFaultHookSet([](FileCall call) { return call == FileCall::Fsync ? ENOSPC : 0; });
-        const bool ok = InsuranceReportSave(target);
+        const bool ok = InsuranceReportSave(target, DialogOwner());
         FileFaultHookSet(nullptr);
         QVERIFY(!ok);
         QCOMPARE(ws.Messages().size(), size_t(1));

@@ -3,7 +3,6 @@
 // that stops taking data.
 #include "print/PrintCommands.h"
 
-#include "app/CommandHandlers.h"
 #include "db/TestRecords.h"
 #include "print/PrintDevice.h"
 #include "print/PrintEngine.h"

@@ -2,7 +2,7 @@
 // controls that follow Autowrap, typed entries, Accept, Cancel, Help and the command.
 #include "print/ui/PrintSetupDialog.h"
 
-#include "app/CommandHandlers.h"
+#include "app/ui/DialogOwner.h"
 #include "settings/SetupDialogScene.h"
 
 #include <QCheckBox>
@@ -161,7 +161,7 @@ class PrintSetupDialogTest : public QObject {
             Press(&d, 1826);
             return d.result();
         });
-        PrintingSetupCommand();
+        PrintingSetupCommand(DialogOwner());
         QCOMPARE(CurrentSettings().PrinterPort, 7);
         QCOMPARE(scene->ws.Of("help").size(), size_t(1));
         QCOMPARE(scene->ws.Of("help")[0].number, 2830);

@@ -2,7 +2,7 @@
 // Accept, the refill that keeps the highlighted row, Cancel, Help and the command.
 #include "settings/ui/DisplaySetupDialog.h"
 
-#include "app/CommandHandlers.h"
+#include "app/ui/DialogOwner.h"
 #include "settings/SetupDialogScene.h"
 
 #include <QGroupBox>
@@ -168,7 +168,7 @@ class DisplaySetupDialogTest : public QObject {
             Press(&d, 610);
             return d.result();
         });
-        DisplaySetupCommand();
+        DisplaySetupCommand(DialogOwner());
         QCOMPARE(CurrentSettings().DisplaySequence[13], 5);
         QCOMPARE(scene->ws.Of("help").size(), size_t(1));
         QCOMPARE(scene->ws.Of("help")[0].number, 2820);

@@ -1,6 +1,5 @@
 #include "settings/Media.h"
 
-#include "app/CommandHandlers.h"
 #include "app/ProgramStart.h"
 #include "db/TestRecords.h"
 #include "support/ScriptedWindowSystem.h"

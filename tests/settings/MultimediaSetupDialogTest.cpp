@@ -2,9 +2,9 @@
 // limits, and Accept (both settings files written) against Cancel (nothing changed).
 #include "settings/ui/MultimediaSetupDialog.h"
 
+#include "app/ui/DialogOwner.h"
 #include "app/ui/QtWindowSystem.h"
 
-#include "app/CommandHandlers.h"
 #include "db/TestRecords.h"
 #include "settings/MediaSetup.h"
 #include "support/DialogControls.h"
@@ -120,7 +120,7 @@ class MultimediaSetupDialogTest : public QObject {
             Click(&d, 2217);
             return d.result();
         });
-        PhotoViewingSetupCommand();
+        PhotoViewingSetupCommand(DialogOwner());
         const Settings& s = CurrentSettings();
         QCOMPARE(std::string(s.MediaDirectory), std::string("/pics old"));
         QCOMPARE(std::string(s.Players[1].PlayerPath), std::string("/usr/bin/ feh"));

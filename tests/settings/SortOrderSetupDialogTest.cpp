@@ -2,7 +2,7 @@
 // Help, and the command that runs it.
 #include "settings/ui/SortOrderSetupDialog.h"
 
-#include "app/CommandHandlers.h"
+#include "app/ui/DialogOwner.h"
 #include "settings/SetupDialogScene.h"
 
 #include <QApplication>
@@ -155,7 +155,7 @@ class SortOrderSetupDialogTest : public QObject {
             Press(&d, 1434);
             return d.result();
         });
-        SortOrderSetupCommand();
+        SortOrderSetupCommand(DialogOwner());
         QCOMPARE(CurrentSettings().SortKeys[2], 12);
         // The checked button of each column, then the push buttons.
         QCOMPARE(order.mid(order.size() - 3), (QStringList{"1434", "1435", "1436"}));

@@ -3,7 +3,7 @@
 // the company lookup and the input rules.
 #include "views/ui/AddChangeDialog.h"
 
-#include "app/CommandHandlers.h"
+#include "app/ui/DialogOwner.h"
 #include "db/TestRecords.h"
 #include "support/DialogControls.h"
 #include "support/ScriptedWindowSystem.h"
@@ -112,7 +112,7 @@ class AddChangeDialogTest : public QObject {
         DialogClockSet([t] { return t; });
     }
     // Runs a command with `script` driving its dialog, shown, on the screen.
-    void Run(void (*command)(), std::function<void(AddChangeDialog&)> script) {
+    void Run(void (*command)(QWidget*), std::function<void(AddChangeDialog&)> script) {
         ran = false;
         DialogScriptSet<AddChangeDialog>([this, script](AddChangeDialog& d) {
             ran = true;
@@ -120,7 +120,7 @@ class AddChangeDialogTest : public QObject {
             QVERIFY(QTest::qWaitForWindowExposed(&d));
             script(d);
         });
-        command();
+        command(DialogOwner());
         DialogExecRunnerSet(nullptr);
     }
     InventoryRecord* Add(const char* item,

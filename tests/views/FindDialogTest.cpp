@@ -2,7 +2,7 @@
 // the string and searches while any other way out changes nothing.
 #include "views/ui/FindDialog.h"
 
-#include "app/CommandHandlers.h"
+#include "app/ui/DialogOwner.h"
 #include "db/TestRecords.h"
 #include "support/DialogControls.h"
 #include "support/ScriptedWindowSystem.h"
@@ -103,7 +103,7 @@ class FindDialogTest : public QObject {
             QTest::mouseClick(Control<QPushButton>(&d, 203), Qt::LeftButton);
             return d.result();
         });
-        FindCommand();
+        FindCommand(DialogOwner());
         QCOMPARE(view->selection, 2);
         QCOMPARE(Search().text, std::string("tv"));
         QVERIFY(!Search().caseSensitive);
@@ -113,7 +113,7 @@ class FindDialogTest : public QObject {
             QTest::keyClick(Control<QLineEdit>(&d, 201), Qt::Key_Return);
             return d.result();
         });
-        FindCommand();
+        FindCommand(DialogOwner());
         QCOMPARE(ws->Messages(),
                  std::vector<std::string>{"There are no occurances of tv beyond the highlighted "
                                           "record in your Tavimo/2."});
@@ -128,7 +128,7 @@ class FindDialogTest : public QObject {
             QTest::keyClick(&d, Qt::Key_Escape);
             return d.result();
         });
-        FindCommand();
+        FindCommand(DialogOwner());
         QCOMPARE(Search().text, std::string("Radio"));
         QVERIFY(!Search().caseSensitive);
         QCOMPARE(view->selection, 0);

@@ -1,8 +1,5 @@
 #include "views/RecordDelete.h"
 
-#include "app/CommandDispatch.h"
-#include "app/CommandHandlers.h"
-#include "app/CommandIds.h"
 #include "db/TestRecords.h"
 #include "support/ScriptedWindowSystem.h"
 #include "views/FakeTableView.h"
@@ -78,12 +75,6 @@ TEST_F(RecordDeleteTest, TheOnlyRecordEmptiesTheList) {
     EXPECT_EQ(DeleteYes(), Strings{});
     EXPECT_EQ(App().anchor, nullptr);
     EXPECT_EQ(view.selection, -1);
-    EXPECT_FALSE(MenuItemEnabled(kCmdDelete));
-    EXPECT_FALSE(MenuItemEnabled(kCmdChange));
-    // And the dispatcher then runs no Delete at all.
-    ws.events.clear();
-    CommandDispatch(kToolDelete);
-    EXPECT_TRUE(ws.Of("question").empty());
 }
 
 TEST_F(RecordDeleteTest, NoChangesNothing) {

@@ -1,8 +1,5 @@
 #include "views/Search.h"
 
-#include "app/CommandDispatch.h"
-#include "app/CommandHandlers.h"
-#include "app/CommandIds.h"
 #include "db/TestRecords.h"
 #include "support/ScriptedWindowSystem.h"
 #include "views/FakeTableView.h"
@@ -194,15 +191,8 @@ TEST_F(SearchTest, AnEmptyTableFindsNothing) {
 TEST_F(SearchTest, FindNextWithAnEmptyStringMovesToTheNextRow) {
     Load({{{0, "A"}}, {{0, "B"}}, {{0, "C"}}});
     Highlight(0);
-    EXPECT_FALSE(MenuItemEnabled(kCmdFindNext));
-    EXPECT_FALSE(MenuItemEnabled(kCmdFindPrev));
-    EXPECT_FALSE(MenuItemEnabled(kCmdFindFirst));
-    EXPECT_FALSE(MenuItemEnabled(kCmdFindLast));
-    EXPECT_TRUE(MenuItemEnabled(kCmdFind));
     EXPECT_EQ(Run(FindNextCommand), (std::pair<int, Strings>{1, {}}));
     EXPECT_EQ(Run(FindNextCommand), (std::pair<int, Strings>{2, {}}));
-    Dialog("x", false);
-    EXPECT_TRUE(MenuItemEnabled(kCmdFindNext));
 }
 
 TEST_F(SearchTest, TheStoredStringIsCutTo32Characters) {

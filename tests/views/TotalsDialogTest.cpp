@@ -1,7 +1,7 @@
 // The value-of-assets dialog: its labels and figures for the viewed group.
 #include "views/ui/TotalsDialog.h"
 
-#include "app/CommandHandlers.h"
+#include "app/ui/DialogOwner.h"
 #include "db/TestRecords.h"
 #include "support/DialogControls.h"
 #include "support/ScriptedWindowSystem.h"
@@ -81,7 +81,7 @@ class TotalsDialogTest : public QObject {
                 closed = !d.isVisible();
                 return d.result();
             });
-            ValueOfAssetsCommand();
+            ValueOfAssetsCommand(DialogOwner());
             QCOMPARE(figures, (QStringList{QStringLiteral("        0.00"),
                                            QStringLiteral("        0.00"), QStringLiteral("0")}));
             QVERIFY(closed);

@@ -1,6 +1,5 @@
 #include "views/ValueLists.h"
 
-#include "app/CommandHandlers.h"
 #include "db/TestRecords.h"
 
 #include <gtest/gtest.h>

@@ -1,12 +1,10 @@
 #include "views/ui/AddChangeDialog.h"
 
 #include "app/AppState.h"
-#include "app/CommandHandlers.h"
 #include "app/WindowSystem.h"
 #include "app/ui/DialogKit.h"
 #include "app/ui/DialogRunner.h"
 #include "app/ui/DialogSysMenuTrim.h"
-#include "app/ui/MainWindow.h"
 #include "db/RecordPool.h"
 #include "settings/Media.h"
 #include "views/CompanyLookup.h"
@@ -462,8 +460,8 @@ void AddChangeDialog::reject() {
     QDialog::reject();
 }
 
-void RecordAddCommand() {
-    AddChangeDialog dialog(AddChangeDialog::Kind::Add, nullptr, DialogOwner());
+void RecordAddCommand(QWidget* owner) {
+    AddChangeDialog dialog(AddChangeDialog::Kind::Add, nullptr, owner);
     if (!dialog.Record()) {
         WarningMessage("Not enough memory");
         return;
@@ -471,7 +469,7 @@ void RecordAddCommand() {
     RecordDialogRun(dialog);
 }
 
-void RecordChangeCommand() {
+void RecordChangeCommand(QWidget* owner) {
     // The client's double click runs this without the dispatcher's empty-list rule.
     if (!App().anchor) {
         WarningMessage("No entry in database available to modify.");
@@ -479,6 +477,6 @@ void RecordChangeCommand() {
     }
     InventoryRecord* r = RecordChangeBegin();
     if (!r) return;
-    AddChangeDialog dialog(AddChangeDialog::Kind::Change, r, DialogOwner());
+    AddChangeDialog dialog(AddChangeDialog::Kind::Change, r, owner);
     RecordDialogRun(dialog);
 }

@@ -86,3 +86,8 @@ class AddChangeDialog : public QDialog {
     std::string photoBytes_;
     QString photoShown_;
 };
+
+// Update > Add a record: the Add dialog, owned by `owner`.
+void RecordAddCommand(QWidget* owner);
+// Update > Change a record: the Change dialog for the highlighted record, owned by `owner`.
+void RecordChangeCommand(QWidget* owner);

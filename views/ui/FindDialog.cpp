@@ -1,11 +1,9 @@
 #include "views/ui/FindDialog.h"
 
-#include "app/CommandHandlers.h"
 #include "app/WindowSystem.h"
 #include "app/ui/DialogKit.h"
 #include "app/ui/DialogRunner.h"
 #include "app/ui/DialogSysMenuTrim.h"
-#include "app/ui/MainWindow.h"
 #include "db/Cp437.h"
 #include "views/Search.h"
 #include "views/SearchState.h"
@@ -111,8 +109,8 @@ FindDialogResult FindDialogValues(QDialog* dialog) {
     return r;
 }
 
-void FindCommand() {
-    std::unique_ptr<QDialog> dialog(FindDialogCreate(DialogOwner()));
+void FindCommand(QWidget* owner) {
+    std::unique_ptr<QDialog> dialog(FindDialogCreate(owner));
     const int result = DialogExec(*dialog);
     const FindDialogResult values = FindDialogValues(dialog.get());
     dialog.reset();

@@ -16,3 +16,6 @@ struct FindDialogResult {
     bool caseSensitive;
 };
 FindDialogResult FindDialogValues(QDialog* dialog);
+
+// Search > Find: asks for the search string, owned by `owner`, and searches on Ok.
+void FindCommand(QWidget* owner);

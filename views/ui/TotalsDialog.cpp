@@ -1,11 +1,9 @@
 #include "views/ui/TotalsDialog.h"
 
-#include "app/CommandHandlers.h"
 #include "app/WindowSystem.h"
 #include "app/ui/DialogKit.h"
 #include "app/ui/DialogRunner.h"
 #include "app/ui/DialogSysMenuTrim.h"
-#include "app/ui/MainWindow.h"
 #include "db/Cp437.h"
 #include "views/Totals.h"
 
@@ -108,6 +106,6 @@ QDialog* TotalsDialogCreate(QWidget* owner) {
     return dialog;
 }
 
-void ValueOfAssetsCommand() {
-    DialogRun(TotalsDialogCreate(DialogOwner()));
+void ValueOfAssetsCommand(QWidget* owner) {
+    DialogRun(TotalsDialogCreate(owner));
 }

@@ -1,0 +1,95 @@
+#include "app/ui/ShellCommandTable.h"
+
+#include "app/ui/Help.h"
+#include "app/ui/InfoDialogs.h"
+#include "db/FileCommands.h"
+
+#include <QTimer>
+#include <QWidget>
+
+void QuitCommand(QWidget* owner) {
+    if (!owner) return;
+    QWidget* window = owner->window();
+    // Posted, like the window's own Close: the close runs after this command.
+    QTimer::singleShot(0, window, [window] { window->close(); });
+}
+
+const std::vector<CommandSpec>& ShellCommandTable() {
+    static const std::vector<CommandSpec> table = {
+        {.id = kMenuFile, .menu = kMenuBar, .place = 10, .text = "~File"},
+        {.id = kMenuUpdate, .menu = kMenuBar, .place = 20, .text = "~Update"},
+        {.id = kMenuSearch, .menu = kMenuBar, .place = 30, .text = "~Search"},
+        {.id = kMenuPrint, .menu = kMenuBar, .place = 40, .text = "~Print"},
+        {.id = kMenuSetup, .menu = kMenuBar, .place = 50, .text = "S~etup"},
+        {.id = kMenuHelp, .menu = kMenuBar, .place = 60, .text = "~Help"},
+
+        // File: Import (30) and Export (40) are the exchange's.
+        {.id = kCmdNew,
+         .menu = kMenuFile,
+         .place = 10,
+         .text = "~New",
+         .run = WithoutOwner<FileNewCommand>},
+        {.id = kCmdOpen,
+         .menu = kMenuFile,
+         .place = 20,
+         .text = "~Open...",
+         .tool = kToolOpen,
+         .tip = "Open",
+         .run = WithoutOwner<FileOpenCommand>},
+        {.id = kCmdSave,
+         .menu = kMenuFile,
+         .place = 50,
+         .ruleBefore = true,
+         .text = "~Save",
+         .greying = Greying::NoRecords,
+         .needsRecords = true,
+         .tool = kToolSave,
+         .tip = "Save",
+         .run = WithoutOwner<FileSaveCommand>},
+        {.id = kCmdSaveAs,
+         .menu = kMenuFile,
+         .place = 60,
+         .text = "Save ~as...",
+         .greying = Greying::NoRecords,
+         .needsRecords = true,
+         .run = WithoutOwner<FileSaveAsCommand>},
+        {.id = kCmdQuit,
+         .menu = kMenuFile,
+         .place = 70,
+         .ruleBefore = true,
+         .text = "~Quit",
+         .run = QuitCommand},
+
+        // Help.
+        {.id = kCmdHelpIndex,
+         .menu = kMenuHelp,
+         .place = 10,
+         .text = "Help ~index",
+         .tool = kToolHelpIndex,
+         .tip = "Help index",
+         .run = WithoutOwner<HelpIndexCommand>},
+        {.id = kCmdHelpGeneral,
+         .menu = kMenuHelp,
+         .place = 20,
+         .text = "~General help",
+         .run = WithoutOwner<HelpGeneralCommand>},
+        {.id = kCmdHelpUsing,
+         .menu = kMenuHelp,
+         .place = 30,
+         .text = "~Using help",
+         .run = WithoutOwner<HelpUsingCommand>},
+        {.id = kCmdSupportInfo,
+         .menu = kMenuHelp,
+         .place = 40,
+         .ruleBefore = true,
+         .text = "Telephone ~Support",
+         .run = SupportInfoCommand},
+        {.id = kCmdProductInfo,
+         .menu = kMenuHelp,
+         .place = 50,
+         .ruleBefore = true,
+         .text = "~Product info",
+         .run = ProductInfoCommand},
+    };
+    return table;
+}

@@ -1,0 +1,15 @@
+// The exchange's commands: File > Import and File > Export with their items.
+#pragma once
+
+#include "app/ui/CommandSpec.h"
+
+#include <vector>
+
+enum ExchangeCommandId : int {
+    kCmdImportComma = 308,
+    kCmdImportColumns = 309,
+    kCmdExportComma = 310,
+    kCmdExportColumns = 311,
+};
+
+const std::vector<CommandSpec>& ExchangeCommandTable();

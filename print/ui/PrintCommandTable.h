@@ -1,0 +1,19 @@
+// The print subsystem's commands: the Print menu and Setup > Printing. The insurance
+// report's number, kCmdInsuranceReport, is in print/InsuranceReport.h.
+#pragma once
+
+#include "app/ui/CommandSpec.h"
+
+#include <vector>
+
+enum PrintCommandId : int {
+    kCmdPrintAll = 701,
+    kCmdPrintAllClipboard = 702,
+    kCmdPrintRecord = 703,
+    kCmdPrintRecordClipboard = 704,
+    kCmdPrintingSetup = 802,
+    kToolPrintRecord = 210,
+    kToolRecordClipboard = 211,
+};
+
+const std::vector<CommandSpec>& PrintCommandTable();

@@ -1,0 +1,26 @@
+// The views' commands: the Update and Search menus and the tool bar's value of assets.
+#pragma once
+
+#include "app/ui/CommandSpec.h"
+
+#include <vector>
+
+enum ViewsCommandId : int {
+    kCmdAdd = 401,
+    kCmdDelete = 402,
+    kCmdChange = 403,
+    kCmdFind = 501,
+    kCmdFindPrev = 502,
+    kCmdFindNext = 503,
+    kCmdFindFirst = 504,
+    kCmdFindLast = 505,
+    kToolAdd = 203,
+    kToolDelete = 204,
+    kToolChange = 205,
+    kToolFind = 206,
+    kToolFindPrev = 207,
+    kToolFindNext = 208,
+    kToolValueOfAssets = 212, // a button only
+};
+
+const std::vector<CommandSpec>& ViewsCommandTable();
