@@ -24,7 +24,7 @@
 
 #include "app/AppState.h"
 #include "app/CommandDispatch.h"
-#include "app/ui/DialogExec.h"
+#include "app/ui/DialogRunner.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/QtWindowSystem.h"
 #include "app/ui/UserMessages.h"
@@ -213,13 +213,15 @@ int main(int argc, char** argv) {
         table->setCurrentIndex(table->model()->index(0, 0));
         timed(501);
     } else if (command == "add") {
-        RecordDialogRunnerSet([&](AddChangeDialog& d) {
+        DialogExecRunnerSet([&](QDialog& dialog) {
+            auto& d = static_cast<AddChangeDialog&>(dialog);
             static_cast<QLineEdit*>(d.Control(701))->setText(QStringLiteral("Television"));
             static_cast<QLineEdit*>(d.Control(702))->setText(QStringLiteral("SN-BENCH-1"));
             const auto start = std::chrono::steady_clock::now();
             static_cast<QPushButton*>(d.Control(729))->click();
             Settle();
             ms = Ms(start);
+            return dialog.result();
         });
         run(401);
     } else if (command == "delete") {
@@ -235,7 +237,6 @@ int main(int argc, char** argv) {
         return Usage();
     }
     DialogExecRunnerSet(nullptr);
-    RecordDialogRunnerSet(nullptr);
     // What the command said (the Find's not-found message, a warning): shown, not judged.
     for (const std::string& m : ws.messages) std::fprintf(stderr, "message: %s\n", m.c_str());
     if (ms < 0) return 1;
