@@ -73,7 +73,7 @@ void PrintSetupAccept(const PrintSetupForm& form) {
     s.AutowrapDescription = form.autowrap ? 1 : 0;
     TakeNumber(form.wrapLeft, s.WrapLeftColumn);
     TakeNumber(form.wrapRight, s.WrapRightColumn);
-    for (int p = 0; p < 7; ++p) {
+    for (int p = 0; p < kPortCount; ++p) {
         if (!form.port[p]) continue;
         s.PrinterPort = p + 1;
         break;

@@ -7,6 +7,9 @@
 
 struct Settings;
 
+// The printer ports: LPT1, LPT2, LPT3, COM1, COM2, COM3, COM4.
+constexpr int kPortCount = 7;
+
 // The dialog's controls. The line and column spin buttons show a number of their lists; the
 // four spin buttons that also take typed digits are held as their text.
 struct PrintSetupForm {
@@ -18,7 +21,7 @@ struct PrintSetupForm {
     std::string wrapRight;
     bool labelsAtTop;
     bool autowrap;
-    bool port[7]; // LPT1, LPT2, LPT3, COM1, COM2, COM3, COM4
+    bool port[kPortCount];
 };
 
 // What the dialog shows for `s`: a line or column outside its list shows the list's first

@@ -23,7 +23,7 @@ constexpr int kHelpPanel = 2830;
 
 constexpr int kLineIdFirst = 2101;
 constexpr int kColumnIdFirst = 2116;
-constexpr const char* kPorts[7] = {"LPT1", "LPT2", "LPT3", "COM1", "COM2", "COM3", "COM4"};
+constexpr const char* kPorts[kPortCount] = {"LPT1", "LPT2", "LPT3", "COM1", "COM2", "COM3", "COM4"};
 constexpr int kPortIdFirst = 1819;
 
 QLabel* Label(const QString& text, QWidget* parent, int id = 0) {
@@ -47,106 +47,119 @@ QVBoxLayout* TwoLines(QLabel* upper, QLabel* lower) {
     return box;
 }
 
-} // namespace
+// The controls whose values the dialog's form is made of.
+struct Controls {
+    ListSpin* lines[kColumnIdCount];
+    ListSpin* columns[kColumnIdCount];
+    ListSpin* perPage;
+    ListSpin* between;
+    QCheckBox* labels;
+    QCheckBox* autowrap;
+    // Dimmed while the Description is not wrapped.
+    std::vector<QWidget*> wrapControls;
+    ListSpin* left;
+    ListSpin* right;
+    QRadioButton* ports[kPortCount];
+};
 
-QDialog* PrintSetupDialogCreate(QWidget* owner) {
-    auto* dialog = new QDialog(owner);
-    ControlIdSet(dialog, kDialogId);
-    dialog->setWindowTitle(QStringLiteral("TAV/2 - Print Record Setup"));
-    const PrintSetupForm form = PrintSetupOpen();
+QLabel* Bold(QLabel* label) {
+    QFont bold = label->font();
+    bold.setBold(true);
+    label->setFont(bold);
+    return label;
+}
 
-    // Left: one row per column, its line and its character column. Created row by row, so
-    // the tab order runs down the rows.
+// One row per column, its line and its character column. Created row by row, so the tab
+// order runs down the rows.
+QGroupBox* FieldsBuild(QDialog* dialog, const PrintSetupForm& form, Controls& c) {
     auto* fields = new QGroupBox(dialog);
     auto* grid = new QGridLayout(fields);
     grid->setHorizontalSpacing(10);
     grid->setVerticalSpacing(3);
-    QLabel* lineHeading = Label(QStringLiteral("Line #"), fields);
-    QLabel* columnHeading = Label(QStringLiteral("Column"), fields);
-    for (QLabel* heading : {lineHeading, columnHeading}) {
-        QFont bold = heading->font();
-        bold.setBold(true);
-        heading->setFont(bold);
+    grid->addWidget(Bold(Label(QStringLiteral("Line #"), fields)), 0, 1, Qt::AlignHCenter);
+    grid->addWidget(Bold(Label(QStringLiteral("Column"), fields)), 0, 2, Qt::AlignHCenter);
+    for (int col = 0; col < kColumnIdCount; ++col) {
+        QLabel* label = Label(QString::fromLatin1(kColumns[col].label), fields);
+        c.lines[col] = Spin(0, 20, false, kLineIdFirst + col, fields);
+        c.columns[col] = Spin(1, 132, false, kColumnIdFirst + col, fields);
+        c.lines[col]->Show(form.line[col]);
+        c.columns[col]->Show(form.column[col]);
+        label->setBuddy(c.lines[col]);
+        grid->addWidget(label, col + 1, 0);
+        grid->addWidget(c.lines[col], col + 1, 1);
+        grid->addWidget(c.columns[col], col + 1, 2);
     }
-    grid->addWidget(lineHeading, 0, 1, Qt::AlignHCenter);
-    grid->addWidget(columnHeading, 0, 2, Qt::AlignHCenter);
-    ListSpin* lines[kColumnIdCount];
-    ListSpin* columns[kColumnIdCount];
-    for (int c = 0; c < kColumnIdCount; ++c) {
-        QLabel* label = Label(QString::fromLatin1(kColumns[c].label), fields);
-        lines[c] = Spin(0, 20, false, kLineIdFirst + c, fields);
-        columns[c] = Spin(1, 132, false, kColumnIdFirst + c, fields);
-        lines[c]->Show(form.line[c]);
-        columns[c]->Show(form.column[c]);
-        label->setBuddy(lines[c]);
-        grid->addWidget(label, c + 1, 0);
-        grid->addWidget(lines[c], c + 1, 1);
-        grid->addWidget(columns[c], c + 1, 2);
-    }
+    return fields;
+}
 
-    // Right, top to bottom: the page, the headings, the wrap of the Description, the port.
+// The page: lines per page, lines between records, labels at the top.
+QGroupBox* PageBuild(QDialog* dialog, const PrintSetupForm& form, Controls& c) {
     auto* page = new QGroupBox(dialog);
-    auto* pageGrid = new QGridLayout(page);
-    pageGrid->setHorizontalSpacing(10);
-    pageGrid->setVerticalSpacing(8);
-    ListSpin* perPage = Spin(1, 132, true, 1816, page);
-    ListSpin* between = Spin(0, 5, true, 1804, page);
-    perPage->Show(PrintSetupNumber(form.linesPerPage));
-    between->Show(PrintSetupNumber(form.linesBetween));
-    pageGrid->addWidget(Label(QStringLiteral("Lines Per Page"), page), 0, 0);
-    pageGrid->addWidget(perPage, 0, 1);
-    pageGrid->addLayout(TwoLines(Label(QStringLiteral("Lines Between"), page),
-                                 Label(QStringLiteral("Records"), page)),
-                        1, 0);
-    pageGrid->addWidget(between, 1, 1);
-    auto* labels = new QCheckBox(QStringLiteral("Print Labels At Top"), page);
-    labels->setObjectName(QStringLiteral("1802"));
-    labels->setChecked(form.labelsAtTop);
-    pageGrid->addWidget(labels, 2, 0, 1, 2);
-    pageGrid->setColumnStretch(0, 1);
+    auto* grid = new QGridLayout(page);
+    grid->setHorizontalSpacing(10);
+    grid->setVerticalSpacing(8);
+    c.perPage = Spin(1, 132, true, 1816, page);
+    c.between = Spin(0, 5, true, 1804, page);
+    c.perPage->Show(PrintSetupNumber(form.linesPerPage));
+    c.between->Show(PrintSetupNumber(form.linesBetween));
+    grid->addWidget(Label(QStringLiteral("Lines Per Page"), page), 0, 0);
+    grid->addWidget(c.perPage, 0, 1);
+    grid->addLayout(TwoLines(Label(QStringLiteral("Lines Between"), page),
+                             Label(QStringLiteral("Records"), page)),
+                    1, 0);
+    grid->addWidget(c.between, 1, 1);
+    c.labels = new QCheckBox(QStringLiteral("Print Labels At Top"), page);
+    ControlIdSet(c.labels, 1802);
+    c.labels->setChecked(form.labelsAtTop);
+    grid->addWidget(c.labels, 2, 0, 1, 2);
+    grid->setColumnStretch(0, 1);
+    return page;
+}
 
+// The wrap of the Description: whether it wraps, between which columns.
+QGroupBox* WrapBuild(QDialog* dialog, const PrintSetupForm& form, Controls& c) {
     auto* wrap = new QGroupBox(dialog);
-    auto* wrapGrid = new QGridLayout(wrap);
-    wrapGrid->setHorizontalSpacing(10);
-    wrapGrid->setVerticalSpacing(8);
-    auto* autowrap = new QCheckBox(QStringLiteral("Autowrap Description"), wrap);
-    autowrap->setObjectName(QStringLiteral("1803"));
-    autowrap->setChecked(form.autowrap);
+    auto* grid = new QGridLayout(wrap);
+    grid->setHorizontalSpacing(10);
+    grid->setVerticalSpacing(8);
+    c.autowrap = new QCheckBox(QStringLiteral("Autowrap Description"), wrap);
+    ControlIdSet(c.autowrap, 1803);
+    c.autowrap->setChecked(form.autowrap);
     QLabel* leftUpper = Label(QStringLiteral("Leftmost"), wrap, 1813);
     QLabel* leftLower = Label(QStringLiteral("Column"), wrap, 1812);
-    ListSpin* left = Spin(1, 132, true, 1805, wrap);
+    c.left = Spin(1, 132, true, 1805, wrap);
     QLabel* rightUpper = Label(QStringLiteral("Rightmost"), wrap, 1814);
     QLabel* rightLower = Label(QStringLiteral("Column"), wrap, 1815);
-    ListSpin* right = Spin(1, 132, true, 1806, wrap);
-    left->Show(PrintSetupNumber(form.wrapLeft));
-    right->Show(PrintSetupNumber(form.wrapRight));
-    wrapGrid->addWidget(autowrap, 0, 0, 1, 2);
-    wrapGrid->addLayout(TwoLines(leftUpper, leftLower), 1, 0);
-    wrapGrid->addWidget(left, 1, 1);
-    wrapGrid->addLayout(TwoLines(rightUpper, rightLower), 2, 0);
-    wrapGrid->addWidget(right, 2, 1);
-    wrapGrid->setColumnStretch(0, 1);
-    const std::vector<QWidget*> wrapControls = {leftUpper,  leftLower,  left,
-                                                rightUpper, rightLower, right};
-    auto wrapEnable = [wrapControls](bool on) {
-        for (QWidget* w : wrapControls) w->setEnabled(on);
-    };
-    wrapEnable(form.autowrap);
-    QObject::connect(autowrap, &QCheckBox::toggled, dialog, wrapEnable);
+    c.right = Spin(1, 132, true, 1806, wrap);
+    c.left->Show(PrintSetupNumber(form.wrapLeft));
+    c.right->Show(PrintSetupNumber(form.wrapRight));
+    grid->addWidget(c.autowrap, 0, 0, 1, 2);
+    grid->addLayout(TwoLines(leftUpper, leftLower), 1, 0);
+    grid->addWidget(c.left, 1, 1);
+    grid->addLayout(TwoLines(rightUpper, rightLower), 2, 0);
+    grid->addWidget(c.right, 2, 1);
+    grid->setColumnStretch(0, 1);
+    c.wrapControls = {leftUpper, leftLower, c.left, rightUpper, rightLower, c.right};
+    return wrap;
+}
 
+// The printer port: LPT1 to LPT3 in the left column, COM1 to COM4 in the right.
+QGroupBox* PortBuild(QDialog* dialog, const PrintSetupForm& form, Controls& c) {
     auto* port = new QGroupBox(QStringLiteral("Port"), dialog);
-    auto* portGrid = new QGridLayout(port);
-    portGrid->setHorizontalSpacing(18);
-    portGrid->setVerticalSpacing(4);
-    QRadioButton* ports[7];
-    for (int p = 0; p < 7; ++p) {
-        ports[p] = new GroupRadio(QString::fromLatin1(kPorts[p]), port);
-        ControlIdSet(ports[p], kPortIdFirst + p);
-        ports[p]->setChecked(form.port[p]);
-        // LPT1 to LPT3 in the left column, COM1 to COM4 in the right.
-        portGrid->addWidget(ports[p], p < 3 ? p : p - 3, p < 3 ? 0 : 1);
+    auto* grid = new QGridLayout(port);
+    grid->setHorizontalSpacing(18);
+    grid->setVerticalSpacing(4);
+    for (int p = 0; p < kPortCount; ++p) {
+        c.ports[p] = new GroupRadio(QString::fromLatin1(kPorts[p]), port);
+        ControlIdSet(c.ports[p], kPortIdFirst + p);
+        c.ports[p]->setChecked(form.port[p]);
+        grid->addWidget(c.ports[p], p < 3 ? p : p - 3, p < 3 ? 0 : 1);
     }
+    return port;
+}
 
+// The columns at the left; at the right, top to bottom, the page, the wrap and the port.
+QHBoxLayout* BodyLayout(QGroupBox* fields, QGroupBox* page, QGroupBox* wrap, QGroupBox* port) {
     auto* rightSide = new QVBoxLayout;
     rightSide->setSpacing(10);
     rightSide->addWidget(page);
@@ -158,21 +171,51 @@ QDialog* PrintSetupDialogCreate(QWidget* owner) {
     body->setSpacing(12);
     body->addWidget(fields);
     body->addLayout(rightSide);
+    return body;
+}
 
-    auto accept = [=] {
-        PrintSetupForm chosen{};
-        for (int c = 0; c < kColumnIdCount; ++c) {
-            chosen.line[c] = lines[c]->value();
-            chosen.column[c] = columns[c]->value();
-        }
-        chosen.linesPerPage = perPage->Shown().toStdString();
-        chosen.linesBetween = between->Shown().toStdString();
-        chosen.wrapLeft = left->Shown().toStdString();
-        chosen.wrapRight = right->Shown().toStdString();
-        chosen.labelsAtTop = labels->isChecked();
-        chosen.autowrap = autowrap->isChecked();
-        for (int p = 0; p < 7; ++p) chosen.port[p] = ports[p]->isChecked();
-        PrintSetupAccept(chosen);
+void Connect(QDialog* dialog, const Controls& c) {
+    auto wrapEnable = [wrapControls = c.wrapControls](bool on) {
+        for (QWidget* w : wrapControls) w->setEnabled(on);
+    };
+    wrapEnable(c.autowrap->isChecked());
+    QObject::connect(c.autowrap, &QCheckBox::toggled, dialog, wrapEnable);
+}
+
+PrintSetupForm FormOf(const Controls& c) {
+    PrintSetupForm chosen{};
+    for (int col = 0; col < kColumnIdCount; ++col) {
+        chosen.line[col] = c.lines[col]->value();
+        chosen.column[col] = c.columns[col]->value();
+    }
+    chosen.linesPerPage = c.perPage->Shown().toStdString();
+    chosen.linesBetween = c.between->Shown().toStdString();
+    chosen.wrapLeft = c.left->Shown().toStdString();
+    chosen.wrapRight = c.right->Shown().toStdString();
+    chosen.labelsAtTop = c.labels->isChecked();
+    chosen.autowrap = c.autowrap->isChecked();
+    for (int p = 0; p < kPortCount; ++p) chosen.port[p] = c.ports[p]->isChecked();
+    return chosen;
+}
+
+} // namespace
+
+QDialog* PrintSetupDialogCreate(QWidget* owner) {
+    auto* dialog = new QDialog(owner);
+    ControlIdSet(dialog, kDialogId);
+    dialog->setWindowTitle(QStringLiteral("TAV/2 - Print Record Setup"));
+    const PrintSetupForm form = PrintSetupOpen();
+
+    Controls c{};
+    QGroupBox* fields = FieldsBuild(dialog, form, c);
+    QGroupBox* page = PageBuild(dialog, form, c);
+    QGroupBox* wrap = WrapBuild(dialog, form, c);
+    QGroupBox* port = PortBuild(dialog, form, c);
+    QHBoxLayout* body = BodyLayout(fields, page, wrap, port);
+    Connect(dialog, c);
+
+    auto accept = [c] {
+        PrintSetupAccept(FormOf(c));
         return true;
     };
     SetupDialogFinish(dialog, body, 1826, 1827, 1828, kHelpPanel, accept);
