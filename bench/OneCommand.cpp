@@ -23,7 +23,7 @@
 #include "BenchData.h"
 
 #include "app/AppState.h"
-#include "app/CommandDispatch.h"
+#include "app/ui/CommandDispatch.h"
 #include "app/ui/DialogRunner.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/QtWindowSystem.h"
