@@ -2,6 +2,7 @@
 
 #include "app/WindowSystem.h"
 #include "db/Cp437.h"
+#include "db/Fields.h"
 #include "db/FileNames.h"
 #include "db/InventoryRecord.h"
 #include "settings/Media.h"
@@ -85,23 +86,16 @@ std::vector<ReportField> ReportRecordFields(const InventoryRecord& r, const Sett
         if (!groups.empty()) groups += ", ";
         groups += s.GroupNames[g][0] ? s.GroupNames[g] : "Group " + std::to_string(g + 1);
     }
-    return {
-        {"Item", Text(r.item)},
-        {"Serial #", Text(r.serial)},
-        {"Cost (new)", Text(r.cost)},
-        {"Value (today)", Text(r.value)},
-        {"Purchased", Text(purchased.c_str())},
-        {"Place", Text(r.place)},
-        {"Street", Text(r.street)},
-        {"City St Zip", Text(r.cityStateZip)},
-        {"Quantity", Text(r.quantity)},
-        {"Warranty", Text(r.warranty)},
-        {"Manufacturer", Text(r.manufacturer)},
-        {"Ins Policy #", Text(r.insPolicy)},
-        {"Ins Company", Text(r.insCompany)},
-        {"Description", Text(r.description)},
-        {"Groups", Text(groups.c_str())},
-    };
+    // The columns of the table, each under its label; the date as one field.
+    std::vector<ReportField> fields;
+    for (int c = 0; c < kColumnIdCount; ++c) {
+        if (static_cast<ColumnId>(c) == ColumnId::Date)
+            fields.push_back({"Purchased", Text(purchased.c_str())});
+        else
+            fields.push_back({kColumns[c].label, Text(RecordField(&r, ColumnField(c)))});
+    }
+    fields.push_back({"Groups", Text(groups.c_str())});
+    return fields;
 }
 
 ReportPhoto ReportPhotoFind(const char* photo, const std::string& mediaDirectory) {

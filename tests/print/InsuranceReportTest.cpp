@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr int kPhoto = 16;
-
 class InsuranceReportTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -144,7 +142,7 @@ TEST_F(InsuranceReportTest, EveryFieldAtFullWidthWithItsLabel) {
     RecordFieldSet(r, 4, "31");
     RecordFieldSet(r, 5, "Dec");
     RecordFieldSet(r, 6, "2026");
-    RecordFieldSet(r, kPhoto, w32.c_str());
+    RecordFieldSet(r, kFieldPhoto, w32.c_str());
     for (int g = 0; g < 5; ++g) RecordFieldSet(r, kFieldGroup1 + g, "1");
     std::strcpy(CurrentSettings().GroupNames[4], std::string(32, 'G').c_str());
 

@@ -24,8 +24,6 @@
 
 namespace {
 
-constexpr int kPhoto = 16;
-
 QString Run(const QString& program, const QStringList& args) {
     QProcess p;
     p.start(program, args);
@@ -107,18 +105,18 @@ class InsuranceReportWriterTest : public QObject {
              {6, "2019"},
              {10, "2"},
              {12, "Nikon"},
-             {kPhoto, "cam.jpg"},
+             {kFieldPhoto, "cam.jpg"},
              {kFieldGroup1, "1"}});
         Add({{0, "Lamp"},
              {2, "80.50"},
              {3, "60"},
              {7, "Lights Ltd"},
-             {kPhoto, "lamp.png"},
+             {kFieldPhoto, "lamp.png"},
              {kFieldGroup1, "1"},
              {kFieldGroup1 + 1, "1"}});
-        Add({{0, "Sofa"}, {2, "1200"}, {3, "700"}, {kPhoto, "sofa.jpg"}});
+        Add({{0, "Sofa"}, {2, "1200"}, {3, "700"}, {kFieldPhoto, "sofa.jpg"}});
         Add({{0, "Rug"}, {2, "99.99"}, {3, "50"}, {15, "Red wool, from the market in town"}});
-        Add({{0, "Vase"}, {2, "10"}, {3, "5"}, {kPhoto, "vase.jpg"}});
+        Add({{0, "Vase"}, {2, "10"}, {3, "5"}, {kFieldPhoto, "vase.jpg"}});
         Add({{0, "\x9A"
                  "ber Caf\x82 Maschine"},
              {2, "12.5"},
