@@ -1,5 +1,6 @@
 #include "print/ui/InsuranceReportWriter.h"
 
+#include "db/Cp437.h"
 #include "db/InventoryRecord.h"
 #include "settings/Settings.h"
 
@@ -12,7 +13,9 @@
 #include <QPrinterInfo>
 #include <QTextLayout>
 
+#include <deque>
 #include <fcntl.h>
+#include <future>
 #include <unistd.h>
 
 namespace {
@@ -24,6 +27,8 @@ constexpr int kPhotoDpi = 150;
 // A decoder that cannot scale while it reads holds the whole picture: beyond this many
 // pixels it is not tried.
 constexpr qint64 kUnscaledPixelsMax = 40'000'000;
+// Photos being decoded ahead of the page at most.
+constexpr size_t kPhotosAhead = 4;
 
 constexpr qreal kMargin = 42;      // left, right and top
 constexpr qreal kFooterSpace = 48; // below the content: the footer's rule and line
@@ -63,16 +68,14 @@ struct Fonts {
 
 // Lays `text` out in lines of at most `width`, breaking between words where it can and
 // inside a word where it must; returns the number of lines. With a painter, draws them from
-// `top` on.
-int TextLines(const QString& text, const QFont& font, qreal width, QPainter* painter = nullptr,
-              QPointF top = {}, QPaintDevice* device = nullptr) {
-    QFontMetricsF fm(font, device);
+// `top` on (the painter's font must be `font`).
+// `widest` is the widest character a text may hold: a text that fits at that width fits
+// without being measured.
+int TextLines(const QString& text, const QFont& font, const QFontMetricsF& fm, qreal widest,
+              qreal width, QPaintDevice* device, QPainter* painter = nullptr, QPointF top = {}) {
     if (text.isEmpty()) return 1;
-    if (fm.horizontalAdvance(text) <= width) {
-        if (painter) {
-            painter->setFont(font);
-            painter->drawText(QPointF(top.x(), top.y() + fm.ascent()), text);
-        }
+    if (text.size() * widest <= width || fm.horizontalAdvance(text) <= width) {
+        if (painter) painter->drawText(QPointF(top.x(), top.y() + fm.ascent()), text);
         return 1;
     }
     QTextLayout layout(text, font, device);
@@ -97,11 +100,14 @@ class ReportPainter {
   public:
     ReportPainter(const ReportJob& job, QPdfWriter& writer)
         : job_(job), writer_(writer), pageW_(job.pageSize.size(QPageSize::Point).width()),
-          pageH_(job.pageSize.size(QPageSize::Point).height()) {
+          pageH_(job.pageSize.size(QPageSize::Point).height()), bodyMetrics_(fonts_.body, &writer),
+          itemMetrics_(fonts_.item, &writer) {
         contentW_ = pageW_ - 2 * kMargin;
         valueW_ = contentW_ - kLabelWidth - kPhotoWidth - kPhotoGap;
-        lineH_ = QFontMetricsF(fonts_.body, &writer_).height() / Pt(1);
-        itemLineH_ = QFontMetricsF(fonts_.item, &writer_).height() / Pt(1);
+        lineH_ = bodyMetrics_.height() / Pt(1);
+        itemLineH_ = itemMetrics_.height() / Pt(1);
+        bodyWidest_ = Widest(bodyMetrics_);
+        itemWidest_ = Widest(itemMetrics_);
     }
 
     ReportWriteResult Write() {
@@ -152,6 +158,16 @@ class ReportPainter {
     }
 
   private:
+    // The widest character of code page 437 in a font: record texts hold no others.
+    static qreal Widest(const QFontMetricsF& fm) {
+        std::string all;
+        for (int b = 32; b < 256; ++b) all += static_cast<char>(b);
+        qreal widest = 0;
+        for (const QChar c : QString::fromStdString(Cp437ToUtf8(all)))
+            widest = std::max(widest, fm.horizontalAdvance(c));
+        return widest;
+    }
+
     qreal ContentBottom() const { return pageH_ - kFooterSpace; }
 
     // The fields a block shows: every one with a text, and always the Item.
@@ -163,20 +179,36 @@ class ReportPainter {
         return out;
     }
 
-    qreal FieldsHeight(const std::vector<ReportField>& fields) {
+    // The height of a block whose fields take `fieldsHeight`.
+    static qreal BlockHeightFor(qreal fieldsHeight) {
+        return std::max(fieldsHeight, kPhotoHeight + kCaptionHeight) + 2 * kBlockPadding;
+    }
+
+    // The height of each field's text in points; with `top`, draws the values from there.
+    qreal Fields(const std::vector<ReportField>& fields, std::vector<qreal>* heights = nullptr,
+                 const QPointF* top = nullptr) {
         qreal h = 0;
         for (size_t i = 0; i < fields.size(); ++i) {
-            const QFont& font = i == 0 ? fonts_.item : fonts_.body;
-            const qreal lineH = i == 0 ? itemLineH_ : lineH_;
-            h += lineH * TextLines(Q(fields[i].text), font, Pt(valueW_), nullptr, {}, &writer_);
+            const bool first = i == 0;
+            const QFont& font = first ? fonts_.item : fonts_.body;
+            const QFontMetricsF& fm = first ? itemMetrics_ : bodyMetrics_;
+            const qreal widest = first ? itemWidest_ : bodyWidest_;
+            const qreal lineH = first ? itemLineH_ : lineH_;
+            int lines;
+            if (top) {
+                if (i < 2) painter_.setFont(font); // the Item, then the body font
+                lines = TextLines(Q(fields[i].text), font, fm, widest, Pt(valueW_), &writer_,
+                                  &painter_, QPointF(top->x(), top->y() + Pt(h)));
+            } else {
+                lines = TextLines(Q(fields[i].text), font, fm, widest, Pt(valueW_), &writer_);
+            }
+            if (heights) heights->push_back(lineH * lines);
+            h += lineH * lines;
         }
         return h;
     }
 
-    qreal BlockHeight(const InventoryRecord& r) {
-        const qreal content = std::max(FieldsHeight(Shown(r)), kPhotoHeight + kCaptionHeight);
-        return content + 2 * kBlockPadding;
-    }
+    qreal BlockHeight(const InventoryRecord& r) { return BlockHeightFor(Fields(Shown(r))); }
 
     // Draws one record's block with its top at `top`; returns its height.
     qreal Block(const InventoryRecord& r, qreal top) {
@@ -184,32 +216,68 @@ class ReportPainter {
         const qreal left = kMargin;
         painter_.setPen(QPen(QColor(0xb0, 0xb0, 0xb0), Pt(0.6)));
         painter_.drawLine(QPointF(Pt(left), Pt(top)), QPointF(Pt(left + contentW_), Pt(top)));
-        qreal y = top + kBlockPadding;
+        const qreal y = top + kBlockPadding;
+        painter_.setPen(Qt::black);
+        std::vector<qreal> heights;
+        heights.reserve(fields.size());
+        const QPointF valueTop(Pt(left + kLabelWidth), Pt(y));
+        const qreal height = Fields(fields, &heights, &valueTop);
+        // Each label sits on its field's first baseline.
+        painter_.setPen(QColor(0x40, 0x40, 0x40));
+        painter_.setFont(fonts_.label);
+        qreal fieldTop = y;
         for (size_t i = 0; i < fields.size(); ++i) {
-            const bool first = i == 0;
-            const QFont& font = first ? fonts_.item : fonts_.body;
-            const qreal lineH = first ? itemLineH_ : lineH_;
-            // The label sits on the first line's baseline.
-            const qreal ascent = QFontMetricsF(font, &writer_).ascent();
-            painter_.setPen(QColor(0x40, 0x40, 0x40));
-            painter_.setFont(fonts_.label);
-            painter_.drawText(QPointF(Pt(left), Pt(y) + ascent),
+            const qreal ascent = (i == 0 ? itemMetrics_ : bodyMetrics_).ascent();
+            painter_.drawText(QPointF(Pt(left), Pt(fieldTop) + ascent),
                               QString::fromLatin1(fields[i].label));
-            painter_.setPen(Qt::black);
-            const int lines = TextLines(Q(fields[i].text), font, Pt(valueW_), &painter_,
-                                        QPointF(Pt(left + kLabelWidth), Pt(y)), &writer_);
-            y += lineH * lines;
+            fieldTop += heights[i];
         }
-        Photo(r, QRectF(Pt(left + contentW_ - kPhotoWidth), Pt(top + kBlockPadding),
-                        Pt(kPhotoWidth), Pt(kPhotoHeight)));
-        return BlockHeight(r);
+        painter_.setPen(Qt::black);
+        Photo(QRectF(Pt(left + contentW_ - kPhotoWidth), Pt(top + kBlockPadding), Pt(kPhotoWidth),
+                     Pt(kPhotoHeight)));
+        return BlockHeightFor(height);
     }
 
-    void Photo(const InventoryRecord& r, const QRectF& box) {
-        const ReportPhoto photo = ReportPhotoFind(r.photo, job_.settings->MediaDirectory);
+    // The photo of the next record, decoded: photos are decoded on worker threads a few
+    // records ahead of the page, at most kPhotosAhead at a time, so that the decoding (most of
+    // the work of a report with photos) runs beside the drawing, with only those few pictures
+    // in memory.
+    struct DecodedPhoto {
+        ReportPhoto photo;
+        QImage image;
+    };
+
+    void PhotosAhead(size_t upTo) {
+        const QSizeF box(Pt(kPhotoWidth), Pt(kPhotoHeight));
+        for (; photosQueued_ < job_.records.size() && photosQueued_ < upTo; ++photosQueued_) {
+            ReportPhoto photo =
+                ReportPhotoFind(job_.records[photosQueued_]->photo, job_.settings->MediaDirectory);
+            if (photo.kind == ReportPhotoKind::Found) {
+                photos_.push_back(std::async(std::launch::async, [photo, box] {
+                    return DecodedPhoto{photo, PhotoLoad(photo.path, box)};
+                }));
+            } else {
+                std::promise<DecodedPhoto> ready;
+                ready.set_value(DecodedPhoto{std::move(photo), {}});
+                photos_.push_back(ready.get_future());
+            }
+        }
+    }
+
+    DecodedPhoto NextPhoto() {
+        PhotosAhead(photosTaken_ + kPhotosAhead);
+        DecodedPhoto d = photos_.front().get();
+        photos_.pop_front();
+        ++photosTaken_;
+        return d;
+    }
+
+    void Photo(const QRectF& box) {
+        const DecodedPhoto decoded = NextPhoto();
+        const ReportPhoto& photo = decoded.photo;
         QString text = Q(ReportPhotoText(photo));
         if (photo.kind == ReportPhotoKind::Found) {
-            const QImage image = PhotoLoad(photo.path, box.size());
+            const QImage& image = decoded.image;
             if (image.isNull()) {
                 text = Q(ReportPhotoUnreadableText(photo));
             } else {
@@ -265,7 +333,26 @@ class ReportPainter {
         if (!reader.supportsOption(QImageIOHandler::ScaledSize) &&
             qint64(stored.width()) * stored.height() > kUnscaledPixelsMax)
             return {};
-        if (fit != shown) reader.setScaledSize(turned ? fit.transposed() : fit);
+        const QSize want = turned ? fit.transposed() : fit;
+        if (reader.format() == "jpeg") {
+            // A JPEG shrinks while it is decoded, by 1/2, 1/4 or 1/8, which is many times
+            // faster than decoding it whole: the smallest such size that is not below the box's
+            // is asked for exactly (a lower quality lets the reader use it), and the page
+            // scales it into the box.
+            int denominator = 1;
+            auto shrunk = [&stored](int d) {
+                return QSize((stored.width() + d - 1) / d, (stored.height() + d - 1) / d);
+            };
+            while (denominator < 8 && shrunk(denominator * 2).width() >= want.width() &&
+                   shrunk(denominator * 2).height() >= want.height())
+                denominator *= 2;
+            if (denominator > 1) {
+                reader.setQuality(49);
+                reader.setScaledSize(shrunk(denominator));
+            }
+        } else if (fit != shown) {
+            reader.setScaledSize(want);
+        }
         QImage image = reader.read();
         if (image.isNull()) return {};
         // Transparent parts show the white paper; one opaque image per photo.
@@ -377,8 +464,13 @@ class ReportPainter {
     QPdfWriter& writer_;
     QPainter painter_;
     Fonts fonts_;
-    qreal pageW_, pageH_, contentW_ = 0, valueW_ = 0, lineH_ = 0, itemLineH_ = 0;
+    qreal pageW_, pageH_;
+    QFontMetricsF bodyMetrics_, itemMetrics_;
+    qreal bodyWidest_ = 0, itemWidest_ = 0;
+    qreal contentW_ = 0, valueW_ = 0, lineH_ = 0, itemLineH_ = 0;
     int pages_ = 1;
+    std::deque<std::future<DecodedPhoto>> photos_; // of the records photosTaken_ on
+    size_t photosQueued_ = 0, photosTaken_ = 0;
 };
 
 } // namespace

@@ -17,6 +17,8 @@
 #include <QPainter>
 #include <QProcess>
 #include <QProgressDialog>
+#include <QPushButton>
+#include <QThread>
 #include <QtTest>
 
 #include <cstring>
@@ -308,6 +310,36 @@ class InsuranceReportWriterTest : public QObject {
         // Without an old file none is left either.
         QVERIFY(!InsuranceReportSave(dir->path() + "/new.pdf", DialogOwner()));
         QCOMPARE(Files(dir->path()), QStringList({"insurance.pdf"}));
+    }
+
+    void aSlowReportShowsItsProgressWindow() {
+        ScriptedWindowSystem ws;
+        const std::string target = dir->path() + "/insurance.pdf";
+        bool hiddenAtFirst = false, shown = false;
+        QString label, button, title;
+        // Each record takes a third of a second: after about a second the window is up.
+        ReportProgressHookSet([&](QProgressDialog& dialog, int done) {
+            if (done == 0) hiddenAtFirst = !dialog.isVisible();
+            if (done < 5) {
+                QThread::msleep(330);
+                return;
+            }
+            if (done > 5) return;
+            shown = dialog.isVisible();
+            label = dialog.labelText();
+            title = dialog.windowTitle();
+            if (auto* b = dialog.findChild<QPushButton*>()) button = b->text();
+            QDir().mkpath(TAVIMO_SHOTS);
+            dialog.grab().save(TAVIMO_SHOTS "/report-progress.png");
+            dialog.cancel();
+        });
+        QVERIFY(!InsuranceReportSave(target));
+        QVERIFY(hiddenAtFirst);
+        QVERIFY(shown);
+        QCOMPARE(label, QString("Writing the insurance report…"));
+        QCOMPARE(title, QString("Insurance Report"));
+        QCOMPARE(button, QString("Cancel"));
+        QVERIFY(Files(dir->path()).isEmpty());
     }
 
     void aFailedWriteIsToldByName() {

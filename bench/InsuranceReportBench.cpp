@@ -1,0 +1,135 @@
+// The insurance report, written whole through its command's save (safe replace, fsync):
+// 10,000 records without photos, and 1,000 records each with its own photo of 3000 x 2000
+// pixels (JPEG files of about 2 MB, made once in /tmp/tavimo-bench-photos/). Run one at a
+// time to see each one's peak memory:
+//   /usr/bin/time -v build/bench/insurance_report_bench --benchmark_filter='/10000/0'
+//   /usr/bin/time -v build/bench/insurance_report_bench --benchmark_filter='/1000/1'
+// The "peak_rss_mb" counter is the process's peak resident memory after the run.
+#include "BenchData.h"
+#include "BenchQtMain.h"
+
+#include "app/AppState.h"
+#include "db/DatabaseFile.h"
+#include "db/RecordList.h"
+#include "print/ui/InsuranceReportCommand.h"
+#include "settings/Settings.h"
+#include "support/ScriptedWindowSystem.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QRandomGenerator>
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+namespace {
+
+const char* const kPhotoFolder = "/tmp/tavimo-bench-photos";
+constexpr int kPhotoVariants = 8;
+
+// A camera-like picture: gradients, shapes and sensor noise, so that it compresses as a
+// real photo does.
+QByteArray PhotoJpeg(int variant) {
+    QImage image(3000, 2000, QImage::Format_RGB32);
+    QPainter p(&image);
+    QLinearGradient sky(0, 0, 3000, 2000);
+    sky.setColorAt(0, QColor::fromHsv(variant * 40 % 360, 120, 230));
+    sky.setColorAt(1, QColor::fromHsv((variant * 40 + 150) % 360, 200, 90));
+    p.fillRect(image.rect(), sky);
+    QRandomGenerator random(static_cast<quint32>(variant + 1));
+    for (int i = 0; i < 60; ++i) {
+        p.setBrush(QColor::fromHsv(random.bounded(360), 180, 200));
+        p.drawEllipse(random.bounded(3000), random.bounded(2000), 100 + random.bounded(500),
+                      100 + random.bounded(400));
+    }
+    p.end();
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const int n = static_cast<int>(random.bounded(24)) - 12;
+            const QRgb c = line[x];
+            line[x] = qRgb(qBound(0, qRed(c) + n, 255), qBound(0, qGreen(c) + n, 255),
+                           qBound(0, qBlue(c) + n, 255));
+        }
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 90);
+    return bytes;
+}
+
+// Photo i of the folder: variant i % 8 with its own comment segment, so that every record
+// has a file of its own that is decoded afresh.
+std::string PhotoName(int i) {
+    return "photo-" + std::to_string(i) + ".jpg";
+}
+
+void PhotosMake(int n) {
+    QDir().mkpath(kPhotoFolder);
+    QByteArray variants[kPhotoVariants];
+    for (int i = 0; i < n; ++i) {
+        const QString path = QString::fromStdString(std::string(kPhotoFolder) + "/" + PhotoName(i));
+        if (QFile::exists(path)) continue;
+        QByteArray& jpeg = variants[i % kPhotoVariants];
+        if (jpeg.isEmpty()) jpeg = PhotoJpeg(i % kPhotoVariants);
+        const QByteArray comment = "photo " + QByteArray::number(i);
+        QByteArray segment("\xFF\xFE", 2);
+        segment.append(static_cast<char>((comment.size() + 2) >> 8));
+        segment.append(static_cast<char>((comment.size() + 2) & 0xFF));
+        segment.append(comment);
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(jpeg.left(2) + segment + jpeg.mid(2)); // after the start-of-image marker
+    }
+}
+
+double PeakRssMb() {
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// state.range(0) records; state.range(1): 1 gives each its own photo.
+void BM_InsuranceReport(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const bool photos = state.range(1) != 0;
+    if (photos) PhotosMake(n);
+    BenchStateFresh();
+    const std::string text = BenchDatabaseText(n);
+    App().anchor = DatabaseParse(text.data(), text.size());
+    App().currentFileName = "/tmp/tavimo-bench-report.tav";
+    Settings& s = CurrentSettings();
+    std::strcpy(s.MediaDirectory, kPhotoFolder);
+    int i = 0;
+    for (InventoryRecord* r = ListFirst(App().anchor); r; r = r->next, ++i)
+        RecordFieldSet(r, kFieldPhoto, photos ? PhotoName(i).c_str() : "");
+    ScriptedWindowSystem ws;
+    const std::string out = "/tmp/tavimo-bench-report.pdf";
+    for (auto _ : state)
+        if (!InsuranceReportSave(out)) state.SkipWithError("the report was not written");
+    struct stat st {};
+    stat(out.c_str(), &st);
+    state.counters["pdf_mb"] = static_cast<double>(st.st_size) / (1024.0 * 1024.0);
+    state.counters["peak_rss_mb"] = PeakRssMb();
+    BenchStateFresh();
+}
+
+} // namespace
+
+BENCHMARK(BM_InsuranceReport)
+    ->Args({10000, 0})
+    ->Args({1000, 1})
+    ->Args({1000, 0})
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
+
+int main(int argc, char** argv) {
+    return BenchQtMain(argc, argv);
+}
