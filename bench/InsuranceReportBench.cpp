@@ -113,7 +113,7 @@ void BM_InsuranceReport(benchmark::State& state) {
     ScriptedWindowSystem ws;
     const std::string out = "/tmp/tavimo-bench-report.pdf";
     for (auto _ : state)
-        if (!InsuranceReportSave(out)) state.SkipWithError("the report was not written");
+        if (!InsuranceReportSave(out, nullptr)) state.SkipWithError("the report was not written");
     struct stat st {};
     stat(out.c_str(), &st);
     state.counters["pdf_mb"] = static_cast<double>(st.st_size) / (1024.0 * 1024.0);

@@ -333,7 +333,7 @@ class InsuranceReportWriterTest : public QObject {
             dialog.grab().save(TAVIMO_SHOTS "/report-progress.png");
             dialog.cancel();
         });
-        QVERIFY(!InsuranceReportSave(target));
+        QVERIFY(!InsuranceReportSave(target, DialogOwner()));
         QVERIFY(hiddenAtFirst);
         QVERIFY(shown);
         QCOMPARE(label, QString("Writing the insurance report…"));
