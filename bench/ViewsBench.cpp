@@ -10,6 +10,7 @@
 #include "db/DatabaseFile.h"
 #include "db/RecordList.h"
 #include "settings/Settings.h"
+#include "support/DialogControls.h"
 #include "support/ScriptedWindowSystem.h"
 #include "views/RecordDelete.h"
 #include "views/Search.h"
@@ -82,8 +83,8 @@ void BM_FindToTheEnd(benchmark::State& state) {
     InventoryRecord* last = ListLast(App().anchor);
     RecordFieldSet(last, 15, "only here: zebra");
     DialogExecRunnerSet([](QDialog& d) {
-        d.findChild<QLineEdit*>(QStringLiteral("201"))->setText(QStringLiteral("ZEBRA"));
-        d.findChild<QPushButton*>(QStringLiteral("203"))->click();
+        Control<QLineEdit>(&d, 201)->setText(QStringLiteral("ZEBRA"));
+        Press(&d, 203);
         return d.result();
     });
     for (auto _ : state) {
@@ -109,7 +110,7 @@ void BM_ValueOfAssets(benchmark::State& state) {
     Shown shown(static_cast<int>(state.range(0)));
     int count = 0;
     DialogExecRunnerSet([&](QDialog& d) {
-        count = d.findChild<QObject*>(QStringLiteral("910")) ? 1 : 0;
+        count = ControlOf(&d, 910) ? 1 : 0;
         return int(QDialog::Accepted);
     });
     for (auto _ : state) {

@@ -99,7 +99,7 @@ class MultimediaSetupDialogTest : public QObject {
         // Tab goes top to bottom, each row left to right.
         const int order[] = {2214, 2216, 2241, 2231, 2221, 2242, 2232, 2222, 2243,
                              2233, 2223, 2244, 2234, 2224, 2217, 2218, 2220};
-        QWidget* w = d->findChild<QWidget*>(QStringLiteral("2214"));
+        QWidget* w = Control(d.get(), 2214);
         for (size_t i = 1; i < std::size(order); ++i) {
             w = w->nextInFocusChain();
             while (w->focusPolicy() == Qt::NoFocus || !w->objectName().toInt())

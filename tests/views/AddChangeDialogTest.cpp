@@ -161,6 +161,32 @@ class AddChangeDialogTest : public QObject {
         AppStateReset();
     }
 
+    // Tab runs down the left column, down the right one, through the groups and along the
+    // buttons; the Change dialog's ids are the Add dialog's plus 500, but for its own
+    // Quantity, Next, Prev and Help.
+    void tabGoesDownTheLeftColumnThenTheRightThenTheGroupsAndButtons() {
+        Add("Camera");
+        TableFill(App().anchor);
+        Select(0);
+        const QStringList add = {"701", "702", "703", "704", "705", "706", "707", "708", "709",
+                                 "710", "733", "711", "712", "713", "714", "715", "717", "716",
+                                 "718", "720", "722", "724", "726", "728", "729", "730", "731"};
+        const QStringList change = {"1201", "1202", "1203", "1204", "1205", "1206", "1207", "1208",
+                                    "1209", "1210", "1235", "1211", "1212", "1213", "1214", "1215",
+                                    "1217", "1216", "1218", "1220", "1222", "1224", "1226", "1228",
+                                    "1229", "1230", "1231", "1232", "1233"};
+        const struct {
+            void (*command)(QWidget*);
+            const QStringList& order;
+        } cases[] = {{RecordAddCommand, add}, {RecordChangeCommand, change}};
+        for (const auto& c : cases) {
+            QStringList order;
+            Run(c.command, [&](AddChangeDialog& d) { order = TabOrder(&d); });
+            QVERIFY(ran);
+            QCOMPARE(order, c.order);
+        }
+    }
+
     void addOnAGivenDatePreselectsItAndOffersTheYearsUpToIt() {
         Run(RecordAddCommand, [&](AddChangeDialog& d) {
             QCOMPARE(d.windowTitle(), QStringLiteral("TAV/2 - Add Record"));
