@@ -1,0 +1,614 @@
+#include "exchange/Spreadsheet.h"
+
+#include "app/AppState.h"
+#include "app/WindowSystem.h"
+#include "db/Cp437.h"
+#include "db/DatabaseFile.h"
+#include "db/FileCommands.h"
+#include "db/FileReplace.h"
+#include "db/RecordList.h"
+#include "db/RecordPool.h"
+#include "exchange/ExchangeStrings.h"
+#include "settings/Settings.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <new>
+#include <unistd.h>
+
+namespace {
+
+constexpr char kBom[] = "\xEF\xBB\xBF";
+constexpr char kPattern[] = "*.csv";
+
+// The names a header cell may give each of the 17 fields before the groups: first the one the
+// export writes, then the labels of the layout dialogs and the names of the layout messages.
+const std::vector<std::vector<const char*>>& FieldNames() {
+    static const std::vector<std::vector<const char*>> names = {
+        {"Item"},
+        {"Serial #", "Serial Number"},
+        {"Cost (new)", "Price Paid"},
+        {"Value (today)", "Replacement Cost"},
+        {"Day"},
+        {"Month"},
+        {"Year"},
+        {"Place", "Place Bought", "Place Purchased"},
+        {"Street", "Street Address"},
+        {"City State Zip", "City St Zip", "City, State, Zip"},
+        {"Quantity"},
+        {"Warranty", "Warranty Period"},
+        {"Manufacturer"},
+        {"Ins Policy #", "Insurance Policy"},
+        {"Ins Company", "Insurance Company"},
+        {"Description"},
+        {"Photo"},
+    };
+    return names;
+}
+
+// Code points of the bytes below 0x20 as code page 437 draws them.
+constexpr char16_t kLow[32] = {
+    0x0000, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022, 0x25D8, 0x25CB, 0x25D9,
+    0x2642, 0x2640, 0x266A, 0x266B, 0x263C, 0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7,
+    0x25AC, 0x21A8, 0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC,
+};
+constexpr char16_t kHouse = 0x2302; // byte 127
+
+// Code points of Windows-1252's bytes 0x80 to 0x9F; 0 where the code page has none.
+constexpr char16_t kWin1252[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
+};
+
+// UTF-8 of each byte as the export writes it.
+struct ExportTable {
+    char text[256][4];
+    unsigned char length[256];
+};
+
+const ExportTable& Exported() {
+    static const ExportTable table = [] {
+        ExportTable t{};
+        for (int b = 0; b < 256; ++b) {
+            std::string s;
+            const char32_t c = b < 0x20 ? kLow[b] : b == 0x7F ? kHouse : 0;
+            if (c == 0) {
+                s = Cp437ToUtf8(std::string(1, static_cast<char>(b)));
+            } else if (c < 0x800) {
+                s += static_cast<char>(0xC0 | (c >> 6));
+                s += static_cast<char>(0x80 | (c & 0x3F));
+            } else {
+                s += static_cast<char>(0xE0 | (c >> 12));
+                s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+                s += static_cast<char>(0x80 | (c & 0x3F));
+            }
+            memcpy(t.text[b], s.data(), s.size());
+            t.length[b] = static_cast<unsigned char>(s.size());
+        }
+        return t;
+    }();
+    return table;
+}
+
+// The byte a code point is stored as, the reverse of the export's table: 0 when code page 437
+// has no byte for it that a field can hold (bytes 1 to 26 cannot be stored).
+constexpr char32_t kReverseSize = 0x2670;
+const std::array<unsigned char, kReverseSize>& Reverse() {
+    static const std::array<unsigned char, kReverseSize> table = [] {
+        std::array<unsigned char, kReverseSize> t{};
+        for (int b = 0x80; b < 256; ++b) {
+            const std::string u = Cp437ToUtf8(std::string(1, static_cast<char>(b)));
+            char32_t c = static_cast<unsigned char>(u[0]) & (u.size() == 2 ? 0x1F : 0x0F);
+            for (size_t k = 1; k < u.size(); ++k)
+                c = c << 6 | (static_cast<unsigned char>(u[k]) & 0x3F);
+            t[c] = static_cast<unsigned char>(b);
+        }
+        for (int b = 0x1B; b < 0x20; ++b) t[kLow[b]] = static_cast<unsigned char>(b);
+        t[kHouse] = 0x7F;
+        return t;
+    }();
+    return table;
+}
+
+// Decodes one character at `p` (before `end`), advancing `p`. A malformed UTF-8 sequence
+// gives U+FFFD for its first byte.
+inline char32_t DecodeUtf8(const unsigned char*& p, const unsigned char* end) {
+    const unsigned char b0 = *p++;
+    if (b0 < 0x80) return b0;
+    int extra;
+    char32_t c;
+    unsigned char low = 0x80, high = 0xBF;
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+        extra = 1;
+        c = b0 & 0x1F;
+    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+        extra = 2;
+        c = b0 & 0x0F;
+        if (b0 == 0xE0) low = 0xA0;
+        if (b0 == 0xED) high = 0x9F;
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+        extra = 3;
+        c = b0 & 0x07;
+        if (b0 == 0xF0) low = 0x90;
+        if (b0 == 0xF4) high = 0x8F;
+    } else {
+        return 0xFFFD;
+    }
+    if (end - p < extra) return 0xFFFD;
+    for (int k = 0; k < extra; ++k) {
+        const unsigned char b = p[k];
+        if (b < (k == 0 ? low : 0x80) || b > (k == 0 ? high : 0xBF)) return 0xFFFD;
+        c = c << 6 | (b & 0x3F);
+    }
+    p += extra;
+    return c;
+}
+
+inline char32_t DecodeWin1252(const unsigned char*& p) {
+    const unsigned char b = *p++;
+    if (b >= 0x80 && b < 0xA0) return kWin1252[b - 0x80] ? kWin1252[b - 0x80] : 0xFFFD;
+    return b;
+}
+
+// Stores the text of one cell into `out` (room for `room` bytes), as code page 437. A line
+// break (CR LF, LF or CR), a tab, another control character below 27 and a caret each become
+// one space; a character without a byte becomes "?". Returns the stored length.
+size_t CellStore(const unsigned char* p, size_t n, bool utf8, char* out, size_t room,
+                 SpreadsheetResult& result) {
+    const unsigned char* const end = p + n;
+    const auto& reverse = Reverse();
+    size_t i = 0;
+    while (p < end) {
+        const unsigned char b = *p;
+        // Plain ASCII is most of every file.
+        if (b >= 0x20 && b < 0x80 && b != '^') {
+            if (i == room) break;
+            out[i++] = static_cast<char>(b);
+            ++p;
+            continue;
+        }
+        if (i == room) break;
+        const char32_t c = utf8 ? DecodeUtf8(p, end) : DecodeWin1252(p);
+        if (c < 0x80) {
+            if (c == '\r' && p < end && *p == '\n') ++p;
+            if (c < 0x1B || c == '^') {
+                out[i++] = ' ';
+                ++result.replaced;
+            } else {
+                out[i++] = static_cast<char>(c);
+            }
+            continue;
+        }
+        const unsigned char stored = c < kReverseSize ? reverse[c] : 0;
+        if (stored == 0) ++result.replaced;
+        out[i++] = stored ? static_cast<char>(stored) : '?';
+    }
+    if (p < end) ++result.cut;
+    return i;
+}
+
+// Byte classes of the row scanner: what ends an unquoted cell.
+struct Stops {
+    bool stop[256] = {};
+    explicit Stops(char separator) {
+        stop[static_cast<unsigned char>(separator)] = true;
+        stop['\r'] = stop['\n'] = true;
+    }
+};
+
+// Walks the rows of CSV text. Quoted cells may hold separators, line breaks and doubled
+// quotes; text after a closing quote is kept as it is, and a quote that is never closed runs
+// to the end of the text.
+class RowScanner {
+  public:
+    RowScanner(const char* text, size_t size, size_t pos, char separator)
+        : p_(reinterpret_cast<const unsigned char*>(text) + pos),
+          end_(reinterpret_cast<const unsigned char*>(text) + size), sep_(separator),
+          stops_(separator) {}
+
+    bool AtEnd() const { return p_ >= end_; }
+
+    // Skips line ends; false at the end of the text.
+    bool SkipEmptyLines() {
+        while (p_ < end_ && (*p_ == '\r' || *p_ == '\n')) ++p_;
+        return p_ < end_;
+    }
+
+    // Reads one row, calling cell(column, data, size) for each of its cells.
+    template <typename Cell>
+    void Row(Cell cell) {
+        int column = 0;
+        for (;;) {
+            const unsigned char* start;
+            size_t length;
+            if (p_ < end_ && *p_ == '"') {
+                Quoted();
+                start = reinterpret_cast<const unsigned char*>(scratch_.data());
+                length = scratch_.size();
+            } else {
+                start = p_;
+                while (p_ < end_ && !stops_.stop[*p_]) ++p_;
+                length = static_cast<size_t>(p_ - start);
+            }
+            cell(column++, start, length);
+            if (p_ >= end_) return;
+            const unsigned char c = *p_++;
+            if (c == static_cast<unsigned char>(sep_)) continue;
+            if (c == '\r' && p_ < end_ && *p_ == '\n') ++p_;
+            return;
+        }
+    }
+
+  private:
+    void Quoted() {
+        scratch_.clear();
+        ++p_;
+        for (;;) {
+            const void* q = memchr(p_, '"', static_cast<size_t>(end_ - p_));
+            if (!q) {
+                scratch_.append(reinterpret_cast<const char*>(p_), static_cast<size_t>(end_ - p_));
+                p_ = end_;
+                return;
+            }
+            const auto* quote = static_cast<const unsigned char*>(q);
+            scratch_.append(reinterpret_cast<const char*>(p_), static_cast<size_t>(quote - p_));
+            p_ = quote + 1;
+            if (p_ < end_ && *p_ == '"') {
+                scratch_ += '"';
+                ++p_;
+                continue;
+            }
+            break;
+        }
+        const unsigned char* rest = p_;
+        while (p_ < end_ && !stops_.stop[*p_]) ++p_;
+        scratch_.append(reinterpret_cast<const char*>(rest), static_cast<size_t>(p_ - rest));
+    }
+
+    const unsigned char* p_;
+    const unsigned char* end_;
+    char sep_;
+    Stops stops_;
+    std::string scratch_;
+};
+
+// A name without surrounding spaces, in lower case, for comparing header cells.
+std::string NameKey(std::string s) {
+    const size_t first = s.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    s = s.substr(first, s.find_last_not_of(' ') - first + 1);
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+// A header cell's key: its text as code page 437, as NameKey gives it.
+std::string HeaderKey(const unsigned char* p, size_t n, bool utf8) {
+    std::string s(std::min<size_t>(n, 1024), '\0');
+    SpreadsheetResult ignored;
+    s.resize(CellStore(p, n, utf8, s.data(), s.size(), ignored));
+    return NameKey(std::move(s));
+}
+
+// Every name a header cell may have, with the field (record order) it names, in the order in
+// which fields are given to cells that share a name.
+std::vector<std::pair<std::string, int>> HeaderNames(const GroupNameTable& groups) {
+    std::vector<std::pair<std::string, int>> names;
+    const auto& fields = FieldNames();
+    for (int f = 0; f < static_cast<int>(fields.size()); ++f)
+        for (const char* name : fields[f]) names.emplace_back(NameKey(name), f);
+    for (int g = 0; g < 5; ++g) {
+        const std::string key = NameKey(std::string(groups[g], strnlen(groups[g], 32)));
+        if (!key.empty()) names.emplace_back(key, kFieldGroup1 + g);
+    }
+    for (int g = 0; g < 5; ++g)
+        names.emplace_back("group " + std::to_string(g + 1), kFieldGroup1 + g);
+    return names;
+}
+
+// Column of the header row → field (record order), -1 for a column not imported.
+struct HeaderMatch {
+    std::vector<int> field;
+    int matched = 0;
+};
+
+HeaderMatch HeaderRead(const std::string& text, size_t pos, char separator, bool utf8,
+                       const GroupNameTable& groups) {
+    const auto names = HeaderNames(groups);
+    HeaderMatch match;
+    bool taken[kRecordFieldCount] = {};
+    RowScanner rows(text.data(), text.size(), pos, separator);
+    rows.Row([&](int, const unsigned char* p, size_t n) {
+        const std::string key = HeaderKey(p, n, utf8);
+        int field = -1;
+        for (const auto& [name, f] : names)
+            if (!taken[f] && name == key) {
+                field = f;
+                break;
+            }
+        if (field >= 0) {
+            taken[field] = true;
+            ++match.matched;
+        }
+        match.field.push_back(field);
+    });
+    return match;
+}
+
+void Quoted(std::string& out, const char* value, size_t n) {
+    const ExportTable& t = Exported();
+    const bool quote = memchr(value, ',', n) || memchr(value, '"', n);
+    if (quote) out += '"';
+    for (size_t i = 0; i < n; ++i) {
+        const auto b = static_cast<unsigned char>(value[i]);
+        if (b == '"') out += '"';
+        out.append(t.text[b], t.length[b]);
+    }
+    if (quote) out += '"';
+}
+
+std::string Plural(size_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+} // namespace
+
+std::string SpreadsheetColumnName(int index, const GroupNameTable& groups) {
+    if (index < kFieldGroup1) return FieldNames()[index][0];
+    const int g = index - kFieldGroup1;
+    const std::string name(groups[g], strnlen(groups[g], 32));
+    if (name.find_first_not_of(' ') == std::string::npos) return "Group " + std::to_string(g + 1);
+    return Cp437ToUtf8(name);
+}
+
+std::string SpreadsheetHeader(const GroupNameTable& groups) {
+    std::string out;
+    for (int f = 0; f < kRecordFieldCount; ++f) {
+        if (f) out += ',';
+        const std::string name = SpreadsheetColumnName(f, groups);
+        const bool quote = name.find_first_of(",\"") != std::string::npos;
+        if (quote) out += '"';
+        for (char c : name) {
+            if (c == '"') out += '"';
+            out += c;
+        }
+        if (quote) out += '"';
+    }
+    out += "\r\n";
+    return out;
+}
+
+void SpreadsheetRowAppend(std::string& out, const InventoryRecord* r) {
+    for (int f = 0; f < kRecordFieldCount; ++f) {
+        if (f) out += ',';
+        const char* value = RecordField(r, f);
+        Quoted(out, value, strnlen(value, static_cast<size_t>(RecordFieldWidth(f) - 1)));
+    }
+    out += "\r\n";
+}
+
+bool SpreadsheetWrite(int fd, InventoryRecord* anchor, const GroupNameTable& groups) {
+    constexpr size_t kChunk = 64 * 1024;
+    std::string out;
+    out.reserve(kChunk + 4096);
+    out = kBom;
+    out += SpreadsheetHeader(groups);
+    InventoryRecord* previous = nullptr;
+    for (InventoryRecord* r = ViewFirst(anchor); r && r != previous; r = ViewNext(r)) {
+        // ViewFirst gives the list's first record when no record is in the viewed group.
+        if (!InViewedGroup(r)) break;
+        SpreadsheetRowAppend(out, r);
+        if (out.size() >= kChunk) {
+            if (!FileWriteAll(fd, out.data(), out.size())) return false;
+            out.clear();
+        }
+        previous = r;
+    }
+    return FileWriteAll(fd, out.data(), out.size());
+}
+
+SpreadsheetReader::SpreadsheetReader(const GroupNameTable& groups) {
+    memcpy(groups_, groups, sizeof groups_);
+}
+
+SpreadsheetReader::~SpreadsheetReader() {
+    for (InventoryRecord* r : records_) RecordFree(r);
+}
+
+void SpreadsheetReader::Validate(const unsigned char* p, size_t n) {
+    const unsigned char* const end = p + n;
+    while (utf8_ && p < end) {
+        const unsigned char b = *p++;
+        if (pending_ > 0) {
+            if (b < needLow_ || b > needHigh_) utf8_ = false;
+            --pending_;
+            needLow_ = 0x80;
+            needHigh_ = 0xBF;
+            continue;
+        }
+        if (b < 0x80) continue;
+        if (b >= 0xC2 && b <= 0xDF) {
+            pending_ = 1;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            pending_ = 2;
+            if (b == 0xE0) needLow_ = 0xA0;
+            if (b == 0xED) needHigh_ = 0x9F;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            pending_ = 3;
+            if (b == 0xF0) needLow_ = 0x90;
+            if (b == 0xF4) needHigh_ = 0x8F;
+        } else {
+            utf8_ = false;
+        }
+    }
+}
+
+void SpreadsheetReader::Feed(const char* data, size_t size) {
+    text_.append(data, size);
+    Validate(reinterpret_cast<const unsigned char*>(data), size);
+}
+
+InventoryRecord* SpreadsheetReader::Finish(SpreadsheetResult& result) {
+    result = SpreadsheetResult{};
+    size_t pos = 0;
+    const bool bom = text_.compare(0, 3, kBom) == 0;
+    if (bom) pos = 3;
+    // A file that says it is UTF-8 is read as UTF-8, its malformed bytes as characters that
+    // cannot be kept.
+    const bool utf8 = bom || (utf8_ && pending_ == 0);
+
+    RowScanner probe(text_.data(), text_.size(), pos, ',');
+    if (!probe.SkipEmptyLines()) {
+        result.status = SpreadsheetResult::Status::NoHeader;
+        return nullptr;
+    }
+    while (pos < text_.size() && (text_[pos] == '\r' || text_[pos] == '\n')) ++pos;
+    // The separator is the one that names the most columns; comma first, then semicolon, tab.
+    char separator = ',';
+    HeaderMatch header;
+    for (const char candidate : {',', ';', '\t'}) {
+        HeaderMatch m = HeaderRead(text_, pos, candidate, utf8, groups_);
+        if (m.matched > header.matched) {
+            header = std::move(m);
+            separator = candidate;
+        }
+    }
+    if (header.matched == 0) {
+        result.status = SpreadsheetResult::Status::NoHeader;
+        return nullptr;
+    }
+
+    RowScanner rows(text_.data(), text_.size(), pos, separator);
+    rows.Row([](int, const unsigned char*, size_t) {});
+    const int columns = static_cast<int>(header.field.size());
+    while (rows.SkipEmptyLines()) {
+        InventoryRecord* r = RecordAlloc();
+        if (!r) {
+            result.status = SpreadsheetResult::Status::OutOfMemory;
+            return nullptr;
+        }
+        RecordClear(r);
+        try {
+            records_.push_back(r);
+        } catch (const std::bad_alloc&) {
+            RecordFree(r);
+            result.status = SpreadsheetResult::Status::OutOfMemory;
+            return nullptr;
+        }
+        rows.Row([&](int column, const unsigned char* p, size_t n) {
+            if (column >= columns || header.field[column] < 0) return;
+            const int f = header.field[column];
+            char* out = RecordField(r, f);
+            const size_t room = static_cast<size_t>(RecordFieldWidth(f) - 1);
+            out[CellStore(p, n, utf8, out, room, result)] = '\0';
+        });
+    }
+    result.records = records_.size();
+    text_.clear();
+    text_.shrink_to_fit();
+    InventoryRecord* first = ListBuild(records_);
+    records_.clear();
+    return first;
+}
+
+InventoryRecord* SpreadsheetParse(const char* data, size_t size, const GroupNameTable& groups,
+                                  SpreadsheetResult& result) {
+    SpreadsheetReader reader(groups);
+    reader.Feed(data, size);
+    return reader.Finish(result);
+}
+
+InventoryRecord* SpreadsheetRead(int fd, const GroupNameTable& groups, SpreadsheetResult& result,
+                                 bool& complete) {
+    complete = true;
+    result = SpreadsheetResult{};
+    try {
+        SpreadsheetReader reader(groups);
+        static char block[64 * 1024];
+        for (;;) {
+            const ssize_t n = read(fd, block, sizeof block);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) complete = false;
+            if (n <= 0) break;
+            reader.Feed(block, static_cast<size_t>(n));
+        }
+        if (!complete) return nullptr;
+        InventoryRecord* first = reader.Finish(result);
+        if (result.status == SpreadsheetResult::Status::OutOfMemory) complete = false;
+        return first;
+    } catch (const std::bad_alloc&) {
+        complete = false;
+        return nullptr;
+    }
+}
+
+std::string SpreadsheetImportSummary(const SpreadsheetResult& result) {
+    std::string text = Plural(result.records, "record was read.", "records were read.");
+    if (result.cut > 0)
+        text += " " + Plural(result.cut, "value was longer than its field and was cut.",
+                             "values were longer than their fields and were cut.");
+    if (result.replaced > 0)
+        text += " " + Plural(result.replaced,
+                             "character could not be kept and became \"?\" or a space.",
+                             "characters could not be kept and became \"?\" or a space.");
+    return text;
+}
+
+std::string SpreadsheetNoHeaderMessage() {
+    GroupNameTable none{};
+    std::string names;
+    for (int f = 0; f < kFieldGroup1; ++f) {
+        if (f) names += ", ";
+        names += SpreadsheetColumnName(f, none);
+    }
+    return "This file cannot be imported: its first line does not name any field. A "
+           "spreadsheet file needs a header row that names its columns, such as " +
+           names + ", or the name of a group.";
+}
+
+void SpreadsheetImportOpen() {
+    if (!UnsavedChangesResolve()) return;
+    const std::optional<std::string> chosen = OpenFileAsk(kStrImport, kPattern);
+    if (!chosen) return;
+    const int fd = DatabaseOpen(*chosen);
+    if (fd < 0) {
+        WarningMessage("Could not open file for Import");
+        return;
+    }
+    SpreadsheetResult result;
+    bool complete = true;
+    InventoryRecord* first = SpreadsheetRead(fd, CurrentSettings().GroupNames, result, complete);
+    close(fd);
+    if (!complete) {
+        ListFreeAll(first);
+        WarningMessage("Could not read file for Import; nothing was imported");
+        return;
+    }
+    if (result.status == SpreadsheetResult::Status::NoHeader) {
+        WarningMessage(SpreadsheetNoHeaderMessage());
+        return;
+    }
+    App().currentFileName = *chosen;
+    // A later Save must not write the database over the file it was imported from.
+    App().importedUnsaved = true;
+    ListFreeAll(App().anchor);
+    App().anchor = first;
+    WS().PostRefill();
+    TitleUpdate();
+    InfoMessage(SpreadsheetImportSummary(result));
+}
+
+void SpreadsheetExportOpen() {
+    const std::optional<std::string> chosen = OpenFileAsk(kStrExport, kPattern);
+    if (!chosen) return;
+    const SaveResult result = FileReplace(*chosen, [](int fd) {
+        return SpreadsheetWrite(fd, App().anchor, CurrentSettings().GroupNames);
+    });
+    if (result == SaveResult::OpenFailed)
+        WarningMessage("Could not open file for Export");
+    else if (result == SaveResult::WriteFailed)
+        WarningMessage("Could not write file for Export; nothing was exported");
+}

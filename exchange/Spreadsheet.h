@@ -1,0 +1,89 @@
+// Spreadsheet exchange: all 22 fields of each record as CSV the way spreadsheet programs
+// write and read it (RFC 4180), with a header row that names the columns.
+//
+// Export: UTF-8 with a byte-order mark, CR LF line ends, the header row, then one row per
+// record of the viewed group in list order. A value that holds a comma, a quote or a line
+// break is quoted, its quotes doubled. Every byte becomes the Unicode character it stands
+// for in code page 437, bytes 1 to 31 and 127 their graphic characters.
+//
+// Import: comma, semicolon or tab as separator, whichever names the most columns of the
+// header row; UTF-8 with or without a byte-order mark, or Windows-1252 when the file is not
+// valid UTF-8; columns matched by name (case and surrounding spaces ignored), in any order,
+// unknown ones ignored. What a field cannot hold is changed, never stored: a character code
+// page 437 lacks becomes "?", a caret, a line break, a tab or another control character a
+// space, and a value longer than its field is cut to the field's width minus one.
+#pragma once
+
+#include "db/InventoryRecord.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+// Group names as the settings hold them: five code page 437 texts of up to 32 bytes.
+using GroupNameTable = char[5][33];
+
+// The header name of field `index` (record order, 0..21): the program's field names, then the
+// five group names (UTF-8), a group without a name as "Group 1" to "Group 5".
+std::string SpreadsheetColumnName(int index, const GroupNameTable& groups);
+
+// The header row with its CR LF; the file's byte-order mark is not part of it.
+std::string SpreadsheetHeader(const GroupNameTable& groups);
+// Appends one record's row with its CR LF.
+void SpreadsheetRowAppend(std::string& out, const InventoryRecord* r);
+// Writes the byte-order mark, the header and a row for each record of the viewed group, from
+// ViewFirst of `anchor`, to a file open for writing at its start; false when a write failed.
+bool SpreadsheetWrite(int fd, InventoryRecord* anchor, const GroupNameTable& groups);
+
+// How an import went.
+struct SpreadsheetResult {
+    enum class Status { Ok, NoHeader, OutOfMemory };
+    Status status = Status::Ok;
+    size_t records = 0;  // rows read into records
+    size_t cut = 0;      // values longer than their field
+    size_t replaced = 0; // characters stored as "?" or a space
+};
+
+// Incremental reader: feed the file's bytes in any pieces, then Finish. The encoding can
+// only be known once the whole file has been seen, so the rows are read at Finish.
+class SpreadsheetReader {
+  public:
+    explicit SpreadsheetReader(const GroupNameTable& groups);
+    ~SpreadsheetReader();
+    SpreadsheetReader(const SpreadsheetReader&) = delete;
+    SpreadsheetReader& operator=(const SpreadsheetReader&) = delete;
+    // Throws std::bad_alloc when the file does not fit in memory.
+    void Feed(const char* data, size_t size);
+    // Links the records in sort order and returns the first (null for none, and always null
+    // unless the status is Ok).
+    InventoryRecord* Finish(SpreadsheetResult& result);
+
+  private:
+    void Validate(const unsigned char* p, size_t n);
+    GroupNameTable groups_;
+    std::string text_;
+    std::vector<InventoryRecord*> records_;
+    bool utf8_ = true;
+    int pending_ = 0; // continuation bytes still owed by the last UTF-8 lead byte
+    int needLow_ = 0x80, needHigh_ = 0xBF; // range the next continuation byte must lie in
+};
+
+// Parses CSV already in memory; for tests and the fuzz target.
+InventoryRecord* SpreadsheetParse(const char* data, size_t size, const GroupNameTable& groups,
+                                  SpreadsheetResult& result);
+// Reads an open file from its start. `complete` is false when a read failed or memory ran out;
+// nothing is returned then.
+InventoryRecord* SpreadsheetRead(int fd, const GroupNameTable& groups, SpreadsheetResult& result,
+                                 bool& complete);
+
+// The message shown after an import: records read, and values cut and characters changed when
+// there were any.
+std::string SpreadsheetImportSummary(const SpreadsheetResult& result);
+// The message of a file whose first line names no field.
+std::string SpreadsheetNoHeaderMessage();
+
+// The whole commands. Import: the unsaved-changes prompt, the file dialog, the read (the
+// records are replaced only when the whole file was read), the title, the first Save through
+// Save As, the summary. Export: the file dialog and an atomic write of the viewed group.
+void SpreadsheetImportOpen();
+void SpreadsheetExportOpen();

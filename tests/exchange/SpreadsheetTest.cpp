@@ -1,0 +1,389 @@
+#include "exchange/Spreadsheet.h"
+
+#include "db/DatabaseFile.h"
+#include "db/FileCommands.h"
+#include "db/TestRecords.h"
+#include "support/ScriptedWindowSystem.h"
+#include "support/TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+std::string Fixture(const std::string& name) {
+    return ReadFile(std::string(TAVIMO_TEST_DATA) + "/spreadsheet/" + name);
+}
+
+// The counts, then all 22 fields of each record in list order joined by "^", one line per
+// record.
+std::string Dump(InventoryRecord* anchor, const SpreadsheetResult& result) {
+    std::string out = std::to_string(result.records) + " read, " + std::to_string(result.cut) +
+                      " cut, " + std::to_string(result.replaced) + " replaced\n";
+    for (InventoryRecord* r = ListFirst(anchor); r; r = r->next) {
+        for (int f = 0; f < kRecordFieldCount; ++f) {
+            if (f) out += '^';
+            out += RecordField(r, f);
+        }
+        out += '\n';
+    }
+    return out;
+}
+
+void GroupsName(GroupNameTable& groups, std::initializer_list<const char*> names) {
+    memset(groups, 0, sizeof groups);
+    int g = 0;
+    for (const char* name : names) snprintf(groups[g++], sizeof groups[0], "%s", name);
+}
+
+// The file text of a whole list, as a database: equal texts mean equal records in equal order.
+std::string DatabaseText(InventoryRecord* anchor) {
+    std::string out;
+    char line[1024];
+    for (InventoryRecord* r = ListFirst(anchor); r; r = r->next)
+        out.append(line, DatabaseLineBuild(r, line));
+    return out;
+}
+
+std::string Export(InventoryRecord* anchor, const GroupNameTable& groups) {
+    TempDir dir("tavimo-sheet");
+    const std::string path = dir.path() + "/out.csv";
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    EXPECT_TRUE(SpreadsheetWrite(fd, anchor, groups));
+    close(fd);
+    return ReadFile(path);
+}
+
+class SpreadsheetTest : public ::testing::Test {
+  protected:
+    void SetUp() override { FreshState(); }
+    void TearDown() override { AppStateReset(); }
+    GroupNameTable groups{};
+};
+
+TEST_F(SpreadsheetTest, FilesAsSpreadsheetsWriteThemGiveTheirRecordsByteForByte) {
+    const struct {
+        const char* input;
+        const char* expected;
+        std::initializer_list<const char*> groups;
+    } cases[] = {
+        // Byte-order mark, CR LF, quoted commas and quotes, a CR LF inside a Description,
+        // columns in another order, names in other case and with spaces, an unknown column,
+        // empty cells, "€" that code page 437 lacks.
+        {"bom-comma-crlf.csv", "bom-comma-crlf.expected", {}},
+        // Semicolons, LF, the dialogs' labels, a quoted semicolon, a short row, an LF inside
+        // quotes, a last line without its line end.
+        {"semicolon-lf.csv", "semicolon-lf.expected", {}},
+        // Windows-1252 (not UTF-8), tabs, CR LF, columns named after the groups, a quoted tab,
+        // an Item longer than its field, a caret, a no-break space, "€".
+        {"tab-win1252-crlf.txt", "tab-win1252-crlf.expected", {"Kitchen", "Garage"}},
+        // Every cell quoted, LF, an empty line, a row longer than the header, the graphic
+        // characters of bytes 27 and 127, a character of byte 1 (not storable), a Day "05".
+        {"quoted-all-lf.csv", "quoted-all-lf.expected", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        GroupsName(groups, c.groups);
+        const std::string input = Fixture(c.input);
+        SpreadsheetResult result;
+        InventoryRecord* first = SpreadsheetParse(input.data(), input.size(), groups, result);
+        EXPECT_EQ(result.status, SpreadsheetResult::Status::Ok);
+        EXPECT_EQ(Dump(first, result), Fixture(c.expected));
+        ListFreeAll(first);
+    }
+}
+
+// Records that use every byte a field can hold (27 to 255 but the caret), full-width fields,
+// leading and trailing spaces, quotes, commas, empty fields and all five groups.
+std::vector<InventoryRecord*> HardRecords() {
+    std::string bytes;
+    for (int b = 27; b < 256; ++b)
+        if (b != '^') bytes += static_cast<char>(b);
+    std::vector<InventoryRecord*> out;
+    // Every field filled from the byte list, each starting further in, so that each byte
+    // lands in every field somewhere.
+    for (size_t start = 0; start < bytes.size(); start += 7) {
+        InventoryRecord* r = MakeRecord({});
+        for (int f = 0; f < kRecordFieldCount; ++f) {
+            const size_t room = static_cast<size_t>(RecordFieldWidth(f) - 1);
+            std::string text;
+            for (size_t k = 0; text.size() < room; ++k)
+                text += bytes[(start + k * 13 + static_cast<size_t>(f)) % bytes.size()];
+            RecordFieldSet(r, f, text.c_str());
+        }
+        out.push_back(r);
+    }
+    out.push_back(MakeRecord({}));
+    out.push_back(MakeRecord({{0, "  Sofa, \"big\"  "},
+                              {1, ","},
+                              {2, "\""},
+                              {3, "\"\""},
+                              {15, " , \" ,, \"\" "},
+                              {17, "1"},
+                              {18, "0"},
+                              {21, "1"}}));
+    out.push_back(MakeRecord({{0, "\xff"}, {15, "\x1b\x1c\x1d\x1e\x1f\x7f"}, {16, "/p/a b.jpg"}}));
+    return out;
+}
+
+TEST_F(SpreadsheetTest, ARoundTripGivesBackEveryFieldOfEveryRecord) {
+    // Group names that need quoting, that match a field's name or each other, and none.
+    GroupsName(groups, {"Kitchen, \"upstairs\"", "Value (today)", "Misc", "", "Misc"});
+    for (InventoryRecord* r : HardRecords()) App().anchor = ListInsert(App().anchor, r);
+    const std::string file = Export(App().anchor, groups);
+    SpreadsheetResult result;
+    InventoryRecord* back = SpreadsheetParse(file.data(), file.size(), groups, result);
+    EXPECT_EQ(result.records, static_cast<size_t>(ListCount(App().anchor)));
+    EXPECT_EQ(result.cut, 0u);
+    EXPECT_EQ(result.replaced, 0u);
+    EXPECT_EQ(DatabaseText(back), DatabaseText(App().anchor));
+    ListFreeAll(back);
+    ListFreeAll(App().anchor);
+}
+
+TEST_F(SpreadsheetTest, ExportWritesTheViewedGroupInListOrderAsUtf8) {
+    GroupsName(groups, {"Kitchen", "Garage, \"back\"", "", "", ""});
+    App().anchor = ListInsert(App().anchor, MakeRecord({{0, "B\x81rste"}, {17, "1"}}));
+    App().anchor = ListInsert(App().anchor, MakeRecord({{0, "Out"}, {17, "0"}}));
+    App().anchor = ListInsert(App().anchor, MakeRecord({{0, "A, \"1\""},
+                                                        {4, "5"},
+                                                        {15, "\x1b\x7f\xff\xe1"},
+                                                        {16, "a.jpg"},
+                                                        {17, "1"},
+                                                        {21, "1"}}));
+    CurrentSettings().ViewFlags[0] = 0;
+    CurrentSettings().ViewFlags[1] = 1;
+    EXPECT_EQ(Export(App().anchor, groups), Fixture("export.csv"));
+    // A viewed group without members gives the header alone.
+    CurrentSettings().ViewFlags[1] = 0;
+    CurrentSettings().ViewFlags[4] = 1;
+    const std::string header = Export(App().anchor, groups);
+    EXPECT_EQ(header, Fixture("export.csv").substr(0, header.size()));
+    EXPECT_EQ(header.substr(header.size() - 2), "\r\n");
+    EXPECT_EQ(std::count(header.begin(), header.end(), '\n'), 1);
+    ListFreeAll(App().anchor);
+}
+
+TEST_F(SpreadsheetTest, HeaderRowsAndSeparators) {
+    GroupsName(groups, {"Kitchen", "", "", "", ""});
+    const struct {
+        const char* text;
+        const char* dump; // null: refused for want of a header
+    } cases[] = {
+        {"", nullptr},
+        {"\xef\xbb\xbf", nullptr},
+        {"\r\n\n", nullptr},
+        {"Camera,X1,125.00\n", nullptr},
+        {"Name,Serial,Price\nCamera,X1,125\n", nullptr},
+        // The separator that names the most columns wins.
+        {"Item;Serial #,x;Cost (new)\na,b;c,d;e\n", "a,b^^e"},
+        {"Item,Serial #;Cost (new),Year\na;b,c;d,e\n", "a;b^^^^^^e"},
+        {"Item\tYear\ta,b\nc;d\t1999\t\n", "c;d^^^^^^1999"},
+        // Blank lines before the header, quoted names, a name twice (the second ignored), a
+        // group by its name and by its number, case and spaces ignored.
+        {"\r\n\"ITEM\",\" kitchen \",Item,\"GROUP 2\"\nx,1,y,1\n", "x^^^^^^^^^^^^^^^^^1^1"},
+        // Only a header: no records.
+        {"Item\r\n", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        SpreadsheetResult result;
+        InventoryRecord* first = SpreadsheetParse(c.text, strlen(c.text), groups, result);
+        if (!c.dump) {
+            EXPECT_EQ(result.status, SpreadsheetResult::Status::NoHeader);
+            EXPECT_EQ(first, nullptr);
+            continue;
+        }
+        EXPECT_EQ(result.status, SpreadsheetResult::Status::Ok);
+        std::string dump = Dump(first, result);
+        dump = dump.substr(dump.find('\n') + 1);
+        // Compare the fields given; the rest of each line must be empty fields.
+        std::string expected = c.dump;
+        if (!expected.empty()) {
+            expected +=
+                std::string(static_cast<size_t>(kRecordFieldCount - 1 -
+                                                std::count(expected.begin(), expected.end(), '^')),
+                            '^');
+            expected += '\n';
+        }
+        EXPECT_EQ(dump, expected);
+        ListFreeAll(first);
+    }
+}
+
+TEST_F(SpreadsheetTest, TheFileIsUtf8OnlyWhenAllOfItIs) {
+    const struct {
+        std::string text;
+        const char* item;
+    } cases[] = {
+        {"Item\nM\xc3\xbcller \xe2\x82\xac\n", "M\x81ller ?"},
+        {"Item\nM\xfcller \x80\n", "M\x81ller ?"}, // Windows-1252
+        // Overlong, surrogate and cut-off sequences are not UTF-8.
+        {"Item\n\xe0\x80\x80\n", "\x85??"},
+        {"Item\n\xed\xa0\x80\n", "\xa1\xff?"},
+        {"Item\n\xc3\xa9\xc3", "???"},
+        // A file that begins with the byte-order mark stays UTF-8: its bad bytes become "?".
+        {"\xef\xbb\xbfItem\n\xfc\xc3\xa9\n", "?\x82"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        for (size_t piece : {c.text.size(), size_t{1}}) {
+            SpreadsheetReader reader(groups);
+            for (size_t at = 0; at < c.text.size(); at += piece)
+                reader.Feed(c.text.data() + at, std::min(piece, c.text.size() - at));
+            SpreadsheetResult result;
+            InventoryRecord* first = reader.Finish(result);
+            ASSERT_NE(first, nullptr);
+            EXPECT_STREQ(first->item, c.item);
+            ListFreeAll(first);
+        }
+    }
+}
+
+TEST_F(SpreadsheetTest, PiecesOfAnySizeReadAsTheWhole) {
+    // Multi-byte characters, the byte-order mark and a CR LF are split at every place.
+    const std::string texts[] = {Fixture("bom-comma-crlf.csv"), Fixture("tab-win1252-crlf.txt")};
+    GroupsName(groups, {"Kitchen", "Garage"});
+    for (const std::string& text : texts) {
+        SpreadsheetResult whole;
+        InventoryRecord* first = SpreadsheetParse(text.data(), text.size(), groups, whole);
+        const std::string expected = Dump(first, whole);
+        ListFreeAll(first);
+        for (size_t piece : {size_t{1}, size_t{2}, size_t{3}, size_t{5}}) {
+            SpreadsheetReader reader(groups);
+            for (size_t at = 0; at < text.size(); at += piece)
+                reader.Feed(text.data() + at, std::min(piece, text.size() - at));
+            SpreadsheetResult result;
+            InventoryRecord* pieces = reader.Finish(result);
+            EXPECT_EQ(Dump(pieces, result), expected) << piece;
+            ListFreeAll(pieces);
+        }
+    }
+}
+
+TEST_F(SpreadsheetTest, TheSummarySaysWhatWasChanged) {
+    const struct {
+        SpreadsheetResult result;
+        const char* text;
+    } cases[] = {
+        {{SpreadsheetResult::Status::Ok, 0, 0, 0}, "0 records were read."},
+        {{SpreadsheetResult::Status::Ok, 1, 0, 0}, "1 record was read."},
+        {{SpreadsheetResult::Status::Ok, 2, 1, 0},
+         "2 records were read. 1 value was longer than its field and was cut."},
+        {{SpreadsheetResult::Status::Ok, 3, 2, 1},
+         "3 records were read. 2 values were longer than their fields and were cut. 1 character "
+         "could not be kept and became \"?\" or a space."},
+        {{SpreadsheetResult::Status::Ok, 3, 0, 4},
+         "3 records were read. 4 characters could not be kept and became \"?\" or a space."},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SpreadsheetImportSummary(c.result), c.text);
+}
+
+// The commands, through the scripted window system.
+class SpreadsheetCommandTest : public SpreadsheetTest {
+  protected:
+    void SetUp() override {
+        SpreadsheetTest::SetUp();
+        char cwd[4096];
+        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+        oldCwd = cwd;
+        ASSERT_EQ(chdir(tmp.path().c_str()), 0); // "tav.cnf" would land here
+        App().anchor = ListInsert(nullptr, MakeItem("Old"));
+        App().currentFileName = Path("house.tav");
+    }
+    void TearDown() override {
+        ListFreeAll(App().anchor);
+        ASSERT_EQ(chdir(oldCwd.c_str()), 0);
+        SpreadsheetTest::TearDown();
+    }
+    std::string Path(const std::string& name) const { return tmp.path() + "/" + name; }
+
+    TempDir tmp{"tavimo-sheet-cmd"};
+    std::string oldCwd;
+    ScriptedWindowSystem ws;
+};
+
+TEST_F(SpreadsheetCommandTest, ImportReplacesTheRecordsAndSaysWhatItRead) {
+    WriteFile(Path("in.csv"), "Item,Serial #\nB,2\nA,1234567890123456789012345678901234\n€,3\n");
+    ws.FileNext(Path("in.csv"));
+    SpreadsheetImportOpen();
+    ASSERT_EQ(ws.Of("open").size(), 1u);
+    EXPECT_EQ(ws.Of("open")[0].text, "Import");
+    EXPECT_EQ(ws.Of("open")[0].detail, "*.csv");
+    EXPECT_EQ(Items(App().anchor), (std::vector<std::string>{"?", "A", "B"}));
+    EXPECT_EQ(App().currentFileName, Path("in.csv"));
+    EXPECT_EQ(ws.title, "Tavimo/2 - " + Path("in.csv"));
+    EXPECT_EQ(ws.refills, 1);
+    EXPECT_TRUE(App().importedUnsaved);
+    EXPECT_EQ(ws.Messages(),
+              std::vector<std::string>{
+                  "3 records were read. 1 value was longer than its field and was "
+                  "cut. 1 character could not be kept and became \"?\" or a space."});
+    EXPECT_FALSE(Exists(Path("in.cnf")));
+}
+
+TEST_F(SpreadsheetCommandTest, ImportWithoutAHeaderOrAFileChangesNothing) {
+    WriteFile(Path("plain.csv"), "Camera,X1,125.00\n");
+    ws.FileNext(Path("plain.csv"));
+    SpreadsheetImportOpen();
+    ws.FileNext(Path("missing.csv"));
+    SpreadsheetImportOpen();
+    ws.FileNext(tmp.path());
+    SpreadsheetImportOpen();
+    SpreadsheetImportOpen(); // cancelled
+    EXPECT_EQ(ws.Messages(), (std::vector<std::string>{SpreadsheetNoHeaderMessage(),
+                                                       "Could not open file for Import",
+                                                       "Could not open file for Import"}));
+    EXPECT_NE(SpreadsheetNoHeaderMessage().find("Item, Serial #, Cost (new)"), std::string::npos);
+    EXPECT_EQ(Items(App().anchor), std::vector<std::string>{"Old"});
+    EXPECT_EQ(App().currentFileName, Path("house.tav"));
+    EXPECT_EQ(ws.refills, 0);
+    EXPECT_FALSE(App().importedUnsaved);
+}
+
+TEST_F(SpreadsheetCommandTest, UnsavedChangesAreOfferedFirstAndAFailedSaveStopsTheImport) {
+    WriteFile(Path("in.csv"), "Item\nNew\n");
+    App().modified = true;
+    App().currentFileName.clear();
+    ws.AnswerNext(Answer::Enter); // save; the Save As dialog is then cancelled
+    SpreadsheetImportOpen();
+    EXPECT_EQ(ws.Of("question").size(), 1u);
+    EXPECT_TRUE(ws.Of("open").empty());
+    EXPECT_EQ(Items(App().anchor), std::vector<std::string>{"Old"});
+
+    ws.AnswerNext(Answer::Cancel); // do not save: the import goes on
+    ws.FileNext(Path("in.csv"));
+    SpreadsheetImportOpen();
+    EXPECT_EQ(Items(App().anchor), std::vector<std::string>{"New"});
+    // The first Save goes through Save As, never over the imported file.
+    ws.FileNext(std::nullopt);
+    FileSave();
+    EXPECT_EQ(ws.Of("save").size(), 2u);
+    EXPECT_EQ(ReadFile(Path("in.csv")), "Item\nNew\n");
+}
+
+TEST_F(SpreadsheetCommandTest, ExportIsWrittenWholeOrNotAtAll) {
+    ws.FileNext(Path("out.csv"));
+    SpreadsheetExportOpen();
+    EXPECT_EQ(ws.Of("open")[0].text, "Export");
+    EXPECT_EQ(ws.Of("open")[0].detail, "*.csv");
+    const std::string written = ReadFile(Path("out.csv"));
+    EXPECT_EQ(written.substr(0, 8), "\xef\xbb\xbfItem,");
+    const std::string row = "\r\nOld" + std::string(21, ',') + "\r\n";
+    EXPECT_EQ(written.substr(written.size() - row.size()), row);
+    EXPECT_TRUE(ws.Messages().empty());
+
+    // A write that fails leaves the file of before and is reported.
+    FileFaultHookSet([](FileCall call) { return call == FileCall::Write ? ENOSPC : 0; });
+    ws.FileNext(Path("out.csv"));
+    SpreadsheetExportOpen();
+    FileFaultHookSet(nullptr);
+    EXPECT_EQ(ReadFile(Path("out.csv")), written);
+    EXPECT_EQ(ws.Messages(),
+              std::vector<std::string>{"Could not write file for Export; nothing was exported"});
+}
+
+} // namespace
