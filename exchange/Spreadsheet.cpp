@@ -195,7 +195,7 @@ struct Stops {
     bool stop[256] = {};
     explicit Stops(char separator) {
         stop[static_cast<unsigned char>(separator)] = true;
-        stop['\r'] = stop['\n'] = true;
+        stop[static_cast<unsigned char>('\r')] = stop[static_cast<unsigned char>('\n')] = true;
     }
 };
 
