@@ -149,6 +149,10 @@ int HelpMenuItemPanel(int menuItemId) {
         return 2925; // Using help
     case 1006:
         return 2940; // Product info
+    case 312:
+        return 2272; // File > Import > Spreadsheet (CSV)
+    case 313:
+        return 2296; // File > Export > Spreadsheet (CSV)
     default:
         return 0;
     }
@@ -178,6 +182,8 @@ std::vector<int> HelpPanelsUsed() {
         2280,
         2292,
         2294, // import and export layouts
+        2272,
+        2296, // spreadsheet import and export
         2820,
         2830,
         2840,

@@ -1,5 +1,6 @@
 #include "exchange/ui/ExchangeCommandTable.h"
 
+#include "exchange/Spreadsheet.h"
 #include "exchange/ui/LayoutDialog.h"
 
 const std::vector<CommandSpec>& ExchangeCommandTable() {
@@ -22,6 +23,11 @@ const std::vector<CommandSpec>& ExchangeCommandTable() {
          .place = 20,
          .text = "C~olumns of data",
          .run = ImportColumnsCommand},
+        {.id = kCmdImportSpreadsheet,
+         .menu = kMenuImport,
+         .place = 30,
+         .text = "~Spreadsheet (CSV)",
+         .run = WithoutOwner<SpreadsheetImportOpen>},
 
         {.id = kCmdExportComma,
          .menu = kMenuExport,
@@ -35,6 +41,12 @@ const std::vector<CommandSpec>& ExchangeCommandTable() {
          .text = "C~olumns of data",
          .needsRecords = true,
          .run = ExportColumnsCommand},
+        {.id = kCmdExportSpreadsheet,
+         .menu = kMenuExport,
+         .place = 30,
+         .text = "~Spreadsheet (CSV)",
+         .needsRecords = true,
+         .run = WithoutOwner<SpreadsheetExportOpen>},
     };
     return table;
 }

@@ -10,6 +10,9 @@ enum ExchangeCommandId : int {
     kCmdImportColumns = 309,
     kCmdExportComma = 310,
     kCmdExportColumns = 311,
+    // Beyond the original menus: spreadsheet exchange, the last item of each submenu.
+    kCmdImportSpreadsheet = 312,
+    kCmdExportSpreadsheet = 313,
 };
 
 const std::vector<CommandSpec>& ExchangeCommandTable();

@@ -44,6 +44,8 @@ const std::vector<Expected> kCommands = {
     {308, kCmdImportComma, false},
     {311, kCmdExportColumns, true},
     {310, kCmdExportComma, true},
+    {312, kCmdImportSpreadsheet, false},
+    {313, kCmdExportSpreadsheet, true},
     {203, kCmdAdd, false},
     {401, kCmdAdd, false},
     {204, kCmdDelete, true},
@@ -131,7 +133,7 @@ TEST_F(CommandDispatchTest, TheTableHoldsExactlyTheseNumbers) {
 TEST_F(CommandDispatchTest, UnknownNumbersAreIgnored) {
     AddOneRecord();
     // Submenu ids, gaps between items, neighbours of the tool bar and nonsense.
-    for (int id : {0,   -1,  200, 214, 300, 305, 306,  312,  400,  404,  500,  506,  700,
+    for (int id : {0,   -1,  200, 214, 300, 305, 306,  314,  400,  404,  500,  506,  700,
                    705, 789, 791, 800, 804, 806, 1000, 1003, 1005, 1008, 1101, 65535}) {
         CommandDispatch(id);
         EXPECT_TRUE(ran.empty()) << "command " << id;
@@ -166,8 +168,8 @@ TEST_F(CommandDispatchTest, MenuStateItemsPerSubmenu) {
 TEST_F(CommandDispatchTest, GreyingFollowsRecordsAndSearchText) {
     const std::vector<int> recordItems = {306, 303, 304, 402, 403, 701, 702, 703, 704, 790};
     const std::vector<int> searchItems = {502, 503, 504, 505};
-    const std::vector<int> alwaysOn = {301, 302, 305, 307, 308,  309,  310,  311,  401, 501,
-                                       801, 802, 803, 805, 1001, 1002, 1004, 1006, 1007};
+    const std::vector<int> alwaysOn = {301, 302, 305, 307, 308, 309,  310,  311,  312,  313, 401,
+                                       501, 801, 802, 803, 805, 1001, 1002, 1004, 1006, 1007};
     struct Case {
         bool records;
         const char* search;

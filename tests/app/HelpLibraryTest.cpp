@@ -160,7 +160,8 @@ TEST(HelpLibraryLocation, BesideTheProgramThenInstalledThenCurrentFolder) {
 
 TEST(HelpTables, MenuItemsAndProductInformation) {
     const std::pair<int, int> menu[] = {{1000, 2910}, {1004, 2915}, {1002, 2920}, {1001, 2925},
-                                        {1006, 2940}, {1007, 0},    {301, 0},     {0, 0}};
+                                        {1006, 2940}, {1007, 0},    {301, 0},     {0, 0},
+                                        {312, 2272},  {313, 2296}};
     for (auto [item, panel] : menu) EXPECT_EQ(HelpMenuItemPanel(item), panel) << item;
     EXPECT_EQ(HelpProductInfoItemPanel(1001), 3110);
     EXPECT_EQ(HelpProductInfoItemPanel(1000), 0);
