@@ -4,6 +4,7 @@
 #include "app/WindowSystem.h"
 #include "db/Cp437.h"
 #include "db/DatabaseFile.h"
+#include "db/Fields.h"
 #include "db/FileCommands.h"
 #include "db/FileReplace.h"
 #include "db/RecordList.h"
@@ -24,27 +25,22 @@ constexpr char kBom[] = "\xEF\xBB\xBF";
 constexpr char kPattern[] = "*.csv";
 
 // The names a header cell may give each of the 17 fields before the groups: first the one the
-// export writes, then the labels of the layout dialogs and the names of the layout messages.
+// export writes (the columnar import dialog's label), then every other label and name the
+// program shows the field under.
 const std::vector<std::vector<const char*>>& FieldNames() {
-    static const std::vector<std::vector<const char*>> names = {
-        {"Item"},
-        {"Serial #", "Serial Number"},
-        {"Cost (new)", "Price Paid"},
-        {"Value (today)", "Replacement Cost"},
-        {"Day"},
-        {"Month"},
-        {"Year"},
-        {"Place", "Place Bought", "Place Purchased"},
-        {"Street", "Street Address"},
-        {"City State Zip", "City St Zip", "City, State, Zip"},
-        {"Quantity"},
-        {"Warranty", "Warranty Period"},
-        {"Manufacturer"},
-        {"Ins Policy #", "Insurance Policy"},
-        {"Ins Company", "Insurance Company"},
-        {"Description"},
-        {"Photo"},
-    };
+    static const std::vector<std::vector<const char*>> names = [] {
+        std::vector<std::vector<const char*>> out;
+        for (const FieldInfo& f : kFields) {
+            std::vector<const char*>& n = out.emplace_back();
+            for (const char* name :
+                 {f.importLabel, f.commaImportLabel, f.exportLabel, f.recordLabel, f.name})
+                if (std::none_of(n.begin(), n.end(),
+                                 [&](const char* seen) { return strcmp(seen, name) == 0; }))
+                    n.push_back(name);
+        }
+        out.push_back({"Photo"});
+        return out;
+    }();
     return names;
 }
 
@@ -300,11 +296,11 @@ std::vector<std::pair<std::string, int>> HeaderNames(const GroupNameTable& group
     const auto& fields = FieldNames();
     for (int f = 0; f < static_cast<int>(fields.size()); ++f)
         for (const char* name : fields[f]) names.emplace_back(NameKey(name), f);
-    for (int g = 0; g < 5; ++g) {
+    for (int g = 0; g < kGroupCount; ++g) {
         const std::string key = NameKey(std::string(groups[g], strnlen(groups[g], 32)));
         if (!key.empty()) names.emplace_back(key, kFieldGroup1 + g);
     }
-    for (int g = 0; g < 5; ++g)
+    for (int g = 0; g < kGroupCount; ++g)
         names.emplace_back("group " + std::to_string(g + 1), kFieldGroup1 + g);
     return names;
 }

@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-// Group names as the settings hold them: five code page 437 texts of up to 32 bytes.
-using GroupNameTable = char[5][33];
+// Group names as the settings hold them: code page 437 texts of up to 32 bytes.
+using GroupNameTable = char[kGroupCount][33];
 
 // The header name of field `index` (record order, 0..21): the program's field names, then the
 // five group names (UTF-8), a group without a name as "Group 1" to "Group 5".
