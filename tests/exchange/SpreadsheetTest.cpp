@@ -360,7 +360,7 @@ TEST_F(SpreadsheetCommandTest, UnsavedChangesAreOfferedFirstAndAFailedSaveStopsT
     EXPECT_EQ(Items(App().anchor), std::vector<std::string>{"New"});
     // The first Save goes through Save As, never over the imported file.
     ws.FileNext(std::nullopt);
-    FileSave();
+    FileSaveCommand();
     EXPECT_EQ(ws.Of("save").size(), 2u);
     EXPECT_EQ(ReadFile(Path("in.csv")), "Item\nNew\n");
 }
