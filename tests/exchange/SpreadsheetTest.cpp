@@ -39,12 +39,15 @@ void GroupsName(GroupNameTable& groups, std::initializer_list<const char*> names
     for (const char* name : names) snprintf(groups[g++], sizeof groups[0], "%s", name);
 }
 
-// The file text of a whole list, as a database: equal texts mean equal records in equal order.
-std::string DatabaseText(InventoryRecord* anchor) {
+// Every byte of all 22 fields of each record, trailing spaces too, in list order: equal texts
+// mean equal records in equal order.
+std::string Fields(InventoryRecord* anchor) {
     std::string out;
-    char line[1024];
     for (InventoryRecord* r = ListFirst(anchor); r; r = r->next)
-        out.append(line, DatabaseLineBuild(r, line));
+        for (int f = 0; f < kRecordFieldCount; ++f) {
+            out += RecordField(r, f);
+            out += '\0';
+        }
     return out;
 }
 
@@ -139,7 +142,7 @@ TEST_F(SpreadsheetTest, ARoundTripGivesBackEveryFieldOfEveryRecord) {
     EXPECT_EQ(result.records, static_cast<size_t>(ListCount(App().anchor)));
     EXPECT_EQ(result.cut, 0u);
     EXPECT_EQ(result.replaced, 0u);
-    EXPECT_EQ(DatabaseText(back), DatabaseText(App().anchor));
+    EXPECT_EQ(Fields(back), Fields(App().anchor));
     ListFreeAll(back);
     ListFreeAll(App().anchor);
 }
