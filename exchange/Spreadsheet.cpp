@@ -15,8 +15,10 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <new>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -417,6 +419,16 @@ SpreadsheetReader::~SpreadsheetReader() {
 void SpreadsheetReader::Validate(const unsigned char* p, size_t n) {
     const unsigned char* const end = p + n;
     while (utf8_ && p < end) {
+        // Runs of ASCII, eight bytes at a time.
+        if (pending_ == 0) {
+            while (end - p >= 8) {
+                uint64_t word;
+                memcpy(&word, p, 8);
+                if (word & 0x8080808080808080u) break;
+                p += 8;
+            }
+            if (p == end) break;
+        }
         const unsigned char b = *p++;
         if (pending_ > 0) {
             if (b < needLow_ || b > needHigh_) utf8_ = false;
@@ -440,6 +452,10 @@ void SpreadsheetReader::Validate(const unsigned char* p, size_t n) {
             utf8_ = false;
         }
     }
+}
+
+void SpreadsheetReader::Reserve(size_t size) {
+    text_.reserve(size);
 }
 
 void SpreadsheetReader::Feed(const char* data, size_t size) {
@@ -523,6 +539,8 @@ InventoryRecord* SpreadsheetRead(int fd, const GroupNameTable& groups, Spreadshe
     result = SpreadsheetResult{};
     try {
         SpreadsheetReader reader(groups);
+        struct stat st;
+        if (fstat(fd, &st) == 0 && st.st_size > 0) reader.Reserve(static_cast<size_t>(st.st_size));
         static char block[64 * 1024];
         for (;;) {
             const ssize_t n = read(fd, block, sizeof block);

@@ -52,7 +52,9 @@ class SpreadsheetReader {
     ~SpreadsheetReader();
     SpreadsheetReader(const SpreadsheetReader&) = delete;
     SpreadsheetReader& operator=(const SpreadsheetReader&) = delete;
-    // Throws std::bad_alloc when the file does not fit in memory.
+    // Both throw std::bad_alloc when the file does not fit in memory. Reserve takes room for
+    // a file of that size at once.
+    void Reserve(size_t size);
     void Feed(const char* data, size_t size);
     // Links the records in sort order and returns the first (null for none, and always null
     // unless the status is Ok).
