@@ -16,6 +16,7 @@
 #include <deque>
 #include <fcntl.h>
 #include <future>
+#include <mutex>
 #include <unistd.h>
 
 namespace {
@@ -24,9 +25,11 @@ namespace {
 constexpr int kDpi = 600;
 // Photos are decoded at this resolution for their box: sharp on paper, small in the file.
 constexpr int kPhotoDpi = 150;
-// A decoder that cannot scale while it reads holds the whole picture: beyond this many
-// pixels it is not tried.
-constexpr qint64 kUnscaledPixelsMax = 40'000'000;
+// A picture that would need more pixels than this while it is decoded is not tried (about
+// 128 MB); a decoder that cannot shrink while it reads holds the whole picture.
+constexpr qint64 kDecodedPixelsMax = 32'000'000;
+// Decoding more pixels than this is a large decode: one at a time.
+constexpr qint64 kLargeDecodePixels = 8'000'000;
 // Photos being decoded ahead of the page at most.
 constexpr size_t kPhotosAhead = 4;
 
@@ -95,6 +98,41 @@ int TextLines(const QString& text, const QFont& font, const QFontMetricsF& fm, q
     if (painter) layout.draw(painter, top);
     return lines > 0 ? lines : 1;
 }
+
+} // namespace
+
+std::optional<PhotoDecode> PhotoDecodePlan(QSize stored, bool turned, QSize box, bool jpeg) {
+    if (!stored.isValid() || stored.isEmpty() || box.isEmpty()) return std::nullopt;
+    const QSize shown = turned ? stored.transposed() : stored;
+    QSize fit = shown.scaled(box, Qt::KeepAspectRatio);
+    if (fit.width() > shown.width()) fit = shown; // never enlarged
+    fit = fit.expandedTo(QSize(1, 1));
+    const QSize want = turned ? fit.transposed() : fit;
+    PhotoDecode plan;
+    qint64 decoded = qint64(stored.width()) * stored.height();
+    if (jpeg) {
+        // A JPEG shrinks while it is decoded, by 1/2, 1/4 or 1/8, which is many times faster
+        // than decoding it whole: the smallest such size not below the box's is asked for
+        // exactly, and the page scales it into the box.
+        auto shrunk = [&stored](int d) {
+            return QSize((stored.width() + d - 1) / d, (stored.height() + d - 1) / d);
+        };
+        int d = 1;
+        while (d < 8 && shrunk(d * 2).width() >= want.width() &&
+               shrunk(d * 2).height() >= want.height())
+            d *= 2;
+        plan.size = shrunk(d);
+        plan.shrinkWhileReading = d > 1;
+        decoded = qint64(plan.size.width()) * plan.size.height();
+    } else {
+        plan.size = want; // decoded whole, then scaled
+    }
+    if (decoded > kDecodedPixelsMax) return std::nullopt;
+    plan.large = decoded > kLargeDecodePixels;
+    return plan;
+}
+
+namespace {
 
 class ReportPainter {
   public:
@@ -324,35 +362,18 @@ class ReportPainter {
         const QSize stored = reader.size();
         if (!stored.isValid() || stored.isEmpty()) return {};
         const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
-        const QSize shown = turned ? stored.transposed() : stored;
-        const QSize most(qRound(boxDevice.width() / kDpi * kPhotoDpi),
-                         qRound(boxDevice.height() / kDpi * kPhotoDpi));
-        QSize fit = shown.scaled(most, Qt::KeepAspectRatio);
-        if (fit.width() > shown.width()) fit = shown;
-        fit = fit.expandedTo(QSize(1, 1));
-        if (!reader.supportsOption(QImageIOHandler::ScaledSize) &&
-            qint64(stored.width()) * stored.height() > kUnscaledPixelsMax)
-            return {};
-        const QSize want = turned ? fit.transposed() : fit;
-        if (reader.format() == "jpeg") {
-            // A JPEG shrinks while it is decoded, by 1/2, 1/4 or 1/8, which is many times
-            // faster than decoding it whole: the smallest such size that is not below the box's
-            // is asked for exactly (a lower quality lets the reader use it), and the page
-            // scales it into the box.
-            int denominator = 1;
-            auto shrunk = [&stored](int d) {
-                return QSize((stored.width() + d - 1) / d, (stored.height() + d - 1) / d);
-            };
-            while (denominator < 8 && shrunk(denominator * 2).width() >= want.width() &&
-                   shrunk(denominator * 2).height() >= want.height())
-                denominator *= 2;
-            if (denominator > 1) {
-                reader.setQuality(49);
-                reader.setScaledSize(shrunk(denominator));
-            }
-        } else if (fit != shown) {
-            reader.setScaledSize(want);
-        }
+        const QSize box(qRound(boxDevice.width() / kDpi * kPhotoDpi),
+                        qRound(boxDevice.height() / kDpi * kPhotoDpi));
+        const std::optional<PhotoDecode> plan =
+            PhotoDecodePlan(stored, turned, box, reader.format() == "jpeg");
+        if (!plan) return {};
+        if (plan->shrinkWhileReading) reader.setQuality(49); // lets the JPEG reader shrink
+        if (plan->size != stored) reader.setScaledSize(plan->size);
+        // Pictures decoded whole at a large size take their turn, so that the few decoded at
+        // once never hold more than one of them.
+        static std::mutex largeTurn;
+        std::unique_lock<std::mutex> turn(largeTurn, std::defer_lock);
+        if (plan->large) turn.lock();
         QImage image = reader.read();
         if (image.isNull()) return {};
         // Transparent parts show the white paper; one opaque image per photo.

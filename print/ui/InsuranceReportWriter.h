@@ -6,9 +6,11 @@
 #include "print/InsuranceReport.h"
 
 #include <QPageSize>
+#include <QSize>
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,17 @@ enum class ReportWriteResult { Ok, Cancelled, Failed };
 
 // Writes the whole report to `out` (open for writing).
 ReportWriteResult InsuranceReportWrite(const ReportJob& job, QIODevice* out);
+
+// How a photo of `stored` pixels (before its orientation is applied; `turned` when that
+// turns it by a quarter) is decoded for a box of `box` pixels: the size to ask the reader
+// for, whether a JPEG shrinks while it is read, and whether the decode is large (one at a
+// time). Nothing when decoding it would take more memory than a report may use.
+struct PhotoDecode {
+    QSize size;
+    bool shrinkWhileReading = false;
+    bool large = false;
+};
+std::optional<PhotoDecode> PhotoDecodePlan(QSize stored, bool turned, QSize box, bool jpeg);
 
 // The paper of the default printer; without one, the system's paper (/etc/papersize);
 // otherwise A4.

@@ -118,6 +118,12 @@ class InsuranceReportWriterTest : public QObject {
              {kFieldGroup1 + 1, "1"}});
         Add({{0, "Sofa"}, {2, "1200"}, {3, "700"}, {kFieldPhoto, "sofa.jpg"}});
         Add({{0, "Rug"}, {2, "99.99"}, {3, "50"}, {15, "Red wool, from the market in town"}});
+        // A PNG whose header says 50000 x 50000 pixels: far too large to decode.
+        const char kHuge[] = "\x89\x50\x4E\x47\x0D\x0A\x1A\x0A\x00\x00\x00\x0D\x49\x48\x44\x52"
+                             "\x00\x00\xC3\x50\x00\x00\xC3\x50\x08\x02\x00\x00\x00\xC4\xCD\xAA"
+                             "\x9D\x00\x00\x00\x00\x49\x45\x4E\x44\xAE\x42\x60\x82";
+        WriteFile(media + "/huge.png", std::string(kHuge, sizeof kHuge - 1));
+        Add({{0, "Poster"}, {kFieldPhoto, "huge.png"}});
         Add({{0, "Vase"}, {2, "10"}, {3, "5"}, {kFieldPhoto, "vase.jpg"}});
         Add({{0, "\x9A"
                  "ber Caf\x82 Maschine"},
@@ -174,10 +180,10 @@ class InsuranceReportWriterTest : public QObject {
         // 2 x 450 + 80.50 + 1200 + 99.99 + 10 + 12.50 + 24 x 1.25; 2 x 300 + 60 + 700 + 50 + 5 +
         // 10 + 24.
         for (const char* want :
-             {"Insurance Inventory", "Database house.tav", "Made on 2026-12-22", "Items listed 30",
+             {"Insurance Inventory", "Database house.tav", "Made on 2026-12-22", "Items listed 31",
               "Group listed All items in database", "Cost (new) 2332.99", "Value (today) 1449.00",
               "Kitchen 2 980.50 660.00", "Garage 1 80.50 60.00",
-              "Whole inventory 30 2332.99 1449.00"})
+              "Whole inventory 31 2332.99 1449.00"})
             QVERIFY2(cover.contains(want), qPrintable(QString(want) + " in: " + cover));
 
         const QString all = PdfText(pdf);
@@ -191,8 +197,9 @@ class InsuranceReportWriterTest : public QObject {
         QString joined = all;
         joined.remove(QRegularExpression("\\s"));
         QVERIFY(joined.contains("Photonotfound:" + QString::fromStdString(media) + "/sofa.jpg"));
-        QVERIFY(
-            joined.contains("Photocouldnotberead:" + QString::fromStdString(media) + "/vase.jpg"));
+        for (const char* unreadable : {"/vase.jpg", "/huge.png"})
+            QVERIFY(joined.contains("Photocouldnotberead:" + QString::fromStdString(media) +
+                                    unreadable));
 
         // One image for each photo that could be read, with its own shape.
         const QStringList images = PdfImages(pdf);
@@ -242,7 +249,8 @@ class InsuranceReportWriterTest : public QObject {
         // Blocks share pages, and come in list order.
         QCOMPARE(itemPage["Zz book 100"], itemPage["Zz book 101"]);
         QVERIFY(itemPage["Zz book 100"] < itemPage["Zz book 123"]);
-        QCOMPARE(itemPage["Zz book 123"], pages);
+        // Bytes above 127 sort after every letter: the CP437 record comes last.
+        QVERIFY(PdfText(pdf, pages).contains("Über Café Maschine"));
     }
 
     void pageSizeAsGiven_data() {
@@ -256,6 +264,53 @@ class InsuranceReportWriterTest : public QObject {
         QFETCH(QString, points);
         const QString pdf = Write(Job(QPageSize(QPageSize::PageSizeId(size))), "report.pdf");
         QCOMPARE(PdfPageSize(pdf), points);
+    }
+
+    void photoDecodePlan_data() {
+        QTest::addColumn<QSize>("stored");
+        QTest::addColumn<bool>("turned");
+        QTest::addColumn<bool>("jpeg");
+        QTest::addColumn<QSize>("size"); // invalid: not decoded
+        QTest::addColumn<bool>("shrink");
+        QTest::addColumn<bool>("large");
+        const QSize none;
+        // The box is 333 x 250 pixels.
+        QTest::newRow("camera JPEG")
+            << QSize(3000, 2000) << false << true << QSize(375, 250) << true << false;
+        QTest::newRow("JPEG turned upright")
+            << QSize(3000, 2000) << true << true << QSize(375, 250) << true << false;
+        QTest::newRow("JPEG just twice the box")
+            << QSize(666, 500) << false << true << QSize(333, 250) << true << false;
+        QTest::newRow("small JPEG")
+            << QSize(100, 50) << false << true << QSize(100, 50) << false << false;
+        QTest::newRow("huge JPEG, an eighth")
+            << QSize(20000, 15000) << false << true << QSize(2500, 1875) << true << false;
+        QTest::newRow("too huge JPEG")
+            << QSize(50000, 50000) << false << true << none << false << false;
+        QTest::newRow("PNG") << QSize(3000, 2000) << false << false << QSize(333, 222) << false
+                             << false;
+        QTest::newRow("small PNG")
+            << QSize(120, 90) << false << false << QSize(120, 90) << false << false;
+        QTest::newRow("large PNG")
+            << QSize(4000, 3000) << false << false << QSize(333, 250) << false << true;
+        QTest::newRow("too large PNG")
+            << QSize(8000, 6000) << false << false << none << false << false;
+        QTest::newRow("empty") << QSize(0, 0) << false << false << none << false << false;
+    }
+    void photoDecodePlan() {
+        QFETCH(QSize, stored);
+        QFETCH(bool, turned);
+        QFETCH(bool, jpeg);
+        QFETCH(QSize, size);
+        QFETCH(bool, shrink);
+        QFETCH(bool, large);
+        const std::optional<PhotoDecode> plan =
+            PhotoDecodePlan(stored, turned, QSize(333, 250), jpeg);
+        QCOMPARE(plan.has_value(), size.isValid());
+        if (!plan) return;
+        QCOMPARE(plan->size, size);
+        QCOMPARE(plan->shrinkWhileReading, shrink);
+        QCOMPARE(plan->large, large);
     }
 
     void paperNames() {
