@@ -39,8 +39,6 @@ newcomer_cleanup() {
 }
 trap newcomer_cleanup EXIT
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
-/usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
-bus=$!
 
 cd "$folder" || fail "no temporary folder"
 mkdir photos
@@ -122,13 +120,15 @@ record_add() {
 unsaved="Your Tavimo/2 database has been modified and it hasn't been saved.  If you wish to \
 save it press the ENTER key, otherwise press the cancel key"
 
-# ---- Session 1: the first start in an empty folder, under openbox. On a busy machine the X
-# server may still be coming up; each wait is bounded.
-until_true 200 sh -c 'xprop -root >/dev/null 2>&1' || fail "the X server does not answer"
+# ---- Session 1: the first start in an empty folder, under openbox, which is started first:
+# the X server resets whenever its last client leaves, and a client that connects meanwhile
+# (openbox after a short-lived one) is refused. Each wait is bounded.
 openbox --sm-disable >"$folder/openbox.log" 2>&1 &
 wm=$!
 until_true 200 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' ||
     fail "openbox did not start: $(cat "$folder/openbox.log")"
+/usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
+bus=$!
 program_start "$program"
 greeting=$(window_wait 150 '^Tavimo/2$') || fail "no greeting"
 box_check Tavimo/2 \
