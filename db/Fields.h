@@ -74,6 +74,17 @@ constexpr FieldInfo kFields[kFieldIdCount] = {
     {"Description", "Description", "Description", "Description", "Description", 80, 255},
 };
 
+static_assert(static_cast<int>(FieldId::Description) + 1 == kFieldIdCount);
+static_assert(
+    [] {
+        for (const FieldInfo& f : kFields)
+            if (!f.name || !f.recordLabel || !f.importLabel || !f.commaImportLabel ||
+                !f.exportLabel || f.widthLimit <= 0 || f.widthOffered < f.widthLimit)
+                return false;
+        return true;
+    }(),
+    "every field has its whole row");
+
 constexpr const FieldInfo& FieldOf(FieldId f) {
     return kFields[static_cast<int>(f)];
 }
@@ -126,6 +137,15 @@ constexpr ColumnInfo kColumns[kColumnIdCount] = {
     {FieldId::Description, "Description", "Description"},
 };
 
+static_assert(static_cast<int>(ColumnId::Description) + 1 == kColumnIdCount);
+static_assert(
+    [] {
+        for (const ColumnInfo& c : kColumns)
+            if (!c.label || !c.heading) return false;
+        return true;
+    }(),
+    "every column has its whole row");
+
 constexpr const ColumnInfo& ColumnOf(ColumnId c) {
     return kColumns[static_cast<int>(c)];
 }
@@ -175,6 +195,15 @@ constexpr SortKeyInfo kSortKeys[kSortKeyCount] = {
     {FieldId::InsCompany, "Ins Company"},
     {FieldId::Description, "Description"},
 };
+
+static_assert(static_cast<int>(SortKey::Description) == kSortKeyCount);
+static_assert(
+    [] {
+        for (const SortKeyInfo& k : kSortKeys)
+            if (!k.label) return false;
+        return true;
+    }(),
+    "every sort key has its whole row");
 
 constexpr const SortKeyInfo& SortKeyOf(int key) {
     return kSortKeys[key - 1];
