@@ -25,12 +25,13 @@ namespace {
 // Takes the rows and keeps them, as a real view would.
 class NullTableView : public TableView {
   public:
-    void SetRows(std::vector<std::string> r, int, int, TableFont) override { rows = std::move(r); }
+    // Keeps the rows as the record table does: texts are built only for rows drawn.
+    void SetRows(const TableShown& shown, int, int, TableFont) override { rows = &shown; }
     void Select(int, int) override {}
     int FirstSelectedRow() const override { return 0; }
-    int RowCount() const override { return static_cast<int>(rows.size()); }
+    int RowCount() const override { return rows ? static_cast<int>(rows->records.size()) : 0; }
     void Show() override {}
-    std::vector<std::string> rows;
+    const TableShown* rows = nullptr;
 };
 
 void BM_TableFill(benchmark::State& state) {
@@ -43,7 +44,7 @@ void BM_TableFill(benchmark::State& state) {
     TableViewInstall(&view);
     for (auto _ : state) {
         TableFill(App().anchor);
-        benchmark::DoNotOptimize(view.rows.data());
+        benchmark::DoNotOptimize(view.rows);
     }
     TableViewInstall(nullptr);
     BenchStateFresh();

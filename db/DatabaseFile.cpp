@@ -41,16 +41,18 @@ bool DatabaseWrite(int fd, InventoryRecord* anchor) {
     buffer.reserve(kChunk + 1024);
     off_t total = 0;
     char line[1024];
-    for (InventoryRecord* r = ListFirst(anchor); r; r = r->next) {
+    bool written = true;
+    ListForEach(anchor, [&](const InventoryRecord* r) {
+        if (!written) return;
         size_t n = DatabaseLineBuild(r, line);
         buffer.append(line, n);
         total += static_cast<off_t>(n);
         if (buffer.size() >= kChunk) {
-            if (!FileWriteAll(fd, buffer.data(), buffer.size())) return false;
+            written = FileWriteAll(fd, buffer.data(), buffer.size());
             buffer.clear();
         }
-    }
-    if (!FileWriteAll(fd, buffer.data(), buffer.size())) return false;
+    });
+    if (!written || !FileWriteAll(fd, buffer.data(), buffer.size())) return false;
     return FileTruncate(fd, total);
 }
 

@@ -1,13 +1,17 @@
-// One possession: two list links and 22 fixed-width, NUL-terminated CP437 text fields.
+// One possession: two list links, its list's shared head and 22 fixed-width, NUL-terminated CP437
+// text fields.
 #pragma once
 
 #include "db/Fields.h"
 
 #include <cstddef>
 
+struct ListHead;
+
 struct InventoryRecord {
     InventoryRecord* prev; // preceding record, null for the first
     InventoryRecord* next; // following record, null for the last; chains the pool's free list
+    ListHead* list;        // what the list functions keep beside the links; null unlinked
     char item[33];
     char serial[33];
     char cost[33];

@@ -1,22 +1,69 @@
 #include "db/RecordList.h"
 
+#include "db/ListHead.h"
 #include "db/RecordPool.h"
 #include "settings/Settings.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
-#include <memory>
 #include <new>
+
+namespace {
+uint64_t& ChangeCount() {
+    static uint64_t count = 0;
+    return count;
+}
+} // namespace
+
+void ListChanged() {
+    ++ChangeCount();
+}
+
+uint64_t ListChangeCount() {
+    return ChangeCount();
+}
+
+ListHead* ListHeadNew(size_t n) {
+    auto* head = new (std::nothrow) ListHead;
+    if (!head) return nullptr;
+    try {
+        head->order.reserve(n);
+    } catch (const std::bad_alloc&) {
+        delete head;
+        return nullptr;
+    }
+    return head;
+}
+
+const std::vector<InventoryRecord*>* ListOrder(InventoryRecord* r) {
+    if (!r || !r->list) return nullptr;
+    ListHead* head = r->list;
+    if (!head->valid) {
+        // Stored again after a change that could not store it.
+        InventoryRecord* first = r;
+        while (first->prev) first = first->prev;
+        head->order.clear();
+        try {
+            for (InventoryRecord* p = first; p; p = p->next) head->order.push_back(p);
+        } catch (const std::bad_alloc&) {
+            head->order.clear();
+            return nullptr;
+        }
+        head->valid = true;
+    }
+    return &head->order;
+}
 
 InventoryRecord* ListFirst(InventoryRecord* r) {
     if (!r) return nullptr;
+    if (r->list && r->list->valid) return r->list->order.front();
     while (r->prev) r = r->prev;
     return r;
 }
 
 InventoryRecord* ListLast(InventoryRecord* r) {
     if (!r) return nullptr;
+    if (r->list && r->list->valid) return r->list->order.back();
     while (r->next) r = r->next;
     return r;
 }
@@ -57,309 +104,58 @@ InventoryRecord* ViewLast(InventoryRecord* r) {
     return ViewNext(ViewPrev(ListLast(r)));
 }
 
-const char* MonthNumber(const char* month) {
-    static const char* const kNumbers[kMonthCount] = {"01", "02", "03", "04", "05", "06",
-                                                      "07", "08", "09", "10", "11", "12"};
-    for (int i = 0; i < kMonthCount; ++i)
-        if (strcmp(month, kMonthNames[i]) == 0) return kNumbers[i];
-    return "99";
-}
-
-namespace {
-
-void Append(char* out, int& len, const char* text) {
-    const size_t n = strnlen(text, static_cast<size_t>(kSortKeyMax - len));
-    memcpy(out + len, text, n);
-    len += static_cast<int>(n);
-}
-
-} // namespace
-
-int SortKeyBuild(const InventoryRecord* r, char out[kSortKeyMax + 1]) {
-    const Settings& s = CurrentSettings();
-    int len = 0;
-    for (int k = 0; k < kSortLevelCount; ++k) {
-        int key = s.SortKeys[k];
-        // A key outside 1..12 (only a hand-edited settings file holds one) adds nothing.
-        if (key < 1 || key > kSortKeyCount) continue;
-        int start = len;
-        if (key == static_cast<int>(SortKey::Date)) {
-            Append(out, len, r->year);
-            Append(out, len, MonthNumber(r->month));
-            Append(out, len, r->day);
-        } else {
-            Append(out, len, RecordField(r, SortKeyOf(key).field));
-        }
-        if (len == start) Append(out, len, " ");
-    }
-    out[len] = '\0';
-    return len;
-}
-
-InventoryRecord* ListInsert(InventoryRecord* anchor, InventoryRecord* r) {
-    InventoryRecord* p = ListFirst(anchor);
-    if (!p) {
-        r->prev = r->next = nullptr;
-        return r;
-    }
-    char k[kSortKeyMax + 1], kp[kSortKeyMax + 1];
-    SortKeyBuild(r, k);
-    SortKeyBuild(p, kp);
-    while (strcmp(kp, k) < 0 && p->next) {
-        p = p->next;
-        SortKeyBuild(p, kp);
-    }
-    while (strcmp(kp, k) > 0 && p->prev) {
-        p = p->prev;
-        SortKeyBuild(p, kp);
-    }
-    if (strcmp(kp, k) > 0 && !p->prev) {
-        r->prev = nullptr;
-        r->next = p;
-        p->prev = r;
-        return r;
-    }
-    r->prev = p;
-    r->next = p->next;
-    if (p->next) p->next->prev = r;
-    p->next = r;
-    return ListFirst(p);
-}
-
-namespace {
-
-// One record's key, built once: its first sixteen bytes as two big-endian numbers (so that
-// most comparisons are integer compares), the rest of its text and its arrival position.
-constexpr uint32_t kHeadBytes = 16;
-struct KeyedRecord {
-    uint64_t head[2];
-    const unsigned char* rest; // the bytes after the first sixteen
-    InventoryRecord* record;
-    uint32_t length;
-    uint32_t arrival;
-};
-
-// Keys hold no NUL, so the zero bytes that pad a short key's head rank it before any
-// longer key it is a prefix of.
-int KeyedCompare(const KeyedRecord& a, const KeyedRecord& b) {
-    if (a.head[0] != b.head[0]) return a.head[0] < b.head[0] ? -1 : 1;
-    if (a.head[1] != b.head[1]) return a.head[1] < b.head[1] ? -1 : 1;
-    const uint32_t n = std::min(a.length, b.length);
-    if (n > kHeadBytes) {
-        const int c = memcmp(a.rest, b.rest, n - kHeadBytes);
-        if (c != 0) return c;
-    }
-    return a.length == b.length ? 0 : a.length < b.length ? -1 : 1;
-}
-
-bool KeyedLess(const KeyedRecord& a, const KeyedRecord& b) {
-    const int c = KeyedCompare(a, b);
-    return c != 0 ? c < 0 : a.arrival < b.arrival;
-}
-
-bool KeyedEqual(const KeyedRecord& a, const KeyedRecord& b) {
-    return KeyedCompare(a, b) == 0;
-}
-
-// Storage for the key texts, in pieces that are never moved, growing to 1 MiB each.
-class KeyArena {
-  public:
-    KeyArena() = default;
-    KeyArena(const KeyArena&) = delete;
-    KeyArena& operator=(const KeyArena&) = delete;
-    ~KeyArena() {
-        for (unsigned char* p : pieces_) delete[] p;
-    }
-    // Room for `n` bytes (at most kSortKeyMax); throws std::bad_alloc when there is none.
-    unsigned char* Take(size_t n) {
-        if (n > room_) {
-            const size_t piece = std::min<size_t>(
-                size_t{4096} << std::min<size_t>(pieces_.size(), 8), size_t{1} << 20);
-            pieces_.reserve(pieces_.size() + 1);
-            pieces_.push_back(new unsigned char[piece]);
-            next_ = pieces_.back();
-            room_ = piece;
-        }
-        unsigned char* p = next_;
-        next_ += n;
-        room_ -= n;
-        return p;
-    }
-
-  private:
-    std::vector<unsigned char*> pieces_;
-    unsigned char* next_ = nullptr;
-    size_t room_ = 0;
-};
-
-// Inserting one by one puts each record with an equal key directly after the first of them,
-// so a run of equal keys is its first arrival followed by the rest in reverse.
-template <typename It, typename Equal>
-void RunsReverse(It begin, It end, Equal equal) {
-    for (It i = begin; i != end;) {
-        It j = i + 1;
-        while (j != end && equal(*i, *j)) ++j;
-        if (j - i > 2) std::reverse(i + 1, j);
-        i = j;
-    }
-}
-
-int FullCompare(const InventoryRecord* a, const InventoryRecord* b) {
-    char ka[kSortKeyMax + 1], kb[kSortKeyMax + 1];
-    SortKeyBuild(a, ka);
-    SortKeyBuild(b, kb);
-    return strcmp(ka, kb);
-}
-
-} // namespace
-
-struct ListBuilder::Keys {
-    std::vector<KeyedRecord> keyed;
-    KeyArena arena;
-    // The first key, and how many bytes every key so far shares with it.
-    unsigned char first[kSortKeyMax];
-    uint32_t common = 0;
-};
-
-namespace {
-
-// When every key starts with the same `shift` bytes, compares only what follows them: the
-// heads then hold the first bytes that can differ, not a prefix that never does.
-void KeysShift(std::vector<KeyedRecord>& keyed, uint32_t shift) {
-    for (KeyedRecord& k : keyed) {
-        auto byte = [&k](uint32_t i) -> uint64_t {
-            if (i >= k.length) return 0;
-            if (i >= kHeadBytes) return k.rest[i - kHeadBytes];
-            return (k.head[i / 8] >> (56 - 8 * (i % 8))) & 0xff;
-        };
-        uint64_t head[2] = {0, 0};
-        for (uint32_t j = 0; j < kHeadBytes; ++j) head[j / 8] = head[j / 8] << 8 | byte(shift + j);
-        k.head[0] = head[0];
-        k.head[1] = head[1];
-        k.length -= shift;
-        k.rest = k.length > kHeadBytes ? k.rest + shift : nullptr;
-    }
-}
-
-} // namespace
-
-ListBuilder::ListBuilder() = default;
-ListBuilder::~ListBuilder() = default;
-
-bool ListBuilder::Add(InventoryRecord* r) {
-    char key[kSortKeyMax + 1];
-    const uint32_t len = static_cast<uint32_t>(SortKeyBuild(r, key));
-    KeyedRecord k;
-    unsigned char head[kHeadBytes] = {};
-    memcpy(head, key, std::min(len, kHeadBytes));
-    for (int h = 0; h < 2; ++h) {
-        k.head[h] = 0;
-        for (int b = 0; b < 8; ++b) k.head[h] = k.head[h] << 8 | head[h * 8 + b];
-    }
-    try {
-        if (!keys_) keys_ = std::make_unique<Keys>();
-        std::vector<KeyedRecord>& keyed = keys_->keyed;
-        if (keyed.size() == keyed.capacity()) keyed.reserve(std::max<size_t>(64, keyed.size() * 2));
-        k.rest = nullptr;
-        if (len > kHeadBytes) {
-            unsigned char* rest = keys_->arena.Take(len - kHeadBytes);
-            memcpy(rest, key + kHeadBytes, len - kHeadBytes);
-            k.rest = rest;
-        }
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    if (keys_->keyed.empty()) {
-        memcpy(keys_->first, key, len);
-        keys_->common = len;
-    } else {
-        uint32_t& common = keys_->common;
-        common = std::min(common, len);
-        for (uint32_t i = 0; i < common; ++i)
-            if (keys_->first[i] != static_cast<unsigned char>(key[i])) common = i;
-    }
-    k.record = r;
-    k.length = len;
-    k.arrival = static_cast<uint32_t>(keys_->keyed.size());
-    keys_->keyed.push_back(k); // within the capacity reserved above
-    return true;
-}
-
-InventoryRecord* ListBuilder::Finish() {
-    if (!keys_ || keys_->keyed.empty()) return nullptr;
-    std::vector<KeyedRecord>& keyed = keys_->keyed;
-    if (keys_->common >= 8) KeysShift(keyed, keys_->common);
-    std::sort(keyed.begin(), keyed.end(), KeyedLess);
-    RunsReverse(keyed.begin(), keyed.end(), KeyedEqual);
-    InventoryRecord* prev = nullptr;
-    for (const KeyedRecord& k : keyed) {
-        InventoryRecord* r = k.record;
-        r->prev = prev;
-        r->next = nullptr;
-        if (prev) prev->next = r;
-        prev = r;
-    }
-    InventoryRecord* first = keyed.front().record;
-    keys_.reset();
-    return first;
-}
-
-InventoryRecord* ListBuild(std::vector<InventoryRecord*>& records) {
-    ListBuilder builder;
-    for (InventoryRecord* r : records)
-        // No memory for the keys: the same order without them.
-        if (!builder.Add(r)) return ListBuildUnkeyed(records);
-    return builder.Finish();
-}
-
-InventoryRecord* ListBuildUnkeyed(std::vector<InventoryRecord*>& records) {
-    if (records.empty()) return nullptr;
-    // Keys are built as they are compared; std::stable_sort manages without a buffer when
-    // it cannot have one.
-    std::stable_sort(
-        records.begin(), records.end(),
-        [](const InventoryRecord* a, const InventoryRecord* b) { return FullCompare(a, b) < 0; });
-    RunsReverse(
-        records.begin(), records.end(),
-        [](const InventoryRecord* a, const InventoryRecord* b) { return FullCompare(a, b) == 0; });
-    InventoryRecord* prev = nullptr;
-    for (InventoryRecord* r : records) {
-        r->prev = prev;
-        r->next = nullptr;
-        if (prev) prev->next = r;
-        prev = r;
-    }
-    return records.front();
-}
-
-InventoryRecord* ListResort(InventoryRecord* anchor) {
-    std::vector<InventoryRecord*> records;
-    for (InventoryRecord* r = ListFirst(anchor); r; r = r->next) records.push_back(r);
-    return ListBuild(records);
-}
-
 InventoryRecord* ListRemove(InventoryRecord* r) {
     if (!r) return nullptr;
+    ListChanged();
     InventoryRecord* prev = r->prev;
     InventoryRecord* next = r->next;
     if (prev) prev->next = next;
     if (next) next->prev = prev;
+    if (ListHead* head = r->list) {
+        if (!prev && !next) {
+            delete head;
+        } else if (head->valid) {
+            std::vector<InventoryRecord*>& order = head->order;
+            const auto at = std::find(order.begin(), order.end(), r);
+            if (at != order.end())
+                order.erase(at);
+            else
+                head->valid = false;
+        }
+    }
     r->prev = r->next = nullptr;
+    r->list = nullptr;
     RecordFree(r);
     return ViewFirst(next ? next : prev);
 }
 
 void ListFreeAll(InventoryRecord*& anchor) {
     InventoryRecord* r = ListFirst(anchor);
-    while (r) {
-        InventoryRecord* next = r->next;
-        RecordFree(r);
-        r = next;
-    }
     anchor = nullptr;
+    if (!r) return;
+    ListChanged();
+    ListHead* head = r->list;
+    if (const std::vector<InventoryRecord*>* order = ListOrder(r)) {
+        const size_t n = order->size();
+        for (size_t i = 0; i < n; ++i) {
+            if (i + 8 < n) __builtin_prefetch((*order)[i + 8], 1);
+            (*order)[i]->list = nullptr;
+            RecordFree((*order)[i]);
+        }
+    } else {
+        while (r) {
+            InventoryRecord* next = r->next;
+            r->list = nullptr;
+            RecordFree(r);
+            r = next;
+        }
+    }
+    delete head;
 }
 
 int ListCount(InventoryRecord* anchor) {
+    if (const std::vector<InventoryRecord*>* order = ListOrder(ListFirst(anchor)))
+        return static_cast<int>(order->size());
     int n = 0;
     for (InventoryRecord* r = ListFirst(anchor); r; r = r->next) ++n;
     return n;

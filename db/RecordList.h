@@ -3,13 +3,18 @@
 #pragma once
 
 #include "db/InventoryRecord.h"
+#include "db/SortKey.h"
+
+#include <cstddef>
+#include <cstdint>
 
 #include <memory>
 #include <vector>
 
-// Longest sort-key text, without its terminator.
-constexpr int kSortKeyMax = 511;
-
+// The list functions keep, beside the links, the records of each list in order, so that
+// finding the first or last record takes no walk and a walk of the whole list need not wait
+// for each record before it can ask for the next. A list linked by hand has no such order
+// and is walked by its links.
 InventoryRecord* ListFirst(InventoryRecord* r);
 InventoryRecord* ListLast(InventoryRecord* r);
 InventoryRecord* ListNext(InventoryRecord* r);
@@ -58,12 +63,35 @@ InventoryRecord* ListRemove(InventoryRecord* r);
 void ListFreeAll(InventoryRecord*& anchor);
 int ListCount(InventoryRecord* anchor);
 
-// The record's comparison text under the current sort keys (at most kSortKeyMax bytes,
-// NUL-terminated); returns its length.
-int SortKeyBuild(const InventoryRecord* r, char out[kSortKeyMax + 1]);
-// "Jan" -> "01" ... "Dec" -> "12"; anything else "99".
-const char* MonthNumber(const char* month);
-
 // Whether any record of the list is in the viewed group, that is, whether the table shows a
 // row.
 bool ViewHasRecord(InventoryRecord* anchor);
+
+// The records of r's list in list order; null when the list keeps none (linked by hand, or
+// no memory for it). Valid until the list next changes.
+const std::vector<InventoryRecord*>* ListOrder(InventoryRecord* r);
+// Counts every change of any list's links made through these functions: a view built from a
+// list can tell whether the list has changed since.
+uint64_t ListChangeCount();
+
+// Asks for a record to be fetched ahead of its use.
+inline void RecordPrefetch(const InventoryRecord* r) {
+    const char* p = reinterpret_cast<const char*>(r);
+    for (size_t at = 0; at < sizeof *r; at += 64) __builtin_prefetch(p + at);
+}
+
+// Calls f(r) for every record of the list in order, reading ahead; f must not change the
+// list's links.
+template <typename F>
+void ListForEach(InventoryRecord* anchor, F&& f) {
+    if (const std::vector<InventoryRecord*>* order = ListOrder(anchor)) {
+        constexpr size_t kAhead = 6;
+        const size_t n = order->size();
+        for (size_t i = 0; i < n; ++i) {
+            if (i + kAhead < n) RecordPrefetch((*order)[i + kAhead]);
+            f((*order)[i]);
+        }
+        return;
+    }
+    for (InventoryRecord* r = ListFirst(anchor); r; r = r->next) f(r);
+}

@@ -49,6 +49,7 @@ InventoryRecord* RecordAlloc() {
         p.freeList = r->next;
         // Released records lie anywhere; fetching the next one now hides the wait for it.
         __builtin_prefetch(p.freeList, 1);
+        r->list = nullptr;
         return r;
     }
     if (p.blockRecordsUsed == kRecordsPerBlock) {
@@ -57,8 +58,10 @@ InventoryRecord* RecordAlloc() {
         p.block = b;
         p.blockRecordsUsed = 0;
     }
-    return reinterpret_cast<InventoryRecord*>(p.block +
-                                              sizeof(InventoryRecord) * p.blockRecordsUsed++);
+    auto* r = reinterpret_cast<InventoryRecord*>(p.block +
+                                                 sizeof(InventoryRecord) * p.blockRecordsUsed++);
+    r->list = nullptr;
+    return r;
 }
 
 void RecordFree(InventoryRecord* r) {

@@ -17,8 +17,8 @@ void RecordDelete() {
     const int row = SelectedRow();
     app.currentRow = row;
     InventoryRecord* const last = ViewLast(app.anchor);
-    InventoryRecord* r = ViewFirst(app.anchor);
-    for (int n = row; n > 0 && r != last; --n) r = ViewNext(r);
+    // The selected row's record (the last one for a row beyond the last).
+    InventoryRecord* r = SelectedRecord();
     // The last row goes: the new last row is highlighted. Otherwise the follower moves up.
     if (r == last) --app.currentRow;
     app.anchor = ListRemove(r);

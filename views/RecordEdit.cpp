@@ -6,33 +6,21 @@
 #include "views/TableFill.h"
 #include "views/ValueLists.h"
 
-int ViewRowOf(InventoryRecord* r) {
-    int row = 0;
-    for (InventoryRecord* p = ViewFirst(App().anchor); p && p != r; ++row) {
-        InventoryRecord* next = ViewNext(p);
-        if (next == p) break;
-        p = next;
-    }
-    return row;
-}
-
 void RecordAddApply(InventoryRecord* pending) {
     AppState& app = App();
     app.modified = true;
     ValueListsCollect(pending);
     app.anchor = ListInsert(app.anchor, pending);
-    app.currentRow = ViewRowOf(pending);
     app.anchor = pending;
-    TableFill(app.anchor);
+    TableFillAt(app.anchor, pending);
 }
 
 void RecordChangeApply(InventoryRecord* r) {
     AppState& app = App();
     app.modified = true;
     ValueListsCollect(r);
-    app.currentRow = ViewRowOf(r);
     app.anchor = r;
-    TableFill(app.anchor);
+    TableFillAt(app.anchor, r);
 }
 
 InventoryRecord* RecordChangeBegin() {

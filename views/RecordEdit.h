@@ -3,10 +3,7 @@
 #pragma once
 
 #include "db/InventoryRecord.h"
-
-// The row of a record among the table's rows: walking from ViewFirst with ViewNext,
-// counting; for a record outside the viewed group the walk ends on the last row shown.
-int ViewRowOf(InventoryRecord* r);
+#include "views/TableFill.h" // ViewRowOf
 
 // Add: a pending record the dialog has stored into is collected into the value lists,
 // linked into its sorted place and becomes the anchor; the table is refilled with its row

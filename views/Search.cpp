@@ -63,19 +63,47 @@ std::string SearchTextBuild(const InventoryRecord* r) {
     return std::string(text, static_cast<size_t>(len));
 }
 
-bool SearchMatch(const InventoryRecord* r, const std::string& text, bool caseSensitive) {
-    if (text.empty()) return true;
+namespace {
+
+std::string Needle(const std::string& text, bool caseSensitive) {
     std::string needle = text;
     if (!caseSensitive)
         for (char& c : needle) c = Fold(c);
+    return needle;
+}
+
+// SearchMatch with the text already folded as the search compares it.
+bool NeedleMatch(const InventoryRecord* r, std::string_view needle, bool caseSensitive) {
+    if (needle.empty()) return true;
     char hay[kSearchTextMax + 1];
     const int len = SearchTextBuild(r, !caseSensitive, hay);
     return std::string_view(hay, static_cast<size_t>(len)).find(needle) != std::string_view::npos;
 }
 
+} // namespace
+
+bool SearchMatch(const InventoryRecord* r, const std::string& text, bool caseSensitive) {
+    return NeedleMatch(r, Needle(text, caseSensitive), caseSensitive);
+}
+
 bool SearchForward(InventoryRecord* start, int row, const std::string& notFound) {
     const SearchState& s = Search();
-    if (start) {
+    const TableShown* shown = TableShownCurrent();
+    if (start && shown && row >= 0 && static_cast<size_t>(row) < shown->records.size() &&
+        shown->records[static_cast<size_t>(row)] == start) {
+        // The rows of the table are the viewed group in order: read them ahead.
+        const std::vector<InventoryRecord*>& records = shown->records;
+        const std::string needle = Needle(s.text, s.caseSensitive);
+        constexpr size_t kAhead = 6;
+        for (size_t i = static_cast<size_t>(row); i < records.size(); ++i) {
+            if (i + kAhead < records.size()) RecordPrefetch(records[i + kAhead]);
+            if (NeedleMatch(records[i], needle, s.caseSensitive)) {
+                Found(records[i], static_cast<int>(i));
+                return true;
+            }
+        }
+        App().anchor = records.back(); // the last record of the viewed group
+    } else if (start) {
         // ViewNext gives back its argument at the last record of the viewed group.
         InventoryRecord* r = start;
         for (;; ++row) {

@@ -4,6 +4,8 @@
 #include "db/RecordList.h"
 #include "views/TableFill.h"
 
+#include <algorithm>
+
 int SelectedRow() {
     const TableView* view = TableViewInstalled();
     if (!view) return 0;
@@ -13,6 +15,11 @@ int SelectedRow() {
 }
 
 InventoryRecord* SelectedRecord() {
+    // The rows of the last fill, while they are those of the list, give the record at once.
+    if (const TableShown* shown = TableShownCurrent()) {
+        const size_t row = static_cast<size_t>(std::max(0, SelectedRow()));
+        return shown->records[std::min(row, shown->records.size() - 1)];
+    }
     InventoryRecord* r = ViewFirst(App().anchor);
     for (int n = SelectedRow(); n > 0 && r; --n) r = ViewNext(r);
     return r;

@@ -6,6 +6,9 @@
 #include "settings/Settings.h"
 #include "views/TableRows.h"
 
+#include <algorithm>
+#include <iterator>
+
 const char* const kNotEveryRowShownText =
     "There is not enough memory to show every record; the table shows only the first ones.";
 
@@ -31,21 +34,67 @@ TableFont TableFontOf(const int fontFlags[kFontCount]) {
     return TableFont::Medium;
 }
 
-void TableFill(InventoryRecord* anchor) {
-    TableView* view = Installed();
-    if (!view) return;
+namespace {
+TableShown& Shown() {
+    static TableShown shown;
+    return shown;
+}
+
+// Builds the rows and hands them to `view`; with `current`, the row of that record becomes
+// CurrentRow first.
+void Fill(TableView* view, InventoryRecord* anchor, InventoryRecord* current) {
     WS().WaitPointer(true);
     const Settings& s = CurrentSettings();
-    bool whole = true;
-    std::vector<std::string> rows = TableRowsBuild(anchor, s, &whole);
-    const int count = static_cast<int>(rows.size());
-    const int current = App().currentRow;
+    TableShown& shown = Shown();
+    int found = -1;
+    const bool whole = TableShownBuild(anchor, s, shown, current, &found);
+    if (current) App().currentRow = found >= 0 ? found : ViewRowOf(current);
+    const int count = static_cast<int>(shown.records.size());
+    const int row = App().currentRow;
     int selected = -1;
-    if (count > 0) selected = current >= 0 && current < count ? current : 0;
-    view->SetRows(std::move(rows), selected, selected < 0 ? 0 : selected, TableFontOf(s.FontFlags));
+    if (count > 0) selected = row >= 0 && row < count ? row : 0;
+    view->SetRows(shown, selected, selected < 0 ? 0 : selected, TableFontOf(s.FontFlags));
     if (!StartupLoading()) view->Show();
     WS().WaitPointer(false);
     if (!whole) WarningMessage(kNotEveryRowShownText);
+}
+
+} // namespace
+
+void TableFill(InventoryRecord* anchor) {
+    if (TableView* view = Installed()) Fill(view, anchor, nullptr);
+}
+
+void TableFillAt(InventoryRecord* anchor, InventoryRecord* current) {
+    if (TableView* view = Installed())
+        Fill(view, anchor, current);
+    else
+        App().currentRow = ViewRowOf(current);
+}
+
+const TableShown* TableShownCurrent() {
+    const TableShown& shown = Shown();
+    if (shown.records.empty() || shown.listChange != ListChangeCount() ||
+        shown.first != ListFirst(App().anchor))
+        return nullptr;
+    const Settings& s = CurrentSettings();
+    if (!std::equal(std::begin(s.ViewFlags), std::end(s.ViewFlags), shown.viewFlags))
+        return nullptr;
+    return &shown;
+}
+
+int ViewRowOf(InventoryRecord* r) {
+    if (const TableShown* shown = TableShownCurrent()) {
+        const auto at = std::find(shown->records.begin(), shown->records.end(), r);
+        if (at != shown->records.end()) return static_cast<int>(at - shown->records.begin());
+    }
+    int row = 0;
+    for (InventoryRecord* p = ViewFirst(App().anchor); p && p != r; ++row) {
+        InventoryRecord* next = ViewNext(p);
+        if (next == p) break;
+        p = next;
+    }
+    return row;
 }
 
 void TableShowRecord(InventoryRecord* r) {
@@ -53,10 +102,16 @@ void TableShowRecord(InventoryRecord* r) {
     if (!view || !r) return;
     // The rows of the last fill are the viewed group in list order.
     int row = 0;
-    for (InventoryRecord* p = ViewFirst(r); p != r; ++row) {
-        InventoryRecord* next = ViewNext(p);
-        if (next == p) return; // not in the viewed group
-        p = next;
+    if (const TableShown* shown = TableShownCurrent()) {
+        const auto at = std::find(shown->records.begin(), shown->records.end(), r);
+        if (at == shown->records.end()) return; // not in the viewed group
+        row = static_cast<int>(at - shown->records.begin());
+    } else {
+        for (InventoryRecord* p = ViewFirst(r); p != r; ++row) {
+            InventoryRecord* next = ViewNext(p);
+            if (next == p) return; // not in the viewed group
+            p = next;
+        }
     }
     if (row >= view->RowCount()) return;
     view->Select(row, row);

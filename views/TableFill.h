@@ -4,6 +4,7 @@
 
 #include "db/InventoryRecord.h"
 #include "settings/Settings.h"
+#include "views/TableRows.h"
 
 #include <string>
 #include <vector>
@@ -13,9 +14,10 @@ enum class TableFont { Small, Medium, Large };
 class TableView {
   public:
     virtual ~TableView() = default;
-    // Replaces every row (CP437 texts), selects `selected` (-1 for none) and scrolls so that
-    // row `top` is the first visible one.
-    virtual void SetRows(std::vector<std::string> rows, int selected, int top, TableFont font) = 0;
+    // Replaces every row, selects `selected` (-1 for none) and scrolls so that row `top` is
+    // the first visible one. `rows` stays as it is until the next fill; TableShownText gives
+    // a row's CP437 text.
+    virtual void SetRows(const TableShown& rows, int selected, int top, TableFont font) = 0;
     // Selects a row and makes `top` the first visible row, without rebuilding.
     virtual void Select(int row, int top) = 0;
     // The first selected row, or -1 when none is selected.
@@ -37,6 +39,13 @@ TableFont TableFontOf(const int fontFlags[kFontCount]);
 // there is no such row) and scrolls it to the top; the table is shown unless the start-up
 // load is still running.
 void TableFill(InventoryRecord* anchor);
+// The same, with the row of `current` (a record of the list) as CurrentRow.
+void TableFillAt(InventoryRecord* anchor, InventoryRecord* current);
+// The rows of the last fill, or null when the list or the viewed group has changed since.
+const TableShown* TableShownCurrent();
+// The row of a record among the table's rows: its place in the viewed group, counted from
+// ViewFirst; for a record outside the viewed group, the last row shown.
+int ViewRowOf(InventoryRecord* r);
 // Shown after a fill that ran out of memory and shows only the first rows.
 extern const char* const kNotEveryRowShownText;
 // Highlights the row of a record of the viewed group and scrolls it to the top.

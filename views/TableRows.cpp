@@ -52,7 +52,14 @@ void AmountAppend(std::string& out, double value, int width, int precision) {
     out.append(buffer, ptr);
 }
 
-TableLayout TableLayoutBuild(InventoryRecord* anchor, const Settings& s) {
+namespace {
+
+// The widest text of a cell's field, or for amounts the widest integer part I and fraction F.
+struct Measure {
+    size_t longest = 0, integer = 0, fraction = 0;
+};
+
+TableLayout LayoutCells(const Settings& s) {
     TableLayout layout;
     for (int position = 1; position <= kDisplaySequenceMax; ++position)
         for (int c = 0; c < kColumnIdCount; ++c)
@@ -65,34 +72,33 @@ TableLayout TableLayoutBuild(InventoryRecord* anchor, const Settings& s) {
                     kind = TableCell::Date;
                 layout.cells.push_back({kind, ColumnField(c), 0, 0});
             }
+    return layout;
+}
 
-    // Width pass over every record: the longest text, or for amounts the widest integer
-    // part I and fraction F.
-    struct Measure {
-        size_t longest = 0, integer = 0, fraction = 0;
-    };
-    std::vector<Measure> measures(layout.cells.size());
-    for (InventoryRecord* r = ListFirst(anchor); r; r = ListNext(r))
-        for (size_t i = 0; i < layout.cells.size(); ++i) {
-            const TableCell& cell = layout.cells[i];
-            if (cell.kind == TableCell::Date) continue;
-            Measure& m = measures[i];
-            const char* text = RecordField(r, cell.field);
-            const size_t length = RecordFieldLength(r, cell.field);
-            if (cell.kind == TableCell::Text) {
-                m.longest = std::max(m.longest, length);
-                continue;
-            }
-            const void* dot = memchr(text, '.', length);
-            const size_t p = dot ? static_cast<size_t>(static_cast<const char*>(dot) - text) : 0;
-            if (p > 0) {
-                m.integer = std::max(m.integer, p);
-                m.fraction = std::max(m.fraction, length - p - 1);
-            } else {
-                m.integer = std::max(m.integer, length);
-            }
+void MeasureRecord(const InventoryRecord* r, const TableLayout& layout,
+                   std::vector<Measure>& measures) {
+    for (size_t i = 0; i < layout.cells.size(); ++i) {
+        const TableCell& cell = layout.cells[i];
+        if (cell.kind == TableCell::Date) continue;
+        Measure& m = measures[i];
+        const char* text = RecordField(r, cell.field);
+        const size_t length = RecordFieldLength(r, cell.field);
+        if (cell.kind == TableCell::Text) {
+            m.longest = std::max(m.longest, length);
+            continue;
         }
+        const void* dot = memchr(text, '.', length);
+        const size_t p = dot ? static_cast<size_t>(static_cast<const char*>(dot) - text) : 0;
+        if (p > 0) {
+            m.integer = std::max(m.integer, p);
+            m.fraction = std::max(m.fraction, length - p - 1);
+        } else {
+            m.integer = std::max(m.integer, length);
+        }
+    }
+}
 
+void LayoutWidths(TableLayout& layout, const std::vector<Measure>& measures) {
     for (size_t i = 0; i < layout.cells.size(); ++i) {
         TableCell& cell = layout.cells[i];
         const Measure& m = measures[i];
@@ -110,6 +116,15 @@ TableLayout TableLayoutBuild(InventoryRecord* anchor, const Settings& s) {
         }
         layout.rowWidth += static_cast<size_t>(cell.width);
     }
+}
+
+} // namespace
+
+TableLayout TableLayoutBuild(InventoryRecord* anchor, const Settings& s) {
+    TableLayout layout = LayoutCells(s);
+    std::vector<Measure> measures(layout.cells.size());
+    ListForEach(anchor, [&](const InventoryRecord* r) { MeasureRecord(r, layout, measures); });
+    LayoutWidths(layout, measures);
     return layout;
 }
 
@@ -145,26 +160,59 @@ void TableRowBuild(const InventoryRecord* r, const TableLayout& layout, std::str
     if (out.size() > kTableRowMax) out.resize(kTableRowMax);
 }
 
+bool TableShownBuild(InventoryRecord* anchor, const Settings& s, TableShown& shown,
+                     const InventoryRecord* find, int* found) {
+    bool whole = true;
+    shown.records.clear();
+    shown.layout = LayoutCells(s);
+    std::vector<Measure> measures(shown.layout.cells.size());
+    if (found) *found = -1;
+    try {
+        shown.records.reserve(static_cast<size_t>(ListCount(anchor)));
+    } catch (const std::bad_alloc&) {
+    }
+    // One walk: every record widens the columns, those of the viewed group become rows.
+    ListForEach(anchor, [&](InventoryRecord* r) {
+        MeasureRecord(r, shown.layout, measures);
+        if (!whole || !InViewedGroup(r)) return;
+        if (r == find && found) *found = static_cast<int>(shown.records.size());
+        try {
+            shown.records.push_back(r);
+        } catch (const std::bad_alloc&) {
+            whole = false;
+        }
+    });
+    LayoutWidths(shown.layout, measures);
+    if (!whole) {
+        // A read that ran out of memory leaves little room. The rows that fit are shown,
+        // less a quarter of them, so that the program has room to go on (the warning, the
+        // next command).
+        shown.records.resize(shown.records.size() - shown.records.size() / 4);
+        if (found && *found >= static_cast<int>(shown.records.size())) *found = -1;
+    }
+    shown.first = ListFirst(anchor);
+    shown.listChange = ListChangeCount();
+    std::copy(std::begin(s.ViewFlags), std::end(s.ViewFlags), shown.viewFlags);
+    return whole;
+}
+
+std::string TableShownText(const TableShown& shown, int row) {
+    std::string text;
+    TableRowBuild(shown.records[static_cast<size_t>(row)], shown.layout, text);
+    return text;
+}
+
 std::vector<std::string> TableRowsBuild(InventoryRecord* anchor, const Settings& s, bool* whole) {
     std::vector<std::string> rows;
     if (whole) *whole = true;
     try {
-        const TableLayout layout = TableLayoutBuild(anchor, s);
-        size_t count = 0;
-        for (InventoryRecord* r = ListFirst(anchor); r; r = ListNext(r))
-            if (InViewedGroup(r)) ++count;
-        rows.reserve(count);
-        std::string row;
-        row.reserve(std::min(layout.rowWidth + 64, kTableRowMax + 1));
-        for (InventoryRecord* r = ListFirst(anchor); r; r = ListNext(r)) {
-            if (!InViewedGroup(r)) continue;
-            TableRowBuild(r, layout, row);
-            rows.push_back(row);
-        }
+        TableShown shown;
+        const bool all = TableShownBuild(anchor, s, shown);
+        if (whole) *whole = all;
+        rows.reserve(shown.records.size());
+        for (size_t i = 0; i < shown.records.size(); ++i)
+            rows.push_back(TableShownText(shown, static_cast<int>(i)));
     } catch (const std::bad_alloc&) {
-        // A read that ran out of memory leaves little room. The rows that fit are shown,
-        // less a quarter of them, so that the program has room to go on (the warning, the
-        // next command).
         rows.resize(rows.size() - rows.size() / 4);
         if (whole) *whole = false;
     }

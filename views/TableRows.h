@@ -4,6 +4,7 @@
 
 #include "db/InventoryRecord.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,26 @@ TableLayout TableLayoutBuild(InventoryRecord* anchor, const Settings& s);
 
 // The row text of one record under a layout (at most kTableRowMax characters).
 void TableRowBuild(const InventoryRecord* r, const TableLayout& layout, std::string& out);
+
+// The rows that the table shows: the records of the viewed group in list order and the layout
+// of their texts, measured in one walk of the list. A row's text is built when it is asked
+// for.
+struct TableShown {
+    std::vector<InventoryRecord*> records;
+    TableLayout layout;
+    // What the rows were built from: the list's first record, its change count and the
+    // viewed groups.
+    const InventoryRecord* first = nullptr;
+    uint64_t listChange = 0;
+    int viewFlags[kViewCount] = {};
+};
+
+// Builds `shown` from the list; false when memory ran out and only the first rows of the
+// group are held. With `find`, *found is that record's row (-1 when it has none).
+bool TableShownBuild(InventoryRecord* anchor, const Settings& s, TableShown& shown,
+                     const InventoryRecord* find = nullptr, int* found = nullptr);
+// The text of one row of `shown`.
+std::string TableShownText(const TableShown& shown, int row);
 
 // The rows of every record in the viewed group, in list order. When memory runs out, the
 // rows built so far (the first of the group) and, through `whole`, false.

@@ -35,5 +35,5 @@ void ValueListsReset() {
 // Part of every refill of the table after a load: every record of the list, whatever the
 // viewed group.
 void ValueListsRefill() {
-    for (InventoryRecord* r = ListFirst(App().anchor); r; r = ListNext(r)) ValueListsCollect(r);
+    ListForEach(App().anchor, [](InventoryRecord* r) { ValueListsCollect(r); });
 }

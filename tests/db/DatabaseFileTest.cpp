@@ -357,8 +357,8 @@ TEST_F(DatabaseFileTest, MemoryThatCannotBeHadEndsTheReadWithTheWarning) {
             FakeTableView view;
             App().anchor = first;
             TableFill(first);
-            if (view.fills != 1 || (static_cast<int>(view.rows.size()) < n &&
-                                    ws.Messages().back() != kNotEveryRowShownText))
+            if (view.fills != 1 ||
+                (view.RowCount() < n && ws.Messages().back() != kNotEveryRowShownText))
                 f |= 16;
             const std::string saved = dir + "/saved.tav";
             const SaveResult r = DatabaseSave(saved, first);

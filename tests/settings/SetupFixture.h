@@ -20,8 +20,10 @@
 
 class RecordingTableView : public TableView {
   public:
-    void SetRows(std::vector<std::string> r, int selected, int, TableFont f) override {
-        rows = std::move(r);
+    void SetRows(const TableShown& shown, int selected, int, TableFont f) override {
+        rows.clear();
+        for (int i = 0; i < static_cast<int>(shown.records.size()); ++i)
+            rows.push_back(TableShownText(shown, i));
         selection = selected;
         font = f;
         ++fills;

@@ -4,6 +4,7 @@
 
 #include "views/TableFill.h"
 
+#include <new>
 #include <string>
 #include <vector>
 
@@ -12,8 +13,15 @@ class FakeTableView : public TableView {
     FakeTableView() { TableViewInstall(this); }
     ~FakeTableView() override { TableViewInstall(nullptr); }
 
-    void SetRows(std::vector<std::string> r, int selected, int t, TableFont) override {
-        rows = std::move(r);
+    // Keeps every row's text, as far as memory allows (the count is kept in any case).
+    void SetRows(const TableShown& shown, int selected, int t, TableFont) override {
+        count = static_cast<int>(shown.records.size());
+        rows.clear();
+        try {
+            for (int i = 0; i < count; ++i) rows.push_back(TableShownText(shown, i));
+        } catch (const std::bad_alloc&) {
+            rows.clear();
+        }
         selection = selected;
         top = t;
         ++fills;
@@ -24,7 +32,7 @@ class FakeTableView : public TableView {
         ++shows;
     }
     int FirstSelectedRow() const override { return selection; }
-    int RowCount() const override { return static_cast<int>(rows.size()); }
+    int RowCount() const override { return count; }
     void Show() override {}
 
     // The first word of the selected row (the Item with the default columns).
@@ -35,5 +43,5 @@ class FakeTableView : public TableView {
     }
 
     std::vector<std::string> rows;
-    int selection = -1, top = -1, fills = 0, shows = 0;
+    int count = 0, selection = -1, top = -1, fills = 0, shows = 0;
 };

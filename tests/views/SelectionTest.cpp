@@ -28,7 +28,7 @@ TEST_F(SelectionTest, SelectedRecordCountsRowsOfTheViewedGroup) {
     EXPECT_STREQ(SelectedRecord()->item, "A");
     // No selection: the row count, which walks to the last viewed record.
     table.selection = -1;
-    table.rows = {"A", "C"};
+    table.count = 2;
     EXPECT_EQ(SelectedRow(), 2);
     EXPECT_STREQ(SelectedRecord()->item, "C");
 }

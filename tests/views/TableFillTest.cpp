@@ -14,8 +14,10 @@ namespace {
 // Records what the fill hands to the table.
 class FakeTableView : public TableView {
   public:
-    void SetRows(std::vector<std::string> r, int selected, int t, TableFont f) override {
-        rows = std::move(r);
+    void SetRows(const TableShown& shown, int selected, int t, TableFont f) override {
+        rows.clear();
+        for (int i = 0; i < static_cast<int>(shown.records.size()); ++i)
+            rows.push_back(TableShownText(shown, i));
         selection = selected;
         top = t;
         font = f;

@@ -1,6 +1,7 @@
 #include "views/ui/RecordTable.h"
 
 #include "db/Cp437.h"
+#include "db/RecordList.h"
 #include "views/TableFill.h"
 
 #include <QAbstractListModel>
@@ -15,34 +16,38 @@
 
 namespace {
 
-// The row texts of the last fill; converted to Unicode only for the rows that are drawn.
+// The rows of the last fill; a row's text is built, and converted to Unicode, only when the
+// view draws it.
 class RowModel : public QAbstractListModel {
   public:
     using QAbstractListModel::QAbstractListModel;
 
-    void SetRows(std::vector<std::string> rows) {
+    void SetRows(const TableShown& rows) {
         beginResetModel();
-        rows_ = std::move(rows);
+        rows_ = &rows;
+        count_ = static_cast<int>(rows.records.size());
         endResetModel();
     }
     int rowCount(const QModelIndex& parent = QModelIndex()) const override {
-        return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+        return parent.isValid() ? 0 : count_;
     }
     QVariant data(const QModelIndex& index, int role) const override {
-        if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rowCount()) return {};
-        return QString::fromStdString(Cp437ToUtf8(rows_[static_cast<size_t>(index.row())]));
+        if (role != Qt::DisplayRole || !index.isValid() || index.row() >= count_) return {};
+        // Between a change of the list and the refill that follows it, rows show nothing.
+        if (rows_->listChange != ListChangeCount()) return {};
+        return QString::fromStdString(Cp437ToUtf8(TableShownText(*rows_, index.row())));
     }
     Qt::ItemFlags flags(const QModelIndex& index) const override {
         return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
     }
+    // Every row is padded to the layout's width.
     size_t LongestRow() const {
-        size_t longest = 0;
-        for (const std::string& row : rows_) longest = std::max(longest, row.size());
-        return longest;
+        return count_ > 0 ? std::min(rows_->layout.rowWidth, kTableRowMax) : 0;
     }
 
   private:
-    std::vector<std::string> rows_;
+    const TableShown* rows_ = nullptr;
+    int count_ = 0;
 };
 
 // Every row is as wide as the longest one, so the list scrolls sideways over wide rows
@@ -104,11 +109,11 @@ class RecordTable : public QListView, public TableView {
         if (TableViewInstalled() == this) TableViewInstall(nullptr);
     }
 
-    void SetRows(std::vector<std::string> rows, int selected, int top, TableFont font) override {
+    void SetRows(const TableShown& rows, int selected, int top, TableFont font) override {
         setUpdatesEnabled(false);
         const QFont wanted = TableFontFor(font);
         if (this->font() != wanted) setFont(wanted);
-        model_->SetRows(std::move(rows));
+        model_->SetRows(rows);
         delegate_->longestRow = static_cast<int>(model_->LongestRow());
         setUpdatesEnabled(true);
         Select(selected, top);

@@ -1,0 +1,240 @@
+#include "db/RecordList.h"
+
+#include "db/ListHead.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <new>
+
+namespace {
+
+// One record's key, built once: its first sixteen bytes as two big-endian numbers (so that
+// most comparisons are integer compares), the rest of its text and its arrival position.
+constexpr uint32_t kHeadBytes = 16;
+struct KeyedRecord {
+    uint64_t head[2];
+    const unsigned char* rest; // the bytes after the first sixteen
+    InventoryRecord* record;
+    uint32_t length;
+    uint32_t arrival;
+};
+
+// Keys hold no NUL, so the zero bytes that pad a short key's head rank it before any
+// longer key it is a prefix of.
+int KeyedCompare(const KeyedRecord& a, const KeyedRecord& b) {
+    if (a.head[0] != b.head[0]) return a.head[0] < b.head[0] ? -1 : 1;
+    if (a.head[1] != b.head[1]) return a.head[1] < b.head[1] ? -1 : 1;
+    const uint32_t n = std::min(a.length, b.length);
+    if (n > kHeadBytes) {
+        const int c = memcmp(a.rest, b.rest, n - kHeadBytes);
+        if (c != 0) return c;
+    }
+    return a.length == b.length ? 0 : a.length < b.length ? -1 : 1;
+}
+
+bool KeyedLess(const KeyedRecord& a, const KeyedRecord& b) {
+    const int c = KeyedCompare(a, b);
+    return c != 0 ? c < 0 : a.arrival < b.arrival;
+}
+
+bool KeyedEqual(const KeyedRecord& a, const KeyedRecord& b) {
+    return KeyedCompare(a, b) == 0;
+}
+
+// Storage for the key texts, in pieces that are never moved, growing to 1 MiB each.
+class KeyArena {
+  public:
+    KeyArena() = default;
+    KeyArena(const KeyArena&) = delete;
+    KeyArena& operator=(const KeyArena&) = delete;
+    ~KeyArena() {
+        for (unsigned char* p : pieces_) delete[] p;
+    }
+    // Room for `n` bytes (at most kSortKeyMax); throws std::bad_alloc when there is none.
+    unsigned char* Take(size_t n) {
+        if (n > room_) {
+            const size_t piece = std::min<size_t>(
+                size_t{4096} << std::min<size_t>(pieces_.size(), 8), size_t{1} << 20);
+            pieces_.reserve(pieces_.size() + 1);
+            pieces_.push_back(new unsigned char[piece]);
+            next_ = pieces_.back();
+            room_ = piece;
+        }
+        unsigned char* p = next_;
+        next_ += n;
+        room_ -= n;
+        return p;
+    }
+
+  private:
+    std::vector<unsigned char*> pieces_;
+    unsigned char* next_ = nullptr;
+    size_t room_ = 0;
+};
+
+// Inserting one by one puts each record with an equal key directly after the first of them,
+// so a run of equal keys is its first arrival followed by the rest in reverse.
+template <typename It, typename Equal>
+void RunsReverse(It begin, It end, Equal equal) {
+    for (It i = begin; i != end;) {
+        It j = i + 1;
+        while (j != end && equal(*i, *j)) ++j;
+        if (j - i > 2) std::reverse(i + 1, j);
+        i = j;
+    }
+}
+
+int FullCompare(const InventoryRecord* a, const InventoryRecord* b) {
+    char ka[kSortKeyMax + 1], kb[kSortKeyMax + 1];
+    SortKeyBuild(a, ka);
+    SortKeyBuild(b, kb);
+    return strcmp(ka, kb);
+}
+
+} // namespace
+
+struct ListBuilder::Keys {
+    std::vector<KeyedRecord> keyed;
+    KeyArena arena;
+    // The first key, and how many bytes every key so far shares with it.
+    unsigned char first[kSortKeyMax];
+    uint32_t common = 0;
+};
+
+namespace {
+
+// When every key starts with the same `shift` bytes, compares only what follows them: the
+// heads then hold the first bytes that can differ, not a prefix that never does.
+void KeysShift(std::vector<KeyedRecord>& keyed, uint32_t shift) {
+    for (KeyedRecord& k : keyed) {
+        auto byte = [&k](uint32_t i) -> uint64_t {
+            if (i >= k.length) return 0;
+            if (i >= kHeadBytes) return k.rest[i - kHeadBytes];
+            return (k.head[i / 8] >> (56 - 8 * (i % 8))) & 0xff;
+        };
+        uint64_t head[2] = {0, 0};
+        for (uint32_t j = 0; j < kHeadBytes; ++j) head[j / 8] = head[j / 8] << 8 | byte(shift + j);
+        k.head[0] = head[0];
+        k.head[1] = head[1];
+        k.length -= shift;
+        k.rest = k.length > kHeadBytes ? k.rest + shift : nullptr;
+    }
+}
+
+} // namespace
+
+ListBuilder::ListBuilder() = default;
+ListBuilder::~ListBuilder() = default;
+
+bool ListBuilder::Add(InventoryRecord* r) {
+    char key[kSortKeyMax + 1];
+    const uint32_t len = static_cast<uint32_t>(SortKeyBuild(r, key));
+    KeyedRecord k;
+    unsigned char head[kHeadBytes] = {};
+    memcpy(head, key, std::min(len, kHeadBytes));
+    for (int h = 0; h < 2; ++h) {
+        k.head[h] = 0;
+        for (int b = 0; b < 8; ++b) k.head[h] = k.head[h] << 8 | head[h * 8 + b];
+    }
+    try {
+        if (!keys_) keys_ = std::make_unique<Keys>();
+        std::vector<KeyedRecord>& keyed = keys_->keyed;
+        if (keyed.size() == keyed.capacity()) keyed.reserve(std::max<size_t>(64, keyed.size() * 2));
+        k.rest = nullptr;
+        if (len > kHeadBytes) {
+            unsigned char* rest = keys_->arena.Take(len - kHeadBytes);
+            memcpy(rest, key + kHeadBytes, len - kHeadBytes);
+            k.rest = rest;
+        }
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    if (keys_->keyed.empty()) {
+        memcpy(keys_->first, key, len);
+        keys_->common = len;
+    } else {
+        uint32_t& common = keys_->common;
+        common = std::min(common, len);
+        for (uint32_t i = 0; i < common; ++i)
+            if (keys_->first[i] != static_cast<unsigned char>(key[i])) common = i;
+    }
+    k.record = r;
+    k.length = len;
+    k.arrival = static_cast<uint32_t>(keys_->keyed.size());
+    keys_->keyed.push_back(k); // within the capacity reserved above
+    return true;
+}
+
+InventoryRecord* ListBuilder::Finish() {
+    if (!keys_ || keys_->keyed.empty()) return nullptr;
+    std::vector<KeyedRecord>& keyed = keys_->keyed;
+    if (keys_->common >= 8) KeysShift(keyed, keys_->common);
+    std::sort(keyed.begin(), keyed.end(), KeyedLess);
+    RunsReverse(keyed.begin(), keyed.end(), KeyedEqual);
+    ListHead* head = ListHeadNew(keyed.size());
+    InventoryRecord* prev = nullptr;
+    for (const KeyedRecord& k : keyed) {
+        InventoryRecord* r = k.record;
+        r->prev = prev;
+        r->next = nullptr;
+        r->list = head;
+        if (head) head->order.push_back(r); // within the room reserved
+        if (prev) prev->next = r;
+        prev = r;
+    }
+    if (head) head->valid = true;
+    ListChanged();
+    InventoryRecord* first = keyed.front().record;
+    keys_.reset();
+    return first;
+}
+
+InventoryRecord* ListBuild(std::vector<InventoryRecord*>& records) {
+    ListBuilder builder;
+    for (InventoryRecord* r : records)
+        // No memory for the keys: the same order without them.
+        if (!builder.Add(r)) return ListBuildUnkeyed(records);
+    return builder.Finish();
+}
+
+InventoryRecord* ListBuildUnkeyed(std::vector<InventoryRecord*>& records) {
+    if (records.empty()) return nullptr;
+    // Keys are built as they are compared; std::stable_sort manages without a buffer when
+    // it cannot have one.
+    std::stable_sort(
+        records.begin(), records.end(),
+        [](const InventoryRecord* a, const InventoryRecord* b) { return FullCompare(a, b) < 0; });
+    RunsReverse(
+        records.begin(), records.end(),
+        [](const InventoryRecord* a, const InventoryRecord* b) { return FullCompare(a, b) == 0; });
+    ListHead* head = ListHeadNew(records.size());
+    InventoryRecord* prev = nullptr;
+    for (InventoryRecord* r : records) {
+        r->prev = prev;
+        r->next = nullptr;
+        r->list = head;
+        if (head) head->order.push_back(r); // within the room reserved
+        if (prev) prev->next = r;
+        prev = r;
+    }
+    if (head) head->valid = true;
+    ListChanged();
+    return records.front();
+}
+
+InventoryRecord* ListResort(InventoryRecord* anchor) {
+    InventoryRecord* first = ListFirst(anchor);
+    if (!first) return nullptr;
+    ListHead* old = first->list;
+    std::vector<InventoryRecord*> records;
+    if (const std::vector<InventoryRecord*>* order = ListOrder(first))
+        records = *order;
+    else
+        for (InventoryRecord* r = first; r; r = r->next) records.push_back(r);
+    InventoryRecord* sorted = ListBuild(records);
+    // Every record now shares the new head.
+    delete old;
+    return sorted;
+}

@@ -1,0 +1,45 @@
+#include "db/SortKey.h"
+
+#include "db/Fields.h"
+#include "settings/Settings.h"
+
+#include <cstring>
+
+const char* MonthNumber(const char* month) {
+    static const char* const kNumbers[kMonthCount] = {"01", "02", "03", "04", "05", "06",
+                                                      "07", "08", "09", "10", "11", "12"};
+    for (int i = 0; i < kMonthCount; ++i)
+        if (strcmp(month, kMonthNames[i]) == 0) return kNumbers[i];
+    return "99";
+}
+
+namespace {
+
+void Append(char* out, int& len, const char* text) {
+    const size_t n = strnlen(text, static_cast<size_t>(kSortKeyMax - len));
+    memcpy(out + len, text, n);
+    len += static_cast<int>(n);
+}
+
+} // namespace
+
+int SortKeyBuild(const InventoryRecord* r, char out[kSortKeyMax + 1]) {
+    const Settings& s = CurrentSettings();
+    int len = 0;
+    for (int k = 0; k < kSortLevelCount; ++k) {
+        int key = s.SortKeys[k];
+        // A key outside 1..12 (only a hand-edited settings file holds one) adds nothing.
+        if (key < 1 || key > kSortKeyCount) continue;
+        int start = len;
+        if (key == static_cast<int>(SortKey::Date)) {
+            Append(out, len, r->year);
+            Append(out, len, MonthNumber(r->month));
+            Append(out, len, r->day);
+        } else {
+            Append(out, len, RecordField(r, SortKeyOf(key).field));
+        }
+        if (len == start) Append(out, len, " ");
+    }
+    out[len] = '\0';
+    return len;
+}

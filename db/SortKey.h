@@ -1,0 +1,13 @@
+// The text a record sorts by under the current sort keys.
+#pragma once
+
+#include "db/InventoryRecord.h"
+
+// Longest sort-key text, without its terminator.
+constexpr int kSortKeyMax = 511;
+
+// The record's comparison text under the current sort keys (at most kSortKeyMax bytes,
+// NUL-terminated); returns its length.
+int SortKeyBuild(const InventoryRecord* r, char out[kSortKeyMax + 1]);
+// "Jan" -> "01" ... "Dec" -> "12"; anything else "99".
+const char* MonthNumber(const char* month);
