@@ -17,6 +17,7 @@
 #include <fcntl.h>
 #include <future>
 #include <mutex>
+#include <system_error>
 #include <unistd.h>
 
 namespace {
@@ -291,9 +292,15 @@ class ReportPainter {
             ReportPhoto photo =
                 ReportPhotoFind(job_.records[photosQueued_]->photo, job_.settings->MediaDirectory);
             if (photo.kind == ReportPhotoKind::Found) {
-                photos_.push_back(std::async(std::launch::async, [photo, box] {
+                auto decode = [photo, box] {
                     return DecodedPhoto{photo, PhotoLoad(photo.path, box)};
-                }));
+                };
+                try {
+                    photos_.push_back(std::async(std::launch::async, decode));
+                } catch (const std::system_error&) {
+                    // No thread to be had: decoded when its block is drawn.
+                    photos_.push_back(std::async(std::launch::deferred, decode));
+                }
             } else {
                 std::promise<DecodedPhoto> ready;
                 ready.set_value(DecodedPhoto{std::move(photo), {}});
