@@ -1,7 +1,5 @@
 #include "app/AppState.h"
 
-#include "db/RecordList.h"
-
 AppState& App() {
     static AppState state;
     return state;
@@ -10,11 +8,4 @@ AppState& App() {
 std::atomic<bool>& StartupLoading() {
     static std::atomic<bool> loading{true};
     return loading;
-}
-
-void AppStateReset() {
-    AppState& a = App();
-    ListFreeAll(a.anchor);
-    a = AppState{};
-    StartupLoading() = true;
 }

@@ -18,6 +18,3 @@ AppState& App();
 
 // True from start until the start-up load has ended; the splash thread polls it.
 std::atomic<bool>& StartupLoading();
-
-// Empties the record list and resets every field above; for tests.
-void AppStateReset();

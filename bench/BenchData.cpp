@@ -1,6 +1,7 @@
 #include "BenchData.h"
 
 #include "app/AppState.h"
+#include "db/TestRecords.h"
 #include "settings/Settings.h"
 
 #include <array>

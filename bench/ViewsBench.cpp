@@ -9,6 +9,7 @@
 #include "app/ui/DialogRunner.h"
 #include "db/DatabaseFile.h"
 #include "db/RecordList.h"
+#include "db/TestRecords.h"
 #include "settings/Settings.h"
 #include "support/DialogControls.h"
 #include "support/ScriptedWindowSystem.h"

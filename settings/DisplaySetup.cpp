@@ -5,8 +5,6 @@
 #include "exchange/FieldLayout.h"
 #include "settings/Settings.h"
 #include "settings/SetupSettings.h"
-#include "views/Selection.h"
-#include "views/TableFill.h"
 
 #include <algorithm>
 
@@ -23,7 +21,6 @@ DisplaySetupForm DisplaySetupFormFrom(const Settings& s) {
 }
 
 DisplaySetupForm DisplaySetupOpen() {
-    App().currentRow = SelectedRow();
     SetupSettingsReload();
     return DisplaySetupFormFrom(CurrentSettings());
 }
@@ -45,6 +42,5 @@ bool DisplaySetupAccept(const DisplaySetupForm& form) {
         s.GroupNames[g][n] = '\0';
     }
     SetupSettingsWrite();
-    TableFill(App().anchor);
     return true;
 }

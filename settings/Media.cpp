@@ -4,7 +4,6 @@
 #include "db/InventoryRecord.h"
 #include "db/RecordList.h"
 #include "settings/Settings.h"
-#include "views/Selection.h"
 
 #include <cerrno>
 #include <sys/stat.h>
@@ -162,9 +161,4 @@ void ViewerStartFile(const std::string& photo) {
 
 void ViewerStart(const InventoryRecord* record) {
     if (record) ViewerStartFile(record->photo);
-}
-
-void PhotoViewCommand() {
-    // Only a record the table shows: with an empty viewed group nothing happens.
-    if (InventoryRecord* r = SelectedShownRecord()) ViewerStart(r);
 }

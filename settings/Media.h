@@ -36,6 +36,3 @@ std::optional<std::string> ViewerExtension(const std::string& photo);
 std::string MediaPathFor(const std::string& photo, const std::string& mediaDirectory);
 // The message for a failed start of `program` with the system's error number.
 std::string ViewerStartFailureText(int error, const std::string& program);
-
-// Tool bar 209: starts the viewer for the highlighted record's photo.
-void PhotoViewCommand();

@@ -2,8 +2,8 @@
 
 #include "app/AppState.h"
 #include "app/WindowSystem.h"
-#include "db/DatabaseFile.h"
 #include "db/FileNames.h"
+#include "db/FileReplace.h"
 
 #include <charconv>
 #include <climits>

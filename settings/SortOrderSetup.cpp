@@ -4,7 +4,6 @@
 #include "db/RecordList.h"
 #include "settings/Settings.h"
 #include "settings/SetupSettings.h"
-#include "views/TableFill.h"
 
 SortOrderForm SortOrderFormFrom(const int keys[kSortLevelCount]) {
     SortOrderForm form{};
@@ -29,7 +28,7 @@ void SortOrderSetupAccept(const SortOrderForm& form) {
         }
     }
     SetupSettingsWrite();
-    // The re-sort runs even when nothing changed; the table keeps CurrentRow as it is.
+    // The re-sort runs even when nothing changed; the caller refills the table, which keeps
+    // CurrentRow as it is.
     App().anchor = ListResort(App().anchor);
-    TableFill(App().anchor);
 }

@@ -14,5 +14,5 @@ SortOrderForm SortOrderFormFrom(const int keys[kSortLevelCount]);
 // Opening: re-reads "tav.cnf" and returns the form of its keys.
 SortOrderForm SortOrderSetupOpen();
 // Accept: each column's first checked button becomes its key (a column with none keeps its
-// key); the settings files are written, the list re-sorted and the table refilled.
+// key); the settings files are written and the list re-sorted. The caller refills the table.
 void SortOrderSetupAccept(const SortOrderForm& form);

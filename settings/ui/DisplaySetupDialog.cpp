@@ -1,9 +1,12 @@
 #include "settings/ui/DisplaySetupDialog.h"
 
+#include "app/AppState.h"
 #include "app/ui/DialogKit.h"
 #include "app/ui/DialogRunner.h"
 #include "db/Cp437.h"
 #include "settings/DisplaySetup.h"
+#include "views/Selection.h"
+#include "views/TableFill.h"
 
 #include <QDialog>
 #include <QGridLayout>
@@ -51,6 +54,8 @@ QDialog* DisplaySetupDialogCreate(QWidget* owner) {
     auto* dialog = new QDialog(owner);
     ControlIdSet(dialog, kDialogId);
     dialog->setWindowTitle(QStringLiteral("TAV/2 - Display Setup"));
+    // The refill after Accept highlights the row highlighted now.
+    App().currentRow = SelectedRow();
     const DisplaySetupForm form = DisplaySetupOpen();
 
     QGroupBox* sequenceBox = Box("Display Sequence", dialog);
@@ -131,7 +136,9 @@ QDialog* DisplaySetupDialogCreate(QWidget* owner) {
         for (int f = 0; f < kFontCount; ++f) chosen.font[f] = fonts[f]->isChecked();
         for (int g = 0; g < kGroupCount; ++g)
             chosen.groupNames[g] = Utf8ToCp437(names[g]->text().toStdString()).value_or("");
-        return DisplaySetupAccept(chosen);
+        if (!DisplaySetupAccept(chosen)) return false;
+        TableFill(App().anchor);
+        return true;
     };
     SetupDialogFinish(dialog, body, 610, 620, 640, kHelpPanel, accept);
     return dialog;

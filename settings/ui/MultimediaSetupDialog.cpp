@@ -1,12 +1,12 @@
 #include "settings/ui/MultimediaSetupDialog.h"
 
 #include "app/WindowSystem.h"
+#include "app/ui/DialogInput.h"
 #include "app/ui/DialogKit.h"
 #include "app/ui/DialogRunner.h"
 #include "app/ui/DialogSysMenuTrim.h"
 #include "settings/Media.h"
 #include "settings/MediaSetup.h"
-#include "views/ui/DialogInput.h"
 
 #include <QDialog>
 #include <QFile>

@@ -1,9 +1,9 @@
 #include "settings/ui/SettingsCommandTable.h"
 
-#include "settings/Media.h"
 #include "settings/ui/DisplaySetupDialog.h"
 #include "settings/ui/MultimediaSetupDialog.h"
 #include "settings/ui/SortOrderSetupDialog.h"
+#include "views/PhotoView.h"
 
 const std::vector<CommandSpec>& SettingsCommandTable() {
     static const std::vector<CommandSpec> table = {

@@ -1,8 +1,10 @@
 #include "settings/ui/SortOrderSetupDialog.h"
 
+#include "app/AppState.h"
 #include "app/ui/DialogKit.h"
 #include "app/ui/DialogRunner.h"
 #include "settings/SortOrderSetup.h"
+#include "views/TableFill.h"
 
 #include <QDialog>
 #include <QGroupBox>
@@ -56,6 +58,7 @@ QDialog* SortOrderSetupDialogCreate(QWidget* owner) {
             for (int key = 0; key < kSortKeyCount; ++key)
                 chosen.checked[column][key] = buttons[column][key]->isChecked();
         SortOrderSetupAccept(chosen);
+        TableFill(App().anchor);
         return true;
     };
     SetupDialogFinish(dialog, columns, 1434, 1435, 1436, kHelpPanel, accept);

@@ -30,6 +30,14 @@ inline std::vector<std::string> Items(InventoryRecord* anchor) {
     return out;
 }
 
+// Empties the record list and resets the process-wide state.
+inline void AppStateReset() {
+    AppState& a = App();
+    ListFreeAll(a.anchor);
+    a = AppState{};
+    StartupLoading() = true;
+}
+
 // Fresh process state with default settings for each test.
 inline void FreshState() {
     AppStateReset();

@@ -146,6 +146,17 @@ class DisplaySetupDialogTest : public QObject {
         }
     }
 
+    void openingTakesTheHighlightedRowForTheRefill() {
+        scene->Load({{"A", "s1"}, {"B", "s2"}, {"C", "s3"}, {"D", "s4"}});
+        scene->TableSelect(2);
+        std::unique_ptr<QDialog> d(DisplaySetupDialogCreate(scene->owner.get()));
+        QCOMPARE(App().currentRow, 2);
+        // No highlighted row: the row count, so the refill highlights the first row.
+        scene->table->selectionModel()->clearSelection();
+        std::unique_ptr<QDialog> again(DisplaySetupDialogCreate(scene->owner.get()));
+        QCOMPARE(App().currentRow, 4);
+    }
+
     void choosingAGroupShowsOnlyItsMembers() {
         for (const char* flags : {"1", "0", "1"})
             App().anchor =

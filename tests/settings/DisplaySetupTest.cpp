@@ -28,26 +28,20 @@ class DisplaySetupTest : public SetupTest {
     }
 };
 
-TEST_F(DisplaySetupTest, OpeningTakesTheHighlightedRowAndRereadsTheGlobalFile) {
+// Taking the highlighted row on opening is the dialog's (DisplaySetupDialogTest).
+TEST_F(DisplaySetupTest, OpeningRereadsTheGlobalFile) {
     Load("ABCD");
     TableFill(App().anchor);
-    view.selection = 2;
     CurrentSettings().DisplaySequence[5] = 7;
     snprintf(CurrentSettings().GroupNames[1], sizeof CurrentSettings().GroupNames[1], "Kitchen");
     GlobalFileFromCurrent();
     CurrentSettings().DisplaySequence[5] = 9; // not written: the file wins
     const DisplaySetupForm form = DisplaySetupOpen();
-    EXPECT_EQ(App().currentRow, 2);
     EXPECT_EQ(form.sequence[5], 7);
     EXPECT_EQ(form.groupNames[1], "Kitchen");
     EXPECT_TRUE(form.view[0]);
     EXPECT_TRUE(form.font[1]);
     EXPECT_FALSE(form.font[0] || form.font[2]);
-
-    // No highlighted row: the row count, so the refill highlights the first row.
-    view.selection = -1;
-    DisplaySetupOpen();
-    EXPECT_EQ(App().currentRow, 4);
 
     // A position no spin button offers shows 0.
     Settings s = CurrentSettings();
@@ -110,10 +104,12 @@ TEST_F(DisplaySetupTest, AnImportLayoutIsNotComparedWithTheDisplay) {
     EXPECT_EQ(CurrentSettings().DisplaySequence[static_cast<int>(ColumnId::Place)], 3);
 }
 
-TEST_F(DisplaySetupTest, AcceptStoresViewFontAndNamesAndRefillsAtTheOpeningRow) {
+// The dialog takes the highlighted row as CurrentRow on opening and refills after Accept
+// (DisplaySetupDialogTest); here the test does both.
+TEST_F(DisplaySetupTest, AcceptStoresViewFontAndNamesAndTheRefillShowsTheOpeningRow) {
     Load("ABCDE", "10110");
     TableFill(App().anchor);
-    view.selection = 3;
+    App().currentRow = 3;
     DisplaySetupForm form = DisplaySetupOpen();
     view.selection = 0; // moving the highlight meanwhile does not matter
     for (bool& v : form.view) v = false;
@@ -125,6 +121,8 @@ TEST_F(DisplaySetupTest, AcceptStoresViewFontAndNamesAndRefillsAtTheOpeningRow) 
     form.groupNames[2] = "";
     form.groupNames[3] = "Tab\there";
     ASSERT_TRUE(DisplaySetupAccept(form));
+    EXPECT_EQ(view.fills, 1) << "Accept itself does not refill";
+    TableFill(App().anchor);
 
     for (const std::string& path : {Global(), Own()}) {
         EXPECT_EQ(Line(path, 3), "0 0 0 1 0 0 1 1 2 3 1 0 0") << path;
@@ -143,11 +141,12 @@ TEST_F(DisplaySetupTest, AcceptStoresViewFontAndNamesAndRefillsAtTheOpeningRow) 
     EXPECT_EQ(view.selection, 0);
 
     // With All viewed again the row highlighted at the opening is highlighted after.
-    view.selection = 1;
+    App().currentRow = 1;
     form = DisplaySetupOpen();
     for (bool& v : form.view) v = false;
     form.view[0] = true;
     ASSERT_TRUE(DisplaySetupAccept(form));
+    TableFill(App().anchor);
     EXPECT_EQ(view.rows.size(), 5u);
     EXPECT_EQ(view.selection, 1);
 }

@@ -5,6 +5,7 @@
 #include "support/ScriptedWindowSystem.h"
 #include "support/TestFiles.h"
 #include "views/FakeTableView.h"
+#include "views/PhotoView.h"
 
 #include <gtest/gtest.h>
 

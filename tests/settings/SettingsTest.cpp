@@ -1,6 +1,7 @@
 #include "settings/Settings.h"
 
 #include "app/AppState.h"
+#include "db/TestRecords.h"
 #include "support/ScriptedWindowSystem.h"
 #include "support/TestFiles.h"
 

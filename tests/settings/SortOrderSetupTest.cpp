@@ -60,7 +60,10 @@ TEST_F(SortOrderSetupTest, AcceptStoresWritesBothFilesResortsAndRefills) {
     for (const std::string& path : {Global(), Own()})
         EXPECT_EQ(Line(path, 3), "1 0 0 0 0 0 1 2 2 3 0 1 0") << path;
     EXPECT_EQ(Line(Global(), 1), tmp.path() + "/house.tav");
-    // The refill keeps CurrentRow as it was.
+    // The dialog refills after Accept (SortOrderSetupDialogTest); the refill keeps CurrentRow
+    // as it was.
+    EXPECT_EQ(view.fills, 0);
+    TableFill(App().anchor);
     ASSERT_EQ(view.fills, 1);
     EXPECT_EQ(view.rows.size(), 3u);
     EXPECT_EQ(App().currentRow, 2);
@@ -115,6 +118,7 @@ TEST_F(SortOrderSetupTest, AnEmptyDatabaseGetsItsFilesWrittenAndAnEmptyTable) {
     EXPECT_EQ(App().anchor, nullptr);
     EXPECT_TRUE(Exists(Global()));
     EXPECT_TRUE(Exists(Own()));
+    TableFill(App().anchor);
     EXPECT_EQ(view.fills, 1);
     EXPECT_TRUE(view.rows.empty());
 }

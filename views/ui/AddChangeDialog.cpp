@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "app/WindowSystem.h"
+#include "app/ui/DialogInput.h"
 #include "app/ui/DialogKit.h"
 #include "app/ui/DialogRunner.h"
 #include "app/ui/DialogSysMenuTrim.h"
@@ -10,7 +11,6 @@
 #include "views/CompanyLookup.h"
 #include "views/RecordEdit.h"
 #include "views/ValueLists.h"
-#include "views/ui/DialogInput.h"
 #include "views/ui/TextSpin.h"
 
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "views/ui/DialogInput.h"
+#include "app/ui/DialogInput.h"
 
 #include "db/Cp437.h"
 #include "views/RecordDialog.h"

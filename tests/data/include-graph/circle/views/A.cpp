@@ -1,0 +1,2 @@
+#include "views/A.h"
+#include "views/B.h"

@@ -1,0 +1,2 @@
+#include "views/B.h"
+#include "views/A.h"
