@@ -13,15 +13,15 @@ The layers, lowest first. A unit may include units of its own layer and of lower
 
   app-ground      process-wide state, the window-system interface, the string table
   db              the field table, records, the record list, database files, File commands
-  exchange        import and export layouts and files (records and files only; the Display
-                  setup checks its columns with the exchange's layout check)
-  settings        the settings files, the setup rules, the media viewer
-  views           the table's rows, the selection, search, the record dialogs' rules
+  settings        the settings files, the sort order and media setup rules, the media viewer
+  exchange        import and export layouts and files
+  views           the table's rows, the selection, search, the record dialogs' rules, the
+                  Display setup rules (they check the columns with the exchange's layout)
   print           printing and the insurance report
   app-roof        start-up and shut-down, help library, splash steps, window fitting
   app/ui-ground   the Qt window system, dialog owner, runner, kit and input rules, help
                   windows, artwork, the command row type
-  exchange/ui .. print/ui   each subsystem's dialogs and command table, in the order of
+  settings/ui .. print/ui   each subsystem's dialogs and command table, in the order of
                   their core folders
   app/ui-roof     the command table and dispatch, menu bar, tool bar, main window,
                   splash screen, information dialogs, main()
@@ -40,15 +40,15 @@ from collections import defaultdict
 LAYERS = [
     "app-ground",
     "db",
-    "exchange",
     "settings",
+    "exchange",
     "views",
     "print",
     "app-roof",
     "app/ui-ground",
     "db/ui",
-    "exchange/ui",
     "settings/ui",
+    "exchange/ui",
     "views/ui",
     "print/ui",
     "app/ui-roof",

@@ -4,7 +4,7 @@
 #include "app/ui/DialogKit.h"
 #include "app/ui/DialogRunner.h"
 #include "db/Cp437.h"
-#include "settings/DisplaySetup.h"
+#include "views/DisplaySetup.h"
 #include "views/Selection.h"
 #include "views/TableFill.h"
 

@@ -1,4 +1,4 @@
-#include "settings/DisplaySetup.h"
+#include "views/DisplaySetup.h"
 
 #include "settings/SetupFixture.h"
 

@@ -1,4 +1,4 @@
-#include "settings/DisplaySetup.h"
+#include "views/DisplaySetup.h"
 
 #include "app/AppState.h"
 #include "db/RecordList.h"
