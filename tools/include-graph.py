@@ -77,6 +77,7 @@ APP_UI_GROUND = {
 KNOWN_UPWARD = {
     # The record list's order and viewed group follow the settings' sort keys and view flags.
     ("db/RecordList", "settings/Settings"),
+    ("db/SortKey", "settings/Settings"),
     # File > Open and Save record the last database in the settings and write them.
     ("db/FileCommands", "settings/Settings"),
 }
