@@ -10,6 +10,11 @@ namespace {
 
 constexpr std::string_view kMagic = "TAVIMO HELP 1";
 constexpr std::size_t kMaxLibraryBytes = 8u << 20;
+#ifdef TAVIMO_DATADIR_FROM_BINDIR
+constexpr const char* kDataDirFromBinDir = TAVIMO_DATADIR_FROM_BINDIR;
+#else
+constexpr const char* kDataDirFromBinDir = "../share/tavimo";
+#endif
 
 std::string_view Trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -301,10 +306,11 @@ bool HelpLibraryLoad(const std::string& path, HelpLibrary& out, std::string* err
 
 std::vector<std::string> HelpLibraryCandidates(const std::string& exeDir, const std::string& name) {
     std::vector<std::string> paths;
-    if (!exeDir.empty()) paths.push_back(exeDir + "/" + name);
-#ifdef TAVIMO_DATADIR
-    paths.push_back(std::string(TAVIMO_DATADIR) + "/" + name);
-#endif
+    if (!exeDir.empty()) {
+        paths.push_back(exeDir + "/" + name);
+        // The installed data folder, found from where the program really is.
+        paths.push_back(exeDir + "/" + kDataDirFromBinDir + "/" + name);
+    }
     paths.push_back(name);
     return paths;
 }

@@ -58,7 +58,8 @@ bool HelpLibraryParse(std::string_view text, HelpLibrary& out, std::string* erro
 bool HelpLibraryLoad(const std::string& path, HelpLibrary& out, std::string* error = nullptr);
 
 // Where the library `name` is looked for, in order: beside the executable (`exeDir`), in
-// the installed data folder, in the current folder.
+// the installed data folder as reached from the executable's folder (`exeDir`/../share/tavimo
+// for the usual layout), in the current folder.
 std::vector<std::string> HelpLibraryCandidates(const std::string& exeDir, const std::string& name);
 // The first candidate that exists as a regular file; empty when none does.
 std::string HelpLibraryLocate(const std::vector<std::string>& candidates);

@@ -144,7 +144,8 @@ TEST(HelpLibraryIndex, OrdersByTitleIgnoringCase) {
 TEST(HelpLibraryLocation, BesideTheProgramThenInstalledThenCurrentFolder) {
     EXPECT_EQ(HelpLibraryCandidates("/opt/tav/bin", "TAV.HLP"),
               (std::vector<std::string>{"/opt/tav/bin/TAV.HLP",
-                                        std::string(TAVIMO_DATADIR) + "/TAV.HLP", "TAV.HLP"}));
+                                        "/opt/tav/bin/../share/tavimo/TAV.HLP", "TAV.HLP"}));
+    EXPECT_EQ(HelpLibraryCandidates("", "TAV.HLP"), (std::vector<std::string>{"TAV.HLP"}));
 
     TempDir tmp("tavimo-help-locate");
     const fs::path dir = tmp.path();

@@ -19,7 +19,7 @@ foreach(path
 endforeach()
 file(READ ${PREFIX}/share/applications/tavimo.desktop entry)
 foreach(line "Name=Tavimo/2" "Icon=tavimo" "Type=Application"
-        "Exec=sh -c \"mkdir -p ~/Tavimo && cd ~/Tavimo && exec ${PREFIX}/bin/tavimo\"")
+        "Exec=sh -c \"mkdir -p ~/Tavimo && cd ~/Tavimo && exec '${PREFIX}/bin/tavimo'\"")
     string(FIND "${entry}" "${line}" at)
     if(at EQUAL -1)
         message(FATAL_ERROR "desktop entry lacks ${line}")

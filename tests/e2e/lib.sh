@@ -5,15 +5,23 @@
 # ending a program still running, when the script exits. The helpers wait for windows and
 # drive the program under an X server (xvfb-run -a); every wait is bounded.
 
+# A script that sets e2e_accessible=1 before sourcing reads the windows' texts through the
+# accessibility interface (a11y_text_wait): it runs again in a private session bus of its own.
+if [ "${e2e_accessible:-0}" = 1 ] && [ -z "${TAVIMO_E2E_BUS:-}" ]; then
+    TAVIMO_E2E_BUS=1 exec dbus-run-session -- "$0" "$@"
+fi
+
 program=$(realpath "$1")
 folder=$(mktemp -d /tmp/tavimo-e2e-XXXXXX)
 log=$folder.log
 pid=
 wm=
+a11y=
 
 e2e_cleanup() {
     if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi
     if [ -n "$wm" ]; then kill "$wm" 2>/dev/null || true; fi
+    if [ -n "$a11y" ]; then kill "$a11y" 2>/dev/null || true; fi
     rm -rf "$folder" "$log"
 }
 trap e2e_cleanup EXIT
@@ -177,4 +185,20 @@ frame_on_screen() {
     sh=$(echo "$root" | sed -n 's/^ *Height: *//p')
     [ "$2" -ge 0 ] && [ "$3" -ge 0 ] && [ "$4" -le "$sw" ] && [ "$5" -le "$sh" ] ||
         fail "frame of window $1 at $2,$3 to $4,$5 is not within the ${sw}x$sh screen"
+}
+
+# With e2e_accessible=1: the accessibility bus of the private session, and Qt programs that
+# started after this speak to it.
+if [ "${e2e_accessible:-0}" = 1 ]; then
+    export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1
+    /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
+    a11y=$!
+fi
+e2e_lib=$(cd "$(dirname "$0")" && pwd)
+
+# Waits up to $1 seconds until a window whose whole title matches $2 (a Python regular
+# expression) shows an object (a label, a text, a button) whose text holds $3; prints the
+# matching objects as "title<tab>role<tab>text" lines.
+a11y_text_wait() {
+    /usr/bin/python3 "$e2e_lib/a11y-text.py" --wait "$1" --title "$2" --contains "$3" 2>/dev/null
 }
