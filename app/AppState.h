@@ -11,7 +11,7 @@ struct AppState {
     bool modified = false;             // records changed since the last save
     std::string currentFileName;       // database in use; empty means untitled
     int currentRow = 0;                // row the next table fill highlights
-    bool importedUnsaved = false;      // the records came from an import not yet saved
+    bool importedUnsaved = false;      // from an import or a foreign file, not yet saved
 };
 
 AppState& App();

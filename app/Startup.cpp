@@ -35,9 +35,9 @@ void StartupLoad() {
         return;
     }
     DatabaseSettingsPath() = SettingsPathFor(name);
-    App().anchor = DatabaseRead(fd); // also ends the start-up load
-    close(fd);
     App().currentFileName = name;
+    DatabaseLoad(fd, name); // also ends the start-up load
+    close(fd);
     TitleUpdate();
 }
 

@@ -63,6 +63,7 @@ DatabaseReader::~DatabaseReader() {
 }
 
 void DatabaseReader::EndLine() {
+    if (lineHasBytes_ && !lineHasCaret_) foreign_ = true;
     if (pending_ && !builder_.Add(pending_)) {
         // No memory for one more record: what was read so far is kept.
         RecordFree(pending_);
@@ -125,6 +126,8 @@ void DatabaseReader::Feed(const char* data, size_t size) {
                 break;
             }
             lineStart_ = false;
+            lineHasBytes_ = p[i] != '\n';
+            lineHasCaret_ = false;
             pending_ = RecordAlloc();
             if (!pending_) {
                 complete_ = false;
@@ -137,8 +140,12 @@ void DatabaseReader::Feed(const char* data, size_t size) {
         if (field_ >= kRecordFieldCount) {
             // Bytes after the 22nd field are ignored up to the line's end.
             const void* lf = memchr(p + i, '\n', size - i);
+            const size_t end =
+                lf ? static_cast<size_t>(static_cast<const unsigned char*>(lf) - p) : size;
+            if (memchr(p + i, '\0', end - i)) foreign_ = true;
+            if (!lineHasCaret_ && memchr(p + i, '^', end - i)) lineHasCaret_ = true;
+            i = end;
             if (!lf) break;
-            i = static_cast<size_t>(static_cast<const unsigned char*>(lf) - p);
         } else {
             const size_t j = FieldEnd(p, i, size);
             // A field too long for its width (a file written elsewhere) is cut.
@@ -152,6 +159,10 @@ void DatabaseReader::Feed(const char* data, size_t size) {
         if (p[i] == '\n') {
             EndLine();
         } else {
+            if (p[i] == '^')
+                lineHasCaret_ = true;
+            else if (p[i] == '\0')
+                foreign_ = true;
             // The separator or any other control byte (a carriage return, say) ends the
             // field; a line feed stays, so the rest of a short line comes out empty.
             ++field_;
@@ -162,7 +173,8 @@ void DatabaseReader::Feed(const char* data, size_t size) {
 }
 
 InventoryRecord* DatabaseReader::Finish() {
-    // Text after the last line feed is not a record.
+    // Text after the last line feed is not a record, but it tells a foreign file all the same.
+    if (!lineStart_ && lineHasBytes_ && !lineHasCaret_) foreign_ = true;
     if (pending_) RecordFree(pending_);
     pending_ = nullptr;
     ended_ = true;
@@ -190,7 +202,7 @@ int DatabaseOpen(const std::string& path) {
     return fd;
 }
 
-InventoryRecord* DatabaseRead(int fd) {
+InventoryRecord* DatabaseRead(int fd, bool* foreign) {
     WS().WaitPointer(true);
     DatabaseReader reader;
     static char block[64 * 1024];
@@ -203,6 +215,7 @@ InventoryRecord* DatabaseRead(int fd) {
         reader.Feed(block, static_cast<size_t>(n));
     }
     InventoryRecord* first = reader.Finish();
+    if (foreign) *foreign = reader.foreign();
     WS().WaitPointer(false);
     StartupLoading() = false;
     // Saving a part as if it were the whole would lose the rest, so the user must know.

@@ -28,7 +28,8 @@ int DatabaseOpen(const std::string& path);
 // file). Shows the wait pointer meanwhile and clears the start-up loading flag at the end.
 // When memory runs out, or the file cannot be read to its end, the records read so far are
 // kept and the user is warned that only part of the database could be read.
-InventoryRecord* DatabaseRead(int fd);
+// `foreign`, when given, is set as DatabaseReader::foreign says.
+InventoryRecord* DatabaseRead(int fd, bool* foreign = nullptr);
 
 // Parses database text that is already in memory; used by tests and the fuzz target.
 InventoryRecord* DatabaseParse(const char* data, size_t size);
@@ -43,6 +44,10 @@ class DatabaseReader {
     InventoryRecord* Finish();
     // False when the pool could not supply a record; what was read is kept.
     bool complete() const { return complete_; }
+    // True when the bytes read hold a NUL byte or a non-empty line without any "^": not a
+    // file this program wrote (each of its lines holds 21), so a plain Save must not
+    // replace it.
+    bool foreign() const { return foreign_; }
 
   private:
     void EndLine();
@@ -55,6 +60,9 @@ class DatabaseReader {
     bool lineStart_ = true;
     bool ended_ = false;
     bool complete_ = true;
+    bool foreign_ = false;
+    bool lineHasBytes_ = false; // the current line holds a byte before its line feed
+    bool lineHasCaret_ = false;
 };
 
 // DatabaseWrite to `path` in the same safe way.

@@ -117,10 +117,24 @@ void FileOpenCommand() {
     LastDatabaseSet(*chosen);
     SettingsSave(kGlobalSettingsFile);
     ListFreeAll(App().anchor);
-    App().anchor = DatabaseRead(fd);
+    DatabaseLoad(fd, *chosen);
     WS().PostRefill();
     close(fd);
     TitleUpdate();
+}
+
+std::string ForeignDatabaseText(const std::string& path) {
+    return path + " does not look like a Tavimo/2 database. Save will ask for a name, so that "
+                  "this file is not overwritten.";
+}
+
+void DatabaseLoad(int fd, const std::string& path) {
+    bool foreign = false;
+    App().anchor = DatabaseRead(fd, &foreign);
+    if (!foreign) return;
+    // As after an import: the first Save goes through Save As.
+    App().importedUnsaved = true;
+    WarningMessage(ForeignDatabaseText(path));
 }
 
 bool FileSaveCommand() {

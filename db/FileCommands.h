@@ -19,6 +19,13 @@ std::optional<std::string> OpenFileAsk(const std::string& title, const std::stri
 // on success the chosen name (".tav" added when its file name has no ".") is current.
 bool GetFileName();
 
+// Reads the open database file `fd`, named `path`, into the records (the anchor). A file that
+// does not look like a database is reported by name, and its first Save goes through Save As
+// so that a plain Save cannot replace it.
+void DatabaseLoad(int fd, const std::string& path);
+// The warning about such a file.
+std::string ForeignDatabaseText(const std::string& path);
+
 // "Tavimo/2 - " and the current file name, or "Untitled".
 std::string TitleText();
 // Sets the main window's title to TitleText().

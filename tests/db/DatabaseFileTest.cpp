@@ -396,3 +396,95 @@ TEST_F(DatabaseFileTest, APartialReadIsReported) {
 }
 
 } // namespace
+
+namespace {
+
+// Whether the reader takes `text` for a foreign file, fed whole and fed byte by byte.
+bool ForeignWhole(const std::string& text) {
+    DatabaseReader reader;
+    reader.Feed(text.data(), text.size());
+    InventoryRecord* first = reader.Finish();
+    ListFreeAll(first);
+    return reader.foreign();
+}
+bool ForeignByteByByte(const std::string& text) {
+    DatabaseReader reader;
+    for (char c : text) reader.Feed(&c, 1);
+    InventoryRecord* first = reader.Finish();
+    ListFreeAll(first);
+    return reader.foreign();
+}
+
+} // namespace
+
+TEST_F(DatabaseFileTest, AFileThatIsNotADatabaseIsToldFromOneThatIs) {
+    const std::string full = "A^B^C^D^E^F^G^H^I^J^K^L^M^N^O^P^Q^1^0^1^0^1";
+    struct Case {
+        const char* name;
+        std::string text;
+        bool foreign;
+    };
+    const Case cases[] = {
+        {"empty file", "", false},
+        {"empty lines", "\n\n", false},
+        {"one record", kCamera, false},
+        {"short line with a separator", "Lamp^X\r\n", false},
+        {"25 fields", full + "^x^y^z\n", false},
+        {"0x1A at a line start hides what follows", std::string(kCamera) + "\x1a,\0\n", false},
+        {"a line without separator", std::string(kCamera) + "Lamp\n", true},
+        {"a carriage return alone", "\r\n", true},
+        {"text after the last line feed", std::string(kCamera) + "Lamp", true},
+        {"spreadsheet text", "Item,Serial,Price\nCamera,X1,125.00\n", true},
+        {"NUL in a field",
+         std::string("Camera^X\0"
+                     "1^^\n",
+                     13),
+         true},
+        {"NUL after the 22nd field", full + std::string("^x\0y\n", 5), true},
+        {"NUL after the last line feed", std::string(kCamera) + std::string("a^\0", 3), true},
+        {"a picture", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), true},
+        {"a tab-separated line", "Camera\tX1\t125.00\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ForeignWhole(c.text), c.foreign);
+        EXPECT_EQ(ForeignByteByByte(c.text), c.foreign);
+    }
+}
+
+TEST_F(DatabaseFileTest, NoDatabaseThisProgramWritesLooksForeign) {
+    // The hand-written database fixtures.
+    for (const char* name :
+         {"house.tav", "e2e/find-change-delete.tav", "e2e/find-change-delete-saved.tav"}) {
+        SCOPED_TRACE(name);
+        const std::string text = ReadFile(std::string(TAVIMO_TEST_DATA) + "/" + name);
+        ASSERT_FALSE(text.empty());
+        EXPECT_FALSE(ForeignWhole(text));
+    }
+    // Whatever the reader made of awkward text, written back and read again; and a record
+    // with every field empty.
+    for (unsigned seed = 1; seed <= 5; ++seed) {
+        const std::string written = Parsed(AwkwardText(20 * 1024, seed));
+        ASSERT_FALSE(written.empty());
+        EXPECT_FALSE(ForeignWhole(written)) << "seed " << seed;
+        EXPECT_FALSE(ForeignByteByByte(written)) << "seed " << seed;
+    }
+    InventoryRecord* blank = RecordAlloc();
+    RecordClear(blank);
+    char line[1024];
+    EXPECT_FALSE(ForeignWhole(std::string(line, DatabaseLineBuild(blank, line))));
+    RecordFree(blank);
+    // Through DatabaseSave and DatabaseRead.
+    anchor = ListInsert(anchor, MakeItem("Camera", "X1"));
+    anchor = ListInsert(anchor, MakeItem(""));
+    const std::string path = dir + "/saved.tav";
+    ASSERT_EQ(DatabaseSave(path, anchor), SaveResult::Ok);
+    ScriptedWindowSystem ws;
+    const int fd = DatabaseOpen(path);
+    ASSERT_GE(fd, 0);
+    bool foreign = true;
+    InventoryRecord* read = DatabaseRead(fd, &foreign);
+    ListFreeAll(read);
+    close(fd);
+    EXPECT_FALSE(foreign);
+}

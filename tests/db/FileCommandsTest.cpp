@@ -1,5 +1,7 @@
 #include "db/FileCommands.h"
 
+#include "app/Startup.h"
+
 #include "db/DatabaseFile.h"
 #include "db/TestRecords.h"
 #include "support/ScriptedWindowSystem.h"
@@ -237,13 +239,14 @@ TEST_F(FileCommandsTest, SettingsFilesThatCannotBeWrittenAreReportedByName) {
 }
 
 TEST_F(FileCommandsTest, SavingAFileOpenedWithoutExtensionWritesNameDotTav) {
-    WriteFile(Path("plain"), "Lamp\n");
+    const std::string lamp = "Lamp^^^^^^^^^^^^^^^^^^^^^\n";
+    WriteFile(Path("plain"), lamp);
     ws.FileNext(Path("plain"));
     FileOpenCommand();
     ASSERT_EQ(Items(App().anchor), std::vector<std::string>{"Lamp"});
     App().anchor = ListInsert(App().anchor, MakeItem("Camera"));
     EXPECT_TRUE(FileSaveCommand());
-    EXPECT_EQ(ReadFile(Path("plain")), "Lamp\n");
+    EXPECT_EQ(ReadFile(Path("plain")), lamp);
     EXPECT_EQ(ReadFile(Path("plain.tav")),
               std::string(kCameraLine) + "Lamp^^^^^^^^^^^^^^^^^^^^^\n");
     EXPECT_EQ(ws.title, "Tavimo/2 - " + Path("plain")) << "the title keeps the opened name";
@@ -464,6 +467,70 @@ TEST_F(FileCommandsTest, FirstSaveAfterAnImportGoesThroughSaveAs) {
     EXPECT_TRUE(FileSaveCommand());
     EXPECT_EQ(ws.Of("save").size(), 2u) << "later saves go straight to the file";
     EXPECT_EQ(ReadFile(Path("import.txt")), "Camera,,\n");
+}
+
+TEST_F(FileCommandsTest, AFileThatIsNotADatabaseIsReportedAndNotSavedOver) {
+    const std::string sheet = "Item,Serial,Price\nCamera,X1,125.00\n";
+    const std::string binary("PK\x03\x04\0\0^\x08\0", 10);
+    // Opened with File > Open, and as the last database at start-up.
+    const std::function<void(const std::string&)> opens[] = {
+        [this](const std::string& path) {
+            ws.FileNext(path);
+            FileOpenCommand();
+        },
+        [](const std::string& path) {
+            WriteFile("tav.cnf", path + "\n");
+            StartupLoad();
+        },
+    };
+    for (const auto& open : opens) {
+        for (const std::string& text : {sheet, binary}) {
+            SCOPED_TRACE(&open - opens);
+            SCOPED_TRACE(text);
+            AppStateReset();
+            FreshState();
+            ws.events.clear();
+            const std::string path = Path("my sheet.xls");
+            WriteFile(path, text);
+            unlink(Path("inv.tav").c_str());
+            open(path);
+            ASSERT_EQ(Warnings(), (std::vector<std::string>{
+                                      path + " does not look like a Tavimo/2 database. Save will "
+                                             "ask for a name, so that this file is not "
+                                             "overwritten."}));
+            EXPECT_EQ(App().currentFileName, path);
+            EXPECT_EQ(ws.title, "Tavimo/2 - " + path);
+
+            // Save goes through Save As, offered with the file's name; cancelled, the file
+            // and the name stay.
+            App().modified = true;
+            EXPECT_FALSE(FileSaveCommand());
+            ASSERT_EQ(ws.Of("save").size(), 1u);
+            EXPECT_EQ(ws.Of("save")[0].detail, path);
+            EXPECT_EQ(ReadFile(path), text);
+            EXPECT_EQ(App().currentFileName, path);
+            EXPECT_TRUE(App().modified);
+
+            // Saved under a new name, later saves go there without asking.
+            ws.FileNext(Path("inv.tav"));
+            EXPECT_TRUE(FileSaveCommand());
+            EXPECT_EQ(ReadFile(path), text);
+            App().modified = true;
+            EXPECT_TRUE(FileSaveCommand());
+            EXPECT_EQ(ws.Of("save").size(), 2u);
+            EXPECT_EQ(Warnings().size(), 1u);
+        }
+    }
+    // A real database says nothing and saves straight back.
+    AppStateReset();
+    FreshState();
+    ws.events.clear();
+    WriteFile(Path("house.tav"), Fixture("house.tav"));
+    ws.FileNext(Path("house.tav"));
+    FileOpenCommand();
+    EXPECT_TRUE(ws.Messages().empty());
+    EXPECT_TRUE(FileSaveCommand());
+    EXPECT_TRUE(ws.Of("save").empty());
 }
 
 } // namespace
