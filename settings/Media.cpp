@@ -6,7 +6,9 @@
 #include "settings/Settings.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -155,8 +157,29 @@ void ViewerStartFile(const std::string& photo) {
         WarningMessage(kNoPlayerPath);
         return;
     }
-    const int rc = WS().ProgramStart(program, MediaPathFor(photo, s.MediaDirectory));
+    // A desktop opener tells of a missing file only on its standard error, so the check
+    // comes first.
+    const std::string media = MediaPathFor(photo, s.MediaDirectory);
+    if (!PhotoReadable(media)) {
+        WarningMessage(PhotoMissingText(media));
+        return;
+    }
+    const int rc = WS().ProgramStart(program, media);
     if (rc != 0) WarningMessage(ViewerStartFailureText(rc, program));
+}
+
+bool PhotoReadable(const std::string& path) {
+    // Never waits, even for a FIFO or a device of that name.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st;
+    const bool file = fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);
+    close(fd);
+    return file;
+}
+
+std::string PhotoMissingText(const std::string& path) {
+    return "The photo file " + path + " does not exist or cannot be read.";
 }
 
 void ViewerStart(const InventoryRecord* record) {

@@ -34,5 +34,9 @@ void ViewerStartFile(const std::string& photo);
 std::optional<std::string> ViewerExtension(const std::string& photo);
 // Where the viewer finds the photo: a name without a folder is looked for in `mediaDirectory`.
 std::string MediaPathFor(const std::string& photo, const std::string& mediaDirectory);
+// True when `path` names a file (not a folder) that this process can open for reading.
+bool PhotoReadable(const std::string& path);
+// The message for a photo file that does not exist or cannot be read.
+std::string PhotoMissingText(const std::string& path);
 // The message for a failed start of `program` with the system's error number.
 std::string ViewerStartFailureText(int error, const std::string& program);

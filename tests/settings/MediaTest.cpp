@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -52,17 +53,44 @@ void MediaDirectorySet(const std::string& dir) {
     strcpy(CurrentSettings().MediaDirectory, dir.c_str());
 }
 
+// Makes an empty file at `path`, and the folders it lies in.
+void Plant(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash != std::string::npos && slash > 0)
+        std::filesystem::create_directories(path.substr(0, slash));
+    WriteFile(path, "");
+}
+
 class ViewerStartTest : public ::testing::Test {
   protected:
-    void SetUp() override { FreshState(); }
-    void TearDown() override { AppStateReset(); }
+    void SetUp() override {
+        FreshState();
+        char cwd[4096];
+        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+        oldCwd = cwd;
+        // Photos named without a folder lie in the current folder.
+        ASSERT_EQ(chdir(dir.c_str()), 0);
+    }
+    void TearDown() override {
+        AppStateReset();
+        ASSERT_EQ(chdir(oldCwd.c_str()), 0);
+        ASSERT_TRUE(tmp.Remove());
+    }
 
-    // The program and media path of the one start, or the one message.
+    // The program and media path of the one start, or the one message; the photo is made
+    // first where it lies in the scratch folder.
+    // Through a record's Photo field, or, for a path longer than that field, by name.
     std::string Outcome(const std::string& photo) {
+        const std::string media = MediaPathFor(photo, CurrentSettings().MediaDirectory);
+        if (!media.empty() && (media[0] != '/' || media.rfind(dir + "/", 0) == 0)) Plant(media);
         ws.events.clear();
-        InventoryRecord* r = MakeRecord({{16, photo.c_str()}});
-        ViewerStart(r);
-        RecordFree(r);
+        if (photo.size() < sizeof InventoryRecord{}.photo) {
+            InventoryRecord* r = MakeRecord({{16, photo.c_str()}});
+            ViewerStart(r);
+            RecordFree(r);
+        } else {
+            ViewerStartFile(photo);
+        }
         const auto starts = ws.Of("start");
         const auto messages = ws.Messages();
         EXPECT_EQ(starts.size() + messages.size(), 1u) << photo;
@@ -70,6 +98,9 @@ class ViewerStartTest : public ::testing::Test {
         return messages.empty() ? "" : messages[0];
     }
     ScriptedWindowSystem ws;
+    TempDir tmp{"tavimo-photo"};
+    const std::string dir = tmp.path();
+    std::string oldCwd;
 };
 
 TEST_F(ViewerStartTest, TheDefaultPlayerTakesEveryFile) {
@@ -94,9 +125,10 @@ TEST_F(ViewerStartTest, PairsAreTriedInOrderIgnoringCase) {
 
 TEST_F(ViewerStartTest, EachMessage) {
     Players({{"jpg", ""}, {"png", "pngview"}});
+    const std::string hidden = "ann.lee/.pics/.house.png";
     struct Case {
-        const char* photo;
-        const char* outcome;
+        std::string photo;
+        std::string outcome;
     } cases[] = {
         {"", kNoFileName},
         {"HOUSE", kNoExtension},
@@ -106,7 +138,7 @@ TEST_F(ViewerStartTest, EachMessage) {
         {"house.jpg", kNoPlayerPath},
         {"house.gif", kNoPlayer},
         {"house.png", "pngview house.png"},
-        {"/home/ann.lee/.pics/.house.png", "pngview /home/ann.lee/.pics/.house.png"},
+        {hidden, "pngview " + hidden},
     };
     for (const Case& c : cases) EXPECT_EQ(Outcome(c.photo), c.outcome) << c.photo;
 }
@@ -125,10 +157,44 @@ TEST_F(ViewerStartTest, MediaDirectoryRules) {
         {"/pics", "old/HOUSE.JPG", "old/HOUSE.JPG"},
     };
     for (const Case& c : cases) {
-        MediaDirectorySet(c.directory);
-        EXPECT_EQ(Outcome(c.photo), std::string("view ") + c.path) << c.directory;
         EXPECT_EQ(MediaPathFor(c.photo, c.directory), c.path);
+        // The same inside the scratch folder, where the photos are made.
+        auto inside = [&](const char* path) { return path[0] == '/' ? dir + path : path; };
+        MediaDirectorySet(*c.directory ? inside(c.directory) : "");
+        EXPECT_EQ(Outcome(inside(c.photo)), "view " + inside(c.path)) << c.directory;
     }
+}
+
+TEST_F(ViewerStartTest, APhotoThatCannotBeReadIsReportedByNameAndNoViewerStarts) {
+    Players({{"*", "view"}});
+    MediaDirectorySet(dir + "/pics");
+    ASSERT_EQ(mkdir((dir + "/pics").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((dir + "/pics/album.jpg").c_str(), 0755), 0);
+    ASSERT_EQ(symlink("gone.jpg", (dir + "/pics/link.jpg").c_str()), 0);
+    WriteFile(dir + "/here.jpg", "");
+    struct Case {
+        std::string photo;
+        std::string media;
+    } cases[] = {
+        {"missing.jpg", dir + "/pics/missing.jpg"},
+        {"album.jpg", dir + "/pics/album.jpg"}, // a folder
+        {"link.jpg", dir + "/pics/link.jpg"},   // a link to nothing
+        {dir + "/no folder/house.jpg", dir + "/no folder/house.jpg"},
+        {"here.jpg", dir + "/pics/here.jpg"}, // the media folder counts, not the current one
+    };
+    for (const Case& c : cases) {
+        ws.events.clear();
+        ViewerStartFile(c.photo);
+        EXPECT_EQ(ws.Messages(), std::vector<std::string>{"The photo file " + c.media +
+                                                          " does not exist or cannot be read."})
+            << c.photo;
+        EXPECT_TRUE(ws.Of("start").empty()) << c.photo;
+    }
+    ws.events.clear();
+    ViewerStartFile(dir + "/here.jpg");
+    EXPECT_TRUE(ws.Messages().empty());
+    ASSERT_EQ(ws.Of("start").size(), 1u);
+    EXPECT_EQ(ws.Of("start")[0].detail, dir + "/here.jpg");
 }
 
 TEST(ViewerStartFailure, SystemErrorsMapToTheirMessages) {
@@ -186,15 +252,17 @@ TEST_F(ViewerStartRealTest, TheViewerGetsItsTitleAndTheMediaPath) {
     // The probe writes its arguments to the file named by its last one: the media path.
     Players({{"png", "/nonexistent/view"}, {"Jpg", TAVIMO_ARGV_PROBE}});
     MediaDirectorySet(dir + "/my pics");
-    ASSERT_EQ(mkdir((dir + "/my pics").c_str(), 0755), 0);
+    const std::string media = dir + "/my pics/house; echo $HOME.JPG";
+    Plant(media);
     ViewerStartFile("house; echo $HOME.JPG");
     EXPECT_TRUE(ws.Messages().empty());
-    const std::string media = dir + "/my pics/house; echo $HOME.JPG";
     EXPECT_EQ(ProbeOutput(media), "2\nTAV/2\n" + media + "\n");
 }
 
 TEST_F(ViewerStartRealTest, AFailedStartShowsTheReason) {
     WriteFile(dir + "/notes.txt", "not a program");
+    MediaDirectorySet(dir);
+    Plant(dir + "/house.jpg");
     struct Case {
         std::string program;
         const char* text;
@@ -289,6 +357,10 @@ namespace {
 TEST(PhotoViewCommandTest, ViewsTheHighlightedRecordOnlyWhenItIsShown) {
     FreshState();
     ScriptedWindowSystem ws;
+    TempDir tmp("tavimo-photo-view");
+    MediaDirectorySet(tmp.path());
+    Plant(tmp.path() + "/a.jpg");
+    Plant(tmp.path() + "/b.jpg");
     App().anchor = ListInsert(nullptr, MakeRecord({{0, "A"}, {16, "a.jpg"}}));
     App().anchor =
         ListInsert(App().anchor, MakeRecord({{0, "B"}, {16, "b.jpg"}, {kFieldGroup1, "1"}}));
@@ -301,8 +373,8 @@ TEST(PhotoViewCommandTest, ViewsTheHighlightedRecordOnlyWhenItIsShown) {
     CurrentSettings().ViewFlags[2] = 1; // group 2: no record
     PhotoViewCommand();
     ASSERT_EQ(ws.Of("start").size(), 2u);
-    EXPECT_EQ(ws.Of("start")[0].detail, "a.jpg");
-    EXPECT_EQ(ws.Of("start")[1].detail, "b.jpg");
+    EXPECT_EQ(ws.Of("start")[0].detail, tmp.path() + "/a.jpg");
+    EXPECT_EQ(ws.Of("start")[1].detail, tmp.path() + "/b.jpg");
     EXPECT_TRUE(ws.Messages().empty()) << "nothing at all happens without a shown row";
     AppStateReset();
 }

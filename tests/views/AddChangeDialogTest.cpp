@@ -482,7 +482,10 @@ class AddChangeDialogTest : public QObject {
     }
 
     void thePhotoFieldNamesAFileFoundAndViewedThroughTheMediaSettings() {
-        strcpy(CurrentSettings().MediaDirectory, "/pics");
+        TempDir tmp("tavimo-pics");
+        const std::string pics = tmp.path();
+        WriteFile(pics + "/house.jpg", "");
+        strcpy(CurrentSettings().MediaDirectory, pics.c_str());
         Run(RecordAddCommand, [&](AddChangeDialog& d) {
             // A file name is the system's own bytes: any character but "^", 32 bytes at most.
             Type(d, 717, QStringLiteral("a^b\u20AC"));
@@ -490,7 +493,7 @@ class AddChangeDialogTest : public QObject {
             Type(d, 717, QString(40, QLatin1Char('p')));
             QCOMPARE(Text(d, 717).size(), 32);
             Type(d, 717, QString());
-            ws->FileNext(std::string("/pics/house.jpg"));
+            ws->FileNext(pics + "/house.jpg");
             Press(d, 718);
             QCOMPARE(Text(d, 717), QStringLiteral("house.jpg"));
             ws->FileNext(std::nullopt); // leaving the chooser changes nothing
@@ -509,12 +512,12 @@ class AddChangeDialogTest : public QObject {
         const auto open = ws->Of("open");
         QCOMPARE(open.size(), size_t(3));
         QCOMPARE(open[0].text, std::string("Select MultiMedia files/objects"));
-        QCOMPARE(open[0].detail, std::string("/pics/*.*"));
-        QCOMPARE(open[1].detail, std::string("/pics/house.jpg"));
+        QCOMPARE(open[0].detail, pics + "/*.*");
+        QCOMPARE(open[1].detail, pics + "/house.jpg");
         const auto start = ws->Of("start");
         QCOMPARE(start.size(), size_t(1));
         QCOMPARE(start[0].text, std::string("xdg-open"));
-        QCOMPARE(start[0].detail, std::string("/pics/house.jpg"));
+        QCOMPARE(start[0].detail, pics + "/house.jpg");
         QCOMPARE(std::string(App().anchor->photo), std::string("\xc3\xa9t\xc3\xa9.jpg"));
     }
 
