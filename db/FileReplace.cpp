@@ -3,9 +3,12 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <new>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -60,22 +63,74 @@ std::string FolderOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// A new, empty file beside `target`, named after it; -1 when none can be made.
+constexpr char kTempChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr size_t kTempRandom = 6;
+constexpr char kTempMark[] = ".tavimo-";
+
+// The beginning of the names of `target`'s temporary files, ".NAME.tavimo-", in the folder's
+// own terms; the random part follows. A name too long to take all that is cut, and `whole`
+// is then false: such a beginning may be shared with another file's.
+std::string TempStem(const std::string& target, bool& whole) {
+    const size_t slash = target.rfind('/');
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    const size_t room = NAME_MAX - 1 - (sizeof kTempMark - 1) - kTempRandom;
+    whole = name.size() <= room;
+    return "." + name.substr(0, room) + kTempMark;
+}
+
+// A new, empty file beside `target`, plainly this program's own: ".NAME.tavimo-XXXXXX". It is
+// locked for as long as it is open, so that a later save can tell a leftover of a save that
+// was killed from the file of a save still running. -1 when none can be made.
 int TempCreate(const std::string& target, std::string& temp) {
-    static const char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     static unsigned long long state =
         static_cast<unsigned long long>(time(nullptr)) * 6364136223846793005ULL ^
         static_cast<unsigned long long>(getpid());
+    bool whole = true;
+    const std::string folder = FolderOf(target);
+    const std::string stem = (folder == "/" ? "/" : folder + "/") + TempStem(target, whole);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        temp = target + ".";
-        for (int i = 0; i < 6; ++i) {
+        temp = stem;
+        for (size_t i = 0; i < kTempRandom; ++i) {
             state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-            temp += kChars[(state >> 33) % (sizeof kChars - 1)];
+            temp += kTempChars[(state >> 33) % (sizeof kTempChars - 1)];
         }
         const int fd = SysOpen(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0) (void)flock(fd, LOCK_EX | LOCK_NB);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
     return -1;
+}
+
+// Removes the temporary files that earlier saves of `target` left behind when they were
+// killed: regular files of this user named exactly as TempCreate names them and locked by
+// no one. Nothing else in the folder is touched.
+void LeftoversRemove(const std::string& target) {
+    bool whole = true;
+    const std::string stem = TempStem(target, whole);
+    if (!whole) return;
+    const std::string folder = FolderOf(target);
+    DIR* d = opendir(folder.c_str());
+    if (!d) return;
+    const int dfd = dirfd(d);
+    while (const dirent* e = readdir(d)) {
+        const char* name = e->d_name;
+        if (strncmp(name, stem.data(), stem.size()) != 0) continue;
+        const char* random = name + stem.size();
+        if (strlen(random) != kTempRandom || strspn(random, kTempChars) != kTempRandom) continue;
+        struct stat lst;
+        if (fstatat(dfd, name, &lst, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(lst.st_mode) ||
+            lst.st_uid != geteuid())
+            continue;
+        const int fd = openat(dfd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat st;
+        // Locked by a save still running: not a leftover.
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &st) == 0 && st.st_ino == lst.st_ino &&
+            st.st_dev == lst.st_dev)
+            unlinkat(dfd, name, 0);
+        close(fd);
+    }
+    closedir(d);
 }
 
 } // namespace
@@ -178,6 +233,7 @@ SaveResult FileReplace(const std::string& path, const std::function<bool(int fd)
         SysFsync(folder);
         SysClose(folder);
     }
+    LeftoversRemove(target);
     return SaveResult::Ok;
 }
 

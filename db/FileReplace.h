@@ -3,7 +3,8 @@
 // renamed over the old one, so that at every moment the file holds either all of the old
 // contents or all of the new. A symbolic link stays a link: the file it names is replaced, in
 // that file's own folder. Mode, owner and group of the replaced file are kept as far as the
-// process may keep them.
+// process may keep them. The new file is named ".NAME.tavimo-XXXXXX" beside NAME; one that a
+// killed save left behind is removed by the next save of NAME that succeeds.
 #pragma once
 
 #include <cstddef>

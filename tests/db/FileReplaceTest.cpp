@@ -13,8 +13,10 @@
 #include <chrono>
 #include <csignal>
 #include <dirent.h>
+#include <fcntl.h>
 #include <grp.h>
 #include <new>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -436,3 +438,132 @@ TEST_F(FileReplaceTest, AProcessKilledWhileSavingLeavesTheOldFileOrTheNew) {
 }
 
 } // namespace
+
+namespace {
+
+// Makes `path` a file holding `text` and holds it open and locked as a running save holds its
+// temporary file; closed by the caller.
+int LockedFile(const std::string& path, const std::string& text) {
+    WriteFile(path, text);
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    EXPECT_GE(fd, 0);
+    EXPECT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+    return fd;
+}
+
+} // namespace
+
+TEST_F(FileReplaceTest, TheTemporaryFileIsPlainlyTheProgramsOwnAndFitsBesideAnyName) {
+    const std::string names[] = {"house.tav", "my house", ".hidden.cnf", std::string(255, 'n')};
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name.size());
+        std::vector<std::string> during;
+        const SaveResult r = FileReplace(Path(name), [&](int fd) {
+            during = Listing(dir);
+            return FileWriteAll(fd, "new\n", 4);
+        });
+        ASSERT_EQ(r, SaveResult::Ok);
+        EXPECT_EQ(ReadFile(Path(name)), "new\n");
+        EXPECT_EQ(Listing(dir), std::vector<std::string>{name});
+        ASSERT_EQ(during.size(), 1u);
+        const std::string& temp = during[0];
+        const std::string stem = "." + name.substr(0, 240) + ".tavimo-";
+        EXPECT_EQ(temp.substr(0, stem.size()), stem) << temp;
+        EXPECT_EQ(temp.size(), std::min<size_t>(stem.size() + 6, 255u)) << temp;
+        unlink(Path(name).c_str());
+    }
+}
+
+TEST_F(FileReplaceTest, ASuccessfulSaveRemovesItsOwnLeftoversAndNothingElse) {
+    // What saves of house.tav that were killed left, and files that only look alike.
+    const std::vector<std::string> leftovers = {".house.tav.tavimo-AbC123",
+                                                ".house.tav.tavimo-zz9900"};
+    const std::vector<std::string> others = {
+        ".house.tav.tavimo-AbC12",   // too short
+        ".house.tav.tavimo-AbC1234", // too long
+        ".house.tav.tavimo-AbC_12",  // not of the random characters
+        ".other.tav.tavimo-AbC123",  // another file's
+        "house.tav.AbC123",          // not named as this program names them
+        ".house.tav.tavimo-Folder",  // a folder
+        ".house.tav.tavimo-Link12",  // a link
+        "house.tav",
+    };
+    auto plant = [&] {
+        for (const std::string& n : leftovers) WriteFile(Path(n), "half a save");
+        for (const std::string& n : others) {
+            if (n == ".house.tav.tavimo-Folder")
+                mkdir(Path(n).c_str(), 0700);
+            else if (n == ".house.tav.tavimo-Link12")
+                symlink("house.tav", Path(n).c_str());
+            else
+                WriteFile(Path(n), "keep");
+        }
+    };
+    plant();
+    std::vector<std::string> kept = others;
+    // A save still running, whose file is locked, keeps its file too.
+    const int running = LockedFile(Path(".house.tav.tavimo-Run123"), "running");
+    kept.push_back(".house.tav.tavimo-Run123");
+    std::sort(kept.begin(), kept.end());
+
+    // A failed save removes nothing.
+    Faults f;
+    f.failAt = 0;
+    f.error = EIO;
+    f.Install();
+    EXPECT_NE(FileReplace(Path("house.tav"), std::string("new\n")), SaveResult::Ok);
+    FileFaultHookSet(nullptr);
+    std::vector<std::string> all = kept;
+    all.insert(all.end(), leftovers.begin(), leftovers.end());
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(Listing(dir), all);
+
+    // A database save, then a settings save and an export of other files, each clean up
+    // only after themselves.
+    ASSERT_EQ(FileReplace(Path("house.tav"), std::string("new\n")), SaveResult::Ok);
+    EXPECT_EQ(Listing(dir), kept);
+    EXPECT_EQ(ReadFile(Path("house.tav")), "new\n");
+    EXPECT_EQ(ReadFile(Path(".house.tav.tavimo-Run123")), "running");
+    for (const std::string& n : others) {
+        if (n != "house.tav" && n != ".house.tav.tavimo-Folder" && n != ".house.tav.tavimo-Link12")
+            EXPECT_EQ(ReadFile(Path(n)), "keep") << n;
+    }
+    EXPECT_TRUE(IsLink(Path(".house.tav.tavimo-Link12")));
+    close(running);
+    // Once the running save has ended without renaming, its file is a leftover as well.
+    Edited(Path("house.tav"));
+    ASSERT_TRUE(FileSave());
+    kept.erase(std::find(kept.begin(), kept.end(), ".house.tav.tavimo-Run123"));
+    std::vector<std::string> afterSave = kept;
+    afterSave.push_back("house.cnf");
+    afterSave.push_back("tav.cnf");
+    std::sort(afterSave.begin(), afterSave.end());
+    EXPECT_EQ(Listing(dir), afterSave);
+    EXPECT_EQ(ReadFile(Path(".other.tav.tavimo-AbC123")), "keep");
+}
+
+TEST_F(FileReplaceTest, TheNewFileIsFlushedBeforeItIsRenamedOverTheOld) {
+    WriteFile(Path("house.tav"), "old\n");
+    Faults order;
+    order.Install();
+    ASSERT_EQ(FileReplace(Path("house.tav"),
+                          [](int fd) {
+                              return FileWriteAll(fd, "new ", 4) && FileWriteAll(fd, "one\n", 4) &&
+                                     FileTruncate(fd, 8);
+                          }),
+              SaveResult::Ok);
+    FileFaultHookSet(nullptr);
+    const std::vector<FileCall>& c = order.calls;
+    const auto rename = std::find(c.begin(), c.end(), FileCall::Rename);
+    ASSERT_NE(rename, c.end());
+    auto lastData = c.begin();
+    for (auto it = c.begin(); it != rename; ++it)
+        if (*it == FileCall::Write || *it == FileCall::Truncate || *it == FileCall::Chmod)
+            lastData = it + 1;
+    // Between the last write and the rename: the flush, then the close.
+    const std::vector<FileCall> between(lastData, rename);
+    EXPECT_EQ(between, (std::vector<FileCall>{FileCall::Fsync, FileCall::Close}));
+    // And the folder is flushed after the rename.
+    EXPECT_NE(std::find(rename, c.end(), FileCall::Fsync), c.end());
+    EXPECT_EQ(ReadFile(Path("house.tav")), "new one\n");
+}
