@@ -518,19 +518,21 @@ TEST_F(FileReplaceTest, ASuccessfulSaveRemovesItsOwnLeftoversAndNothingElse) {
     std::sort(all.begin(), all.end());
     EXPECT_EQ(Listing(dir), all);
 
-    // A database save, then a settings save and an export of other files, each clean up
-    // only after themselves.
+    // A successful save of house.tav removes its own two leftovers and nothing else.
     ASSERT_EQ(FileReplace(Path("house.tav"), std::string("new\n")), SaveResult::Ok);
     EXPECT_EQ(Listing(dir), kept);
     EXPECT_EQ(ReadFile(Path("house.tav")), "new\n");
     EXPECT_EQ(ReadFile(Path(".house.tav.tavimo-Run123")), "running");
     for (const std::string& n : others) {
-        if (n != "house.tav" && n != ".house.tav.tavimo-Folder" && n != ".house.tav.tavimo-Link12")
+        if (n != "house.tav" && n != ".house.tav.tavimo-Folder" &&
+            n != ".house.tav.tavimo-Link12") {
             EXPECT_EQ(ReadFile(Path(n)), "keep") << n;
+        }
     }
     EXPECT_TRUE(IsLink(Path(".house.tav.tavimo-Link12")));
     close(running);
-    // Once the running save has ended without renaming, its file is a leftover as well.
+    // Once the running save has ended without renaming, its file is a leftover as well; File >
+    // Save, which also writes two settings files, removes it.
     Edited(Path("house.tav"));
     ASSERT_TRUE(FileSave());
     kept.erase(std::find(kept.begin(), kept.end(), ".house.tav.tavimo-Run123"));
