@@ -534,7 +534,7 @@ TEST_F(FileReplaceTest, ASuccessfulSaveRemovesItsOwnLeftoversAndNothingElse) {
     // Once the running save has ended without renaming, its file is a leftover as well; File >
     // Save, which also writes two settings files, removes it.
     Edited(Path("house.tav"));
-    ASSERT_TRUE(FileSave());
+    ASSERT_TRUE(FileSaveCommand());
     kept.erase(std::find(kept.begin(), kept.end(), ".house.tav.tavimo-Run123"));
     std::vector<std::string> afterSave = kept;
     afterSave.push_back("house.cnf");
