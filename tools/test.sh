@@ -56,6 +56,7 @@ CC=clang CXX=clang++ cmake -S "$top" -B "$top/build-fuzz" -G Ninja -DTAVIMO_FUZZ
     -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$top/build-fuzz" -j"$jobs"
 took "fuzz build"
-(cd "$top/build-fuzz" && ctest --output-on-failure -j"$jobs" --timeout 300)
+# Each target runs for a fixed time, so all of them run at once.
+(cd "$top/build-fuzz" && ctest --output-on-failure -j16 --timeout 300)
 took "fuzzing"
 echo "== all tests took $((mark - start)) s"
