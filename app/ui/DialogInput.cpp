@@ -9,12 +9,55 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
-QValidator::State DialogTextValidator::validate(QString& input, int&) const {
-    return DialogTextAllowed(input.toStdString(), false) ? Acceptable : Invalid;
+namespace {
+
+int beeps = 0;
+
+// Drops from `input` each character (a whole surrogate pair counts as one) that `allowed`
+// refuses, keeping the cursor `pos` on the same place in what is left.
+template <typename Allowed>
+void RefusedDrop(QString& input, int& pos, Allowed allowed) {
+    QString kept;
+    int keptPos = -1;
+    for (int i = 0; i < input.size();) {
+        if (i >= pos && keptPos < 0) keptPos = static_cast<int>(kept.size());
+        const int n = input[i].isHighSurrogate() && i + 1 < input.size() ? 2 : 1;
+        const QString c = input.mid(i, n);
+        if (allowed(c.toStdString())) kept += c;
+        i += n;
+    }
+    pos = keptPos < 0 ? static_cast<int>(kept.size()) : keptPos;
+    input = kept;
 }
 
-QValidator::State PhotoTextValidator::validate(QString& input, int&) const {
-    return DialogPhotoAllowed(input.toStdString()) ? Acceptable : Invalid;
+} // namespace
+
+void InputRefusedBeep() {
+    ++beeps;
+    QApplication::beep();
+}
+
+int InputRefusedBeeps() {
+    return beeps;
+}
+
+QValidator::State DialogTextValidator::validate(QString& input, int& pos) const {
+    if (DialogTextAllowed(input.toStdString(), false)) return Acceptable;
+    RefusedDrop(input, pos, [](const std::string& c) { return DialogTextAllowed(c, false); });
+    InputRefusedBeep();
+    return Acceptable;
+}
+
+QValidator::State PhotoTextValidator::validate(QString& input, int& pos) const {
+    if (DialogPhotoAllowed(input.toStdString())) return Acceptable;
+    RefusedDrop(input, pos, [](const std::string& c) { return DialogPhotoAllowed(c); });
+    const std::string bytes = input.toStdString();
+    if (bytes.size() > static_cast<size_t>(kEntryMax)) {
+        input = QString::fromStdString(Utf8Cut(bytes, static_cast<size_t>(kEntryMax)));
+        pos = std::min(pos, static_cast<int>(input.size()));
+    }
+    InputRefusedBeep();
+    return Acceptable;
 }
 
 namespace {
@@ -57,7 +100,7 @@ void PlainTextRulesApply(QPlainTextEdit* edit, int limit) {
                          cursor.insertText(kept);
                          *busy = false;
                          edit->setTextCursor(cursor);
-                         QApplication::beep();
+                         InputRefusedBeep();
                      });
 }
 

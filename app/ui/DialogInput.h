@@ -11,19 +11,25 @@
 class QComboBox;
 class QPlainTextEdit;
 
-// Refuses, as it is typed or pasted, a one-line text that a record field may not hold.
+// Keeps a one-line text within what a record field may hold: the characters it refuses, typed
+// or pasted, are dropped with a beep, and the rest of a paste stays.
 class DialogTextValidator : public QValidator {
   public:
     using QValidator::QValidator;
     State validate(QString& input, int& pos) const override;
 };
 
-// The same for the Photo field, which holds a file name (UTF-8, at most 32 bytes).
+// The same for the Photo field, which holds a file name (UTF-8, at most 32 bytes); what does
+// not fit is cut.
 class PhotoTextValidator : public QValidator {
   public:
     using QValidator::QValidator;
     State validate(QString& input, int& pos) const override;
 };
+
+// The beep of refused input; counted, so that a test can see it.
+void InputRefusedBeep();
+int InputRefusedBeeps();
 
 // Keeps a multi-line edit within `limit` characters that a record may hold: typed or pasted
 // text that breaks a rule is taken back (with a beep), the rest of it stays.

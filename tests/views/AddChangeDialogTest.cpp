@@ -3,6 +3,7 @@
 // the company lookup and the input rules.
 #include "views/ui/AddChangeDialog.h"
 
+#include "app/ui/DialogInput.h"
 #include "app/ui/DialogOwner.h"
 #include "db/TestRecords.h"
 #include "support/DialogControls.h"
@@ -14,8 +15,10 @@
 #include "views/ui/TextSpin.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -185,6 +188,66 @@ class AddChangeDialogTest : public QObject {
             QVERIFY(ran);
             QCOMPARE(order, c.order);
         }
+    }
+
+    void pasteKeepsWhatAFieldCanHoldAndBeepsForTheRest() {
+        // Every one-line field and combo box of both dialogs: those with the record dialogs'
+        // input rules (the spins' own edits have rules of their own).
+        const struct {
+            const char* pasted;
+            const char* kept;      // into "Cam" with the cursor after "C"
+            const char* photoKept; // a file name may hold any character but "^" and controls
+            bool beep;
+            bool photoBeep;
+        } cases[] = {
+            {"Pa^ste", "CPasteam", "CPasteam", true, true},
+            {"Mu\u20ACller", "CMulleram", "CMu\u20AClleram", true, false}, // no CP437 euro
+            {"a\tb", "Cabam", "Cabam", true, true},
+            {"x\x01y\x1az", "Cxyzam", "Cxyzam", true, true},
+            {"M\u00FCller", "CM\u00FClleram", "CM\u00FClleram", false, false},
+            {"^\t", "Cam", "Cam", true, true},
+        };
+        Add("Apple");
+        TableFill(App().anchor);
+        Select(0);
+        for (auto command : {RecordAddCommand, RecordChangeCommand}) {
+            Run(command, [&](AddChangeDialog& d) {
+                int fields = 0;
+                for (QLineEdit* e : d.findChildren<QLineEdit*>()) {
+                    const bool photo = dynamic_cast<const PhotoTextValidator*>(e->validator());
+                    if (!photo && !dynamic_cast<const DialogTextValidator*>(e->validator()))
+                        continue;
+                    ++fields;
+                    for (const auto& c : cases) {
+                        const QString pasted = QString::fromUtf8(c.pasted);
+                        e->setText(QStringLiteral("Cam"));
+                        e->setCursorPosition(1);
+                        QGuiApplication::clipboard()->setText(pasted);
+                        const int beepsBefore = InputRefusedBeeps();
+                        e->paste();
+                        const QString kept = QString::fromUtf8(photo ? c.photoKept : c.kept);
+                        const QString where = e->parentWidget()->objectName() + "/" +
+                                              e->objectName() + " <- " + pasted;
+                        QVERIFY2(e->text() == kept, qPrintable(where + ": " + e->text()));
+                        QVERIFY2(e->cursorPosition() == kept.size() - 2, qPrintable(where));
+                        QVERIFY2((InputRefusedBeeps() > beepsBefore) ==
+                                     (photo ? c.photoBeep : c.beep),
+                                 qPrintable(where));
+                    }
+                }
+                QCOMPARE(fields, 12); // seven fields, the Photo field and four combo boxes
+            });
+            QVERIFY(ran);
+        }
+        // The Photo field keeps what fits of a long paste, cut at a whole character.
+        Run(RecordAddCommand, [&](AddChangeDialog& d) {
+            auto* photo = qobject_cast<QLineEdit*>(Control(&d, 717));
+            QVERIFY(photo);
+            photo->clear();
+            QGuiApplication::clipboard()->setText(QString(20, QChar(0x00E9)) + "^");
+            photo->paste();
+            QCOMPARE(photo->text(), QString(16, QChar(0x00E9)));
+        });
     }
 
     void addOnAGivenDatePreselectsItAndOffersTheYearsUpToIt() {
