@@ -142,16 +142,23 @@ QFileDialog* QtFileDialogBuild(const FileDialogRequest& request, QWidget* owner)
     // Patterns match without regard to case, so "*.TAV" also lists "house.tav".
     dialog->setFilter(dialog->filter() & ~QDir::CaseSensitive);
     const QString initial = QFile::decodeName(request.initialName.c_str());
+    // Every dialog starts in a folder of its own request, never where another dialog was
+    // left: the folder of the name or pattern when it exists, else the current folder.
+    const auto startIn = [dialog](const QString& folder) {
+        dialog->setDirectory(!folder.isEmpty() && QFileInfo(folder).isDir() ? folder
+                                                                            : QDir::currentPath());
+    };
     if (IsPattern(request.initialName)) {
         // A pattern after a folder ("/pics/*.*") opens that folder with the pattern.
         const int slash = initial.lastIndexOf(QLatin1Char('/'));
-        if (slash >= 0)
-            dialog->setDirectory(slash == 0 ? QStringLiteral("/") : initial.left(slash));
+        startIn(slash < 0 ? QString() : slash == 0 ? QStringLiteral("/") : initial.left(slash));
         dialog->setNameFilter(initial.mid(slash + 1));
     } else if (!initial.isEmpty()) {
         const QFileInfo info(initial);
-        dialog->setDirectory(info.absolutePath());
+        startIn(info.absolutePath());
         dialog->selectFile(info.fileName());
+    } else {
+        startIn(QString());
     }
     // The Help button and F1 show the same panel.
     const int panel = request.helpPanel;

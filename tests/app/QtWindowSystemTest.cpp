@@ -169,6 +169,44 @@ class QtWindowSystemTest : public QObject {
         HelpSearchPathsSet({});
     }
 
+    void eachFileDialogStartsFromItsOwnRequestNotWhereAnotherWasLeft() {
+        QTemporaryDir cwd, pics;
+        QVERIFY(QDir().mkpath(pics.filePath("album")));
+        const QString previous = QDir::currentPath();
+        QDir::setCurrent(cwd.path());
+        const QString here = QDir(cwd.path()).absolutePath();
+        const struct {
+            std::string initialName;
+            bool save;
+            QString folder;
+        } cases[] = {
+            // A player path whose folder is gone, then the dialogs that follow it.
+            {"/no/such/folder/player", false, here},
+            {"*.TAV", false, here},
+            {"", true, here},
+            {pics.filePath("album/*.*").toStdString(), false, pics.filePath("album")},
+            {"*.txt", false, here},
+            {"/no/such/folder/*.*", false, here},
+            {pics.filePath("house.tav").toStdString(), true, QDir(pics.path()).absolutePath()},
+            {"house.tav", true, here},
+            {"/*.*", false, QStringLiteral("/")},
+            {"*.TAV", false, here},
+        };
+        for (const auto& c : cases) {
+            FileDialogRequest request;
+            request.save = c.save;
+            request.title = request.okText = c.save ? "Save" : "Open";
+            request.initialName = c.initialName;
+            std::unique_ptr<QFileDialog> dialog(QtFileDialogBuild(request, nullptr));
+            dialog->show();
+            QVERIFY2(dialog->directory().absolutePath() == QDir(c.folder).absolutePath(),
+                     qPrintable(QString::fromStdString(c.initialName) + " starts at " +
+                                dialog->directory().absolutePath()));
+            dialog->reject();
+        }
+        QDir::setCurrent(previous);
+    }
+
     void saveAsDialogStartsAtTheCurrentFile() {
         QTemporaryDir dir;
         FileDialogRequest request;
