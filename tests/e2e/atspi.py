@@ -8,6 +8,9 @@
 #       "X Y", the screen position of the middle of the first object of that role ("radio
 #       button", "push button" ...) and name, for a mouse click; a NAME of "#N" stands for
 #       the N-th object of that role (the tool bar's buttons have no names)
+#   atspi.py count TITLE ROLE N [SECONDS]
+#       waits until the window holds exactly N objects of that role ("list item": the
+#       record table's rows), then prints N
 #   atspi.py dump TITLE
 #       every object of the window: role, name, text
 # TITLE is the window's whole title. Waits up to SECONDS (default 5) for the window (and the
@@ -71,6 +74,13 @@ def where(title, role, name):
     return None
 
 
+def count(title, role, n):
+    for window in windows(title):
+        if sum(1 for obj in objects(window) if obj.getRoleName() == role) == int(n):
+            return [n]
+    return None
+
+
 def dump(title):
     out = []
     for window in windows(title):
@@ -80,14 +90,14 @@ def dump(title):
 
 
 def main(argv):
-    modes = {"text": (texts, 1), "where": (where, 3), "dump": (dump, 1)}
+    modes = {"text": (texts, 1), "where": (where, 3), "count": (count, 3), "dump": (dump, 1)}
     if len(argv) < 2 or argv[1] not in modes or len(argv) - 2 not in (modes[argv[1]][1],
                                                                        modes[argv[1]][1] + 1):
-        print(__doc__ or "usage: atspi.py text|where|dump TITLE ...", file=sys.stderr)
+        print("usage: atspi.py text|where|count|dump TITLE ...", file=sys.stderr)
         return 2
-    read, count = modes[argv[1]]
-    args = argv[2:2 + count]
-    seconds = float(argv[2 + count]) if len(argv) > 2 + count else 5
+    read, nargs = modes[argv[1]]
+    args = argv[2:2 + nargs]
+    seconds = float(argv[2 + nargs]) if len(argv) > 2 + nargs else 5
     deadline = time.monotonic() + seconds
     while True:
         try:

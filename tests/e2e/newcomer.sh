@@ -56,6 +56,16 @@ until_true() {
         tries=$((tries - 1))
     done
 }
+# Waits up to 5 s until window $1 has the keyboard.
+active_wait() {
+    until_true 50 sh -c "[ \"\$(xdotool getactivewindow 2>/dev/null)\" = $1 ]" ||
+        fail "window $1 ($(xdotool getwindowname "$1" 2>/dev/null)) never got the keyboard"
+}
+# Waits up to 10 s until the main window's table shows $1 rows.
+rows_wait() {
+    atspi count "$(xdotool getwindowname "$main")" "list item" "$1" 10 >/dev/null ||
+        fail "the table does not show $1 rows"
+}
 # Types text $2 into window $1.
 type_into() {
     xdotool windowfocus --sync "$1" 2>/dev/null
@@ -135,19 +145,19 @@ box_check Tavimo/2 \
     "Thank-you for trying out Tavimo/2, please see HELP for program information." OK
 press "$greeting" Return
 main=$(window_wait 150 '^Tavimo/2 - Untitled$') || fail "no untitled main window"
-sleep 0.5
+active_wait "$main"
 
 # Update > Add a record: three records, then Escape closes the dialog.
 menu_pick "$main" alt+u a
 dialog=$(window_wait 50 '^TAV/2 - Add Record$') || fail "no Add Record dialog"
-sleep 0.3
+active_wait "$dialog"
 record_add Camera X1 125.00 90 5 3 1994 Shop "1 year" Fujifilm P-100 Mutual \
     "Mirrorless, spare battery" camera.jpg 1
-sleep 0.3
+rows_wait 1
 record_add Lamp L-2 12.50 10 1 1 2001 Shop "1 year" Acme P-100 Mutual "" "" 0
-sleep 0.3
+rows_wait 2
 record_add Bicycle B-77 250.00 100.00 15 3 1992 "Cycle shop" "" Trek "" "" Hybrid "" 0
-sleep 0.3
+rows_wait 3
 import -window root "$shots/newcomer-add.png"
 press "$dialog" Escape
 window_gone 30 '^TAV/2 - Add Record$' || fail "the Add dialog stayed open"
@@ -166,16 +176,20 @@ settings_check house.cnf newcomer-first.cnf "$folder/house.tav"
 settings_check tav.cnf newcomer-first.cnf "$folder/house.tav"
 
 # ---- Session 2: COM1 is a pseudo-terminal in the program's own mount namespace.
-"$python" "$here/pty-capture.py" "$folder/pty-name" "$folder/printed" &
+"$python" "$here/pty-capture.py" "$folder/pty-name" "$folder/printed" 2>"$folder/pty.log" &
 capture=$!
-until_true 50 test -s pty-name || fail "no pseudo-terminal"
+until_true 50 test -s pty-name || fail "no pseudo-terminal: $(cat pty.log)"
 if [ "$(id -u)" -eq 0 ]; then isolate="unshare --mount"; else isolate="unshare --user --map-root-user --mount"; fi
+# shellcheck disable=SC2016,SC2086 # expanded by the inner shell
+$isolate sh -c 'mount --bind "$0" /dev/ttyS0' "$(cat pty-name)" ||
+    fail "no mount namespace of its own with the pseudo-terminal over /dev/ttyS0 ($isolate)"
 # shellcheck disable=SC2016,SC2086 # expanded by the inner shell
 $isolate sh -c 'mount --bind "$0" /dev/ttyS0 && exec "$1"' "$(cat pty-name)" "$program" \
     >"$log" 2>&1 &
 pid=$!
 main=$(window_wait 150 "^Tavimo/2 - $folder/house.tav\$") || fail "the database did not reopen"
-sleep 0.5
+rows_wait 3
+active_wait "$main"
 import -window root "$shots/newcomer-reopened.png"
 
 # Search > Find "lamp" from the first row finds the Lamp, the last row.
@@ -188,11 +202,10 @@ window_gone 30 '^TAV/2 - Find$' || fail "the Find dialog stayed open"
 # Update > Change: its Value (today) becomes 8.75; Enter presses Change, Escape closes.
 menu_pick "$main" alt+u c
 change=$(window_wait 50 '^TAV/2 - Change A Record$') || fail "no Change dialog"
-sleep 0.3
+active_wait "$change"
 xdotool key Tab Tab Tab ctrl+a
 type_into "$change" 8.75
 press "$change" Return
-sleep 0.3
 press "$change" Escape
 window_gone 30 '^TAV/2 - Change A Record$' || fail "the Change dialog stayed open"
 
@@ -203,14 +216,14 @@ question=$(window_wait 50 '^Tavimo/2$') || fail "no delete question"
 box_check Tavimo/2 "Are you sure you wish to delete the highlighted record ?" "Yes No"
 press "$question" Return
 window_gone 30 '^Tavimo/2$' || fail "the delete question stayed open"
+rows_wait 2
 
 # Setup > Sort Order: primary Manufacturer (eight down from Item), secondary Item.
 menu_pick "$main" alt+e o
 sort=$(window_wait 50 '^TAV/2 - Sort Order Setup$') || fail "no Sort Order dialog"
-sleep 0.3
+active_wait "$sort"
 repeat Down 8
 xdotool key Tab Up
-sleep 0.2
 import -window root "$shots/newcomer-sort-order.png"
 press "$sort" Return
 window_gone 30 '^TAV/2 - Sort Order Setup$' || fail "the Sort Order dialog stayed open"
@@ -218,11 +231,10 @@ window_gone 30 '^TAV/2 - Sort Order Setup$' || fail "the Sort Order dialog staye
 # Setup > Display: Cost (new) at position 5, group 1 named Cameras.
 menu_pick "$main" alt+e d
 display=$(window_wait 50 '^TAV/2 - Display Setup$') || fail "no Display Setup dialog"
-sleep 0.3
+active_wait "$display"
 xdotool key Tab Tab && repeat Up 5
 repeat Tab 12
 xdotool key ctrl+a && type_into "$display" Cameras
-sleep 0.2
 import -window root "$shots/newcomer-display.png"
 press "$display" Return
 window_gone 30 '^TAV/2 - Display Setup$' || fail "the Display Setup dialog stayed open"
@@ -230,11 +242,10 @@ window_gone 30 '^TAV/2 - Display Setup$' || fail "the Display Setup dialog staye
 # Setup > Photo Viewing: the photo folder and the test's viewer as the program for "*".
 menu_pick "$main" alt+e v
 media=$(window_wait 50 '^TAV/2 - Multimedia Setup$') || fail "no Multimedia Setup dialog"
-sleep 0.3
+active_wait "$media"
 xdotool key ctrl+a && type_into "$media" "$folder/photos"
 xdotool key Tab Tab ctrl+a && type_into "$media" "$folder/viewer.sh"
 xdotool key Tab Tab
-sleep 0.2
 import -window root "$shots/newcomer-photo-viewing.png"
 press "$media" Return
 window_gone 30 '^TAV/2 - Multimedia Setup$' || fail "the Multimedia Setup dialog stayed open"
@@ -249,9 +260,8 @@ printf '%s\n' "$folder/photos/camera.jpg" | cmp - viewer-args || fail "viewer go
 # Setup > Printing: COM1, Accept.
 menu_pick "$main" alt+e p
 printing=$(window_wait 50 '^TAV/2 - Print Record Setup$') || fail "no Print Record Setup dialog"
-sleep 0.3
+active_wait "$printing"
 click_named "TAV/2 - Print Record Setup" "radio button" COM1
-sleep 0.2
 import -window root "$shots/newcomer-printing.png"
 press "$printing" Return
 window_gone 30 '^TAV/2 - Print Record Setup$' || fail "the Print Record Setup dialog stayed open"
@@ -260,7 +270,7 @@ settings_check house.cnf newcomer-final.cnf "$folder/house.tav"
 # File > Export > Comma Delimitted: Item, Serial #, Cost (new), Value (today) at 1 to 4.
 menu_pick "$main" alt+f e c
 layout=$(window_wait 50 '^TAV/2 - Export Data Comma Delimited$') || fail "no comma export dialog"
-sleep 0.2
+active_wait "$layout"
 for n in 1 2 3 4; do type_into "$layout" $n && xdotool key Tab; done
 press "$layout" Return
 files=$(window_wait 50 '^Export$') || fail "no Export file dialog"
@@ -275,7 +285,7 @@ bytes_check out.csv newcomer-out.csv
 # the sixteen places, then the widths).
 menu_pick "$main" alt+f e o
 layout=$(window_wait 50 '^TAV/2 - Export Data in Columnar Format$') || fail "no columnar export dialog"
-sleep 0.2
+active_wait "$layout"
 type_into "$layout" 1 && xdotool key Tab && type_into "$layout" 2
 repeat Tab 15
 type_into "$layout" 10 && xdotool key Tab && type_into "$layout" 6
@@ -291,7 +301,7 @@ bytes_check out.txt newcomer-out.txt
 # File > Import > Comma Delimitted of the comma export, with the same layout.
 menu_pick "$main" alt+f i c
 layout=$(window_wait 50 '^TAV/2 - Import Data Comma Delimited$') || fail "no comma import dialog"
-sleep 0.2
+active_wait "$layout"
 for n in 1 2 3 4; do type_into "$layout" $n && xdotool key Tab; done
 press "$layout" Return
 # The changes are not saved yet, so the import asks first; Escape (Cancel) goes on without
@@ -304,7 +314,7 @@ press "$files" ctrl+a
 type_into "$files" "$folder/out.csv"
 press "$files" Return
 main=$(window_wait 50 "^Tavimo/2 - $folder/out.csv\$") || fail "the title does not name the import"
-sleep 0.5
+rows_wait 2
 import -window root "$shots/newcomer-imported.png"
 bytes_check out.csv newcomer-out.csv
 
@@ -312,7 +322,6 @@ bytes_check out.csv newcomer-out.csv
 menu_pick "$main" alt+p a
 expected=$(wc -c <"$data/newcomer-print.bin")
 until_true 100 test "$(wc -c <printed)" -ge "$expected" || fail "printed only $(wc -c <printed) bytes"
-sleep 0.3
 bytes_check printed newcomer-print.bin
 
 # Home, then Print > Individual Record > To Clipboard (the fourth item); xclip reads it.
