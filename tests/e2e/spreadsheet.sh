@@ -62,12 +62,6 @@ file_wait() {
 wm_start
 main_start "$database"
 
-# The new item is the last of File > Import.
-menu_pick "$main" alt+f i
-sleep 0.3
-import -window root "$shots/import-menu.png"
-xdotool key --clearmodifiers Escape Escape
-
 # File > Export > Spreadsheet (CSV): no layout dialog, straight to the file.
 menu_pick "$main" alt+f e s
 file_choose Export "$sheet"
@@ -98,6 +92,13 @@ main=$(window_wait 50 "^Tavimo/2 - $saved\$") || fail "not saved under the new n
 file_wait "$saved"
 cmp "$database" "$saved" || fail "the saved database differs: $(od -c "$saved" | head -20)"
 cmp "$data/spreadsheet-export.csv" "$sheet" || fail "the CSV file changed"
+
+# The new item is the last of File > Import (a picture only, once the checks are done).
+menu_pick "$main" alt+f i
+sleep 0.5
+import -window root "$shots/import-menu.png"
+xdotool key --clearmodifiers Escape Escape
+sleep 0.5
 
 file_quit "$main"
 echo "PASS"
