@@ -29,7 +29,7 @@ MediaSetupFields MediaSetupLoad() {
     const Settings& s = CurrentSettings();
     MediaSetupFields f;
     f.directory = s.MediaDirectory;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < kPlayerCount; ++i) {
         f.programs[i] = s.Players[i].PlayerPath;
         f.extensions[i] = s.Players[i].Extension;
     }
@@ -46,7 +46,7 @@ std::string MediaPathClean(const std::string& text) {
 void MediaSetupAccept(const MediaSetupFields& fields) {
     Settings& s = CurrentSettings();
     Store(s.MediaDirectory, MediaPathClean(fields.directory));
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < kPlayerCount; ++i) {
         Store(s.Players[i].PlayerPath, MediaPathClean(fields.programs[i]));
         // A line break would shift every later line of the settings file.
         std::string extension = fields.extensions[i];

@@ -2,6 +2,8 @@
 // the four viewer programs with the extension each serves.
 #pragma once
 
+#include "settings/Settings.h"
+
 #include <string>
 
 // Longest texts the dialog's fields take while editing.
@@ -12,9 +14,9 @@ constexpr int kExtensionFieldMax = 32;
 constexpr int kMediaPathStoredMax = 255;
 
 struct MediaSetupFields {
-    std::string directory;     // UTF-8 file-name text, as every path
-    std::string programs[4];   // PlayerPath 1 to 4
-    std::string extensions[4]; // Extension 1 to 4
+    std::string directory;                // UTF-8 file-name text, as every path
+    std::string programs[kPlayerCount];   // PlayerPath 1 to 4
+    std::string extensions[kPlayerCount]; // Extension 1 to 4
 };
 
 // Re-reads "tav.cnf" into the settings, as every setup dialog does when it opens, and

@@ -12,6 +12,8 @@
 constexpr int kFontCount = 3;
 // The main window's placement: Flags, Height, Width, Y, X.
 constexpr int kPlacementCount = 5;
+// The viewer programs, each with its extension.
+constexpr int kPlayerCount = 4;
 // The print layout's line and column slots: one per column and a spare 15th.
 constexpr int kPrintSlotCount = kColumnIdCount + 1;
 
@@ -39,7 +41,7 @@ struct Settings {
     int WindowPlacement[kPlacementCount]; // Flags, Height, Width, Y, X
     char GroupNames[kGroupCount][33];
     char MediaDirectory[256];
-    PlayerEntry Players[4];
+    PlayerEntry Players[kPlayerCount];
 };
 
 enum { kPlaceFlags, kPlaceHeight, kPlaceWidth, kPlaceY, kPlaceX };

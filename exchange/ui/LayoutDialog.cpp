@@ -153,6 +153,20 @@ LayoutDialog::LayoutDialog(LayoutDialogKind kind, QWidget* owner) : QDialog(owne
     setWindowTitle(QString::fromLatin1(form.title));
     setWindowModality(Qt::ApplicationModal);
 
+    QGridLayout* grid = FieldsBuild();
+    QVBoxLayout* buttons = ButtonsBuild();
+    LayoutSet(grid, buttons);
+    TabOrderSet();
+    Connect();
+
+    positions_[0]->setFocus();
+    positions_[0]->selectAll();
+    DialogSysMenuTrim(this);
+}
+
+// A row per field: its label, its position and, in a columnar dialog, its width.
+QGridLayout* LayoutDialog::FieldsBuild() {
+    const DialogForm& form = kForms[static_cast<int>(kind_)];
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(10);
     grid->setVerticalSpacing(3);
@@ -167,7 +181,7 @@ LayoutDialog::LayoutDialog(LayoutDialogKind kind, QWidget* owner) : QDialog(owne
     heading("Column", 1, Qt::AlignHCenter);
     if (form.columns) heading("Width", 2, Qt::AlignHCenter);
     for (int f = 0; f < kFieldIdCount; ++f) {
-        auto* label = new QLabel(QString::fromLatin1(Label(kind, f)), this);
+        auto* label = new QLabel(QString::fromLatin1(Label(kind_, f)), this);
         grid->addWidget(label, f + 1, 0);
         positions_[f] = new LayoutSpin(form.positionOffered, this);
         ControlIdSet(positions_[f], form.positionIds[f]);
@@ -179,21 +193,31 @@ LayoutDialog::LayoutDialog(LayoutDialogKind kind, QWidget* owner) : QDialog(owne
             grid->addWidget(widths_[f], f + 1, 2);
         }
     }
+    return grid;
+}
 
-    QPushButton* action = Button(this, form.actionId, form.actionText);
-    QPushButton* help = Button(this, form.helpId, "Help");
-    QPushButton* cancel = Button(this, form.cancelId, "Cancel");
-    action->setDefault(true);
+// The action (the default), Help and Cancel, one above the other.
+QVBoxLayout* LayoutDialog::ButtonsBuild() {
+    const DialogForm& form = kForms[static_cast<int>(kind_)];
+    action_ = Button(this, form.actionId, form.actionText);
+    help_ = Button(this, form.helpId, "Help");
+    cancel_ = Button(this, form.cancelId, "Cancel");
+    action_->setDefault(true);
     auto* buttons = new QVBoxLayout;
     buttons->setSpacing(6);
-    buttons->addWidget(action);
-    buttons->addWidget(help);
-    buttons->addWidget(cancel);
+    buttons->addWidget(action_);
+    buttons->addWidget(help_);
+    buttons->addWidget(cancel_);
     buttons->addStretch();
+    return buttons;
+}
 
-    // The size the dialog has in dialog units (a quarter of the average character width
-    // across, an eighth of the character height down), or what its contents need if more;
-    // at least as wide as its whole title needs.
+// The fields at the left, the buttons at the right. The dialog has the size it has in
+// dialog units (a quarter of the average character width across, an eighth of the
+// character height down), or what its contents need if more; at least as wide as its whole
+// title needs.
+void LayoutDialog::LayoutSet(QGridLayout* grid, QVBoxLayout* buttons) {
+    const DialogForm& form = kForms[static_cast<int>(kind_)];
     auto* body = new QWidget(this);
     auto* bodyLayout = new QHBoxLayout(body);
     bodyLayout->setContentsMargins(0, 0, 0, 0);
@@ -209,30 +233,30 @@ LayoutDialog::LayoutDialog(LayoutDialogKind kind, QWidget* owner) : QDialog(owne
     body->setMinimumSize(
         std::max(form.widthUnits * fm.averageCharWidth() / 4, DialogTitleWidth(this)) - margins,
         form.heightUnits * fm.height() / 8 - 22);
+}
 
-    // Tab order: the position column from the top, the width column, then the buttons.
+// The position column from the top, the width column, then the buttons.
+void LayoutDialog::TabOrderSet() {
     QWidget* previous = positions_[0];
     auto chain = [&](QWidget* w) {
         setTabOrder(previous, w);
         previous = w;
     };
     for (int f = 1; f < kFieldIdCount; ++f) chain(positions_[f]);
-    if (form.columns)
+    if (kForms[static_cast<int>(kind_)].columns)
         for (int f = 0; f < kFieldIdCount; ++f) chain(widths_[f]);
-    chain(action);
-    chain(help);
-    chain(cancel);
+    chain(action_);
+    chain(help_);
+    chain(cancel_);
+}
 
-    connect(action, &QPushButton::clicked, this, [this] { Act(); });
-    const int panel = form.helpPanel;
-    connect(help, &QPushButton::clicked, this, [panel] { HelpPanelShowNow(panel); });
+void LayoutDialog::Connect() {
+    connect(action_, &QPushButton::clicked, this, [this] { Act(); });
+    const int panel = kForms[static_cast<int>(kind_)].helpPanel;
+    connect(help_, &QPushButton::clicked, this, [panel] { HelpPanelShowNow(panel); });
     auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
     connect(f1, &QShortcut::activated, this, [panel] { HelpPanelShowNow(panel); });
-    connect(cancel, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
-
-    positions_[0]->setFocus();
-    positions_[0]->selectAll();
-    DialogSysMenuTrim(this);
+    connect(cancel_, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
 }
 
 void LayoutDialog::closeEvent(QCloseEvent* e) {

@@ -8,6 +8,10 @@
 #include <QDialog>
 #include <QSpinBox>
 
+class QGridLayout;
+class QPushButton;
+class QVBoxLayout;
+
 enum class LayoutDialogKind {
     ImportColumns, // dialog 800
     ImportComma,   // dialog 1300
@@ -46,10 +50,18 @@ class LayoutDialog : public QDialog {
     void closeEvent(QCloseEvent* e) override;
 
   private:
+    QGridLayout* FieldsBuild();
+    QVBoxLayout* ButtonsBuild();
+    void LayoutSet(QGridLayout* grid, QVBoxLayout* buttons);
+    void TabOrderSet();
+    void Connect();
     void Act();
     LayoutDialogKind kind_;
     LayoutSpin* positions_[kFieldIdCount] = {};
     LayoutSpin* widths_[kFieldIdCount] = {};
+    QPushButton* action_ = nullptr;
+    QPushButton* help_ = nullptr;
+    QPushButton* cancel_ = nullptr;
 };
 
 // Builds one of the dialogs, every spin field at 0; the caller owns it.

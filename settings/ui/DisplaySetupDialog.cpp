@@ -48,6 +48,111 @@ QGroupBox* Box(const char* title, QWidget* parent) {
     return new QGroupBox(QString::fromLatin1(title), parent);
 }
 
+// The controls whose values the dialog's form is made of.
+struct Controls {
+    ListSpin* sequence[kColumnIdCount];
+    QLineEdit* names[kGroupCount];
+    QRadioButton* views[kViewCount];
+    QRadioButton* fonts[kFontCount];
+};
+
+// Each column's place in the table, a row each.
+QGroupBox* SequenceBuild(QDialog* dialog, const DisplaySetupForm& form, Controls& c) {
+    QGroupBox* box = Box("Display Sequence", dialog);
+    auto* grid = new QGridLayout(box);
+    grid->setHorizontalSpacing(12);
+    grid->setVerticalSpacing(3);
+    for (int col = 0; col < kColumnIdCount; ++col) {
+        auto* label = new QLabel(QString::fromLatin1(kColumns[col].label), box);
+        c.sequence[col] = new ListSpin(0, kDisplaySequenceMax, false, box);
+        ControlIdSet(c.sequence[col], kSequenceIdFirst + col);
+        c.sequence[col]->Show(form.sequence[col]);
+        label->setBuddy(c.sequence[col]);
+        grid->addWidget(label, col, 0);
+        grid->addWidget(c.sequence[col], col, 1);
+    }
+    grid->setColumnStretch(0, 1);
+    return box;
+}
+
+// The five group names.
+QGroupBox* NamesBuild(QDialog* dialog, const DisplaySetupForm& form, Controls& c) {
+    QGroupBox* box = Box("Printing / Viewing Categories", dialog);
+    auto* grid = new QGridLayout(box);
+    grid->setHorizontalSpacing(10);
+    grid->setVerticalSpacing(6);
+    for (int g = 0; g < kGroupCount; ++g) {
+        auto* label = new QLabel(QStringLiteral("Group %1").arg(g + 1), box);
+        QLineEdit* name = c.names[g] = new QLineEdit(box);
+        ControlIdSet(name, kGroupNameIds[g]);
+        name->setMaxLength(32);
+        name->setValidator(new GroupNameValidator(name));
+        name->setText(QString::fromStdString(Cp437ToUtf8(form.groupNames[g])));
+        name->setCursorPosition(0);
+        // Room for 32 characters of the dialog's font.
+        name->setMinimumWidth(name->fontMetrics().averageCharWidth() * 34);
+        label->setBuddy(name);
+        grid->addWidget(label, g, 0);
+        grid->addWidget(name, g, 1);
+    }
+    return box;
+}
+
+// All or one group, three to a row.
+QGroupBox* ViewBuild(QDialog* dialog, const DisplaySetupForm& form, Controls& c) {
+    QGroupBox* box = Box("Group to View", dialog);
+    auto* grid = new QGridLayout(box);
+    grid->setHorizontalSpacing(18);
+    for (int v = 0; v < kViewCount; ++v) {
+        c.views[v] = new GroupRadio(QString::fromLatin1(kViewLabels[v]), box);
+        ControlIdSet(c.views[v], kViewIds[v]);
+        c.views[v]->setChecked(form.view[v]);
+        grid->addWidget(c.views[v], v / 3, v % 3);
+    }
+    return box;
+}
+
+// The table's font size, in a row.
+QGroupBox* FontBuild(QDialog* dialog, const DisplaySetupForm& form, Controls& c) {
+    QGroupBox* box = Box("Font Size", dialog);
+    auto* row = new QHBoxLayout(box);
+    row->setSpacing(18);
+    for (int f = 0; f < kFontCount; ++f) {
+        c.fonts[f] = new GroupRadio(QString::fromLatin1(kFontLabels[f]), box);
+        ControlIdSet(c.fonts[f], kFontIds[f]);
+        c.fonts[f]->setChecked(form.font[f]);
+        row->addWidget(c.fonts[f]);
+    }
+    row->addStretch();
+    return box;
+}
+
+// The sequence at the left; at the right, top to bottom, the names, the view and the font.
+QHBoxLayout* BodyLayout(QGroupBox* sequence, QGroupBox* names, QGroupBox* view, QGroupBox* font) {
+    auto* rightSide = new QVBoxLayout;
+    rightSide->setSpacing(10);
+    rightSide->addWidget(names);
+    rightSide->addWidget(view);
+    rightSide->addWidget(font);
+    rightSide->addStretch();
+
+    auto* body = new QHBoxLayout;
+    body->setSpacing(12);
+    body->addWidget(sequence);
+    body->addLayout(rightSide);
+    return body;
+}
+
+DisplaySetupForm FormOf(const Controls& c) {
+    DisplaySetupForm chosen{};
+    for (int col = 0; col < kColumnIdCount; ++col) chosen.sequence[col] = c.sequence[col]->value();
+    for (int v = 0; v < kViewCount; ++v) chosen.view[v] = c.views[v]->isChecked();
+    for (int f = 0; f < kFontCount; ++f) chosen.font[f] = c.fonts[f]->isChecked();
+    for (int g = 0; g < kGroupCount; ++g)
+        chosen.groupNames[g] = Utf8ToCp437(c.names[g]->text().toStdString()).value_or("");
+    return chosen;
+}
+
 } // namespace
 
 QDialog* DisplaySetupDialogCreate(QWidget* owner) {
@@ -58,89 +163,18 @@ QDialog* DisplaySetupDialogCreate(QWidget* owner) {
     App().currentRow = SelectedRow();
     const DisplaySetupForm form = DisplaySetupOpen();
 
-    QGroupBox* sequenceBox = Box("Display Sequence", dialog);
-    auto* sequenceGrid = new QGridLayout(sequenceBox);
-    sequenceGrid->setHorizontalSpacing(12);
-    sequenceGrid->setVerticalSpacing(3);
-    ListSpin* sequence[kColumnIdCount];
-    for (int c = 0; c < kColumnIdCount; ++c) {
-        auto* label = new QLabel(QString::fromLatin1(kColumns[c].label), sequenceBox);
-        sequence[c] = new ListSpin(0, kDisplaySequenceMax, false, sequenceBox);
-        ControlIdSet(sequence[c], kSequenceIdFirst + c);
-        sequence[c]->Show(form.sequence[c]);
-        label->setBuddy(sequence[c]);
-        sequenceGrid->addWidget(label, c, 0);
-        sequenceGrid->addWidget(sequence[c], c, 1);
-    }
-    sequenceGrid->setColumnStretch(0, 1);
-
-    QGroupBox* namesBox = Box("Printing / Viewing Categories", dialog);
-    auto* namesGrid = new QGridLayout(namesBox);
-    namesGrid->setHorizontalSpacing(10);
-    namesGrid->setVerticalSpacing(6);
-    QLineEdit* names[kGroupCount];
-    for (int g = 0; g < kGroupCount; ++g) {
-        auto* label = new QLabel(QStringLiteral("Group %1").arg(g + 1), namesBox);
-        names[g] = new QLineEdit(namesBox);
-        ControlIdSet(names[g], kGroupNameIds[g]);
-        names[g]->setMaxLength(32);
-        names[g]->setValidator(new GroupNameValidator(names[g]));
-        names[g]->setText(QString::fromStdString(Cp437ToUtf8(form.groupNames[g])));
-        names[g]->setCursorPosition(0);
-        // Room for 32 characters of the dialog's font.
-        names[g]->setMinimumWidth(names[g]->fontMetrics().averageCharWidth() * 34);
-        label->setBuddy(names[g]);
-        namesGrid->addWidget(label, g, 0);
-        namesGrid->addWidget(names[g], g, 1);
-    }
-
-    QGroupBox* viewBox = Box("Group to View", dialog);
-    auto* viewGrid = new QGridLayout(viewBox);
-    viewGrid->setHorizontalSpacing(18);
-    QRadioButton* views[kViewCount];
-    for (int v = 0; v < kViewCount; ++v) {
-        views[v] = new GroupRadio(QString::fromLatin1(kViewLabels[v]), viewBox);
-        ControlIdSet(views[v], kViewIds[v]);
-        views[v]->setChecked(form.view[v]);
-        viewGrid->addWidget(views[v], v / 3, v % 3);
-    }
-
-    QGroupBox* fontBox = Box("Font Size", dialog);
-    auto* fontRow = new QHBoxLayout(fontBox);
-    fontRow->setSpacing(18);
-    QRadioButton* fonts[kFontCount];
-    for (int f = 0; f < kFontCount; ++f) {
-        fonts[f] = new GroupRadio(QString::fromLatin1(kFontLabels[f]), fontBox);
-        ControlIdSet(fonts[f], kFontIds[f]);
-        fonts[f]->setChecked(form.font[f]);
-        fontRow->addWidget(fonts[f]);
-    }
-    fontRow->addStretch();
-
-    auto* rightSide = new QVBoxLayout;
-    rightSide->setSpacing(10);
-    rightSide->addWidget(namesBox);
-    rightSide->addWidget(viewBox);
-    rightSide->addWidget(fontBox);
-    rightSide->addStretch();
-
-    auto* body = new QHBoxLayout;
-    body->setSpacing(12);
-    body->addWidget(sequenceBox);
-    body->addLayout(rightSide);
-
-    auto accept = [=] {
-        DisplaySetupForm chosen{};
-        for (int c = 0; c < kColumnIdCount; ++c) chosen.sequence[c] = sequence[c]->value();
-        for (int v = 0; v < kViewCount; ++v) chosen.view[v] = views[v]->isChecked();
-        for (int f = 0; f < kFontCount; ++f) chosen.font[f] = fonts[f]->isChecked();
-        for (int g = 0; g < kGroupCount; ++g)
-            chosen.groupNames[g] = Utf8ToCp437(names[g]->text().toStdString()).value_or("");
-        if (!DisplaySetupAccept(chosen)) return false;
+    Controls c{};
+    QGroupBox* sequence = SequenceBuild(dialog, form, c);
+    QGroupBox* names = NamesBuild(dialog, form, c);
+    QGroupBox* view = ViewBuild(dialog, form, c);
+    QGroupBox* font = FontBuild(dialog, form, c);
+    auto accept = [c] {
+        if (!DisplaySetupAccept(FormOf(c))) return false;
         TableFill(App().anchor);
         return true;
     };
-    SetupDialogFinish(dialog, body, 610, 620, 640, kHelpPanel, accept);
+    SetupDialogFinish(dialog, BodyLayout(sequence, names, view, font), 610, 620, 640, kHelpPanel,
+                      accept);
     return dialog;
 }
 

@@ -76,18 +76,13 @@ void FindConnect(QPushButton* find, QPlainTextEdit* field, MediaFindMode mode) {
     });
 }
 
-} // namespace
-
-QDialog* MultimediaSetupDialogCreate(QWidget* owner) {
-    const MediaSetupFields fields = MediaSetupLoad();
-    auto* dialog = new QDialog(owner);
-    ControlIdSet(dialog, kDialogId);
-    dialog->setWindowTitle(QStringLiteral("TAV/2 - Multimedia Setup"));
-
+// The photo folder, then a row per viewer program (its path and the extension it opens),
+// each path with its Find button. The controls go into `order` in tab order.
+QGridLayout* FieldsBuild(QDialog* dialog, const MediaSetupFields& fields,
+                         std::vector<QWidget*>& order) {
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(10);
     grid->setVerticalSpacing(8);
-    std::vector<QWidget*> order;
 
     grid->addWidget(new QLabel(QStringLiteral("Video File Directory"), dialog), 0, 0);
     QPlainTextEdit* directory =
@@ -103,7 +98,7 @@ QDialog* MultimediaSetupDialogCreate(QWidget* owner) {
     auto* extensionHeading = new QLabel(QStringLiteral("Extension"), dialog);
     grid->addWidget(pathHeading, 1, 1, Qt::AlignBottom | Qt::AlignLeft);
     grid->addWidget(extensionHeading, 1, 3, Qt::AlignBottom | Qt::AlignLeft);
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < kPlayerCount; ++i) {
         const int row = 2 + i;
         grid->addWidget(new QLabel(QStringLiteral("Multimedia Player"), dialog), row, 0);
         QPlainTextEdit* program =
@@ -122,7 +117,27 @@ QDialog* MultimediaSetupDialogCreate(QWidget* owner) {
         order.push_back(extension);
     }
     grid->setColumnStretch(1, 1);
+    return grid;
+}
 
+// What the fields hold now.
+MediaSetupFields FieldsOf(const QDialog* dialog) {
+    MediaSetupFields f;
+    auto text = [dialog](int id) {
+        if (auto* e = ControlOf<QPlainTextEdit>(dialog, id)) return ToPath(PlainTextOf(e));
+        if (auto* e = ControlOf<QLineEdit>(dialog, id)) return ToPath(e->text());
+        return std::string();
+    };
+    f.directory = text(kDirectoryFieldId);
+    for (int i = 0; i < kPlayerCount; ++i) {
+        f.programs[i] = text(kPlayerFieldFirst + i);
+        f.extensions[i] = text(kExtensionFieldFirst + i);
+    }
+    return f;
+}
+
+// Accept (the default), Cancel and Help at the left, wired to the dialog; F1 is Help too.
+QHBoxLayout* ButtonsBuild(QDialog* dialog, std::vector<QWidget*>& order) {
     QPushButton* accept = DialogButton(dialog, QStringLiteral("Accept"), kAcceptId);
     accept->setDefault(true);
     accept->setAutoDefault(true);
@@ -133,18 +148,7 @@ QDialog* MultimediaSetupDialogCreate(QWidget* owner) {
         order.push_back(b);
     }
     QObject::connect(accept, &QPushButton::clicked, dialog, [dialog] {
-        MediaSetupFields f;
-        auto text = [dialog](int id) {
-            if (auto* e = ControlOf<QPlainTextEdit>(dialog, id)) return ToPath(PlainTextOf(e));
-            if (auto* e = ControlOf<QLineEdit>(dialog, id)) return ToPath(e->text());
-            return std::string();
-        };
-        f.directory = text(kDirectoryFieldId);
-        for (int i = 0; i < 4; ++i) {
-            f.programs[i] = text(kPlayerFieldFirst + i);
-            f.extensions[i] = text(kExtensionFieldFirst + i);
-        }
-        MediaSetupAccept(f);
+        MediaSetupAccept(FieldsOf(dialog));
         dialog->accept();
     });
     QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
@@ -152,13 +156,20 @@ QDialog* MultimediaSetupDialogCreate(QWidget* owner) {
     QObject::connect(help, &QPushButton::clicked, dialog, showHelp);
     auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), dialog);
     QObject::connect(f1, &QShortcut::activated, dialog, showHelp);
+    return DialogButtonRow({accept, cancel, help}, 10, false);
+}
 
-    auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(10);
-    buttons->addWidget(accept);
-    buttons->addWidget(cancel);
-    buttons->addWidget(help);
-    buttons->addStretch();
+} // namespace
+
+QDialog* MultimediaSetupDialogCreate(QWidget* owner) {
+    const MediaSetupFields fields = MediaSetupLoad();
+    auto* dialog = new QDialog(owner);
+    ControlIdSet(dialog, kDialogId);
+    dialog->setWindowTitle(QStringLiteral("TAV/2 - Multimedia Setup"));
+
+    std::vector<QWidget*> order;
+    QGridLayout* grid = FieldsBuild(dialog, fields, order);
+    QHBoxLayout* buttons = ButtonsBuild(dialog, order);
 
     auto* layout = new QVBoxLayout(dialog);
     layout->setContentsMargins(16, 16, 16, 12);
@@ -167,7 +178,7 @@ QDialog* MultimediaSetupDialogCreate(QWidget* owner) {
     layout->addLayout(buttons);
 
     for (size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
-    directory->setFocus();
+    order.front()->setFocus();
     DialogSysMenuTrim(dialog);
     return dialog;
 }

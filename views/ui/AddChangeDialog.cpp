@@ -156,10 +156,22 @@ QComboBox* AddChangeDialog::ComboMake(int f) {
 // Two columns of labelled fields: Item to Quantity on the left; Warranty to Insurance
 // Company, the Description and the Photo line on the right.
 void AddChangeDialog::FieldsBuild(QGridLayout* grid) {
-    const QFontMetrics fm(font());
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(6);
     grid->setColumnMinimumWidth(2, 10);
+    const FieldRows rows = LeftColumnBuild(grid);
+    RightColumnBuild(grid, rows);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(4, 1);
+    // Every row as high as a combo box, so that both columns line up.
+    const int rowHeight = combos_[F(FieldId::Warranty)]->sizeHint().height();
+    for (int r = 0; r <= rows.photo; ++r) grid->setRowMinimumHeight(r, rowHeight);
+}
+
+// Item, Serial, Cost, Value, the purchase date, Place, Street, City and Quantity, a row
+// each in grid columns 0 and 1. The Description starts in the date's row; the Photo line
+// shares the Quantity's.
+AddChangeDialog::FieldRows AddChangeDialog::LeftColumnBuild(QGridLayout* grid) {
     int row = 0;
     auto left = [&](FieldId f, QWidget* field) {
         QLabel* l = LabelMake(FieldOf(f).recordLabel);
@@ -168,10 +180,8 @@ void AddChangeDialog::FieldsBuild(QGridLayout* grid) {
         grid->addWidget(field, row, 1);
         ++row;
     };
-    left(FieldId::Item, EditMake(F(FieldId::Item)));
-    left(FieldId::Serial, EditMake(F(FieldId::Serial)));
-    left(FieldId::Cost, EditMake(F(FieldId::Cost)));
-    left(FieldId::Value, EditMake(F(FieldId::Value)));
+    for (FieldId f : {FieldId::Item, FieldId::Serial, FieldId::Cost, FieldId::Value})
+        left(f, EditMake(F(f)));
     auto* date = new QHBoxLayout;
     date->setSpacing(6);
     for (FieldId f : {FieldId::Day, FieldId::Month, FieldId::Year}) {
@@ -182,10 +192,10 @@ void AddChangeDialog::FieldsBuild(QGridLayout* grid) {
     date->addStretch();
     grid->addWidget(LabelMake("Purchased"), row, 0);
     grid->addLayout(date, row, 1);
-    const int descriptionRow = row++;
-    left(FieldId::Place, EditMake(F(FieldId::Place)));
-    left(FieldId::Street, EditMake(F(FieldId::Street)));
-    left(FieldId::CityStateZip, EditMake(F(FieldId::CityStateZip)));
+    FieldRows rows;
+    rows.description = row++;
+    for (FieldId f : {FieldId::Place, FieldId::Street, FieldId::CityStateZip})
+        left(f, EditMake(F(f)));
     QLabel* quantityLabel = LabelMake(FieldOf(FieldId::Quantity).recordLabel);
     ControlIdSet(quantityLabel, Id(kQuantityLabelId));
     auto* quantityRow = new QHBoxLayout;
@@ -193,19 +203,23 @@ void AddChangeDialog::FieldsBuild(QGridLayout* grid) {
     quantityRow->addStretch();
     grid->addWidget(quantityLabel, row, 0);
     grid->addLayout(quantityRow, row, 1);
-    const int photoRow = row;
+    rows.photo = row;
+    return rows;
+}
 
+// The four listed fields, the Description and the Photo line, in grid columns 3 and 4.
+void AddChangeDialog::RightColumnBuild(QGridLayout* grid, const FieldRows& rows) {
+    const QFontMetrics fm(font());
     int right = 0;
-    auto rightField = [&](FieldId f, QWidget* field) {
+    for (FieldId f :
+         {FieldId::Warranty, FieldId::Manufacturer, FieldId::InsPolicy, FieldId::InsCompany}) {
+        QComboBox* field = ComboMake(F(f));
         QLabel* l = LabelMake(FieldOf(f).recordLabel);
         l->setBuddy(field);
         grid->addWidget(l, right, 3);
         grid->addWidget(field, right, 4);
         ++right;
-    };
-    for (FieldId f :
-         {FieldId::Warranty, FieldId::Manufacturer, FieldId::InsPolicy, FieldId::InsCompany})
-        rightField(f, ComboMake(F(f)));
+    }
 
     description_ = new QPlainTextEdit(this);
     ControlIdSet(description_, Id(kTextIds[F(FieldId::Description)]));
@@ -215,8 +229,8 @@ void AddChangeDialog::FieldsBuild(QGridLayout* grid) {
     description_->setTabChangesFocus(true);
     PlainTextRulesApply(description_, kDescriptionMax);
     QLabel* descriptionLabel = LabelMake(FieldOf(FieldId::Description).recordLabel);
-    grid->addWidget(descriptionLabel, descriptionRow, 3, Qt::AlignTop);
-    grid->addWidget(description_, descriptionRow, 4, photoRow - descriptionRow, 1);
+    grid->addWidget(descriptionLabel, rows.description, 3, Qt::AlignTop);
+    grid->addWidget(description_, rows.description, 4, rows.photo - rows.description, 1);
 
     auto* photoLine = new QHBoxLayout;
     photoLine->setSpacing(6);
@@ -232,13 +246,8 @@ void AddChangeDialog::FieldsBuild(QGridLayout* grid) {
     photoLine->addWidget(photo, 1);
     photoLine->addWidget(view_);
     photoLine->addWidget(find_);
-    grid->addWidget(LabelMake("Photo"), photoRow, 3);
-    grid->addLayout(photoLine, photoRow, 4);
-    grid->setColumnStretch(1, 1);
-    grid->setColumnStretch(4, 1);
-    // Every row as high as a combo box, so that both columns line up.
-    const int rowHeight = combos_[F(FieldId::Warranty)]->sizeHint().height();
-    for (int r = 0; r <= photoRow; ++r) grid->setRowMinimumHeight(r, rowHeight);
+    grid->addWidget(LabelMake("Photo"), rows.photo, 3);
+    grid->addLayout(photoLine, rows.photo, 4);
 }
 
 // The groups, in a frame: each check box with the group's name beside it, three to a row.

@@ -52,7 +52,14 @@ class AddChangeDialog : public QDialog {
     QLineEdit* EditMake(int f);
     TextSpin* SpinMake(int f, int maxDigits);
     QComboBox* ComboMake(int f);
+    // The grid rows where the Description starts and where the Photo line lies.
+    struct FieldRows {
+        int description = 0;
+        int photo = 0;
+    };
     void FieldsBuild(QGridLayout* grid);
+    FieldRows LeftColumnBuild(QGridLayout* grid);
+    void RightColumnBuild(QGridLayout* grid, const FieldRows& rows);
     QFrame* GroupsBuild();
     QHBoxLayout* ButtonsBuild();
     void TabOrderSet();
