@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+#include <map>
 #include <set>
 #include <string>
 
@@ -43,6 +46,57 @@ TEST(Cp437, CharactersWithoutAByteAreRefused) {
                              "\xC0\xA1",         // overlong
                              "\xED\xA0\x80"})    // surrogate
         EXPECT_EQ(Utf8ToCp437(std::string("ok ") + text), std::nullopt) << text;
+}
+
+// UTF-8 of one code point.
+std::string Utf8Of(unsigned cp) {
+    std::string out;
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | cp >> 6);
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | cp >> 12);
+        out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | cp >> 18);
+        out += static_cast<char>(0x80 | (cp >> 12 & 0x3F));
+        out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+    return out;
+}
+
+TEST(Cp437, TheWholeTableAgreesWithPythonsCodecBothWays) {
+    // tests/data/cp437.txt comes from Python's cp437 codec (a ctest checks it still does).
+    std::ifstream in(TAVIMO_TEST_DATA "/cp437.txt");
+    ASSERT_TRUE(in);
+    std::map<unsigned, int> byteOf; // code point -> byte
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        unsigned b = 0, cp = 0;
+        ASSERT_EQ(std::sscanf(line.c_str(), "%2X U+%X", &b, &cp), 2) << line;
+        const std::string byte(1, static_cast<char>(b));
+        EXPECT_EQ(Cp437ToUtf8(byte), Utf8Of(cp)) << line;
+        byteOf[cp] = static_cast<int>(b);
+    }
+    ASSERT_EQ(byteOf.size(), 256u);
+    // Every character of the Unicode planes in use: a byte exactly when the codec has one.
+    for (unsigned cp = 0; cp <= 0x2FFFF; ++cp) {
+        if (cp >= 0xD800 && cp <= 0xDFFF) continue;
+        const std::optional<std::string> got = Utf8ToCp437(Utf8Of(cp));
+        const auto want = byteOf.find(cp);
+        if (want == byteOf.end()) {
+            ASSERT_FALSE(got) << "U+" << std::hex << cp << " has no byte in code page 437";
+        } else {
+            ASSERT_TRUE(got) << "U+" << std::hex << cp;
+            ASSERT_EQ(*got, std::string(1, static_cast<char>(want->second)))
+                << "U+" << std::hex << cp;
+        }
+    }
 }
 
 } // namespace
