@@ -7,6 +7,7 @@
 #include "support/DialogControls.h"
 #include "support/ScriptedWindowSystem.h"
 #include "views/FakeTableView.h"
+#include "views/Search.h"
 #include "views/SearchState.h"
 
 #include <QCheckBox>
@@ -117,6 +118,30 @@ class FindDialogTest : public QObject {
         QCOMPARE(ws->Messages(),
                  std::vector<std::string>{"There are no occurances of tv beyond the highlighted "
                                           "record in your Tavimo/2."});
+    }
+
+    void theCaseSensitiveBoxIsObeyed() {
+        Load({"Radio", "TV", "tv set"});
+        // Checked: only "tv set" matches "tv"; unchecked: "TV", the next row, does.
+        for (const bool checked : {true, false}) {
+            App().currentRow = 0;
+            TableFill(App().anchor);
+            DialogExecRunnerSet([checked](QDialog& d) -> int {
+                d.show();
+                Control<QLineEdit>(&d, 201)->setText(QStringLiteral("tv"));
+                auto* box = Control<QCheckBox>(&d, 202);
+                if (box->isChecked() != checked) QTest::mouseClick(box, Qt::LeftButton);
+                if (box->isChecked() != checked) return -1;
+                QTest::mouseClick(Control<QPushButton>(&d, 203), Qt::LeftButton);
+                return d.result();
+            });
+            FindCommand(DialogOwner());
+            QCOMPARE(Search().caseSensitive, checked);
+            QCOMPARE(view->selection, checked ? 2 : 1);
+            // Find Next keeps to the box's choice.
+            FindNextCommand();
+            QCOMPARE(view->selection, 2);
+        }
     }
 
     void escapeSearchesNothingAndChangesNothing() {

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <functional>
+
 namespace {
 
 using Strings = std::vector<std::string>;
@@ -199,6 +202,84 @@ TEST_F(SearchTest, TheStoredStringIsCutTo32Characters) {
     Load({{{0, "A"}}});
     Dialog(std::string(40, 'a'), false);
     EXPECT_EQ(Search().text, std::string(32, 'a'));
+}
+
+TEST_F(SearchTest, EachCommandStartsWhereItShouldGoesItsWayAndNeverWraps) {
+    // Rows 0 to 5; "tv" matches rows 1 and 4 in any case, row 2 only ignoring case, and row 5's
+    // CP437 e-acute never matches an E-acute search however case is taken.
+    Load({{{0, "Radio"}},
+          {{0, "tv"}},
+          {{0, "TV"}},
+          {{0, "Lamp"}, {15, "near the tv"}},
+          {{0, "old tv set"}},
+          {{0, "caf\x82"}}});
+    struct Command {
+        const char* name;
+        std::function<void()> run;
+        bool forward;
+        int startOffset; // from the highlighted row: +1 after it, 0 itself, -1 before it
+        bool fromEnd;    // First and Last ignore the highlight
+        const char* notFound;
+    };
+    const Command commands[] = {
+        {"Find dialog", [] { FindDialogAccept(Search().text, Search().caseSensitive); }, true, 1,
+         false, "There are no occurances of %s beyond the highlighted record in your Tavimo/2."},
+        {"Find Next", FindNextCommand, true, 1, false,
+         "There are no occurances of %s following this point in your Tavimo/2."},
+        {"Find Prev", FindPrevCommand, false, -1, false,
+         "There are no prior occurances of %s in your Tavimo/2."},
+        {"Find First", FindFirstCommand, true, 0, true,
+         "There are no occurances of %s following this point in your Tavimo/2."},
+        {"Find Last", FindLastCommand, false, 0, true,
+         "There are no prior occurances of %s in your Tavimo/2."},
+    };
+    const int rows = 6;
+    struct Text {
+        std::string text;
+        bool caseSensitive;
+        std::vector<bool> matches;
+    };
+    const Text texts[] = {
+        {"tv", true, {false, true, false, true, true, false}},
+        {"tv", false, {false, true, true, true, true, false}},
+        {"TV", true, {false, false, true, false, false, false}},
+        {"CAF\x90", false, {false, false, false, false, false, false}},
+        {"CAF\x82", false, {false, false, false, false, false, true}},
+    };
+    for (const Text& t : texts) {
+        for (const Command& c : commands) {
+            for (int start = 0; start < rows; ++start) {
+                SCOPED_TRACE(std::string(c.name) + " of '" + t.text + "'" +
+                             (t.caseSensitive ? " case-sensitive" : "") + " from row " +
+                             std::to_string(start));
+                Search().text = t.text;
+                Search().caseSensitive = t.caseSensitive;
+                Highlight(start);
+                // Where the Part's walk would stop: the first match on its way, or nothing.
+                int expected = -1;
+                const int from = c.fromEnd ? (c.forward ? 0 : rows - 1) : start + c.startOffset;
+                for (int r = from; r >= 0 && r < rows; r += c.forward ? 1 : -1) {
+                    if (t.matches[static_cast<size_t>(r)]) {
+                        expected = r;
+                        break;
+                    }
+                }
+                ws.events.clear();
+                c.run();
+                if (expected >= 0) {
+                    EXPECT_EQ(view.selection, expected);
+                    EXPECT_EQ(App().currentRow, expected);
+                    EXPECT_TRUE(ws.Messages().empty());
+                } else {
+                    EXPECT_EQ(view.selection, start) << "the highlight stays";
+                    EXPECT_EQ(App().currentRow, start);
+                    char text[200];
+                    snprintf(text, sizeof text, c.notFound, t.text.c_str());
+                    EXPECT_EQ(ws.Messages(), Strings{text});
+                }
+            }
+        }
+    }
 }
 
 } // namespace
