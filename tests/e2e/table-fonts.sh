@@ -1,10 +1,12 @@
 #!/bin/sh
 # Starts the real program in a fresh folder whose "tav.cnf" names a small database, once per
-# table font size, and checks that the main window comes up titled with that database.
+# table font size, and checks that the main window comes up titled with that database and
+# that its table rows, read through the accessibility interface, grow with each larger font.
 # Screenshots of each run go to the output folder (default: a temporary one) for a person
 # to look at. Run under an X server, for example:
 #   xvfb-run -a -s "-screen 0 1280x800x24" tests/e2e/table-fonts.sh build/app/tavimo /tmp/shots
 set -eu
+e2e_accessible=1
 
 # shellcheck source-path=SCRIPTDIR source=lib.sh
 . "$(dirname "$0")/lib.sh"
@@ -63,7 +65,15 @@ for size in Small Medium Large; do
         cat "$run/out.log" >&2
         exit 1
     fi
-    sleep 1 # let the table draw
+    # The first row, once the table shows it: its height on the screen.
+    row=$(/usr/bin/python3 "$e2e_lib/a11y-text.py" --wait 10 --extents --title "Tavimo/2 - .*" \
+        --contains "Camera" 2>/dev/null | head -n 1) || true
+    height=$(printf '%s' "$row" | awk -F '\t' '{ split($4, e, " "); print e[4] }')
+    if [ -z "$height" ]; then
+        echo "FAIL ($size): the table shows no row 'Camera'" >&2
+        exit 1
+    fi
+    eval "height_$size=$height"
     if ! kill -0 "$pid" 2>/dev/null; then
         echo "FAIL ($size): the program ended early" >&2
         exit 1
@@ -73,5 +83,10 @@ for size in Small Medium Large; do
     kill "$pid"
     wait "$pid" 2>/dev/null || true
     pid=
-    echo "ok $size: $shots/table-$size.png"
+    echo "ok $size: rows $height pixels high, $shots/table-$size.png"
 done
+# shellcheck disable=SC2154 # set by the eval above
+if ! [ "$height_Small" -lt "$height_Medium" ] || ! [ "$height_Medium" -lt "$height_Large" ]; then
+    echo "FAIL: row heights Small $height_Small, Medium $height_Medium, Large $height_Large" >&2
+    exit 1
+fi
