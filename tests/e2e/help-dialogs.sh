@@ -5,6 +5,7 @@
 # temporary one). Run under an X server (xvfb-run -a); every wait is bounded.
 # Usage: help-dialogs.sh /path/to/tavimo [shots folder]
 set -u
+e2e_accessible=1
 # shellcheck source-path=SCRIPTDIR source=lib.sh
 . "$(dirname "$0")/lib.sh"
 shots=$(shots_folder "${2:-}")
@@ -23,10 +24,13 @@ main=$(window_wait 150 '^Tavimo/2 - Untitled$') || fail "no main window"
 window_gone 20 '^Tavimo/2$' || fail "a second box followed the first (help warning?)"
 import -window root "$shots/main-window.png"
 
-# F1 in the main window: the help window, titled like the product.
+# F1 in the main window: the help window, titled like the product, with its index and the
+# main window's panel, read through the accessibility interface (a message box has neither).
 press "$main" F1
 help=$(window_wait 50 '^Tavimo/2$') || fail "F1 opened no help window"
-sleep 0.3
+a11y_text_wait 10 'Tavimo/2' 'Tavimo/2 overview' >/dev/null ||
+    fail "the window F1 opened shows no main-window help: $(a11y_text_wait 0 'Tavimo/2' '')"
+a11y_text_wait 5 'Tavimo/2' 'Index' | grep -q 'push button' || fail "the help window has no Index button"
 import -window root "$shots/help-window.png"
 press "$help" Escape
 window_gone 30 '^Tavimo/2$' || fail "Escape left the help window open"

@@ -1,10 +1,12 @@
 #!/bin/sh
 # A settings file that cannot be written is reported by name: the last database is a hidden
 # file whose settings file is a folder, and so is "tav.cnf". Save warns about both, File >
-# Quit about "tav.cnf", and the program still ends; the records are saved all the same.
+# Quit about "tav.cnf", and the program still ends; the records are saved all the same. The
+# boxes' texts are read through the accessibility interface.
 # Runs under an X server (xvfb-run -a); every wait is bounded.
 # Usage: settings-unwritable.sh /path/to/tavimo [screenshot folder]
 set -u
+e2e_accessible=1
 # shellcheck source-path=SCRIPTDIR source=lib.sh
 . "$(dirname "$0")/lib.sh"
 shots=$(shots_folder "${2:-}")
@@ -26,22 +28,29 @@ rm tav.cnf && mkdir tav.cnf
 
 # File > Save (the record is there, so Save is offered).
 menu_pick "$main" alt+f s
-box=$(window_wait 50 '^Tavimo/2$') || fail "no warning after Save"
-sleep 0.5
-import -window root "$shots/save-settings-warning.png"
-press "$box" Return
-box=$(window_wait 50 '^Tavimo/2$') || fail "no second warning after Save"
-press "$box" Return
+# Waits for a box whose text is $1 and answers it with Enter.
+box_answer() {
+    box=$(window_wait 50 '^Tavimo/2$') || fail "no box saying '$1'"
+    a11y_text_wait 10 'Tavimo/2' "$1" >/dev/null ||
+        fail "the box does not say '$1': $(a11y_text_wait 0 'Tavimo/2' '' | cut -f 3 | tr '\n' '|')"
+    [ -z "${2:-}" ] || import -window root "$shots/$2"
+    press "$box" Return
+    tries=50
+    while xdotool search --onlyvisible --name '^Tavimo/2$' 2>/dev/null | grep -qx "$box"; do
+        [ "$tries" -gt 0 ] || fail "the box saying '$1' stayed"
+        sleep 0.1
+        tries=$((tries - 1))
+    done
+}
+box_answer "Can't write settings file $folder/.house.cnf" save-settings-warning.png
+box_answer "Can't write settings file $folder/tav.cnf"
 window_gone 50 '^Tavimo/2$' || fail "a third message after Save"
 [ "$(head -n 1 .house.tav)" = "$camera" ] || fail "the records were not saved"
 [ -d .house.cnf ] || fail ".house.cnf replaced"
 
 # File > Quit: "tav.cnf" is reported once, and the program ends.
 menu_pick "$main" alt+f q
-box=$(window_wait 50 '^Tavimo/2$') || fail "no warning at Quit"
-sleep 0.5
-import -window root "$shots/quit-settings-warning.png"
-press "$box" Return
+box_answer "Can't write settings file $folder/tav.cnf" quit-settings-warning.png
 program_end_wait "the program did not end after the warning"
 grep -q "Can't write settings file" "$log" && fail "warning text went to the log"
 echo "PASS"
