@@ -179,8 +179,8 @@ down_moves_highlight "$main" "at the second start"
 xdotool key --clearmodifiers alt+f
 sleep 0.5
 xdotool key --clearmodifiers Down F1
-sleep 0.5
-window_wait 5 '^Tavimo/2$' >/dev/null && fail "F1 without a help library opened a window"
+# Once the table takes Down again, F1 has been handled: no window may have come of it.
 down_moves_highlight "$main" "after F1 on a menu item without a help library"
+window_wait 5 '^Tavimo/2$' >/dev/null && fail "F1 without a help library opened a window"
 file_quit "$main"
 echo "PASS"

@@ -19,6 +19,8 @@ import -window root "$shots/splash-on-screen.png"
 
 # Only the greeting: had the library not been found, a warning would have come first.
 box=$(window_wait 150 '^Tavimo/2$') || fail "no greeting box"
+a11y_text_wait 10 'Tavimo/2' 'Thank-you for trying out Tavimo/2' >/dev/null ||
+    fail "the first box is not the greeting: $(a11y_text_wait 0 'Tavimo/2' '' | cut -f 3 | tr '\n' '|')"
 press "$box" Return
 main=$(window_wait 150 '^Tavimo/2 - Untitled$') || fail "no main window"
 window_gone 20 '^Tavimo/2$' || fail "a second box followed the first (help warning?)"

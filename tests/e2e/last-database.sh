@@ -30,8 +30,13 @@ position=$(xdotool getwindowgeometry "$main" | sed -n 's/^ *Position: \([0-9,]*\
 
 # The first table row (selected, with text) sits below the menu bar and the tool bar; an
 # empty or hidden table would show a single colour there.
-sleep 0.5
-colours=$(import -window "$main" -crop 200x8+4+62 -format '%k' info:- 2>/dev/null)
+tries=50
+while colours=$(import -window "$main" -crop 200x8+4+62 -format '%k' info:- 2>/dev/null) &&
+    [ "${colours:-1}" -le 2 ]; do
+    [ "$tries" -gt 0 ] || break
+    sleep 0.1
+    tries=$((tries - 1))
+done
 [ "${colours:-1}" -gt 2 ] || fail "the record table shows no rows ($colours colours)"
 
 file_quit "$main"
