@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
@@ -16,8 +17,10 @@
 #include <deque>
 #include <fcntl.h>
 #include <future>
+#include <map>
 #include <mutex>
 #include <system_error>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -30,9 +33,15 @@ constexpr int kPhotoDpi = 150;
 // 128 MB); a decoder that cannot shrink while it reads holds the whole picture.
 constexpr qint64 kDecodedPixelsMax = 32'000'000;
 // Decoding more pixels than this is a large decode: one at a time.
-constexpr qint64 kLargeDecodePixels = 8'000'000;
+constexpr qint64 kLargeDecodePixels = 4'000'000;
 // Photos being decoded ahead of the page at most.
-constexpr size_t kPhotosAhead = 4;
+constexpr size_t kPhotosAheadMost = 8;
+
+// One photo decoded ahead for each processor, two to eight.
+size_t PhotosAheadCount() {
+    const size_t cores = std::thread::hardware_concurrency();
+    return std::clamp<size_t>(cores, 2, kPhotosAheadMost);
+}
 
 constexpr qreal kMargin = 42;      // left, right and top
 constexpr qreal kFooterSpace = 48; // below the content: the footer's rule and line
@@ -207,6 +216,37 @@ class ReportPainter {
         return widest;
     }
 
+    // A text shaped once and drawn many times: the field labels and "No photo".
+    struct Shaped {
+        QList<QGlyphRun> runs;
+        qreal ascent = 0, width = 0, height = 0;
+    };
+
+    Shaped Shape(const QString& text, const QFont& font) {
+        QTextLayout layout(text, font, &writer_);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        layout.endLayout();
+        Shaped shaped;
+        shaped.runs = layout.glyphRuns();
+        shaped.ascent = line.ascent();
+        shaped.width = line.naturalTextWidth();
+        shaped.height = line.height();
+        return shaped;
+    }
+
+    const Shaped& Label(const char* label) {
+        auto found = labels_.find(label);
+        if (found == labels_.end())
+            found = labels_.emplace(label, Shape(QString::fromLatin1(label), fonts_.label)).first;
+        return found->second;
+    }
+
+    const Shaped& NoPhoto(const QString& text) {
+        if (noPhoto_.runs.isEmpty()) noPhoto_ = Shape(text, fonts_.small);
+        return noPhoto_;
+    }
+
     qreal ContentBottom() const { return pageH_ - kFooterSpace; }
 
     // The fields a block shows: every one with a text, and always the Item.
@@ -267,8 +307,9 @@ class ReportPainter {
         qreal fieldTop = y;
         for (size_t i = 0; i < fields.size(); ++i) {
             const qreal ascent = (i == 0 ? itemMetrics_ : bodyMetrics_).ascent();
-            painter_.drawText(QPointF(Pt(left), Pt(fieldTop) + ascent),
-                              QString::fromLatin1(fields[i].label));
+            const Shaped& label = Label(fields[i].label);
+            for (const QGlyphRun& run : label.runs)
+                painter_.drawGlyphRun(QPointF(Pt(left), Pt(fieldTop) + ascent - label.ascent), run);
             fieldTop += heights[i];
         }
         painter_.setPen(Qt::black);
@@ -278,9 +319,9 @@ class ReportPainter {
     }
 
     // The photo of the next record, decoded: photos are decoded on worker threads a few
-    // records ahead of the page, at most kPhotosAhead at a time, so that the decoding (most of
-    // the work of a report with photos) runs beside the drawing, with only those few pictures
-    // in memory.
+    // records ahead of the page, at most one per processor (up to eight) at a time, so that the
+    // decoding (most of the work of a report with photos) runs beside the drawing, with only those
+    // few pictures in memory.
     struct DecodedPhoto {
         ReportPhoto photo;
         QImage image;
@@ -310,7 +351,7 @@ class ReportPainter {
     }
 
     DecodedPhoto NextPhoto() {
-        PhotosAhead(photosTaken_ + kPhotosAhead);
+        PhotosAhead(photosTaken_ + photosAhead_);
         DecodedPhoto d = photos_.front().get();
         photos_.pop_front();
         ++photosTaken_;
@@ -348,8 +389,17 @@ class ReportPainter {
         painter_.drawRect(box);
         painter_.setPen(QColor(0x40, 0x40, 0x40));
         painter_.setFont(fonts_.small);
-        painter_.drawText(box.adjusted(Pt(6), Pt(6), -Pt(6), -Pt(6)),
-                          Qt::AlignCenter | Qt::TextWrapAnywhere, text);
+        const QRectF inside = box.adjusted(Pt(6), Pt(6), -Pt(6), -Pt(6));
+        if (photo.kind == ReportPhotoKind::None) {
+            // The same words in most blocks: shaped once.
+            const Shaped& none = NoPhoto(text);
+            for (const QGlyphRun& run : none.runs)
+                painter_.drawGlyphRun(QPointF(inside.center().x() - none.width / 2,
+                                              inside.center().y() - none.height / 2),
+                                      run);
+        } else {
+            painter_.drawText(inside, Qt::AlignCenter | Qt::TextWrapAnywhere, text);
+        }
         painter_.setPen(Qt::black);
     }
 
@@ -499,6 +549,9 @@ class ReportPainter {
     int pages_ = 1;
     std::deque<std::future<DecodedPhoto>> photos_; // of the records photosTaken_ on
     size_t photosQueued_ = 0, photosTaken_ = 0;
+    const size_t photosAhead_ = PhotosAheadCount();
+    std::map<std::string, Shaped> labels_;
+    Shaped noPhoto_;
 };
 
 } // namespace

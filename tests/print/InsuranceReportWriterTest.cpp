@@ -284,11 +284,13 @@ class InsuranceReportWriterTest : public QObject {
         QTest::newRow("small JPEG")
             << QSize(100, 50) << false << true << QSize(100, 50) << false << false;
         QTest::newRow("huge JPEG, an eighth")
-            << QSize(20000, 15000) << false << true << QSize(2500, 1875) << true << false;
+            << QSize(20000, 15000) << false << true << QSize(2500, 1875) << true << true;
         QTest::newRow("too huge JPEG")
             << QSize(50000, 50000) << false << true << none << false << false;
-        QTest::newRow("PNG") << QSize(3000, 2000) << false << false << QSize(333, 222) << false
+        QTest::newRow("PNG") << QSize(2000, 1500) << false << false << QSize(333, 250) << false
                              << false;
+        QTest::newRow("camera PNG")
+            << QSize(3000, 2000) << false << false << QSize(333, 222) << false << true;
         QTest::newRow("small PNG")
             << QSize(120, 90) << false << false << QSize(120, 90) << false << false;
         QTest::newRow("large PNG")
