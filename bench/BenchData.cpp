@@ -36,8 +36,6 @@ std::string BenchDatabaseText(int n, unsigned seed, BenchKind kind) {
         "Bookcase",   "Desk",   "Microwave", "Blender",  "Kettle"};
     static const char* const kMakers[] = {"Acme",  "Globex", "Initech", "Umbrella",
                                           "Hooli", "Stark",  "Wayne",   ""};
-    static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     std::mt19937 rng(seed);
     auto pick = [&](int count) { return static_cast<int>(rng() % static_cast<unsigned>(count)); };
     std::string out;
@@ -66,7 +64,7 @@ std::string BenchDatabaseText(int n, unsigned seed, BenchKind kind) {
         }
         std::string value = std::to_string(pick(4000));
         out += item + "^" + serial + "^" + cost + "^" + value + "^" + std::to_string(1 + pick(28)) +
-               "^" + kMonths[pick(12)] + "^" + std::to_string(1980 + pick(46)) +
+               "^" + kMonthNames[pick(kMonthCount)] + "^" + std::to_string(1980 + pick(46)) +
                "^Main Street Store^12 Main St^Springfield^" + std::to_string(1 + pick(4)) +
                "^1 year^" + kMakers[pick(8)] + "^P-" + std::to_string(pick(100000)) +
                "^Safe Insurance^Bought for the " + (pick(2) ? "living room" : "kitchen") + "^^" +

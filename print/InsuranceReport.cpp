@@ -22,7 +22,7 @@ bool InGroup(const InventoryRecord* r, int g) {
 // The viewed group of the settings, as the table sees it.
 bool InView(const InventoryRecord* r, const Settings& s) {
     if (s.ViewFlags[0]) return true;
-    for (int g = 0; g < 5; ++g)
+    for (int g = 0; g < kGroupCount; ++g)
         if (s.ViewFlags[g + 1] && InGroup(r, g)) return true;
     return false;
 }
@@ -57,13 +57,13 @@ ReportCover ReportCoverBuild(const InventoryRecord* first, const Settings& s,
     c.date = date;
     c.viewedLabel = "All items in database";
     if (!s.ViewFlags[0])
-        for (int g = 0; g < 5; ++g)
+        for (int g = 0; g < kGroupCount; ++g)
             if (s.ViewFlags[g + 1]) {
                 c.viewedLabel = Text(s.GroupNames[g]);
                 break;
             }
     c.viewed = AssetsSumOf(first, [&s](const InventoryRecord* r) { return InView(r, s); });
-    for (int g = 0; g < 5; ++g) {
+    for (int g = 0; g < kGroupCount; ++g) {
         if (s.GroupNames[g][0] == '\0') continue;
         c.groups.push_back(
             {Text(s.GroupNames[g]),
@@ -81,7 +81,7 @@ std::vector<ReportField> ReportRecordFields(const InventoryRecord& r, const Sett
         purchased += part;
     }
     std::string groups;
-    for (int g = 0; g < 5; ++g) {
+    for (int g = 0; g < kGroupCount; ++g) {
         if (!InGroup(&r, g)) continue;
         if (!groups.empty()) groups += ", ";
         groups += s.GroupNames[g][0] ? s.GroupNames[g] : "Group " + std::to_string(g + 1);
