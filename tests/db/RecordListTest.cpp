@@ -406,4 +406,61 @@ TEST_F(RecordListTest, ResortAndInsertMatchTheWalkOnListsLeftOutOfOrder) {
     }
 }
 
+// The order kept beside the links follows inserts, removals and re-sorts, also on lists that
+// Change left out of order; a list linked by hand keeps none and is walked by its links.
+TEST_F(RecordListTest, TheStoredOrderFollowsEveryChangeOfTheLinks) {
+    auto linked = [](InventoryRecord* any) {
+        std::vector<InventoryRecord*> out;
+        while (any && any->prev) any = any->prev;
+        for (InventoryRecord* r = any; r; r = r->next) out.push_back(r);
+        return out;
+    };
+    for (unsigned seed = 200; seed < 230; ++seed) {
+        RandomRecords gen(seed);
+        std::vector<InventoryRecord*> start;
+        for (int i = 0; i < 40; ++i) start.push_back(gen.Next());
+        anchor = ListBuild(start);
+        for (int step = 0; step < 120; ++step) {
+            const int op = std::uniform_int_distribution<int>(0, 9)(gen.rng());
+            const std::vector<InventoryRecord*> now = linked(anchor);
+            if (op < 5 || now.empty()) {
+                Insert(gen.Next());
+            } else if (op < 8) {
+                InventoryRecord* r =
+                    now[std::uniform_int_distribution<size_t>(0, now.size() - 1)(gen.rng())];
+                anchor = ListRemove(r);
+            } else if (op == 8) {
+                RecordFieldSet(now[now.size() / 2], 0, gen.Pick((const char* const[]){"Zed", ""}));
+            } else {
+                s.SortKeys[0] = gen.Key();
+                anchor = ListResort(anchor);
+            }
+            const std::vector<InventoryRecord*> expected = linked(anchor);
+            SCOPED_TRACE(testing::Message() << "seed " << seed << " step " << step);
+            if (expected.empty()) {
+                ASSERT_EQ(anchor, nullptr);
+                continue;
+            }
+            const std::vector<InventoryRecord*>* order = ListOrder(anchor);
+            ASSERT_NE(order, nullptr);
+            ASSERT_EQ(*order, expected);
+            ASSERT_EQ(ListFirst(expected.back()), expected.front());
+            ASSERT_EQ(ListLast(expected.front()), expected.back());
+            ASSERT_EQ(ListCount(anchor), static_cast<int>(expected.size()));
+        }
+        ListFreeAll(anchor);
+        SettingsSetDefaults(s);
+    }
+
+    InventoryRecord* a = MakeItem("A");
+    InventoryRecord* b = MakeItem("B");
+    a->next = b;
+    b->prev = a;
+    EXPECT_EQ(ListOrder(b), nullptr);
+    EXPECT_EQ(ListFirst(b), a);
+    EXPECT_EQ(ListLast(a), b);
+    anchor = ListInsert(b, MakeItem("AB"));
+    EXPECT_EQ(Items(anchor), (Strings{"A", "AB", "B"}));
+}
+
 } // namespace

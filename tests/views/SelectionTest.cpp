@@ -1,9 +1,14 @@
 #include "views/Selection.h"
 
 #include "db/TestRecords.h"
+#include "support/ScriptedWindowSystem.h"
 #include "views/FakeTableView.h"
+#include "views/TableFill.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -57,6 +62,57 @@ TEST_F(SelectionTest, SelectedShownRecordIsNullWhenTheTableShowsNoRow) {
     s.ViewFlags[2] = 1;
     EXPECT_TRUE(ViewHasRecord(App().anchor));
     EXPECT_STREQ(SelectedShownRecord()->item, "A");
+}
+
+// The rows of the last fill stand in for the walk only while they are those of the list.
+TEST_F(SelectionTest, TheFilledRowsAnswerAsTheWalkDoes) {
+    ScriptedWindowSystem ws;
+    StartupLoading() = false;
+    const char* const flags = "1101011";
+    for (int i = 0; i < 7; ++i) {
+        const char item[2] = {static_cast<char>('A' + i), 0};
+        const char flag[2] = {flags[i], 0};
+        Insert(MakeRecord({{0, item}, {kFieldGroup1, flag}}));
+    }
+    s.ViewFlags[0] = 0;
+    s.ViewFlags[1] = 1;
+    auto walked = [](int row) {
+        InventoryRecord* r = ViewFirst(App().anchor);
+        for (; row > 0; --row) r = ViewNext(r);
+        return r;
+    };
+    FakeTableView table;
+    TableFill(App().anchor);
+    ASSERT_NE(TableShownCurrent(), nullptr);
+    ASSERT_EQ(table.RowCount(), 5);
+    for (int row = 0; row < 7; ++row) {
+        table.selection = row;
+        EXPECT_EQ(SelectedRecord(), walked(row)) << row;
+        EXPECT_EQ(ViewRowOf(walked(row)), std::min(row, 4)) << row;
+    }
+    // Outside the viewed group: the last row.
+    EXPECT_EQ(ViewRowOf(ListFirst(App().anchor)->next->next), 4);
+
+    struct Change {
+        const char* name;
+        std::function<void()> make;
+    } changes[] = {
+        {"an insertion",
+         [this] {
+             Insert(MakeRecord({{0, "AA"}, {kFieldGroup1, "1"}}));
+         }},
+        {"a removal", [] { App().anchor = ListRemove(ListFirst(App().anchor)); }},
+        {"another viewed group", [this] { s.ViewFlags[1] = 0, s.ViewFlags[0] = 1; }},
+    };
+    for (const Change& c : changes) {
+        TableFill(App().anchor);
+        c.make();
+        EXPECT_EQ(TableShownCurrent(), nullptr) << c.name;
+        for (int row = 0; row < 7; ++row) {
+            table.selection = row;
+            EXPECT_EQ(SelectedRecord(), walked(row)) << c.name << " row " << row;
+        }
+    }
 }
 
 } // namespace
