@@ -2,7 +2,8 @@
 // on the offscreen platform, each command sent through CommandDispatch as the menu sends it,
 // timed from the dispatch until every posted event has run and the window has repainted.
 // Dialogs are answered by the test runners, messages and file dialogs by a script.
-//   build/bench/program_timing [records=1000000] [repetitions=5]
+//   build/bench/program_timing [records=1000000] [repetitions=5] [open]
+// With "open" only File > Open is timed.
 // Prints one line per command: the median and every time, in seconds. The first Open reads
 // into fresh memory, as a starting program does; later ones reuse the pool's free records.
 #include "BenchData.h"
@@ -111,6 +112,7 @@ int main(int argc, char** argv) {
         times.push_back(Seconds([] { CommandDispatch(kCmdOpen); }));
     }
     Report("File > Open", times);
+    if (argc > 3 && std::string(argv[3]) == "open") return 0;
 
     // Add: the dialog stays open and each press of Add stores one more record.
     times.clear();

@@ -80,6 +80,10 @@ bool DecodeUtf8(std::string_view s, size_t& i, char32_t& c) {
 
 } // namespace
 
+char16_t Cp437ToUnicode(unsigned char byte) {
+    return byte < 0x80 ? char16_t{byte} : kHigh[byte - 0x80];
+}
+
 std::string Cp437ToUtf8(std::string_view cp437) {
     std::string out;
     out.reserve(cp437.size() + cp437.size() / 2);

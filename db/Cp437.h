@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+// The character of one byte (every one is in the Basic Multilingual Plane).
+char16_t Cp437ToUnicode(unsigned char byte);
 // Every byte has a character, so this cannot fail.
 std::string Cp437ToUtf8(std::string_view cp437);
 // Null when a character has no code page 437 byte, or the text is not valid UTF-8.

@@ -97,22 +97,19 @@ void CopyAllToClipboard() {
     PrintJob job;
     PrintJobStart(job, s, App().anchor, kClipboardLineEnd, kClipboardLineEnd);
 
-    // Counting pass: the byte count sizes the one block of text handed to the clipboard.
-    CountSink counter;
-    PrintJobRun(job, counter, App().anchor);
-
+    // One pass builds the one block of text handed to the clipboard.
     std::string text;
+    InventoryRecord* last = nullptr;
     try {
-        text.reserve(job.byteCount + 1);
+        TextSink filler(text);
+        last = PrintJobRun(job, filler, App().anchor);
     } catch (const std::bad_alloc&) {
+        std::string().swap(text);
         WS().WaitPointer(false);
         WarningMessage("There is not enough memory to copy the records to the clipboard.");
         return;
     }
-
-    // Filling pass: the same steps, this time appending to the text.
-    TextSink filler(text);
-    if (InventoryRecord* last = PrintJobRun(job, filler, App().anchor)) App().anchor = last;
+    if (last) App().anchor = last;
     ClipboardPlace(text);
     WS().WaitPointer(false);
 }

@@ -163,10 +163,10 @@ const char* ColumnHeading(ColumnId id) {
 
 AmountFormats AmountWidths(InventoryRecord* anchor) {
     size_t costInteger = 0, costFraction = 0, valueInteger = 0, valueFraction = 0;
-    for (InventoryRecord* r = ListFirst(anchor); r; r = ListNext(r)) {
+    ListForEach(anchor, [&](const InventoryRecord* r) {
         AmountMeasure(FieldText(r, static_cast<int>(FieldId::Cost)), costInteger, costFraction);
         AmountMeasure(FieldText(r, static_cast<int>(FieldId::Value)), valueInteger, valueFraction);
-    }
+    });
     AmountFormats f;
     f.cost = {static_cast<int>(costInteger + 1 + costFraction), static_cast<int>(costFraction)};
     f.value = {static_cast<int>(valueInteger + 1 + valueFraction), static_cast<int>(valueFraction)};
@@ -281,6 +281,21 @@ InventoryRecord* PrintJobRun(PrintJob& job, PrintSink& sink, InventoryRecord* an
     JobHeadingEmit(job, sink);
     InventoryRecord* r = ViewFirst(anchor);
     if (!r || !InViewedGroup(r)) return nullptr;
+    if (const std::vector<InventoryRecord*>* order = ListOrder(r)) {
+        // The list's order, read ahead: every record of the viewed group, from the first.
+        InventoryRecord* last = nullptr;
+        constexpr size_t kAhead = 6;
+        const size_t n = order->size();
+        for (size_t i = 0; i < n; ++i) {
+            if (i + kAhead < n) RecordPrefetch((*order)[i + kAhead]);
+            InventoryRecord* p = (*order)[i];
+            if (!InViewedGroup(p)) continue;
+            PageStep(job, p, sink);
+            last = p;
+            if (sink.Failed()) break;
+        }
+        return last;
+    }
     // Up to and including the last record of the viewed group, where ViewNext stays put.
     for (;;) {
         PageStep(job, r, sink);

@@ -4,6 +4,7 @@
 #include "db/RecordList.h"
 
 #include <cstring>
+#include <string_view>
 
 ValueList& ValueListOf(ValueListId id) {
     static ValueList lists[kValueListCount];
@@ -13,7 +14,10 @@ ValueList& ValueListOf(ValueListId id) {
 void ValueListAdd(ValueList& list, const char* text) {
     const size_t n = strnlen(text, kValueListTextMax);
     if (n == 0) return;
-    list.texts.emplace(text, n);
+    const std::string_view view(text, n);
+    if (list.held.count(view)) return;
+    const auto at = list.texts.emplace(view).first;
+    list.held.insert(*at);
 }
 
 std::vector<std::string> ValueListTexts(const ValueList& list) {
@@ -28,8 +32,11 @@ void ValueListsCollect(const InventoryRecord* r) {
 }
 
 void ValueListsReset() {
-    for (int i = 0; i < kValueListCount; ++i)
-        ValueListOf(static_cast<ValueListId>(i)).texts.clear();
+    for (int i = 0; i < kValueListCount; ++i) {
+        ValueList& list = ValueListOf(static_cast<ValueListId>(i));
+        list.held.clear();
+        list.texts.clear();
+    }
 }
 
 // Part of every refill of the table after a load: every record of the list, whatever the

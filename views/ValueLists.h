@@ -9,6 +9,8 @@
 
 #include <set>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 // Longest text an entry holds (the record fields hold at most 32).
@@ -16,8 +18,12 @@ constexpr int kValueListTextMax = 35;
 
 struct ValueList {
     // std::string compares as unsigned bytes, which is the order the lists keep. A set
-    // finds a text's place in logarithmic time, so collecting a large file stays fast.
-    std::set<std::string> texts;
+    // finds a text's place in logarithmic time, so collecting a large file stays fast; a text
+    // already held is found without a copy of it being made.
+    std::set<std::string, std::less<>> texts;
+    // The same texts by hash (views of the set's own strings), so that the many texts
+    // already held that a load meets are found without a walk down the tree.
+    std::unordered_set<std::string_view> held;
 };
 
 enum class ValueListId { Warranty, Manufacturer, InsPolicy, InsCompany };

@@ -50,9 +50,21 @@ QString QtTextFrom(const std::string& text) {
 }
 
 QString QtClipboardText(const std::string& cp437) {
-    QString text = QString::fromStdString(Cp437ToUtf8(cp437));
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    // One pass: each byte to its character, "\r\n" and a lone "\r" to "\n".
+    QString text(static_cast<qsizetype>(cp437.size()), Qt::Uninitialized);
+    QChar* out = text.data();
+    qsizetype n = 0;
+    const size_t size = cp437.size();
+    for (size_t i = 0; i < size; ++i) {
+        const auto byte = static_cast<unsigned char>(cp437[i]);
+        if (byte == '\r') {
+            if (i + 1 < size && cp437[i + 1] == '\n') ++i;
+            out[n++] = QLatin1Char('\n');
+        } else {
+            out[n++] = QChar(Cp437ToUnicode(byte));
+        }
+    }
+    text.truncate(n);
     return text;
 }
 

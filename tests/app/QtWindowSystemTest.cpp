@@ -7,6 +7,7 @@
 #include "app/ui/HelpViewer.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/UserMessages.h"
+#include "db/Cp437.h"
 #include "db/TestRecords.h"
 #include "views/TableFill.h"
 
@@ -236,6 +237,20 @@ class QtWindowSystemTest : public QObject {
         QCOMPARE(QtClipboardText("Camera\r\x81"
                                  "ber\r\n\r"),
                  QString::fromUtf8("Camera\nüber\n\n"));
+        // Every byte but the carriage return becomes its own character, NUL included.
+        for (int b = 0; b < 256; ++b) {
+            if (b == '\r') continue;
+            const std::string one(1, static_cast<char>(b));
+            QCOMPARE(QtClipboardText(one), QString::fromStdString(Cp437ToUtf8(one)));
+        }
+        struct LineEnds {
+            std::string cp437;
+            QString shown;
+        } ends[] = {{"\r\r\n", "\n\n"},
+                    {"\n\r", "\n\n"},
+                    {"a\r", "a\n"},
+                    {std::string("a\0\r\nb", 5), QString("a") + QChar(0) + "\nb"}};
+        for (const LineEnds& e : ends) QCOMPARE(QtClipboardText(e.cp437), e.shown);
         QtWindowSystem ws;
         ws.ClipboardSetText("Caf\x82\rTV\r");
         QCOMPARE(QGuiApplication::clipboard()->text(), QString::fromUtf8("Café\nTV\n"));
