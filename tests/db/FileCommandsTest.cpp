@@ -3,12 +3,16 @@
 #include "app/Startup.h"
 
 #include "db/DatabaseFile.h"
+#include "db/FileReplace.h"
 #include "db/TestRecords.h"
+#include "settings/Settings.h"
 #include "support/ScriptedWindowSystem.h"
 #include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -531,6 +535,109 @@ TEST_F(FileCommandsTest, AFileThatIsNotADatabaseIsReportedAndNotSavedOver) {
     EXPECT_TRUE(ws.Messages().empty());
     EXPECT_TRUE(FileSaveCommand());
     EXPECT_TRUE(ws.Of("save").empty());
+}
+
+TEST_F(FileCommandsTest, ASaveAsThatFailsOrIsCancelledLeavesFileTitleSettingsAndFlag) {
+    const std::string real = Path("real.tav"), other = Path("other.tav");
+    // How the Save As is stopped: the name chosen and the answers given, and the fault
+    // planted in the write.
+    struct Stop {
+        const char* what;
+        std::vector<std::optional<std::string>> names;
+        std::vector<Answer> answers;
+        FileCall faulted; // with failAt: the n-th such call fails with EIO
+        int failAt;
+        const char* warning;
+    };
+    const Stop stops[] = {
+        {"cancelled", {std::nullopt}, {}, FileCall::Open, -1, nullptr},
+        {"overwrite declined, then cancelled",
+         {other, std::nullopt},
+         {Answer::No},
+         FileCall::Open,
+         -1,
+         nullptr},
+        {"overwrite cancelled", {other}, {Answer::Cancel}, FileCall::Open, -1, nullptr},
+        {"a folder that does not exist",
+         {Path("gone/new.tav")},
+         {},
+         FileCall::Open,
+         -1,
+         "Can't open output file in FileSaveAs"},
+        {"the write fails",
+         {Path("new.tav")},
+         {},
+         FileCall::Write,
+         0,
+         "Can't write output file in FileSave"},
+        {"the flush fails",
+         {other},
+         {Answer::Yes},
+         FileCall::Fsync,
+         0,
+         "Can't write output file in FileSave"},
+        {"the rename fails",
+         {Path("new.tav")},
+         {},
+         FileCall::Rename,
+         0,
+         "Can't write output file in FileSave"},
+    };
+    // Where it starts: untitled, a real database, a fresh import.
+    struct Start {
+        const char* what;
+        std::string name;
+        bool imported;
+    };
+    const Start starts[] = {
+        {"untitled", "", false},
+        {"a real database", real, false},
+        {"an import", Path("import.txt"), true},
+    };
+    for (const Start& start : starts) {
+        for (const Stop& stop : stops) {
+            SCOPED_TRACE(std::string(start.what) + ", " + stop.what);
+            AppStateReset();
+            FreshState();
+            ws.events.clear();
+            WriteFile(real, kCameraLine);
+            WriteFile(other, "other\n");
+            WriteFile(Path("import.txt"), "Lamp,,\n");
+            unlink(Path("new.tav").c_str());
+            // The settings name the real database as the last one.
+            strcpy(CurrentSettings().LastDatabase, real.c_str());
+            SettingsSave(kGlobalSettingsFile);
+            const std::string settingsBefore = ReadFile("tav.cnf");
+            Edited(start.name);
+            App().importedUnsaved = start.imported;
+            TitleUpdate();
+            const std::string titleBefore = ws.title;
+            for (const auto& n : stop.names) ws.FileNext(n);
+            for (Answer a : stop.answers) ws.AnswerNext(a);
+            int seen = 0;
+            FileFaultHookSet([&](FileCall c) {
+                return c == stop.faulted && stop.failAt >= 0 && seen++ == stop.failAt ? EIO : 0;
+            });
+            EXPECT_FALSE(FileSaveAsCommand());
+            FileFaultHookSet(nullptr);
+
+            EXPECT_EQ(App().currentFileName, start.name);
+            EXPECT_EQ(ws.title, titleBefore);
+            EXPECT_STREQ(CurrentSettings().LastDatabase, real.c_str());
+            EXPECT_EQ(ReadFile("tav.cnf"), settingsBefore);
+            EXPECT_TRUE(App().modified);
+            EXPECT_EQ(App().importedUnsaved, start.imported);
+            EXPECT_EQ(ReadFile(real), kCameraLine);
+            EXPECT_EQ(ReadFile(other), "other\n");
+            EXPECT_EQ(ReadFile(Path("import.txt")), "Lamp,,\n");
+            EXPECT_FALSE(Exists(Path("new.tav"))) << "the name tried is not left behind";
+            EXPECT_FALSE(Exists(Path("new.cnf")));
+            EXPECT_EQ(Warnings(), stop.warning ? std::vector<std::string>{stop.warning}
+                                               : std::vector<std::string>{});
+            ws.files.clear();
+            ws.answers.clear();
+        }
+    }
 }
 
 } // namespace
