@@ -604,6 +604,45 @@ class AddChangeDialogTest : public QObject {
         QCOMPARE(std::string(App().anchor->item), std::string(32, 'x'));
     }
 
+    void aTypedQuantityStepsFromItself() {
+        const struct {
+            const char* typed;
+            const char* up;
+            const char* down;
+        } cases[] = {
+            {"123456", "123457", "123455"},
+            {"300", "301", "299"},
+            {"999999", "999999", "999998"},
+            {"0", "1", "0"},
+            {"7", "8", "6"},
+            {"255", "255", "254"},
+            {"1", "2", "1"},
+        };
+        for (auto command : {RecordAddCommand, RecordChangeCommand}) {
+            Add("Pan");
+            TableFill(App().anchor);
+            Select(0);
+            Run(command, [&](AddChangeDialog& d) {
+                const int id = command == RecordAddCommand ? 733 : 1235;
+                for (const auto& c : cases) {
+                    Type(d, id, QString::fromLatin1(c.typed));
+                    QTest::keyClick(Control(&d, id), Qt::Key_Up);
+                    QCOMPARE(Text(d, id), QString::fromLatin1(c.up));
+                    Type(d, id, QString::fromLatin1(c.typed));
+                    QTest::keyClick(Control(&d, id), Qt::Key_Down);
+                    QCOMPARE(Text(d, id), QString::fromLatin1(c.down));
+                }
+                // Two steps from a typed number, then one more: still counting from it.
+                Type(d, id, QStringLiteral("1000"));
+                QTest::keyClick(Control(&d, id), Qt::Key_Up);
+                QTest::keyClick(Control(&d, id), Qt::Key_Up);
+                QTest::keyClick(Control(&d, id), Qt::Key_Down);
+                QCOMPARE(Text(d, id), QStringLiteral("1001"));
+            });
+            QVERIFY(ran);
+        }
+    }
+
     void groupLabelsComeFromTheSettings() {
         strcpy(CurrentSettings().GroupNames[0], "Kitchen");
         strcpy(CurrentSettings().GroupNames[4], "Garage \x82t\x82"); // CP437 e-acute

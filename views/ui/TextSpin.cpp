@@ -61,6 +61,14 @@ void TextSpin::stepBy(int steps) {
     if (values_.isEmpty() || steps == 0) return;
     bool exact = false;
     int i = Position(exact);
+    if (!exact && maxDigits_ > 0 && Digits(Text())) {
+        // A typed number that is not a value steps from itself, as far as the digits allow.
+        qlonglong most = 1;
+        for (int d = 0; d < maxDigits_; ++d) most *= 10;
+        SetText(QString::number(std::clamp(Text().toLongLong() + steps, 0LL, most - 1)));
+        lineEdit()->selectAll();
+        return;
+    }
     // From a text between two values, one step up reaches the value above it.
     if (!exact && steps > 0) --steps;
     i = std::clamp(i + steps, 0, static_cast<int>(values_.size()) - 1);
