@@ -2,6 +2,7 @@
 
 #include "app/ProgramStart.h"
 #include "app/Strings.h"
+#include "app/ui/DialogTitleFit.h"
 #include "app/ui/Help.h"
 #include "app/ui/UserMessages.h"
 #include "db/Cp437.h"
@@ -15,6 +16,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeySequence>
@@ -22,6 +24,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QSpacerItem>
 #include <QSplitter>
 #include <QStringDecoder>
 #include <QTreeView>
@@ -32,6 +35,16 @@ namespace {
 
 bool IsPattern(const std::string& name) {
     return name.find_first_of("*?") != std::string::npos;
+}
+
+// A short text would leave the box narrower than its caption, which the frame then cuts
+// ("Tav…o/2"): a row as wide as the caption needs keeps it whole.
+QMessageBox* CaptionFit(QMessageBox* box) {
+    if (auto* grid = qobject_cast<QGridLayout*>(box->layout()))
+        grid->addItem(
+            new QSpacerItem(DialogTitleWidth(box), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+            grid->rowCount(), 0, 1, grid->columnCount());
+    return box;
 }
 
 void RunMessage(MessageKind kind, const std::string& text) {
@@ -86,12 +99,12 @@ QMessageBox* QtMessageBoxBuild(MessageKind kind, const std::string& caption,
         box->setObjectName(QStringLiteral("InfoMessage"));
         box->setIcon(QMessageBox::Information);
         box->setStandardButtons(QMessageBox::Ok);
-        return box;
+        return CaptionFit(box);
     case MessageKind::Warning:
         box->setObjectName(QStringLiteral("WarningMessage"));
         box->setIcon(QMessageBox::Warning);
         box->setStandardButtons(QMessageBox::Ok);
-        return box;
+        return CaptionFit(box);
     case MessageKind::Question:
         break;
     }
@@ -117,7 +130,7 @@ QMessageBox* QtMessageBoxBuild(MessageKind kind, const std::string& caption,
         box->setEscapeButton(QMessageBox::Cancel);
         break;
     }
-    return box;
+    return CaptionFit(box);
 }
 
 Answer QtMessageBoxAnswer(QMessageBox* box, QuestionButtons buttons) {

@@ -1,8 +1,10 @@
 // The Qt window system: message boxes, file dialogs, the clipboard, the wait pointer, the
 // title and the refill, and the dialog decoration trim.
 #include "app/ui/QtWindowSystem.h"
+
 #include "app/AppState.h"
 #include "app/ui/DialogSysMenuTrim.h"
+#include "app/ui/DialogTitleFit.h"
 #include "app/ui/Help.h"
 #include "app/ui/HelpViewer.h"
 #include "app/ui/MainWindow.h"
@@ -73,6 +75,30 @@ class QtWindowSystemTest : public QObject {
             const Qt::WindowFlags f = box->windowFlags();
             QVERIFY(f & Qt::WindowTitleHint && f & Qt::WindowCloseButtonHint);
             QVERIFY(!(f & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+        }
+    }
+
+    void aMessageBoxIsAtLeastAsWideAsItsCaption() {
+        const struct {
+            MessageKind kind;
+            const char* caption;
+            const char* text;
+        } cases[] = {
+            {MessageKind::Warning, "Tavimo/2", "Path not found"},
+            {MessageKind::Information, "Tavimo/2", "Ok"},
+            {MessageKind::Question, "", "FIle Exists, Overwrite?"},
+            {MessageKind::Warning, "A caption far longer than the text of its box", "No"},
+        };
+        for (const auto& c : cases) {
+            std::unique_ptr<QMessageBox> box(
+                QtMessageBoxBuild(c.kind, c.caption, c.text, QuestionButtons::YesNoCancel));
+            box->show();
+            QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+            QVERIFY2(box->width() >= DialogTitleWidth(box.get()),
+                     qPrintable(QString("%1: %2 < %3")
+                                    .arg(c.text)
+                                    .arg(box->width())
+                                    .arg(DialogTitleWidth(box.get()))));
         }
     }
 
