@@ -1,5 +1,8 @@
 #include "app/ui/HelpViewer.h"
 
+#include <QScreen>
+#include <algorithm>
+
 #include "app/HelpLibrary.h"
 #include "app/Strings.h"
 #include "app/ui/Artwork.h"
@@ -192,7 +195,37 @@ void HelpViewer::OpenItem(QListWidgetItem* item) {
     if (item) ShowPanel(item->data(Qt::UserRole).toInt());
 }
 
+void HelpViewer::PlaceBesideOwner() {
+    const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+    if (!owner || !owner->isVisible() || !owner->screen()) return;
+    const QRect o = owner->frameGeometry();
+    const QRect screen = owner->screen()->availableGeometry();
+    constexpr int kGap = 8, kNarrowest = 400;
+    // The side with more room; the window narrows to it, down to a readable width.
+    const int right = screen.right() - o.right() - kGap;
+    const int left = o.left() - screen.left() - kGap;
+    const int room = std::max(right, left);
+    int w = width();
+    int x;
+    if (room >= std::min(w, kNarrowest)) {
+        w = std::min(w, room);
+        x = right >= left ? o.right() + 1 + kGap : o.left() - kGap - w;
+    } else {
+        x = std::clamp(o.left() + 2 * kGap, screen.left(),
+                       std::max(screen.left(), screen.right() + 1 - w));
+    }
+    const int h = std::min(height(), screen.height());
+    const int y =
+        std::clamp(o.top(), screen.top(), std::max(screen.top(), screen.bottom() + 1 - h));
+    setGeometry(x, y, w, h);
+}
+
 void HelpViewer::Present() {
+    // The first time, beside the window it helps rather than wherever the desktop puts it.
+    if (!isVisible() && !placed_) {
+        placed_ = true;
+        PlaceBesideOwner();
+    }
     if (isMinimized())
         showNormal();
     else

@@ -36,6 +36,8 @@ class HelpViewer : public QWidget {
     void Filter(const QString& text);
     void OpenItem(QListWidgetItem* item);
     void Present();
+    // Next to the window it helps, on the side with more room of that window's screen.
+    void PlaceBesideOwner();
 
     const HelpLibrary& library_;
     QLineEdit* filter_ = nullptr;
@@ -46,4 +48,5 @@ class HelpViewer : public QWidget {
     std::vector<int> history_;
     int historyAt_ = -1;
     int shown_ = 0;
+    bool placed_ = false;
 };

@@ -194,6 +194,40 @@ class HelpTest : public QObject {
         QCOMPARE(HelpViewerLast(), mainViewer);
     }
 
+    void theHelpWindowOpensBesideTheWindowItHelps() {
+        Start(kLibrary);
+        const QRect screen = main->screen()->availableGeometry();
+        // Room on the right, then room on the left only.
+        const QRect owners[] = {QRect(screen.left() + 10, screen.top() + 30, 200, 150),
+                                QRect(screen.right() - 250, screen.top() + 60, 200, 150)};
+        for (const QRect& at : owners) {
+            HelpDestroy();
+            InitHelp(main.get());
+            main->setGeometry(at);
+            main->show();
+            QVERIFY(QTest::qWaitForWindowExposed(main.get()));
+            HelpGeneralCommand();
+            HelpViewer* v = HelpViewerLast();
+            QVERIFY(v && v->isVisible());
+            const QRect o = main->frameGeometry(), g = v->frameGeometry();
+            const QString where = QString("owner %1,%2 %3x%4, help %5,%6 %7x%8")
+                                      .arg(o.x())
+                                      .arg(o.y())
+                                      .arg(o.width())
+                                      .arg(o.height())
+                                      .arg(g.x())
+                                      .arg(g.y())
+                                      .arg(g.width())
+                                      .arg(g.height());
+            QVERIFY2(g.left() > o.right() || g.right() < o.left(),
+                     qPrintable("overlaps: " + where));
+            QVERIFY2(std::abs(g.left() - o.right()) < 40 || std::abs(o.left() - g.right()) < 40,
+                     qPrintable("not next to it: " + where));
+            QVERIFY2(screen.contains(v->geometry()), qPrintable("off the screen: " + where));
+            QVERIFY2(v->width() >= 300, qPrintable(where));
+        }
+    }
+
     void viewerFollowsLinksAndHistory() {
         Start(kLibrary);
         HelpPanelShowNow(2420);
