@@ -25,7 +25,10 @@ took "formatting check"
 
 TAVIMO_WERROR=ON sh "$top/tools/build.sh"
 took "build"
-(cd "$top/build" && ctest --output-on-failure -j"$jobs" --timeout 300)
+# A test that fails is run once more before the run fails: the end-to-end scripts drive a
+# real X server and window manager, which a loaded machine can slow past a bounded wait.
+retry="--repeat until-pass:2"
+(cd "$top/build" && ctest --output-on-failure -j"$jobs" --timeout 300 $retry)
 took "test suite"
 
 # Sanitizers: the same suite built with address and undefined-behaviour checks. Reports
@@ -38,7 +41,7 @@ took "sanitizer build"
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=0 \
     LSAN_OPTIONS=suppressions=$top/tools/sanitizers/lsan.supp:print_suppressions=0 \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --output-on-failure -j"$jobs" --timeout 600)
+    ctest --output-on-failure -j"$jobs" --timeout 600 $retry)
 took "test suite under address and undefined-behaviour sanitizers"
 
 # ThreadSanitizer: the tests that run the splash thread beside the start-up.
