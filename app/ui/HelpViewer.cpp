@@ -200,12 +200,14 @@ void HelpViewer::PlaceBesideOwner() {
     if (!owner || !owner->isVisible() || !owner->screen()) return;
     const QRect o = owner->frameGeometry();
     const QRect screen = owner->screen()->availableGeometry();
+    // This window's frame is not known before it is shown; the owner's is a good guess.
+    const int frameW = o.width() - owner->width(), frameH = o.height() - owner->height();
     constexpr int kGap = 8, kNarrowest = 400;
     // The side with more room; the window narrows to it, down to a readable width.
     const int right = screen.right() - o.right() - kGap;
     const int left = o.left() - screen.left() - kGap;
     const int room = std::max(right, left);
-    int w = width();
+    int w = width() + frameW;
     int x;
     if (room >= std::min(w, kNarrowest)) {
         w = std::min(w, room);
@@ -214,10 +216,12 @@ void HelpViewer::PlaceBesideOwner() {
         x = std::clamp(o.left() + 2 * kGap, screen.left(),
                        std::max(screen.left(), screen.right() + 1 - w));
     }
-    const int h = std::min(height(), screen.height());
+    const int h = std::min(height() + frameH, screen.height());
     const int y =
         std::clamp(o.top(), screen.top(), std::max(screen.top(), screen.bottom() + 1 - h));
-    setGeometry(x, y, w, h);
+    // The size of the window inside its frame, the place of the frame.
+    resize(w - frameW, h - frameH);
+    move(x, y);
 }
 
 void HelpViewer::Present() {
