@@ -42,6 +42,8 @@ bool DatabaseWrite(int fd, InventoryRecord* anchor) {
     off_t total = 0;
     char line[1024];
     bool written = true;
+    constexpr off_t kSyncStep = off_t{8} << 20;
+    off_t synced = 0;
     ListForEach(anchor, [&](const InventoryRecord* r) {
         if (!written) return;
         size_t n = DatabaseLineBuild(r, line);
@@ -50,6 +52,13 @@ bool DatabaseWrite(int fd, InventoryRecord* anchor) {
         if (buffer.size() >= kChunk) {
             written = FileWriteAll(fd, buffer.data(), buffer.size());
             buffer.clear();
+            // The disk starts on what is written while the rest is being built, so that the
+            // flush before the rename has less to wait for. Only a hint: its failure is not
+            // the write's.
+            if (total - synced >= kSyncStep) {
+                sync_file_range(fd, synced, total - synced, SYNC_FILE_RANGE_WRITE);
+                synced = total;
+            }
         }
     });
     if (!written || !FileWriteAll(fd, buffer.data(), buffer.size())) return false;
