@@ -16,6 +16,11 @@ class SilentWindowSystem : public WindowSystem {
     void HelpPanelShow(int) override {}
     void PostRefill() override {}
     void TitleSet(const std::string&) override {}
+    std::optional<PrintChoice> PrintDialog(const PrintDialogRequest&) override { return {}; }
+    std::unique_ptr<PageTarget> PageTargetOpen(const PrintChoice&) override { return nullptr; }
+    std::unique_ptr<ProgressMonitor> ProgressOpen(const std::string&, int) override {
+        return nullptr;
+    }
 };
 
 WindowSystem*& Installed() {

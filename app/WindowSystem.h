@@ -1,10 +1,13 @@
 // What the commands need from the window system, behind one small interface: message boxes,
-// file dialogs, the clipboard, the wait pointer, program start and device open. The program
-// installs the Qt implementation; tests install a scripted one.
+// file dialogs, the clipboard, the wait pointer, program start, device open, the print dialog
+// and the pages it prints on. The program installs the Qt implementation; tests install a
+// scripted one.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 enum class QuestionButtons { EnterCancel, YesNo, YesNoCancel };
 enum class Answer { Enter, Cancel, Yes, No };
@@ -15,6 +18,48 @@ struct FileDialogRequest {
     std::string okText;      // text of the OK button
     std::string initialName; // file name field (a pattern acts as the filter)
     int helpPanel = 0;       // panel the Help button shows
+};
+
+// The standard print dialog of the desktop's printing system.
+struct PrintDialogRequest {
+    std::string title; // the job's name, as the printing system lists it
+    int pageCount = 0; // sheets of the job: the bounds of the page range
+};
+// What the user chose in it.
+struct PrintChoice {
+    std::string printer; // the printer's name, or the path of the PDF file
+    bool toFile = false; // Print to File (PDF)
+    int fromPage = 0;    // the page range, 1 = the first sheet; 0 to 0 prints every sheet
+    int toPage = 0;
+};
+
+// The sheets of a print job as the chosen printer draws them: a grid of character cells,
+// the same on every sheet, one byte of code page 437 to a cell.
+class PageTarget {
+  public:
+    virtual ~PageTarget() = default;
+    // Begins the job on its first sheet, with `columns` by `rows` cells fitted to the
+    // printable area; false when the printer or file cannot take it.
+    virtual bool Begin(int columns, int rows) = 0;
+    // Ends the sheet and begins the next; false on failure.
+    virtual bool PageNew() = 0;
+    // Draws a line of text in row `row` (0 = top), its first byte in the first column.
+    virtual void Text(int row, std::string_view cp437) = 0;
+    // Ends the job and hands it over: the PDF file in place, or the job queued at the
+    // printer; false on failure.
+    virtual bool End() = 0;
+    // Drops the job: nothing is queued and no file is left behind.
+    virtual void Abort() = 0;
+    // Why the last call failed, a sentence for the user.
+    virtual std::string Error() const = 0;
+};
+
+// Progress of a long job, shown once it has run for about a second, with a Cancel button.
+class ProgressMonitor {
+  public:
+    virtual ~ProgressMonitor() = default;
+    // `done` of the steps are done; false once the user has pressed Cancel.
+    virtual bool Step(int done) = 0;
 };
 
 // Texts given to the boxes and the title are UTF-8 (program texts, file paths); a text that
@@ -42,6 +87,13 @@ class WindowSystem {
     virtual void PostRefill() = 0;
     // Sets the main window's title text.
     virtual void TitleSet(const std::string& title) = 0;
+    // The print dialog; the choice, or nothing on Cancel. It starts from the choice made
+    // last (printer, paper, file name) for as long as the program runs.
+    virtual std::optional<PrintChoice> PrintDialog(const PrintDialogRequest& request) = 0;
+    // The sheets of the printer that the print dialog chose last; null when there is none.
+    virtual std::unique_ptr<PageTarget> PageTargetOpen(const PrintChoice& choice) = 0;
+    // Progress over `steps` steps, described by `text`.
+    virtual std::unique_ptr<ProgressMonitor> ProgressOpen(const std::string& text, int steps) = 0;
 };
 
 // The window system in use. Until one is installed, a silent one that answers Cancel.

@@ -2,7 +2,9 @@
 
 #include "app/AppState.h"
 #include "app/WindowSystem.h"
+#include "db/FileCommands.h"
 #include "db/RecordList.h"
+#include "print/DesktopPrint.h"
 #include "print/PrintDevice.h"
 #include "print/PrintEngine.h"
 #include "settings/Settings.h"
@@ -52,6 +54,22 @@ void ClipboardPlace(const std::string& text) {
     WS().ClipboardSetText(text);
 }
 
+// The job's port bytes, built whole, for the desktop's printing system; false when there is
+// not memory enough for them (the user has been told).
+template <typename Run>
+bool PrinterJobBuild(std::string& bytes, Run run) {
+    try {
+        TextSink sink(bytes);
+        run(sink);
+        return true;
+    } catch (const std::bad_alloc&) {
+        bytes = std::string();
+        WS().WaitPointer(false);
+        WarningMessage("There is not enough memory to print the records.");
+        return false;
+    }
+}
+
 } // namespace
 
 bool PrinterOpen(int port, PrintDevice& device) {
@@ -65,6 +83,19 @@ bool PrinterOpen(int port, PrintDevice& device) {
 void PrintAll() {
     const Settings& s = CurrentSettings();
     const int port = s.PrinterPort;
+    if (port == kPrinterPort) {
+        WS().WaitPointer(true);
+        PrintJob job;
+        PrintJobStart(job, s, App().anchor, kPortLineEnd, kPortPageBreak);
+        std::string bytes;
+        InventoryRecord* last = nullptr;
+        if (!PrinterJobBuild(bytes,
+                             [&](PrintSink& sink) { last = PrintJobRun(job, sink, App().anchor); }))
+            return;
+        if (last) App().anchor = last;
+        DesktopPrint(bytes, s.LinesPerPage, TitleText());
+        return;
+    }
     PrintDevice device;
     if (!PrinterOpen(port, device)) return;
     WS().WaitPointer(true);
@@ -82,6 +113,15 @@ void PrintRecord() {
     PrintJob job;
     PrintJobStart(job, s, App().anchor, kPortLineEnd, kPortPageBreak);
     const int port = s.PrinterPort;
+    if (port == kPrinterPort) {
+        WS().WaitPointer(true);
+        std::string bytes;
+        if (!PrinterJobBuild(bytes, [&](PrintSink& sink) { PrintJobRunRecord(job, sink, r); }))
+            return;
+        App().anchor = r;
+        DesktopPrint(bytes, s.LinesPerPage, TitleText());
+        return;
+    }
     PrintDevice device;
     if (!PrinterOpen(port, device)) return;
     WS().WaitPointer(true);

@@ -40,7 +40,7 @@ PrintSetupForm PrintSetupFormFrom(const Settings& s) {
     form.wrapRight = TypedEntry(s.WrapRightColumn, 1);
     form.labelsAtTop = s.LabelsAtTop != 0;
     form.autowrap = s.AutowrapDescription != 0;
-    if (s.PrinterPort >= 1 && s.PrinterPort <= 7) form.port[s.PrinterPort - 1] = true;
+    if (s.PrinterPort >= 1 && s.PrinterPort <= kPortCount) form.port[s.PrinterPort - 1] = true;
     return form;
 }
 

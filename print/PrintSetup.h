@@ -7,8 +7,9 @@
 
 struct Settings;
 
-// The printer ports: LPT1, LPT2, LPT3, COM1, COM2, COM3, COM4.
-constexpr int kPortCount = 7;
+// The printer ports: LPT1, LPT2, LPT3, COM1, COM2, COM3, COM4, and Printer (the desktop's
+// printing system).
+constexpr int kPortCount = 8;
 
 // The dialog's controls. The line and column spin buttons show a number of their lists; the
 // four spin buttons that also take typed digits are held as their text.
@@ -25,7 +26,7 @@ struct PrintSetupForm {
 };
 
 // What the dialog shows for `s`: a line or column outside its list shows the list's first
-// entry, as does a negative typed value; a port outside 1 to 7 checks no button.
+// entry, as does a negative typed value; a port outside 1 to 8 checks no button.
 PrintSetupForm PrintSetupFormFrom(const Settings& s);
 // Opening: re-reads "tav.cnf" and returns the form of its settings.
 PrintSetupForm PrintSetupOpen();

@@ -3,9 +3,11 @@
 #include "app/ProgramStart.h"
 #include "app/Strings.h"
 #include "app/ui/DialogTitleFit.h"
+#include "app/ui/DialogExec.h"
 #include "app/ui/Help.h"
 #include "app/ui/UserMessages.h"
 #include "db/Cp437.h"
+#include "print/ui/DesktopPrinter.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -21,6 +23,7 @@
 #include <QHeaderView>
 #include <QKeySequence>
 #include <QMessageBox>
+#include <QPrintDialog>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
@@ -280,4 +283,18 @@ void QtWindowSystem::PostRefill() {
 
 void QtWindowSystem::TitleSet(const std::string& title) {
     if (frame_) frame_->setWindowTitle(QtTextFrom(title));
+}
+
+std::optional<PrintChoice> QtWindowSystem::PrintDialog(const PrintDialogRequest& request) {
+    std::unique_ptr<QPrintDialog> dialog(QtPrintDialogBuild(request, frame_));
+    if (DialogExec(*dialog) != QDialog::Accepted) return std::nullopt;
+    return QtPrintChoice(DesktopPrinter());
+}
+
+std::unique_ptr<PageTarget> QtWindowSystem::PageTargetOpen(const PrintChoice&) {
+    return QtPageTargetOpen(DesktopPrinter());
+}
+
+std::unique_ptr<ProgressMonitor> QtWindowSystem::ProgressOpen(const std::string& text, int steps) {
+    return QtProgressOpen(text, steps, frame_);
 }

@@ -1,5 +1,6 @@
 // The window system over Qt: message boxes, the standard file dialogs, the clipboard, the
-// wait pointer, program start, help panels, the table refill and the title.
+// wait pointer, program start, help panels, the table refill, the title, and the print
+// dialog with its pages and progress (print/ui/DesktopPrinter.h).
 #pragma once
 
 #include "app/WindowSystem.h"
@@ -28,6 +29,9 @@ class QtWindowSystem : public WindowSystem {
     void HelpPanelShow(int panel) override;
     void PostRefill() override;
     void TitleSet(const std::string& title) override;
+    std::optional<PrintChoice> PrintDialog(const PrintDialogRequest& request) override;
+    std::unique_ptr<PageTarget> PageTargetOpen(const PrintChoice& choice) override;
+    std::unique_ptr<ProgressMonitor> ProgressOpen(const std::string& text, int steps) override;
 
   private:
     QPointer<QWidget> frame_;

@@ -23,8 +23,11 @@ constexpr int kHelpPanel = 2830;
 
 constexpr int kLineIdFirst = 2101;
 constexpr int kColumnIdFirst = 2116;
-constexpr const char* kPorts[kPortCount] = {"LPT1", "LPT2", "LPT3", "COM1", "COM2", "COM3", "COM4"};
+constexpr const char* kPorts[kPortCount] = {"LPT1", "LPT2", "LPT3", "COM1",
+                                            "COM2", "COM3", "COM4", "Printer"};
 constexpr int kPortIdFirst = 1819;
+// "Printer", the desktop's printing system, follows COM4 but its id follows Help's.
+constexpr int kPrinterPortId = 1829;
 
 QLabel* Label(const QString& text, QWidget* parent, int id = 0) {
     auto* label = new QLabel(text, parent);
@@ -151,9 +154,13 @@ QGroupBox* PortBuild(QDialog* dialog, const PrintSetupForm& form, Controls& c) {
     grid->setVerticalSpacing(4);
     for (int p = 0; p < kPortCount; ++p) {
         c.ports[p] = new GroupRadio(QString::fromLatin1(kPorts[p]), port);
-        ControlIdSet(c.ports[p], kPortIdFirst + p);
+        ControlIdSet(c.ports[p], p < 7 ? kPortIdFirst + p : kPrinterPortId);
         c.ports[p]->setChecked(form.port[p]);
-        grid->addWidget(c.ports[p], p < 3 ? p : p - 3, p < 3 ? 0 : 1);
+        // LPT1 to LPT3 in the left column, COM1 to COM4 in the right, Printer below both.
+        if (p < 7)
+            grid->addWidget(c.ports[p], p < 3 ? p : p - 3, p < 3 ? 0 : 1);
+        else
+            grid->addWidget(c.ports[p], 4, 0, 1, 2);
     }
     return port;
 }

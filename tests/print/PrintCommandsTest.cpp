@@ -16,8 +16,8 @@
 #include <chrono>
 #include <poll.h>
 #include <string>
-#include <termios.h>
 #include <thread>
+#include <termios.h>
 #include <unistd.h>
 
 namespace {

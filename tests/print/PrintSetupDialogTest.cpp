@@ -166,6 +166,34 @@ class PrintSetupDialogTest : public QObject {
         QCOMPARE(perPage->value(), 132);
     }
 
+    void thePrinterPortFollowsCom4() {
+        // The button checked for each stored port; 0 and 9 check none.
+        const int buttons[] = {1819, 1820, 1821, 1822, 1823, 1824, 1825, 1829};
+        for (int port = 0; port <= 9; ++port) {
+            CurrentSettings().PrinterPort = port;
+            scene->GlobalFileFromCurrent();
+            std::unique_ptr<QDialog> d(PrintSetupDialogCreate(scene->owner.get()));
+            QRadioButton* printer = Control<QRadioButton>(d.get(), 1829);
+            QVERIFY(printer);
+            QCOMPARE(printer->text(), QStringLiteral("Printer"));
+            for (int b = 0; b < 8; ++b)
+                QVERIFY2(
+                    Control<QRadioButton>(d.get(), buttons[b])->isChecked() == (b + 1 == port),
+                    qPrintable(QStringLiteral("port %1, button %2").arg(port).arg(buttons[b])));
+        }
+        // Choosing Printer stores port 8 in both settings files; LPT1 afterwards stores 1.
+        for (const auto& [button, port] : {std::pair{1829, 8}, std::pair{1819, 1}}) {
+            std::unique_ptr<QDialog> d(PrintSetupDialogCreate(scene->owner.get()));
+            d->show();
+            Control<QRadioButton>(d.get(), button)->click();
+            Press(d.get(), 1826);
+            QCOMPARE(CurrentSettings().PrinterPort, port);
+            for (const std::string& path : {scene->Global(), scene->Own()})
+                QCOMPARE(SetupDialogScene::Line(path, 6),
+                         "63 2 " + std::to_string(port) + " 1 1 1 78");
+        }
+    }
+
     void helpStaysOpenAndTheCommandRunsTheDialogTopToBottom() {
         QStringList order;
         DialogExecRunnerSet([&](QDialog& d) {
@@ -189,7 +217,8 @@ class PrintSetupDialogTest : public QObject {
                  << "1805"
                  << "1806";
         for (int p = 1819; p <= 1825; ++p) expected << QString::number(p);
-        expected << "1826"
+        expected << "1829"
+                 << "1826"
                  << "1827"
                  << "1828";
         QCOMPARE(order, expected);

@@ -120,4 +120,22 @@ TEST_F(PrintSetupTest, AcceptTakesTheFirstCheckedPortAndTheCheckBoxes) {
     EXPECT_EQ(Line(Own(), 6), "63 2 6 0 0 1 78");
 }
 
+TEST_F(PrintSetupTest, ThePrinterIsTheEighthPort) {
+    // The button each stored port checks: 8 is Printer; 0 and 9 check none.
+    for (int port = 0; port <= 9; ++port) {
+        CurrentSettings().PrinterPort = port;
+        const PrintSetupForm form = PrintSetupFormFrom(CurrentSettings());
+        for (int b = 0; b < 8; ++b) EXPECT_EQ(form.port[b], b + 1 == port) << port << " " << b;
+    }
+    PrintSetupForm form = PrintSetupFormFrom(CurrentSettings());
+    form.port[7] = true;
+    PrintSetupAccept(form);
+    EXPECT_EQ(CurrentSettings().PrinterPort, 8);
+    EXPECT_EQ(Line(Own(), 6), "63 2 8 1 1 1 78");
+    // A port before it still wins when both are checked.
+    form.port[3] = true;
+    PrintSetupAccept(form);
+    EXPECT_EQ(CurrentSettings().PrinterPort, 4);
+}
+
 } // namespace

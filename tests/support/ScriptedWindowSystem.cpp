@@ -1,5 +1,55 @@
 #include "support/ScriptedWindowSystem.h"
 
+namespace {
+
+// Records each sheet's lines into the window system's `printed`.
+class RecordingTarget : public PageTarget {
+  public:
+    RecordingTarget(ScriptedWindowSystem& ws, size_t job) : ws_(ws), job_(job) {}
+    bool Begin(int columns, int rows) override {
+        if (!ws_.printBeginFailure.empty()) return false;
+        Job().columns = columns;
+        Job().rows = rows;
+        Job().sheets.emplace_back();
+        return true;
+    }
+    bool PageNew() override {
+        Job().sheets.emplace_back();
+        return true;
+    }
+    void Text(int row, std::string_view text) override {
+        Job().sheets.back().emplace_back(row, std::string(text));
+    }
+    bool End() override {
+        if (!ws_.printEndFailure.empty()) return false;
+        Job().ended = true;
+        return true;
+    }
+    void Abort() override { Job().aborted = true; }
+    std::string Error() const override {
+        return ws_.printBeginFailure.empty() ? ws_.printEndFailure : ws_.printBeginFailure;
+    }
+
+  private:
+    ScriptedWindowSystem::PrintedJob& Job() { return ws_.printed[job_]; }
+    ScriptedWindowSystem& ws_;
+    size_t job_;
+};
+
+class RecordingProgress : public ProgressMonitor {
+  public:
+    explicit RecordingProgress(ScriptedWindowSystem& ws) : ws_(ws) {}
+    bool Step(int done) override {
+        ws_.progressSteps.push_back(done);
+        return ws_.progressCancelAt < 0 || done < ws_.progressCancelAt;
+    }
+
+  private:
+    ScriptedWindowSystem& ws_;
+};
+
+} // namespace
+
 ScriptedWindowSystem::ScriptedWindowSystem() {
     WindowSystemInstall(this);
 }
@@ -78,4 +128,22 @@ void ScriptedWindowSystem::PostRefill() {
 void ScriptedWindowSystem::TitleSet(const std::string& text) {
     events.push_back({"title", text, "", 0});
     title = text;
+}
+
+std::optional<PrintChoice> ScriptedWindowSystem::PrintDialog(const PrintDialogRequest& request) {
+    events.push_back({"print", request.title, "", request.pageCount});
+    if (printChoices.empty()) return std::nullopt;
+    std::optional<PrintChoice> choice = printChoices.front();
+    printChoices.pop_front();
+    return choice;
+}
+
+std::unique_ptr<PageTarget> ScriptedWindowSystem::PageTargetOpen(const PrintChoice& choice) {
+    if (pageTargets) return pageTargets(choice);
+    printed.push_back({choice, 0, 0, {}, false, false});
+    return std::make_unique<RecordingTarget>(*this, printed.size() - 1);
+}
+
+std::unique_ptr<ProgressMonitor> ScriptedWindowSystem::ProgressOpen(const std::string&, int) {
+    return std::make_unique<RecordingProgress>(*this);
 }

@@ -5,6 +5,8 @@
 #include "app/WindowSystem.h"
 
 #include <deque>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,10 +15,22 @@ class ScriptedWindowSystem : public WindowSystem {
   public:
     struct Event {
         std::string kind;   // "info", "warning", "question", "open", "save", "clipboard",
-                            // "start", "help", "refill", "title", "wait", "arrow"
-        std::string text;   // message text, dialog title, clipboard text, program, title
+                            // "start", "help", "refill", "title", "wait", "arrow", "print"
+        std::string text;   // message text, dialog title, clipboard text, program, title,
+                            // the print job's name
         std::string detail; // question caption, dialog initial name, start argument
-        int number = 0;     // help panel of a file dialog or a help request
+        int number = 0;     // help panel of a file dialog or a help request; the print
+                            // dialog's page count
+    };
+
+    // What the recording page target was given, one job per target opened.
+    struct PrintedJob {
+        PrintChoice choice;
+        int columns = 0;
+        int rows = 0;
+        std::vector<std::vector<std::pair<int, std::string>>> sheets; // (row, text) by sheet
+        bool ended = false;                                           // End succeeded
+        bool aborted = false;                                         // Abort was called
     };
 
     // Installs itself as the window system; uninstalls on destruction.
@@ -29,6 +43,11 @@ class ScriptedWindowSystem : public WindowSystem {
     void AnswerNext(Answer a) { answers.push_back(a); }
     void FileNext(std::optional<std::string> path) { files.push_back(std::move(path)); }
     void StartResultNext(int result) { startResults.push_back(result); }
+    // The next print dialog chooses `choice` (nothing = Cancel); unscripted ones are
+    // cancelled.
+    void PrintChoiceNext(std::optional<PrintChoice> choice) {
+        printChoices.push_back(std::move(choice));
+    }
 
     std::vector<Event> events;
     // Only the events of one kind, in order.
@@ -38,6 +57,16 @@ class ScriptedWindowSystem : public WindowSystem {
     std::string clipboard;
     std::string title;
     int refills = 0;
+
+    // Print jobs: recorded in `printed`, unless `pageTargets` makes the target (a real one).
+    std::vector<PrintedJob> printed;
+    std::function<std::unique_ptr<PageTarget>(const PrintChoice&)> pageTargets;
+    // A non-empty text makes that call of the recording target fail with it.
+    std::string printBeginFailure;
+    std::string printEndFailure;
+    // The progress answers Cancel from this step on (-1: never); the steps it was given.
+    int progressCancelAt = -1;
+    std::vector<int> progressSteps;
 
     void InfoMessage(const std::string& text) override;
     void WarningMessage(const std::string& text) override;
@@ -50,8 +79,12 @@ class ScriptedWindowSystem : public WindowSystem {
     void HelpPanelShow(int panel) override;
     void PostRefill() override;
     void TitleSet(const std::string& text) override;
+    std::optional<PrintChoice> PrintDialog(const PrintDialogRequest& request) override;
+    std::unique_ptr<PageTarget> PageTargetOpen(const PrintChoice& choice) override;
+    std::unique_ptr<ProgressMonitor> ProgressOpen(const std::string& text, int steps) override;
 
     std::deque<Answer> answers;
     std::deque<std::optional<std::string>> files;
     std::deque<int> startResults;
+    std::deque<std::optional<PrintChoice>> printChoices;
 };

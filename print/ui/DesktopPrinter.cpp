@@ -1,0 +1,342 @@
+#include "print/ui/DesktopPrinter.h"
+
+#include "app/ui/Help.h"
+#include "app/ui/QtWindowSystem.h"
+#include "db/Cp437.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QFont>
+#include <QGlyphRun>
+#include <QKeySequence>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrintDialog>
+#include <QPrintEngine>
+#include <QPrinter>
+#include <QProcess>
+#include <QProgressDialog>
+#include <QRawFont>
+#include <QSaveFile>
+#include <QShortcut>
+#include <QTemporaryFile>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace {
+
+constexpr int kPrintingHelpPanel = 2700;
+// Resolution of the PDF drawn, in dots per inch: character positions stay exact.
+constexpr int kPdfResolution = 1200;
+// The CUPS options that the print dialog's properties and job options leave in the printer
+// (a list of name, value, name, value ...), under Qt's own key.
+constexpr auto kCupsOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
+constexpr int kSpoolWaitMs = 120000;
+
+// The code page's symbols for the bytes 0x01 to 0x1F.
+constexpr std::array<char16_t, 32> kLowSymbols = {
+    u' ',   0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022, 0x25D8, 0x25CB, 0x25D9,
+    0x2642, 0x2640, 0x266A, 0x266B, 0x263C, 0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7,
+    0x25AC, 0x21A8, 0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC,
+};
+constexpr char16_t kDelSymbol = 0x2302;
+
+QPrinter*& KeptPrinter() {
+    static QPrinter* printer = nullptr;
+    return printer;
+}
+
+void KeptPrinterDelete() {
+    delete KeptPrinter();
+    KeptPrinter() = nullptr;
+}
+
+std::string Sentence(QString text) {
+    text = text.trimmed();
+    if (text.isEmpty()) text = QStringLiteral("The printing system gave no reason");
+    if (!text.endsWith(QLatin1Char('.'))) text += QLatin1Char('.');
+    return text.toStdString();
+}
+
+class QtPageTarget : public PageTarget {
+  public:
+    explicit QtPageTarget(const QPrinter& printer)
+        : toFile_(printer.outputFormat() == QPrinter::PdfFormat &&
+                  !printer.outputFileName().isEmpty()),
+          path_(printer.outputFileName()), printer_(printer.printerName()),
+          layout_(printer.pageLayout()), title_(printer.docName()), copies_(printer.copyCount()),
+          collate_(printer.collateCopies()), duplex_(printer.duplex()) {
+        if (!toFile_ && printer.printEngine())
+            cupsOptions_ = printer.printEngine()->property(kCupsOptions).toStringList();
+    }
+    ~QtPageTarget() override { Abort(); }
+
+    bool Begin(int columns, int rows) override {
+        QIODevice* device = nullptr;
+        if (toFile_) {
+            // Written beside the file under a temporary name; in place only when complete.
+            file_ = std::make_unique<QSaveFile>(path_);
+            if (!file_->open(QIODevice::WriteOnly)) return Fail(file_->errorString());
+            device = file_.get();
+        } else {
+            spool_ = std::make_unique<QTemporaryFile>(QDir::tempPath() +
+                                                      QStringLiteral("/tavimo-print-XXXXXX.pdf"));
+            if (!spool_->open()) return Fail(spool_->errorString());
+            device = spool_.get();
+        }
+        writer_ = std::make_unique<QPdfWriter>(device);
+        writer_->setResolution(kPdfResolution);
+        writer_->setCreator(QStringLiteral("Tavimo/2"));
+        writer_->setTitle(title_);
+        if (!writer_->setPageLayout(layout_))
+            return Fail(QStringLiteral("The paper size cannot be used"));
+        if (!painter_.begin(writer_.get())) return Fail(QStringLiteral("Nothing can be drawn"));
+        FontFit(columns, rows);
+        return true;
+    }
+
+    bool PageNew() override {
+        if (!writer_->newPage()) return Fail(QStringLiteral("No new page could be begun"));
+        return true;
+    }
+
+    void Text(int row, std::string_view cp437) override {
+        glyphRun_.clear();
+        positions_.clear();
+        for (size_t i = 0; i < cp437.size(); ++i) {
+            glyphRun_.append(glyphs_[static_cast<unsigned char>(cp437[i])]);
+            positions_.append(QPointF(static_cast<double>(i) * columnPitch_, 0));
+        }
+        QGlyphRun run;
+        run.setRawFont(font_);
+        run.setGlyphIndexes(glyphRun_);
+        run.setPositions(positions_);
+        painter_.drawGlyphRun(QPointF(0, row * rowPitch_ + baseline_), run);
+    }
+
+    bool End() override {
+        if (painter_.isActive() && !painter_.end())
+            return Fail(QStringLiteral("The pages could not be finished"));
+        writer_.reset();
+        if (toFile_) {
+            const bool ok = file_->commit();
+            const QString reason = file_->errorString();
+            file_.reset();
+            return ok || Fail(reason);
+        }
+        if (!spool_->flush() || spool_->error() != QFileDevice::NoError) {
+            const QString reason = spool_->errorString();
+            spool_.reset();
+            return Fail(reason);
+        }
+        const bool ok = Submit(spool_->fileName());
+        spool_.reset(); // the printing system has its own copy now
+        return ok;
+    }
+
+    void Abort() override {
+        if (painter_.isActive()) painter_.end();
+        writer_.reset();
+        if (file_) file_->cancelWriting();
+        file_.reset();
+        spool_.reset();
+    }
+
+    std::string Error() const override { return error_; }
+
+  private:
+    bool Fail(const QString& reason) {
+        error_ = Sentence(reason);
+        return false;
+    }
+
+    // DejaVu Sans Mono, as large as lets `columns` by `rows` characters fit the printable
+    // area; the rows share the area's height, as lines do on a printer's form.
+    void FontFit(int columns, int rows) {
+        QFont face(QStringLiteral("DejaVu Sans Mono"));
+        face.setStyleStrategy(QFont::NoFontMerging);
+        face.setPixelSize(1000);
+        font_ = QRawFont::fromFont(face);
+        const double width = writer_->width();
+        const double height = writer_->height();
+        const quint32 m = font_.glyphIndexesForString(QStringLiteral("M")).value(0);
+        const double advance = font_.advancesForGlyphIndexes(QList<quint32>{m}).value(0).x() / 1000;
+        const double tall = (font_.ascent() + font_.descent()) / 1000;
+        const double ascent = font_.ascent() / 1000;
+        double size = std::min(width / (columns * std::max(advance, 0.01)),
+                               height / (rows * std::max(tall, 0.01)));
+        // Whole pixels (1/1200 inch): PDF readers place fractional sizes less exactly.
+        size = std::max(std::floor(size), 1.0);
+        font_.setPixelSize(size);
+        // The face's own advance at that size, so that each glyph lies where the font itself
+        // would set it (PDF readers find the columns from it).
+        columnPitch_ = font_.advancesForGlyphIndexes(QList<quint32>{m}).value(0).x();
+        rowPitch_ = height / rows;
+        baseline_ = (rowPitch_ - size * tall) / 2 + size * ascent;
+        QString all;
+        for (int b = 0; b < 256; ++b) all.append(PrintedChar(static_cast<unsigned char>(b)));
+        const QList<quint32> indexes = font_.glyphIndexesForString(all);
+        for (int b = 0; b < 256; ++b) glyphs_[static_cast<size_t>(b)] = indexes.value(b);
+        glyphRun_.reserve(columns);
+        positions_.reserve(columns);
+    }
+
+    // Hands the spool file to CUPS with the print dialog's choices, as Qt itself would.
+    bool Submit(const QString& file) {
+        QStringList args;
+        args << QStringLiteral("-d") << printer_.section(QLatin1Char('/'), 0, 0);
+        if (!title_.isEmpty()) args << QStringLiteral("-t") << title_;
+        args << QStringLiteral("-o") << QStringLiteral("media=") + layout_.pageSize().key();
+        if (copies_ > 1) {
+            args << QStringLiteral("-n") << QString::number(copies_);
+            if (collate_) args << QStringLiteral("-o") << QStringLiteral("Collate=True");
+        }
+        const bool landscape = layout_.orientation() == QPageLayout::Landscape;
+        QString sides = QStringLiteral("one-sided");
+        if (duplex_ == QPrinter::DuplexLongSide || (duplex_ == QPrinter::DuplexAuto && !landscape))
+            sides = QStringLiteral("two-sided-long-edge");
+        else if (duplex_ == QPrinter::DuplexShortSide || duplex_ == QPrinter::DuplexAuto)
+            sides = QStringLiteral("two-sided-short-edge");
+        args << QStringLiteral("-o") << QStringLiteral("sides=") + sides;
+        if (landscape) args << QStringLiteral("-o") << QStringLiteral("landscape");
+        for (qsizetype i = 0; i + 1 < cupsOptions_.size(); i += 2)
+            args << QStringLiteral("-o")
+                 << cupsOptions_[i] + QLatin1Char('=') + cupsOptions_[i + 1];
+        args << QStringLiteral("--") << file;
+
+        QProcess lp;
+        lp.setProcessChannelMode(QProcess::SeparateChannels);
+        lp.start(PrintSpoolProgram(), args);
+        if (!lp.waitForStarted())
+            return Fail(QStringLiteral("The printing system's program %1 could not be started")
+                            .arg(PrintSpoolProgram()));
+        lp.closeWriteChannel();
+        if (!lp.waitForFinished(kSpoolWaitMs)) {
+            lp.kill();
+            lp.waitForFinished();
+            return Fail(QStringLiteral("The printing system did not take the job"));
+        }
+        if (lp.exitStatus() != QProcess::NormalExit || lp.exitCode() != 0) {
+            QString reason = QString::fromLocal8Bit(lp.readAllStandardError()).trimmed();
+            // "lp: " or "/usr/bin/lp: " before the reason is left out.
+            const QString base = PrintSpoolProgram().section(QLatin1Char('/'), -1);
+            const qsizetype colon = reason.indexOf(QStringLiteral(": "));
+            if (colon > 0 && reason.left(colon).section(QLatin1Char('/'), -1) == base)
+                reason = reason.mid(colon + 2);
+            return Fail(reason);
+        }
+        return true;
+    }
+
+    const bool toFile_;
+    const QString path_;
+    const QString printer_;
+    const QPageLayout layout_;
+    const QString title_;
+    const int copies_;
+    const bool collate_;
+    const QPrinter::DuplexMode duplex_;
+    QStringList cupsOptions_;
+
+    std::unique_ptr<QSaveFile> file_;
+    std::unique_ptr<QTemporaryFile> spool_;
+    std::unique_ptr<QPdfWriter> writer_;
+    QPainter painter_;
+    QRawFont font_;
+    std::array<quint32, 256> glyphs_{};
+    double columnPitch_ = 0;
+    double rowPitch_ = 0;
+    double baseline_ = 0;
+    QList<quint32> glyphRun_;
+    QList<QPointF> positions_;
+    std::string error_;
+};
+
+class QtProgress : public ProgressMonitor {
+  public:
+    QtProgress(const std::string& text, int steps, QWidget* owner)
+        : dialog_(QtTextFrom(text), QStringLiteral("Cancel"), 0, std::max(steps, 1), owner) {
+        dialog_.setObjectName(QStringLiteral("PrintProgress"));
+        dialog_.setWindowTitle(QStringLiteral("Tavimo/2"));
+        dialog_.setWindowModality(Qt::ApplicationModal);
+        dialog_.setMinimumDuration(1000);
+        dialog_.setAutoClose(false);
+        dialog_.setAutoReset(false);
+        dialog_.setValue(0);
+    }
+    bool Step(int done) override {
+        dialog_.setValue(std::min(done, dialog_.maximum()));
+        return !dialog_.wasCanceled();
+    }
+
+  private:
+    QProgressDialog dialog_;
+};
+
+} // namespace
+
+QPrinter& DesktopPrinter() {
+    if (!KeptPrinter()) {
+        KeptPrinter() = new QPrinter(QPrinter::HighResolution);
+        qAddPostRoutine(KeptPrinterDelete);
+    }
+    return *KeptPrinter();
+}
+
+QPrintDialog* QtPrintDialogBuild(const PrintDialogRequest& request, QWidget* owner) {
+    QPrinter& printer = DesktopPrinter();
+    printer.setDocName(QtTextFrom(request.title));
+    // The page range is the job's own; the printer, paper and file name stay as chosen.
+    printer.setPrintRange(QPrinter::AllPages);
+    printer.setFromTo(0, 0);
+    auto* dialog = new QPrintDialog(&printer, owner);
+    dialog->setObjectName(QStringLiteral("PrintDialog"));
+    dialog->setWindowModality(Qt::ApplicationModal);
+    dialog->setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintPageRange |
+                       QAbstractPrintDialog::PrintShowPageSize |
+                       QAbstractPrintDialog::PrintCollateCopies);
+    dialog->setMinMax(1, std::max(request.pageCount, 1));
+    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), dialog);
+    QObject::connect(f1, &QShortcut::activated, dialog,
+                     [] { HelpPanelShowNow(kPrintingHelpPanel); });
+    return dialog;
+}
+
+PrintChoice QtPrintChoice(const QPrinter& printer) {
+    PrintChoice choice;
+    choice.toFile =
+        printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty();
+    choice.printer = (choice.toFile ? QFile::encodeName(printer.outputFileName())
+                                    : printer.printerName().toUtf8())
+                         .toStdString();
+    if (printer.printRange() == QPrinter::PageRange) {
+        choice.fromPage = printer.fromPage();
+        choice.toPage = printer.toPage();
+    }
+    return choice;
+}
+
+std::unique_ptr<PageTarget> QtPageTargetOpen(const QPrinter& printer) {
+    if (printer.outputFileName().isEmpty() && printer.printerName().isEmpty()) return nullptr;
+    return std::make_unique<QtPageTarget>(printer);
+}
+
+std::unique_ptr<ProgressMonitor> QtProgressOpen(const std::string& text, int steps,
+                                                QWidget* owner) {
+    return std::make_unique<QtProgress>(text, steps, owner);
+}
+
+QChar PrintedChar(unsigned char byte) {
+    if (byte < kLowSymbols.size()) return QChar(kLowSymbols[byte]);
+    if (byte == 0x7F) return QChar(kDelSymbol);
+    const QString c = QString::fromStdString(Cp437ToUtf8(std::string(1, static_cast<char>(byte))));
+    return c.isEmpty() ? QChar(u' ') : c.at(0);
+}
+
+QString& PrintSpoolProgram() {
+    static QString program = QStringLiteral("lp");
+    return program;
+}

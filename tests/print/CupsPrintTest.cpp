@@ -1,0 +1,173 @@
+// Printing to port 8 through a real CUPS server of the test's own (cups-server.sh): Print All
+// and Print Record chosen in Qt's real print dialog, answered from the test, reach the queue;
+// the PDF that the queue writes holds the port's text line for line, page for page; the
+// CUPS-PDF driver gets the same pages; a queue that refuses jobs is reported by name.
+#include "app/AppState.h"
+#include "app/CommandHandlers.h"
+#include "app/ui/DialogExec.h"
+#include "app/ui/QtWindowSystem.h"
+#include "db/TestRecords.h"
+#include "print/DesktopPrint.h"
+#include "print/PdfText.h"
+#include "print/ui/DesktopPrinter.h"
+#include "support/ScriptedWindowSystem.h"
+#include "support/TestFiles.h"
+
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+constexpr int kSerial = 1, kCost = 2, kDay = 4, kMonth = 5, kYear = 6;
+
+std::string Sp(int n) {
+    return std::string(static_cast<size_t>(n), ' ');
+}
+
+const std::string kHeading =
+    "Item" + Sp(15) + "Serial #" + Sp(12) + "Cost" + Sp(16) + "Date Purchased";
+const std::string kUnderline(74, '_');
+const std::string kLineA = "K\xC3\xBC"
+                           "che" +
+                           Sp(14) + "S-A" + Sp(17) + "  1.50  " + Sp(12) + " 5-Jan-1994";
+const std::string kLineB = "Bed" + Sp(16) + "S-B" + Sp(17) + "100.00  " + Sp(12) + "15-Feb-2001";
+
+QString Env(const char* name) {
+    return QString::fromLocal8Bit(qgetenv(name));
+}
+
+// Answers the print dialog with the queue `queue`; `shown` gets the printer it opened on.
+void DialogChooses(const QString& queue, QString* shown = nullptr) {
+    DialogExecRunnerSet([=](QDialog& d) {
+        auto* printers = d.findChild<QComboBox*>(QStringLiteral("printers"));
+        if (!printers || !qobject_cast<QPrintDialog*>(&d)) return int(QDialog::Rejected);
+        d.show(); // the dialog lists the printers as it shows
+        if (shown) *shown = printers->currentText();
+        const int index = printers->findText(queue);
+        if (index < 0) return int(QDialog::Rejected);
+        printers->setCurrentIndex(index);
+        d.accept();
+        return d.result();
+    });
+}
+
+QString Run(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(30000);
+    return QString::fromLocal8Bit(p.readAllStandardOutput() + p.readAllStandardError());
+}
+
+// Waits up to 60 s until the server holds no job that is not done and `file` exists.
+bool JobDone(const QString& file) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 60000) {
+        if (Run(QStringLiteral("lpstat"), {QStringLiteral("-o")}).trimmed().isEmpty() &&
+            QFile::exists(file))
+            return true;
+        QTest::qWait(100);
+    }
+    return false;
+}
+
+} // namespace
+
+class CupsPrintTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<QtWindowSystem> qws;
+    QString pdf, ps;
+
+  private slots:
+    void initTestCase() {
+        pdf = Env("TAVIMO_CUPS_PDF");
+        ps = Env("TAVIMO_CUPS_PS");
+        QVERIFY2(!pdf.isEmpty() && !Env("CUPS_SERVER").isEmpty(), "run through cups-server.sh");
+    }
+    void init() {
+        FreshState();
+        qws = std::make_unique<QtWindowSystem>();
+        WindowSystemInstall(qws.get());
+        App().anchor = ListInsert(App().anchor, MakeRecord({{0, "K\x81"
+                                                                "che"},
+                                                            {kSerial, "S-A"},
+                                                            {kCost, "1.5"},
+                                                            {kDay, "5"},
+                                                            {kMonth, "Jan"},
+                                                            {kYear, "1994"}}));
+        App().anchor = ListInsert(App().anchor, MakeRecord({{0, "Bed"},
+                                                            {kSerial, "S-B"},
+                                                            {kCost, "100.00"},
+                                                            {kDay, "15"},
+                                                            {kMonth, "Feb"},
+                                                            {kYear, "2001"}}));
+        Settings& s = CurrentSettings();
+        s.PrinterPort = kPrinterPort;
+        s.PrintColumn[0] = 1;
+        s.LinesPerPage = 8; // headings and one record fill a page
+        QFile::remove(pdf);
+        QFile::remove(ps);
+    }
+    void cleanup() {
+        DialogExecRunnerSet(nullptr);
+        SelectedRowSourceSet(nullptr);
+        WindowSystemInstall(nullptr);
+        qws.reset();
+        FreshState();
+    }
+
+    void allRecordsAndOneRecordReachThePdfQueue() {
+        DialogChooses(QStringLiteral("TavimoPDF"));
+        PrintAllCommand();
+        QVERIFY2(JobDone(pdf), "the job did not complete");
+        QCOMPARE(PdfTextPages(pdf), ExpectedPages({{kHeading, kUnderline, "", kLineB},
+                                                   {kHeading, kUnderline, "", kLineA}}));
+
+        // Print Record: the dialog opens on the queue chosen last.
+        QFile::remove(pdf);
+        QString shown;
+        DialogChooses(QStringLiteral("TavimoPDF"), &shown);
+        SelectedRowSourceSet([] { return 1; });
+        PrintRecordCommand();
+        QCOMPARE(shown, QStringLiteral("TavimoPDF"));
+        QVERIFY2(JobDone(pdf), "the job did not complete");
+        QCOMPARE(PdfTextPages(pdf), ExpectedPages({{kHeading, kUnderline, "", kLineA}}));
+    }
+
+    void theCupsPdfDriverGetsThePages() {
+        DialogChooses(QStringLiteral("TavimoCupsPdf"));
+        PrintAllCommand();
+        QVERIFY2(JobDone(ps), "the job did not complete");
+        QFile file(ps);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray text = file.readAll();
+        QVERIFY(text.startsWith("%!PS"));
+        QVERIFY2(text.contains("%%Pages: 2"), text.left(400).constData());
+    }
+
+    void aQueueThatRefusesJobsIsReportedByName() {
+        QCOMPARE(Run(QStringLiteral("cupsreject"), {QStringLiteral("TavimoPDF")}), QString());
+        ScriptedWindowSystem ws; // records the message; the target is the real one
+        ws.pageTargets = [](const PrintChoice&) { return QtPageTargetOpen(DesktopPrinter()); };
+        DesktopPrinter().setPrinterName(QStringLiteral("TavimoPDF"));
+        PrintChoice choice;
+        choice.printer = "TavimoPDF";
+        ws.PrintChoiceNext(choice);
+        PrintAllCommand();
+        Run(QStringLiteral("cupsaccept"), {QStringLiteral("TavimoPDF")});
+        QCOMPARE(ws.Messages(),
+                 std::vector<std::string>{
+                     "Could not print to TavimoPDF: Destination \"TavimoPDF\" is not accepting "
+                     "jobs.  Please check the printer, or choose another one in the print "
+                     "dialog, then print again."});
+        QVERIFY(!QFile::exists(pdf));
+    }
+};
+
+QTEST_MAIN(CupsPrintTest)
+#include "CupsPrintTest.moc"

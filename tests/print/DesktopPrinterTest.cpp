@@ -1,0 +1,231 @@
+// Printing to port 8 through Qt Print Support's real print dialog, answered from the test,
+// to "Print to File (PDF)": the PDF read back with pdftotext holds the port's text line for
+// line, page for page; the dialog keeps the printer, paper and file name; Cancel writes
+// nothing; a cancelled or failed job leaves no file behind; a failure names the file.
+#include "print/ui/DesktopPrinter.h"
+#include "app/AppState.h"
+#include "app/CommandHandlers.h"
+#include "app/ui/DialogExec.h"
+#include "app/ui/QtWindowSystem.h"
+#include "db/TestRecords.h"
+#include "print/DesktopPrint.h"
+#include "print/PdfText.h"
+#include "support/ScriptedWindowSystem.h"
+#include "support/TestFiles.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+constexpr int kSerial = 1, kCost = 2, kDay = 4, kMonth = 5, kYear = 6;
+const QString kToFile = QStringLiteral("Print to File (PDF)");
+
+std::string Sp(int n) {
+    return std::string(static_cast<size_t>(n), ' ');
+}
+
+// Item printed at column 1, the rest of the default layout.
+const std::string kHeading =
+    "Item" + Sp(15) + "Serial #" + Sp(12) + "Cost" + Sp(16) + "Date Purchased";
+const std::string kUnderline(74, '_');
+const std::string kLineA = "K\xC3\xBC"
+                           "che" +
+                           Sp(14) + "S-A" + Sp(17) + "  1.50  " + Sp(12) + " 5-Jan-1994";
+const std::string kLineB = "Bed" + Sp(16) + "S-B" + Sp(17) + "100.00  " + Sp(12) + "15-Feb-2001";
+
+// Answers the print dialog: Print to File with `path` (none: keep what it shows), or Cancel.
+// `shown` receives the printer and file name the dialog opened with.
+void DialogAnswer(const QString& path, bool accept, QString* shownPrinter = nullptr,
+                  QString* shownFile = nullptr) {
+    DialogExecRunnerSet([=](QDialog& d) {
+        auto* printers = d.findChild<QComboBox*>(QStringLiteral("printers"));
+        auto* file = d.findChild<QLineEdit*>(QStringLiteral("filename"));
+        if (!printers || !file || !qobject_cast<QPrintDialog*>(&d)) return int(QDialog::Rejected);
+        d.show(); // the dialog lists the printers as it shows
+        if (shownPrinter) *shownPrinter = printers->currentText();
+        if (shownFile) *shownFile = file->text();
+        if (!accept) {
+            d.reject();
+            return d.result();
+        }
+        if (!path.isEmpty()) {
+            printers->setCurrentIndex(printers->findText(kToFile));
+            file->setText(path);
+        }
+        d.accept();
+        return d.result();
+    });
+}
+
+} // namespace
+
+class DesktopPrinterTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<QtWindowSystem> qws;
+    std::unique_ptr<TempDir> tmp;
+
+    QString Path(const char* name) { return QString::fromStdString(tmp->path() + "/" + name); }
+    QStringList Files() {
+        return QDir(QString::fromStdString(tmp->path())).entryList(QDir::Files | QDir::Hidden);
+    }
+
+  private slots:
+    void init() {
+        FreshState();
+        qws = std::make_unique<QtWindowSystem>();
+        WindowSystemInstall(qws.get());
+        tmp = std::make_unique<TempDir>("tavimo-pdf");
+        App().anchor = ListInsert(App().anchor, MakeRecord({{0, "K\x81"
+                                                                "che"},
+                                                            {kSerial, "S-A"},
+                                                            {kCost, "1.5"},
+                                                            {kDay, "5"},
+                                                            {kMonth, "Jan"},
+                                                            {kYear, "1994"}}));
+        App().anchor = ListInsert(App().anchor, MakeRecord({{0, "Bed"},
+                                                            {kSerial, "S-B"},
+                                                            {kCost, "100.00"},
+                                                            {kDay, "15"},
+                                                            {kMonth, "Feb"},
+                                                            {kYear, "2001"}}));
+        Settings& s = CurrentSettings();
+        s.PrinterPort = kPrinterPort;
+        s.PrintColumn[0] = 1;
+        // Headings (4 lines) and one record with its two empty lines fill a page.
+        s.LinesPerPage = 8;
+    }
+    void cleanup() {
+        DialogExecRunnerSet(nullptr);
+        SelectedRowSourceSet(nullptr);
+        WindowSystemInstall(nullptr);
+        qws.reset();
+        tmp.reset();
+        FreshState();
+    }
+
+    void printsTheJobToAPdfFilePageForPage() {
+        const QString pdf = Path("inventory.pdf");
+        DialogAnswer(pdf, true);
+        PrintAllCommand();
+        // Sorted by Item: Bed, then Küche; each on a page of its own, under the headings.
+        QCOMPARE(PdfTextPages(pdf), ExpectedPages({{kHeading, kUnderline, "", kLineB},
+                                                   {kHeading, kUnderline, "", kLineA}}));
+        QCOMPARE(Files(), QStringList{QStringLiteral("inventory.pdf")});
+
+        // Print Record: the dialog opens on the file chosen last, and keeps it.
+        QFile::remove(pdf);
+        QString shownPrinter, shownFile;
+        DialogAnswer(QString(), true, &shownPrinter, &shownFile);
+        SelectedRowSourceSet([] { return 1; });
+        PrintRecordCommand();
+        QCOMPARE(shownPrinter, kToFile);
+        QCOMPARE(shownFile, pdf);
+        QCOMPARE(PdfTextPages(pdf), ExpectedPages({{kHeading, kUnderline, "", kLineA}}));
+    }
+
+    void cancelWritesNothing() {
+        const QString pdf = Path("cancelled.pdf");
+        DialogAnswer(pdf, false);
+        PrintAllCommand();
+        QVERIFY(Files().isEmpty());
+    }
+
+    void theSheetFitsWideLinesAndLongPagesAndKeepsThePaper() {
+        // A Description of 130 characters on one line, 100 lines to a page, on A5.
+        CurrentSettings().AutowrapDescription = 0;
+        CurrentSettings().PrintLine[13] = 3;
+        CurrentSettings().PrintColumn[13] = 1;
+        CurrentSettings().PrintLine[14] = 3;
+        CurrentSettings().LinesPerPage = 100;
+        const std::string wide = std::string(60, 'w') + " " + std::string(69, 'W');
+        std::snprintf(ListFirst(App().anchor)->description, 257, "%s", wide.c_str());
+        DesktopPrinter().setPageSize(QPageSize(QPageSize::A5));
+        const QString pdf = Path("wide.pdf");
+        DialogAnswer(pdf, true);
+        PrintAllCommand();
+        // One sheet; the long line whole on one line of it, nothing reflowed, and every word
+        // within the paper's width.
+        QCOMPARE(PdfTextPages(pdf), ExpectedPages({{kHeading, "Description", kUnderline, "", kLineB,
+                                                    "", wide, "", "", kLineA}}));
+        QProcess boxes;
+        boxes.start(QStringLiteral("pdftotext"),
+                    {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+        QVERIFY(boxes.waitForFinished());
+        const QString xml = QString::fromUtf8(boxes.readAllStandardOutput());
+        const QRegularExpression page(QStringLiteral("<page width=\"([0-9.]+)\""));
+        const QRegularExpression word(QStringLiteral("xMax=\"([0-9.]+)\""));
+        const double width = page.match(xml).captured(1).toDouble();
+        QVERIFY(width > 400 && width < 430); // A5
+        int words = 0;
+        for (auto it = word.globalMatch(xml); it.hasNext(); ++words)
+            QVERIFY(it.next().captured(1).toDouble() < width);
+        QVERIFY(words > 10);
+        QProcess info;
+        info.start(QStringLiteral("pdfinfo"), {pdf});
+        QVERIFY(info.waitForFinished());
+        QVERIFY2(info.readAllStandardOutput().contains("(A5)"), "not on A5");
+        QCOMPARE(DesktopPrinter().pageLayout().pageSize().id(), QPageSize::A5);
+        DesktopPrinter().setPageSize(QPageSize(QPageSize::A4));
+    }
+
+    void anAbortedJobLeavesNoFileAndKeepsTheOldOne() {
+        const std::string old = tmp->path() + "/kept.pdf";
+        WriteFile(old, "the old file");
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFileName(QString::fromStdString(old));
+        std::unique_ptr<PageTarget> target = QtPageTargetOpen(printer);
+        QVERIFY(target);
+        QVERIFY(target->Begin(80, 66));
+        target->Text(0, "half a job");
+        QVERIFY(target->PageNew());
+        target->Abort();
+        QCOMPARE(ReadFile(old), std::string("the old file"));
+        QCOMPARE(Files(), QStringList{QStringLiteral("kept.pdf")});
+
+        // Completed, the new PDF takes the old one's place.
+        target = QtPageTargetOpen(printer);
+        QVERIFY(target->Begin(80, 66));
+        target->Text(2, "  the new one");
+        QVERIFY(target->End());
+        const PdfPages pages = PdfTextPages(QString::fromStdString(old));
+        QCOMPARE(pages.size(), size_t(1));
+        QVERIFY(pages[0].join(QLatin1Char('\n')).contains(QStringLiteral("the new one")));
+        QCOMPARE(Files(), QStringList{QStringLiteral("kept.pdf")});
+    }
+
+    void aFileThatCannotBeWrittenIsReportedByName() {
+        ScriptedWindowSystem ws;
+        ws.pageTargets = [](const PrintChoice&) { return QtPageTargetOpen(DesktopPrinter()); };
+        const std::string missing = tmp->path() + "/no such folder/inventory.pdf";
+        DesktopPrinter().setOutputFileName(QString::fromStdString(missing));
+        PrintChoice choice;
+        choice.printer = missing;
+        choice.toFile = true;
+        ws.PrintChoiceNext(choice);
+        PrintAllCommand();
+        QCOMPARE(ws.Messages().size(), size_t(1));
+        const std::string message = ws.Messages()[0];
+        QVERIFY2(message.rfind("Could not print to the file " + missing + ": ", 0) == 0,
+                 message.c_str());
+        QVERIFY(Files().isEmpty());
+    }
+
+    void controlBytesPrintAsTheCodePageSymbols() {
+        const struct {
+            unsigned char byte;
+            char16_t shown;
+        } cases[] = {{0x00, u' '},   {0x1B, 0x2190}, {0x1F, 0x25BC}, {0x20, u' '},  {0x41, u'A'},
+                     {0x7F, 0x2302}, {0x81, 0x00FC}, {0xC9, 0x2554}, {0xFF, 0x00A0}};
+        for (const auto& c : cases) QCOMPARE(PrintedChar(c.byte), QChar(c.shown));
+    }
+};
+
+QTEST_MAIN(DesktopPrinterTest)
+#include "DesktopPrinterTest.moc"

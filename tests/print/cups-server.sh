@@ -1,0 +1,93 @@
+#!/bin/sh
+# Runs a command beside a CUPS server of its own: cupsd on a socket, configuration, spool,
+# cache, state and log folders in a new temporary folder (never the machine's /etc/cups or
+# port 631), with two queues that write each job to a file there:
+#   TavimoPDF     the cups-filters "Generic PDF Printer" driver: the job reaches the device
+#                 as PDF, with its text, as a PDF printer's would
+#   TavimoCupsPdf the CUPS-PDF driver (printer-driver-cups-pdf): the job reaches the device
+#                 as the PostScript that the cups-pdf backend would turn into its PDF
+# The command gets CUPS_SERVER (the socket), TAVIMO_CUPS_PDF and TAVIMO_CUPS_PS (the files the
+# two queues write) in its environment. The server is stopped when the command ends.
+# Usage: cups-server.sh command [arguments]
+set -u
+root=$(mktemp -d /tmp/tavimo-cups-XXXXXX) || exit 1
+# cupsd runs its filters as the user lp: the folders must be open to it.
+chmod 755 "$root"
+cupsd_pid=
+stop() {
+    if [ -n "$cupsd_pid" ]; then
+        kill "$cupsd_pid" 2>/dev/null
+        tries=50
+        while kill -0 "$cupsd_pid" 2>/dev/null && [ "$tries" -gt 0 ]; do
+            sleep 0.1
+            tries=$((tries - 1))
+        done
+        kill -9 "$cupsd_pid" 2>/dev/null
+    fi
+    rm -rf "$root"
+}
+trap stop EXIT
+fail() {
+    echo "FAIL: $*" >&2
+    [ -f "$root/log/error_log" ] && tail -n 40 "$root/log/error_log" >&2
+    exit 1
+}
+
+mkdir -p "$root/conf" "$root/spool/tmp" "$root/cache" "$root/state" "$root/log" "$root/out"
+chmod 777 "$root/out"
+cat >"$root/conf/cups-files.conf" <<CONF
+ServerRoot $root/conf
+RequestRoot $root/spool
+TempDir $root/spool/tmp
+CacheDir $root/cache
+StateDir $root/state
+ServerBin /usr/lib/cups
+DataDir /usr/share/cups
+DocumentRoot /usr/share/cups/doc-root
+ErrorLog $root/log/error_log
+AccessLog $root/log/access_log
+PageLog $root/log/page_log
+SystemGroup root
+FileDevice Yes
+CONF
+cat >"$root/conf/cupsd.conf" <<CONF
+Listen $root/cups.sock
+LogLevel info
+WebInterface No
+Browsing No
+DefaultAuthType None
+<Location />
+  Order allow,deny
+  Allow all
+</Location>
+<Policy default>
+  <Limit All>
+    Order deny,allow
+  </Limit>
+</Policy>
+CONF
+
+cupsd -f -c "$root/conf/cupsd.conf" -s "$root/conf/cups-files.conf" >"$root/log/cupsd.out" 2>&1 &
+cupsd_pid=$!
+export CUPS_SERVER="$root/cups.sock"
+tries=100
+until lpstat -r >/dev/null 2>&1; do
+    kill -0 "$cupsd_pid" 2>/dev/null || fail "cupsd did not start: $(cat "$root/log/cupsd.out")"
+    [ "$tries" -gt 0 ] || fail "cupsd does not answer on $CUPS_SERVER"
+    sleep 0.1
+    tries=$((tries - 1))
+done
+
+export TAVIMO_CUPS_PDF="$root/out/job.pdf"
+export TAVIMO_CUPS_PS="$root/out/job.ps"
+lpadmin -p TavimoPDF -E -v "file:$TAVIMO_CUPS_PDF" \
+    -m lsb/usr/cupsfilters/Generic-PDF_Printer-PDF.ppd 2>&1 | grep -v deprecated
+lpadmin -p TavimoCupsPdf -E -v "file:$TAVIMO_CUPS_PS" \
+    -P /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd 2>&1 | grep -v deprecated
+lpadmin -d TavimoPDF || fail "no default queue"
+lpstat -p TavimoPDF >/dev/null 2>&1 || fail "no queue TavimoPDF"
+lpstat -p TavimoCupsPdf >/dev/null 2>&1 || fail "no queue TavimoCupsPdf"
+
+"$@"
+rc=$?
+exit "$rc"
