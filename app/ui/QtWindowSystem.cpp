@@ -2,8 +2,8 @@
 
 #include "app/ProgramStart.h"
 #include "app/Strings.h"
+#include "app/ui/DialogRunner.h"
 #include "app/ui/DialogTitleFit.h"
-#include "app/ui/DialogExec.h"
 #include "app/ui/Help.h"
 #include "app/ui/UserMessages.h"
 #include "db/Cp437.h"

@@ -4,7 +4,7 @@
 // CUPS-PDF driver gets the same pages; a queue that refuses jobs is reported by name.
 #include "app/AppState.h"
 #include "app/CommandHandlers.h"
-#include "app/ui/DialogExec.h"
+#include "app/ui/DialogRunner.h"
 #include "app/ui/QtWindowSystem.h"
 #include "db/TestRecords.h"
 #include "print/DesktopPrint.h"
@@ -12,6 +12,7 @@
 #include "print/ui/DesktopPrinter.h"
 #include "support/ScriptedWindowSystem.h"
 #include "support/TestFiles.h"
+#include "views/FakeTableView.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -115,7 +116,6 @@ class CupsPrintTest : public QObject {
     }
     void cleanup() {
         DialogExecRunnerSet(nullptr);
-        SelectedRowSourceSet(nullptr);
         WindowSystemInstall(nullptr);
         qws.reset();
         FreshState();
@@ -132,7 +132,8 @@ class CupsPrintTest : public QObject {
         QFile::remove(pdf);
         QString shown;
         DialogChooses(QStringLiteral("TavimoPDF"), &shown);
-        SelectedRowSourceSet([] { return 1; });
+        FakeTableView table;
+        table.selection = 1;
         PrintRecordCommand();
         QCOMPARE(shown, QStringLiteral("TavimoPDF"));
         QVERIFY2(JobDone(pdf), "the job did not complete");

@@ -8,6 +8,7 @@
 #include "print/PrintDevice.h"
 #include "print/PrintEngine.h"
 #include "support/ScriptedWindowSystem.h"
+#include "views/FakeTableView.h"
 
 #include <gtest/gtest.h>
 
@@ -57,10 +58,7 @@ class DesktopPrintTest : public ::testing::Test {
                         {kYear, "2001"}}));
         CurrentSettings().PrinterPort = kPrinterPort;
     }
-    void TearDown() override {
-        SelectedRowSourceSet(nullptr);
-        AppStateReset();
-    }
+    void TearDown() override { AppStateReset(); }
     void Add(InventoryRecord* r) { App().anchor = ListInsert(App().anchor, r); }
     ScriptedWindowSystem ws;
 };
@@ -125,7 +123,8 @@ TEST_F(DesktopPrintTest, PagesBreakAtFormFeedsAndAfterLinesPerPage) {
 TEST_F(DesktopPrintTest, RecordAfterAPageBreakAndTheRange) {
     // Headings and record do not fit on one page: a page break first, then both again.
     CurrentSettings().LinesPerPage = 5;
-    SelectedRowSourceSet([] { return 1; });
+    FakeTableView table;
+    table.selection = 1;
     ws.PrintChoiceNext(Printer("Office"));
     PrintRecordCommand();
     ASSERT_EQ(ws.printed.size(), 1u);
@@ -164,7 +163,8 @@ TEST_F(DesktopPrintTest, RecordAfterAPageBreakAndTheRange) {
 
 TEST_F(DesktopPrintTest, CancelPrintsNothingAndSaysNothing) {
     PrintAllCommand(); // the dialog is cancelled
-    SelectedRowSourceSet([] { return 0; });
+    FakeTableView table;
+    table.selection = 0;
     PrintRecordCommand();
     EXPECT_EQ(ws.Of("print").size(), 2u);
     EXPECT_TRUE(ws.printed.empty());

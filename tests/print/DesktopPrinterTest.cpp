@@ -5,13 +5,14 @@
 #include "print/ui/DesktopPrinter.h"
 #include "app/AppState.h"
 #include "app/CommandHandlers.h"
-#include "app/ui/DialogExec.h"
+#include "app/ui/DialogRunner.h"
 #include "app/ui/QtWindowSystem.h"
 #include "db/TestRecords.h"
 #include "print/DesktopPrint.h"
 #include "print/PdfText.h"
 #include "support/ScriptedWindowSystem.h"
 #include "support/TestFiles.h"
+#include "views/FakeTableView.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -103,7 +104,6 @@ class DesktopPrinterTest : public QObject {
     }
     void cleanup() {
         DialogExecRunnerSet(nullptr);
-        SelectedRowSourceSet(nullptr);
         WindowSystemInstall(nullptr);
         qws.reset();
         tmp.reset();
@@ -123,7 +123,8 @@ class DesktopPrinterTest : public QObject {
         QFile::remove(pdf);
         QString shownPrinter, shownFile;
         DialogAnswer(QString(), true, &shownPrinter, &shownFile);
-        SelectedRowSourceSet([] { return 1; });
+        FakeTableView table;
+        table.selection = 1;
         PrintRecordCommand();
         QCOMPARE(shownPrinter, kToFile);
         QCOMPARE(shownFile, pdf);

@@ -16,8 +16,8 @@
 #include <chrono>
 #include <poll.h>
 #include <string>
-#include <thread>
 #include <termios.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
