@@ -3,8 +3,8 @@
 // text line for line; Cancel says nothing; a failure names the printer or file.
 #include "print/DesktopPrint.h"
 
-#include "app/CommandHandlers.h"
 #include "db/TestRecords.h"
+#include "print/PrintCommands.h"
 #include "print/PrintDevice.h"
 #include "print/PrintEngine.h"
 #include "support/ScriptedWindowSystem.h"

@@ -4,12 +4,12 @@
 // nothing; a cancelled or failed job leaves no file behind; a failure names the file.
 #include "print/ui/DesktopPrinter.h"
 #include "app/AppState.h"
-#include "app/CommandHandlers.h"
 #include "app/ui/DialogRunner.h"
 #include "app/ui/QtWindowSystem.h"
 #include "db/TestRecords.h"
 #include "print/DesktopPrint.h"
 #include "print/PdfText.h"
+#include "print/PrintCommands.h"
 #include "support/ScriptedWindowSystem.h"
 #include "support/TestFiles.h"
 #include "views/FakeTableView.h"
