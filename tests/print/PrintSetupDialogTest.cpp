@@ -47,7 +47,7 @@ class PrintSetupDialogTest : public QObject {
     void cleanup() { scene.reset(); }
 
     // Tab runs row by row down the columns (line, then character column), then through the
-    // page, the wrap, the ports and the buttons.
+    // page, the wrap, the ports (Printer after COM4) and the buttons.
     void tabGoesRowByRowThenDownTheRightSide() {
         scene->GlobalFileFromCurrent();
         std::unique_ptr<QDialog> d(PrintSetupDialogCreate(scene->owner.get()));
@@ -56,7 +56,7 @@ class PrintSetupDialogTest : public QObject {
             expected << QString::number(2101 + c) << QString::number(2116 + c);
         for (int id : {1816, 1804, 1802, 1803, 1805, 1806}) expected << QString::number(id);
         for (int p = 0; p < 7; ++p) expected << QString::number(1819 + p);
-        for (int id : {1826, 1827, 1828}) expected << QString::number(id);
+        for (int id : {1829, 1826, 1827, 1828}) expected << QString::number(id);
         QCOMPARE(TabOrder(d.get()), expected);
     }
 
