@@ -59,6 +59,7 @@ APP_GROUND = {"app/AppState", "app/WindowSystem", "app/Strings"}
 # The units of app/ui/ that are its ground; every other unit of app/ui/ is its roof.
 APP_UI_GROUND = {
     "app/ui/QtWindowSystem",
+    "app/ui/QtPrinting",
     "app/ui/CommandSpec",
     "app/ui/DialogOwner",
     "app/ui/DialogRunner",

@@ -5,9 +5,9 @@
 #include "app/ui/DialogRunner.h"
 #include "app/ui/DialogTitleFit.h"
 #include "app/ui/Help.h"
+#include "app/ui/QtPrinting.h"
 #include "app/ui/UserMessages.h"
 #include "db/Cp437.h"
-#include "print/ui/DesktopPrinter.h"
 
 #include <QApplication>
 #include <QClipboard>

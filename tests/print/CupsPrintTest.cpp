@@ -4,12 +4,12 @@
 // CUPS-PDF driver gets the same pages; a queue that refuses jobs is reported by name.
 #include "app/AppState.h"
 #include "app/ui/DialogRunner.h"
+#include "app/ui/QtPrinting.h"
 #include "app/ui/QtWindowSystem.h"
 #include "db/TestRecords.h"
 #include "print/DesktopPrint.h"
 #include "print/PdfText.h"
 #include "print/PrintCommands.h"
-#include "print/ui/DesktopPrinter.h"
 #include "support/ScriptedWindowSystem.h"
 #include "support/TestFiles.h"
 #include "views/FakeTableView.h"

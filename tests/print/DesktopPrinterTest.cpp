@@ -2,9 +2,9 @@
 // to "Print to File (PDF)": the PDF read back with pdftotext holds the port's text line for
 // line, page for page; the dialog keeps the printer, paper and file name; Cancel writes
 // nothing; a cancelled or failed job leaves no file behind; a failure names the file.
-#include "print/ui/DesktopPrinter.h"
 #include "app/AppState.h"
 #include "app/ui/DialogRunner.h"
+#include "app/ui/QtPrinting.h"
 #include "app/ui/QtWindowSystem.h"
 #include "db/TestRecords.h"
 #include "print/DesktopPrint.h"

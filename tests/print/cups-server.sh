@@ -49,6 +49,7 @@ AccessLog $root/log/access_log
 PageLog $root/log/page_log
 SystemGroup root
 FileDevice Yes
+Printcap $root/printcap
 CONF
 cat >"$root/conf/cupsd.conf" <<CONF
 Listen $root/cups.sock
@@ -80,11 +81,19 @@ done
 
 export TAVIMO_CUPS_PDF="$root/out/job.pdf"
 export TAVIMO_CUPS_PS="$root/out/job.ps"
-lpadmin -p TavimoPDF -E -v "file:$TAVIMO_CUPS_PDF" \
-    -m lsb/usr/cupsfilters/Generic-PDF_Printer-PDF.ppd 2>&1 | grep -v deprecated
-lpadmin -p TavimoCupsPdf -E -v "file:$TAVIMO_CUPS_PS" \
-    -P /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd 2>&1 | grep -v deprecated
-lpadmin -d TavimoPDF || fail "no default queue"
+# An administration request right after the start may still be refused: each is tried
+# again, for up to 5 s.
+admin() {
+    tries=50
+    until lpadmin "$@" >"$root/log/lpadmin.out" 2>&1; do
+        [ "$tries" -gt 0 ] || fail "lpadmin $*: $(cat "$root/log/lpadmin.out")"
+        sleep 0.1
+        tries=$((tries - 1))
+    done
+}
+admin -p TavimoPDF -E -v "file:$TAVIMO_CUPS_PDF" -m lsb/usr/cupsfilters/Generic-PDF_Printer-PDF.ppd
+admin -p TavimoCupsPdf -E -v "file:$TAVIMO_CUPS_PS" -P /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd
+admin -d TavimoPDF
 lpstat -p TavimoPDF >/dev/null 2>&1 || fail "no queue TavimoPDF"
 lpstat -p TavimoCupsPdf >/dev/null 2>&1 || fail "no queue TavimoCupsPdf"
 

@@ -1,4 +1,4 @@
-// The desktop's printing system through Qt Print Support: the printer kept for the program's
+// The window system's printing through Qt Print Support: the printer kept for the program's
 // run, the standard print dialog over it, the sheets of a job drawn as a PDF (a file of its
 // own, or a spool file handed to CUPS with lp), and the progress of a long job.
 #pragma once

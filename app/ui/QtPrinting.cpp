@@ -1,7 +1,6 @@
-#include "print/ui/DesktopPrinter.h"
+#include "app/ui/QtPrinting.h"
 
 #include "app/ui/Help.h"
-#include "app/ui/QtWindowSystem.h"
 #include "db/Cp437.h"
 
 #include <QCoreApplication>
@@ -258,8 +257,10 @@ class QtPageTarget : public PageTarget {
 class QtProgress : public ProgressMonitor {
   public:
     QtProgress(const std::string& text, int steps, QWidget* owner)
-        : dialog_(QtTextFrom(text), QStringLiteral("Cancel"), 0, std::max(steps, 1), owner) {
+        : dialog_(QString::fromUtf8(text.c_str()), QStringLiteral("Cancel"), 0, std::max(steps, 1), owner) {
         dialog_.setObjectName(QStringLiteral("PrintProgress"));
+        dialog_.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                               Qt::WindowCloseButtonHint);
         dialog_.setWindowTitle(QStringLiteral("Tavimo/2"));
         dialog_.setWindowModality(Qt::ApplicationModal);
         dialog_.setMinimumDuration(1000);
@@ -288,12 +289,15 @@ QPrinter& DesktopPrinter() {
 
 QPrintDialog* QtPrintDialogBuild(const PrintDialogRequest& request, QWidget* owner) {
     QPrinter& printer = DesktopPrinter();
-    printer.setDocName(QtTextFrom(request.title));
+    printer.setDocName(QString::fromUtf8(request.title.c_str()));
     // The page range is the job's own; the printer, paper and file name stay as chosen.
     printer.setPrintRange(QPrinter::AllPages);
     printer.setFromTo(0, 0);
     auto* dialog = new QPrintDialog(&printer, owner);
     dialog->setObjectName(QStringLiteral("PrintDialog"));
+    // Movable and closable only, like every dialog of the program.
+    dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowCloseButtonHint);
     dialog->setWindowModality(Qt::ApplicationModal);
     dialog->setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintPageRange |
                        QAbstractPrintDialog::PrintShowPageSize |
