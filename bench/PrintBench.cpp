@@ -1,12 +1,16 @@
-// Printing all records: to the Qt clipboard (the text built twice, then handed over), and to a
-// port's device, a pseudo-terminal drained by a reader thread or /dev/null.
+// Printing all records: to the Qt clipboard (the text built twice, then handed over), to a
+// port's device, a pseudo-terminal drained by a reader thread or /dev/null, and to port 8,
+// Printer, as a PDF file through the print dialog.
 //   build/bench/print_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include "BenchData.h"
 #include "BenchQtMain.h"
 
 #include "app/AppState.h"
+#include "app/ui/DialogRunner.h"
+#include "app/ui/QtPrinting.h"
 #include "app/ui/QtWindowSystem.h"
 #include "db/DatabaseFile.h"
+#include "print/DesktopPrint.h"
 #include "print/PrintCommands.h"
 #include "print/PrintDevice.h"
 #include "settings/Settings.h"
@@ -15,6 +19,10 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
+#include <QFile>
+#include <QFileInfo>
+#include <QPrinter>
 
 #include <benchmark/benchmark.h>
 
@@ -111,6 +119,39 @@ void BM_PrintAllToDevNull(benchmark::State& state) {
     Fresh();
 }
 
+// Port 8 to "Print to File (PDF)": the whole Print All command through the real print dialog
+// (accepted as it opens, on the file chosen last) and the PDF written beside the old one.
+void BM_PrintAllToPdf(benchmark::State& state) {
+    Load(state);
+    QtWindowSystem qws;
+    WindowSystemInstall(&qws);
+    CurrentSettings().PrinterPort = kPrinterPort;
+    char folder[] = "/tmp/tavimo-print-bench-XXXXXX";
+    if (!mkdtemp(folder)) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    const QString pdf = QString::fromLatin1(folder) + QStringLiteral("/inventory.pdf");
+    DesktopPrinter().setOutputFileName(pdf);
+    DialogExecRunnerSet([](QDialog& d) {
+        d.show(); // the dialog lists the printers as it shows
+        d.accept();
+        return d.result();
+    });
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(pdf); // no overwrite question
+        state.ResumeTiming();
+        PrintAllCommand();
+    }
+    state.counters["pdf_bytes"] = static_cast<double>(QFileInfo(pdf).size());
+    DialogExecRunnerSet(nullptr);
+    QFile::remove(pdf);
+    rmdir(folder);
+    WindowSystemInstall(nullptr);
+    Fresh();
+}
+
 void Sizes(benchmark::internal::Benchmark* b) {
     for (int layout : {0, 1})
         for (int n : {1000, 10000, 100000}) b->Args({n, layout});
@@ -123,6 +164,7 @@ BENCHMARK(BM_CopyAllToQtClipboard)->Apply(Sizes);
 BENCHMARK(BM_CopyAllToClipboardCore)->Apply(Sizes);
 BENCHMARK(BM_PrintAllToPty)->Apply(Sizes);
 BENCHMARK(BM_PrintAllToDevNull)->Apply(Sizes);
+BENCHMARK(BM_PrintAllToPdf)->Apply(Sizes)->Iterations(1)->Repetitions(3);
 
 int main(int argc, char** argv) {
     return BenchQtMain(argc, argv);

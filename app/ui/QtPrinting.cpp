@@ -257,7 +257,8 @@ class QtPageTarget : public PageTarget {
 class QtProgress : public ProgressMonitor {
   public:
     QtProgress(const std::string& text, int steps, QWidget* owner)
-        : dialog_(QString::fromUtf8(text.c_str()), QStringLiteral("Cancel"), 0, std::max(steps, 1), owner) {
+        : dialog_(QString::fromUtf8(text.c_str()), QStringLiteral("Cancel"), 0, std::max(steps, 1),
+                  owner) {
         dialog_.setObjectName(QStringLiteral("PrintProgress"));
         dialog_.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                Qt::WindowCloseButtonHint);
