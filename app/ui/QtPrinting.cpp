@@ -304,6 +304,8 @@ QPrintDialog* QtPrintDialogBuild(const PrintDialogRequest& request, QWidget* own
                        QAbstractPrintDialog::PrintShowPageSize |
                        QAbstractPrintDialog::PrintCollateCopies);
     dialog->setMinMax(1, std::max(request.pageCount, 1));
+    // Wide enough that the output file field shows a whole path of an ordinary length.
+    dialog->resize(std::max(dialog->sizeHint().width(), 560), dialog->sizeHint().height());
     auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), dialog);
     QObject::connect(f1, &QShortcut::activated, dialog,
                      [] { HelpPanelShowNow(kPrintingHelpPanel); });
