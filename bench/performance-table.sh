@@ -61,6 +61,7 @@ else
 fi
 results=$data/results.tsv
 : >"$results"
+load_start=$(cut -d ' ' -f 1 /proc/loadavg)
 
 # Runs command $4 (a shell command line) $5 times under hyperfine; adds "kind row size
 # command-ms process-ms process-sd peak-KiB" to the results. The command's own time is the
@@ -122,6 +123,7 @@ for kind in $kinds; do
 done
 
 # The document.
+load_end=$(cut -d ' ' -f 1 /proc/loadavg)
 cpu=$(sed -n 's/^model name[^:]*: //p' /proc/cpuinfo | head -n 1)
 memory=$(awk '/^MemTotal/ { printf "%.0f GiB", $2 / 1048576 }' /proc/meminfo)
 commit=$(git -C "$top" rev-parse --short HEAD 2>/dev/null || echo unknown)
@@ -213,7 +215,8 @@ user's first command after start does; a loop in one process that reuses the rec
 would not pay for new pages. The main window is the real one on Qt's offscreen platform; its
 dialogs are answered by script. The reference walk's time is the walk alone; the sorts are
 whole processes, less hyperfine's measured start of a shell. Programs running beside the
-measurement move the small figures most.
+measurement move the figures, the small ones most: the one-minute load average was
+$load_start when this run started and $load_end when it ended.
 
 The inventories (bench/BenchData.cpp): *ordinary* records whose items repeat as in a real
 household; *tie-heavy*, where every fourth record repeats the key of an earlier one;
