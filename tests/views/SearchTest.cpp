@@ -255,7 +255,7 @@ TEST_F(SearchTest, EachCommandStartsWhereItShouldGoesItsWayAndNeverWraps) {
                 Search().text = t.text;
                 Search().caseSensitive = t.caseSensitive;
                 Highlight(start);
-                // Where the Part's walk would stop: the first match on its way, or nothing.
+                // Where a plain walk of the list stops: the first match on its way, or nothing.
                 int expected = -1;
                 const int from = c.fromEnd ? (c.forward ? 0 : rows - 1) : start + c.startOffset;
                 for (int r = from; r >= 0 && r < rows; r += c.forward ? 1 : -1) {
