@@ -5,6 +5,15 @@
 #include <cstring>
 #include <sys/mman.h>
 
+// The leak checker of the sanitizer builds scans only memory it allocated itself; the
+// pool's mappings hold the only pointers to the list heads, so they are scanned as roots.
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#define TAVIMO_POOL_ROOT(m, n) __lsan_register_root_region(m, n)
+#else
+#define TAVIMO_POOL_ROOT(m, n) ((void)(m), (void)(n))
+#endif
+
 static_assert(kRecordsPerBlock == 5, "five records per block");
 
 namespace {
@@ -33,6 +42,7 @@ char* NewBlock(Pool& p) {
                        MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (m == MAP_FAILED) return nullptr;
         madvise(m, kBlocksPerChunk * kPoolBlockSize, MADV_HUGEPAGE);
+        TAVIMO_POOL_ROOT(m, kBlocksPerChunk * kPoolBlockSize);
         p.chunk = static_cast<char*>(m);
         p.chunkBlocksUsed = 0;
     }
