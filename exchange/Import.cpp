@@ -242,6 +242,16 @@ InventoryRecord* ImportRead(int fd, LayoutKind kind, bool* complete) {
     }
 }
 
+void ImportInstall(InventoryRecord* first, const std::string& fileName) {
+    App().currentFileName = fileName;
+    // A later Save must not write the database over the file it was imported from.
+    App().importedUnsaved = true;
+    ListFreeAll(App().anchor);
+    App().anchor = first;
+    WS().PostRefill();
+    TitleUpdate();
+}
+
 void ImportOpen(LayoutKind kind) {
     // The records about to be replaced may hold unsaved changes; a save the user asked for
     // that did not happen stops the import.
@@ -265,11 +275,5 @@ void ImportOpen(LayoutKind kind) {
         WarningMessage("Can't read input file in ImportOpen");
         return;
     }
-    App().currentFileName = *chosen;
-    // A later Save must not write the database over the file it was imported from.
-    App().importedUnsaved = true;
-    ListFreeAll(App().anchor);
-    App().anchor = first;
-    WS().PostRefill();
-    TitleUpdate();
+    ImportInstall(first, *chosen);
 }

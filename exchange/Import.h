@@ -57,6 +57,11 @@ InventoryRecord* ImportParse(const char* data, size_t size, LayoutKind kind);
 // no line was read). `complete` (if given) is false when a read failed or memory ran out.
 InventoryRecord* ImportRead(int fd, LayoutKind kind, bool* complete = nullptr);
 
+// Puts an imported record list in place of the records: names the database after the file
+// it came from (the first Save then goes through Save As, so the import file is never
+// written over), frees the old records and posts the table refill.
+void ImportInstall(InventoryRecord* first, const std::string& fileName);
+
 // The whole import: asks about unsaved changes, lets the user choose the file, reads it and
 // replaces the records, names the database after the file (the first Save goes through
 // Save As) and posts the table refill. No settings file is read or written.

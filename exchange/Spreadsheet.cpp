@@ -10,6 +10,7 @@
 #include "db/RecordList.h"
 #include "db/RecordPool.h"
 #include "exchange/ExchangeStrings.h"
+#include "exchange/Import.h"
 #include "settings/Settings.h"
 
 #include <algorithm>
@@ -605,13 +606,7 @@ void SpreadsheetImportOpen() {
         WarningMessage(SpreadsheetNoHeaderMessage());
         return;
     }
-    App().currentFileName = *chosen;
-    // A later Save must not write the database over the file it was imported from.
-    App().importedUnsaved = true;
-    ListFreeAll(App().anchor);
-    App().anchor = first;
-    WS().PostRefill();
-    TitleUpdate();
+    ImportInstall(first, *chosen);
     InfoMessage(SpreadsheetImportSummary(result));
 }
 
