@@ -200,8 +200,7 @@ class RandomRecords {
                                              "a",
                                              "B",
                                              "\x82t\x82",
-                                             "\x81"
-                                             "ber",
+                                             "\201ber",
                                              "Lamp Lamp Lamp Lamp Lamp\xff"};
         static const char* const kMonths[] = {"Jan", "Mar", "Dec", "", "XYZ", "mar"};
         static const char* const kShort[] = {"", "1", "10", "2", "9.99", "100.00", "25"};

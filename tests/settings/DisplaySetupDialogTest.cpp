@@ -17,7 +17,6 @@
 namespace {
 
 const int kViewIds[6] = {605, 622, 623, 625, 626, 624}; // All, Group 1 .. Group 5
-const int kNameIds[5] = {616, 617, 618, 619, 621};
 
 // Types each character as a key press carrying its text, as a keyboard layout would.
 void TypeText(QWidget* w, const QString& text) {
