@@ -19,18 +19,12 @@ namespace {
 // Typed spin buttons hold at most nine digits, so every number they show fits an int.
 constexpr int kTypedMax = 999999999;
 
-// The row of Accept, Cancel and Help, centred, wired to the dialog.
+// The row of Accept, Cancel and Help, wired to the dialog.
 QHBoxLayout* Buttons(QDialog* dialog, int acceptId, int cancelId, int helpId, int helpPanel,
                      std::function<bool()> accept) {
-    auto make = [dialog](const QString& text, int id) {
-        QPushButton* button = DialogButton(dialog, text, id);
-        button->setMinimumWidth(88);
-        return button;
-    };
-    QPushButton* acceptButton = make(QStringLiteral("Accept"), acceptId);
-    QPushButton* cancelButton = make(QStringLiteral("Cancel"), cancelId);
-    QPushButton* helpButton = make(QStringLiteral("Help"), helpId);
-    acceptButton->setDefault(true);
+    QPushButton* acceptButton = DialogButton(dialog, QStringLiteral("Accept"), acceptId);
+    QPushButton* cancelButton = DialogButton(dialog, QStringLiteral("Cancel"), cancelId);
+    QPushButton* helpButton = DialogButton(dialog, QStringLiteral("Help"), helpId);
     QObject::connect(acceptButton, &QPushButton::clicked, dialog, [dialog, accept] {
         if (accept()) dialog->accept();
     });
@@ -40,7 +34,19 @@ QHBoxLayout* Buttons(QDialog* dialog, int acceptId, int cancelId, int helpId, in
     auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), dialog);
     QObject::connect(f1, &QShortcut::activated, dialog, help);
 
-    return DialogButtonRow({acceptButton, cancelButton, helpButton}, 10, true);
+    return DialogButtonRow({acceptButton, cancelButton, helpButton});
+}
+
+// One width for all of `buttons`: the widest one's, and at least the least width; the first
+// is the default.
+void ButtonsMatch(const QList<QPushButton*>& buttons) {
+    int width = kDialogButtonWidth;
+    for (QPushButton* b : buttons) width = std::max(width, b->sizeHint().width());
+    for (QPushButton* b : buttons) {
+        b->setMinimumWidth(width);
+        b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
+    if (!buttons.isEmpty()) buttons.front()->setDefault(true);
 }
 
 } // namespace
@@ -56,13 +62,31 @@ QPushButton* DialogButton(QWidget* parent, const QString& text, int id) {
     return button;
 }
 
-QHBoxLayout* DialogButtonRow(const QList<QPushButton*>& buttons, int spacing, bool centred) {
+QHBoxLayout* DialogButtonRow(const QList<QPushButton*>& buttons) {
+    ButtonsMatch(buttons);
     auto* row = new QHBoxLayout;
-    row->setSpacing(spacing);
-    if (centred) row->addStretch();
-    for (QPushButton* b : buttons) row->addWidget(b);
+    row->setSpacing(kDialogButtonSpacing);
     row->addStretch();
+    for (QPushButton* b : buttons) row->addWidget(b);
     return row;
+}
+
+QVBoxLayout* DialogButtonColumn(const QList<QPushButton*>& buttons) {
+    ButtonsMatch(buttons);
+    auto* column = new QVBoxLayout;
+    column->setSpacing(kDialogButtonSpacing);
+    for (QPushButton* b : buttons) column->addWidget(b);
+    column->addStretch();
+    return column;
+}
+
+QVBoxLayout* DialogLayoutSet(QDialog* dialog, QLayout* body, QLayout* buttons) {
+    auto* layout = new QVBoxLayout(dialog);
+    layout->setContentsMargins(kDialogMargin, kDialogMargin, kDialogMargin, kDialogMargin);
+    layout->setSpacing(kDialogButtonGap);
+    layout->addLayout(body);
+    if (buttons) layout->addLayout(buttons);
+    return layout;
 }
 
 ListSpin::ListSpin(int first, int last, bool typed, QWidget* parent)
@@ -121,10 +145,7 @@ void GroupRadio::focusInEvent(QFocusEvent* event) {
 
 void SetupDialogFinish(QDialog* dialog, QLayout* body, int acceptId, int cancelId, int helpId,
                        int helpPanel, std::function<bool()> accept) {
-    auto* layout = new QVBoxLayout(dialog);
-    layout->setContentsMargins(14, 14, 14, 12);
-    layout->setSpacing(14);
-    layout->addLayout(body);
-    layout->addLayout(Buttons(dialog, acceptId, cancelId, helpId, helpPanel, std::move(accept)));
+    DialogLayoutSet(dialog, body,
+                    Buttons(dialog, acceptId, cancelId, helpId, helpPanel, std::move(accept)));
     DialogSysMenuTrim(dialog);
 }

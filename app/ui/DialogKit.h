@@ -1,6 +1,6 @@
-// Pieces every dialog shares: controls named and found by their ids, push buttons and a
-// row of them, spin buttons over a list of numbers, radio buttons that Tab into their
-// choice, and the row of Accept, Cancel and Help under a setup dialog's body.
+// Pieces every dialog shares: controls named and found by their ids, push buttons and the
+// one way their row is laid out, spin buttons over a list of numbers, radio buttons that Tab
+// into their choice, and the row of Accept, Cancel and Help under a setup dialog's body.
 #pragma once
 
 #include <QList>
@@ -14,6 +14,7 @@ class QDialog;
 class QHBoxLayout;
 class QLayout;
 class QPushButton;
+class QVBoxLayout;
 
 // A control's id is its object name, so that a test can say "set 701 to Camera, press 729".
 inline QString ControlName(int id) {
@@ -29,9 +30,26 @@ T* ControlOf(const QWidget* dialog, int id) {
 
 // A push button with its id that Enter does not press unless it is the dialog's default.
 QPushButton* DialogButton(QWidget* parent, const QString& text, int id);
-// A row of buttons side by side; `centred` puts stretch on both sides, otherwise the row
-// stays at the left.
-QHBoxLayout* DialogButtonRow(const QList<QPushButton*>& buttons, int spacing, bool centred);
+
+// Every dialog lays out its buttons one way, as the standard boxes and file dialogs beside
+// them do: in one row at the dialog's lower right corner, the default button first and the
+// others in the dialog's own order, each as wide as the widest of the row and at least
+// kDialogButtonWidth, kDialogButtonSpacing apart. A
+// dialog whose buttons stand beside its fields has them in one column at its upper right
+// corner instead, the default on top. The dialog keeps kDialogMargin on every side and
+// kDialogButtonGap between its body and the row.
+inline constexpr int kDialogMargin = 14;
+inline constexpr int kDialogButtonGap = 14;
+inline constexpr int kDialogButtonSpacing = 8;
+inline constexpr int kDialogButtonWidth = 88;
+
+// The buttons in a row, pushed to the right; the first becomes the dialog's default.
+QHBoxLayout* DialogButtonRow(const QList<QPushButton*>& buttons);
+// The buttons in a column, pushed to the top; the first becomes the dialog's default.
+QVBoxLayout* DialogButtonColumn(const QList<QPushButton*>& buttons);
+// Gives `dialog` its layout: `body` above the button row `buttons` (or, with no row, the body
+// alone, which then holds its own button column), with the margins above.
+QVBoxLayout* DialogLayoutSet(QDialog* dialog, QLayout* body, QLayout* buttons);
 
 // A spin button offering the whole numbers `first` to `last`. A read-only one moves only
 // with its arrows (and the arrow keys); a typed one also takes digits, and then holds

@@ -34,19 +34,9 @@ QLabel* Line(const QString& text, QWidget* parent, qreal scale = 1.0, bool bold 
 // Both dialogs share one behaviour: any button closes the dialog.
 QPushButton* CloseButton(QDialog* dialog, const QString& text) {
     QPushButton* button = DialogButton(dialog, text, kOkButtonId);
-    button->setDefault(true);
     button->setAutoDefault(true);
-    button->setMinimumWidth(88);
     QObject::connect(button, &QPushButton::clicked, dialog, &QDialog::accept);
     return button;
-}
-
-QHBoxLayout* Centred(QWidget* w) {
-    auto* row = new QHBoxLayout;
-    row->addStretch();
-    row->addWidget(w);
-    row->addStretch();
-    return row;
 }
 
 } // namespace
@@ -77,11 +67,7 @@ QDialog* ProductInfoCreate(QWidget* owner) {
     top->addLayout(texts);
 
     QPushButton* ok = CloseButton(dialog, QStringLiteral("OK"));
-    auto* layout = new QVBoxLayout(dialog);
-    layout->setContentsMargins(16, 16, 16, 12);
-    layout->setSpacing(14);
-    layout->addLayout(top);
-    layout->addLayout(Centred(ok));
+    DialogLayoutSet(dialog, top, DialogButtonRow({ok}));
 
     // F1: the panel of the control with the focus, else the dialog's extended help.
     auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), dialog);
@@ -100,8 +86,9 @@ QDialog* SupportInfoCreate(QWidget* owner) {
     ControlIdSet(dialog, kSupportDialogId);
     dialog->setWindowTitle(QStringLiteral("TAV/2 - Telephone Support"));
 
-    auto* layout = new QVBoxLayout(dialog);
-    layout->setContentsMargins(28, 18, 28, 12);
+    // The texts centred between wider margins, the button row as in every dialog.
+    auto* layout = new QVBoxLayout;
+    layout->setContentsMargins(14, 4, 14, 0);
     layout->setSpacing(4);
     auto centre = [&](QLabel* label) {
         label->setAlignment(Qt::AlignHCenter);
@@ -117,9 +104,8 @@ QDialog* SupportInfoCreate(QWidget* owner) {
     centre(Line(QStringLiteral("Internet: tavimo-support@example.com"), dialog));
     for (QLabel* label : dialog->findChildren<QLabel*>())
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    layout->addSpacing(12);
     QPushButton* ok = CloseButton(dialog, QStringLiteral("Ok"));
-    layout->addLayout(Centred(ok));
+    DialogLayoutSet(dialog, layout, DialogButtonRow({ok}));
     ok->setFocus();
     DialogSysMenuTrim(dialog);
     return dialog;

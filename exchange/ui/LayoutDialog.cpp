@@ -112,9 +112,7 @@ const char* Label(LayoutDialogKind kind, int field) {
 }
 
 QPushButton* Button(QDialog* dialog, int id, const char* text) {
-    QPushButton* b = DialogButton(dialog, QString::fromLatin1(text), id);
-    b->setMinimumWidth(84);
-    return b;
+    return DialogButton(dialog, QString::fromLatin1(text), id);
 }
 
 } // namespace
@@ -202,14 +200,7 @@ QVBoxLayout* LayoutDialog::ButtonsBuild() {
     action_ = Button(this, form.actionId, form.actionText);
     help_ = Button(this, form.helpId, "Help");
     cancel_ = Button(this, form.cancelId, "Cancel");
-    action_->setDefault(true);
-    auto* buttons = new QVBoxLayout;
-    buttons->setSpacing(6);
-    buttons->addWidget(action_);
-    buttons->addWidget(help_);
-    buttons->addWidget(cancel_);
-    buttons->addStretch();
-    return buttons;
+    return DialogButtonColumn({action_, help_, cancel_});
 }
 
 // The fields at the left, the buttons at the right. The dialog has the size it has in
@@ -226,13 +217,13 @@ void LayoutDialog::LayoutSet(QGridLayout* grid, QVBoxLayout* buttons) {
     bodyLayout->addStretch();
     bodyLayout->addLayout(buttons);
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(14, 10, 14, 12);
+    layout->setContentsMargins(kDialogMargin, kDialogMargin, kDialogMargin, kDialogMargin);
     layout->addWidget(body);
     const QFontMetrics fm = fontMetrics();
-    const int margins = layout->contentsMargins().left() + layout->contentsMargins().right();
+    const int margins = 2 * kDialogMargin;
     body->setMinimumSize(
         std::max(form.widthUnits * fm.averageCharWidth() / 4, DialogTitleWidth(this)) - margins,
-        form.heightUnits * fm.height() / 8 - 22);
+        form.heightUnits * fm.height() / 8 - margins);
 }
 
 // The position column from the top, the width column, then the buttons.

@@ -18,7 +18,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShortcut>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -136,17 +135,13 @@ MediaSetupFields FieldsOf(const QDialog* dialog) {
     return f;
 }
 
-// Accept (the default), Cancel and Help at the left, wired to the dialog; F1 is Help too.
+// Accept (the default), Cancel and Help, wired to the dialog; F1 is Help too.
 QHBoxLayout* ButtonsBuild(QDialog* dialog, std::vector<QWidget*>& order) {
     QPushButton* accept = DialogButton(dialog, QStringLiteral("Accept"), kAcceptId);
-    accept->setDefault(true);
     accept->setAutoDefault(true);
     QPushButton* cancel = DialogButton(dialog, QStringLiteral("Cancel"), kCancelId);
     QPushButton* help = DialogButton(dialog, QStringLiteral("Help"), kHelpId);
-    for (QPushButton* b : {accept, cancel, help}) {
-        b->setMinimumWidth(88);
-        order.push_back(b);
-    }
+    for (QPushButton* b : {accept, cancel, help}) order.push_back(b);
     QObject::connect(accept, &QPushButton::clicked, dialog, [dialog] {
         MediaSetupAccept(FieldsOf(dialog));
         dialog->accept();
@@ -156,7 +151,7 @@ QHBoxLayout* ButtonsBuild(QDialog* dialog, std::vector<QWidget*>& order) {
     QObject::connect(help, &QPushButton::clicked, dialog, showHelp);
     auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), dialog);
     QObject::connect(f1, &QShortcut::activated, dialog, showHelp);
-    return DialogButtonRow({accept, cancel, help}, 10, false);
+    return DialogButtonRow({accept, cancel, help});
 }
 
 } // namespace
@@ -171,11 +166,7 @@ QDialog* MultimediaSetupDialogCreate(QWidget* owner) {
     QGridLayout* grid = FieldsBuild(dialog, fields, order);
     QHBoxLayout* buttons = ButtonsBuild(dialog, order);
 
-    auto* layout = new QVBoxLayout(dialog);
-    layout->setContentsMargins(16, 16, 16, 12);
-    layout->setSpacing(16);
-    layout->addLayout(grid);
-    layout->addLayout(buttons);
+    DialogLayoutSet(dialog, grid, buttons);
 
     for (size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
     order.front()->setFocus();

@@ -101,13 +101,11 @@ void AddChangeDialog::Build() {
     QFrame* groups = GroupsBuild();
     QHBoxLayout* buttons = ButtonsBuild();
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(14, 14, 14, 12);
-    layout->setSpacing(12);
-    layout->addLayout(grid);
-    layout->addWidget(groups);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    auto* body = new QVBoxLayout;
+    body->setSpacing(12);
+    body->addLayout(grid);
+    body->addWidget(groups);
+    DialogLayoutSet(this, body, buttons)->setSizeConstraint(QLayout::SetFixedSize);
 
     TabOrderSet();
     Connect();
@@ -274,26 +272,18 @@ QFrame* AddChangeDialog::GroupsBuild() {
     return frame;
 }
 
-// Add (or Change), Cancel, and for Change Next and Prev, at the left; Help at the right.
+// Add (or Change, the default), Cancel, for Change Next and Prev, and Help.
 QHBoxLayout* AddChangeDialog::ButtonsBuild() {
     const bool add = kind_ == Kind::Add;
     ok_ = DialogButton(this, add ? QStringLiteral("Add") : QStringLiteral("Change"), Id(kOkId));
-    ok_->setDefault(true);
     cancel_ = DialogButton(this, QStringLiteral("Cancel"), Id(kCancelId));
     next_ = add ? nullptr : DialogButton(this, QStringLiteral("Next"), kNextId);
     prev_ = add ? nullptr : DialogButton(this, QStringLiteral("Prev"), kPrevId);
     help_ = DialogButton(this, QStringLiteral("Help"), Id(kHelpId));
-    QList<QPushButton*> left;
-    const int width = QFontMetrics(font()).horizontalAdvance(QStringLiteral("Change")) + 28;
-    for (QPushButton* b : {ok_, cancel_, next_, prev_}) {
-        if (!b) continue;
-        b->setMinimumWidth(width);
-        left << b;
-    }
-    help_->setMinimumWidth(ok_->minimumWidth());
-    QHBoxLayout* buttons = DialogButtonRow(left, 8, false);
-    buttons->addWidget(help_);
-    return buttons;
+    QList<QPushButton*> row;
+    for (QPushButton* b : {ok_, cancel_, next_, prev_, help_})
+        if (b) row << b;
+    return DialogButtonRow(row);
 }
 
 // Tab order follows the ids: down the left column, down the right one, the groups, the

@@ -11,13 +11,11 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
-#include <QVBoxLayout>
 
 #include <QValidator>
 
@@ -70,9 +68,7 @@ QDialog* FindDialogCreate(QWidget* owner) {
     caseLabel->setBuddy(box);
 
     QPushButton* ok = DialogButton(dialog, QStringLiteral("Ok"), kOkId);
-    ok->setDefault(true);
     ok->setAutoDefault(true);
-    ok->setMinimumWidth(88);
     QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
 
     auto* grid = new QGridLayout;
@@ -82,15 +78,7 @@ QDialog* FindDialogCreate(QWidget* owner) {
     grid->addWidget(field, 0, 1);
     grid->addWidget(caseLabel, 1, 0);
     grid->addWidget(box, 1, 1, Qt::AlignLeft);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addStretch();
-    auto* layout = new QVBoxLayout(dialog);
-    layout->setContentsMargins(16, 16, 16, 12);
-    layout->setSpacing(14);
-    layout->addLayout(grid);
-    layout->addLayout(buttons);
+    DialogLayoutSet(dialog, grid, DialogButtonRow({ok}));
 
     QWidget::setTabOrder(field, box);
     QWidget::setTabOrder(box, ok);

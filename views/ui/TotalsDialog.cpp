@@ -9,7 +9,6 @@
 
 #include <QDialog>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
@@ -79,24 +78,16 @@ QDialog* TotalsDialogCreate(QWidget* owner) {
     grid->setColumnStretch(1, 1);
 
     QPushButton* ok = DialogButton(dialog, QStringLiteral("OK"), kOkId);
-    ok->setDefault(true);
     ok->setAutoDefault(true);
-    ok->setMinimumWidth(88);
     QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addStretch();
 
-    auto* layout = new QVBoxLayout(dialog);
-    layout->setContentsMargins(20, 16, 20, 12);
-    layout->setSpacing(6);
-    layout->addWidget(caption);
-    layout->addWidget(group);
-    layout->addSpacing(12);
-    layout->addLayout(grid);
-    layout->addSpacing(12);
-    layout->addLayout(buttons);
+    auto* body = new QVBoxLayout;
+    body->setSpacing(6);
+    body->addWidget(caption);
+    body->addWidget(group);
+    body->addSpacing(12);
+    body->addLayout(grid);
+    DialogLayoutSet(dialog, body, DialogButtonRow({ok}));
 
     auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), dialog);
     QObject::connect(f1, &QShortcut::activated, dialog,
