@@ -11,26 +11,38 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <string>
 
 namespace {
 
-std::string ImportFuzzDump(InventoryRecord* anchor) {
-    std::string out;
+// The checks are not what is being explored: they give the fuzzer no coverage feedback and
+// run at full speed, and the address sanitizer still watches them.
+#define TAV_CHECKER __attribute__((no_sanitize("coverage")))
+
+// Checks every field of every record of the list.
+TAV_CHECKER void ImportFuzzCheck(InventoryRecord* anchor) {
     for (InventoryRecord* r = ListFirst(anchor); r; r = r->next) {
         for (int f = 0; f < kRecordFieldCount; ++f) {
-            const char* text = RecordField(r, f);
+            const unsigned char* text = reinterpret_cast<const unsigned char*>(RecordField(r, f));
             const size_t width = static_cast<size_t>(RecordFieldWidth(f));
-            const size_t n = strnlen(text, width);
-            if (n >= width) abort();
+            size_t n = 0;
+            while (n < width && text[n]) {
+                if (text[n] == '^' || text[n] <= 26) abort();
+                ++n;
+            }
+            if (n >= width) abort(); // no terminator within the field
             if (f >= kFieldIdCount && n != 0) abort();
-            for (size_t i = 0; i < n; ++i)
-                if (text[i] == '^' || static_cast<unsigned char>(text[i]) <= 26) abort();
-            out.append(text, n);
-            out += '\n';
         }
     }
-    return out;
+}
+
+// Whether two lists hold records with the same field texts, in the same order.
+TAV_CHECKER bool ImportFuzzSame(InventoryRecord* a, InventoryRecord* b) {
+    a = ListFirst(a);
+    b = ListFirst(b);
+    for (; a && b; a = a->next, b = b->next)
+        for (int f = 0; f < kRecordFieldCount; ++f)
+            if (strcmp(RecordField(a, f), RecordField(b, f)) != 0) return false;
+    return !a && !b;
 }
 
 int ImportFuzzOne(const unsigned char* data, size_t size, LayoutKind kind) {
@@ -50,16 +62,17 @@ int ImportFuzzOne(const unsigned char* data, size_t size, LayoutKind kind) {
     const size_t length = size - kHeader;
 
     InventoryRecord* whole = ImportParse(text, length, kind);
-    const std::string dump = ImportFuzzDump(whole);
-    ListFreeAll(whole);
+    ImportFuzzCheck(whole);
 
     const size_t split = length ? data[0] % (length + 1) : 0;
     ImportReader reader(kind);
     reader.Feed(text, split);
     reader.Feed(text + split, length - split);
     InventoryRecord* pieces = reader.Finish();
-    if (ImportFuzzDump(pieces) != dump) abort();
+    // The fields of the pieces' records are checked by comparing them with the whole's.
+    if (!ImportFuzzSame(whole, pieces)) abort();
     ListFreeAll(pieces);
+    ListFreeAll(whole);
     return 0;
 }
 
