@@ -5,6 +5,7 @@
 #include "db/DatabaseFile.h"
 #include "db/FileCommands.h"
 #include "settings/Settings.h"
+#include "settings/SetupSettings.h"
 
 #include <unistd.h>
 
@@ -42,7 +43,7 @@ void StartupLoad() {
 }
 
 bool ShutdownResolve() {
-    SettingsSave(kGlobalSettingsFile);
+    SettingsSaveCurrent(kGlobalSettingsFile);
     return UnsavedChangesResolve();
 }
 

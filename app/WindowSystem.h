@@ -9,6 +9,10 @@
 #include <string>
 #include <string_view>
 
+// The main window's placement as the settings store it: Flags, Height, Width, Y, X.
+constexpr int kPlacementCount = 5;
+enum { kPlaceFlags, kPlaceHeight, kPlaceWidth, kPlaceY, kPlaceX };
+
 enum class QuestionButtons { EnterCancel, YesNo, YesNoCancel };
 enum class Answer { Enter, Cancel, Yes, No };
 
@@ -94,6 +98,12 @@ class WindowSystem {
     virtual std::unique_ptr<PageTarget> PageTargetOpen(const PrintChoice& choice) = 0;
     // Progress over `steps` steps, described by `text`.
     virtual std::unique_ptr<ProgressMonitor> ProgressOpen(const std::string& text, int steps) = 0;
+    // The main window's placement to store (Flags, Height, Width, Y, X); false, leaving
+    // `placement` alone, while there is no placed window.
+    virtual bool WindowPlacement(int placement[kPlacementCount]) {
+        (void)placement;
+        return false;
+    }
 };
 
 // The window system in use. Until one is installed, a silent one that answers Cancel.

@@ -7,6 +7,7 @@
 #include "db/FileNames.h"
 #include "db/RecordList.h"
 #include "settings/Settings.h"
+#include "settings/SetupSettings.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -54,8 +55,8 @@ bool SaveCurrent() {
     App().modified = false;
     App().importedUnsaved = false;
     DatabaseSettingsPath() = SettingsPathFor(name);
-    SettingsSave(DatabaseSettingsPath());
-    SettingsSave(kGlobalSettingsFile);
+    SettingsSaveCurrent(DatabaseSettingsPath());
+    SettingsSaveCurrent(kGlobalSettingsFile);
     return true;
 }
 
@@ -115,7 +116,7 @@ void FileOpenCommand() {
     // This database's sort keys, columns and groups are in force before its records are read.
     SettingsLoad(DatabaseSettingsPath());
     LastDatabaseSet(*chosen);
-    SettingsSave(kGlobalSettingsFile);
+    SettingsSaveCurrent(kGlobalSettingsFile);
     ListFreeAll(App().anchor);
     DatabaseLoad(fd, *chosen);
     WS().PostRefill();

@@ -1,10 +1,10 @@
 #include "settings/Settings.h"
 
-#include "app/AppState.h"
 #include "app/WindowSystem.h"
 #include "db/FileNames.h"
 #include "db/FileReplace.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cstring>
@@ -18,11 +18,6 @@ namespace {
 Settings& Storage() {
     static Settings s{};
     return s;
-}
-
-std::function<void(int[kPlacementCount])>& PlacementQuery() {
-    static std::function<void(int[kPlacementCount])> query;
-    return query;
 }
 
 template <size_t N>
@@ -132,11 +127,6 @@ void SettingsSetDefaults(Settings& s) {
 void SettingsReset() {
     Storage() = Settings{};
     DatabaseSettingsPath().clear();
-    PlacementQuery() = nullptr;
-}
-
-void SettingsSetPlacementQuery(std::function<void(int placement[kPlacementCount])> query) {
-    PlacementQuery() = std::move(query);
 }
 
 std::string SettingsReadLine(std::FILE* f, int capacity) {
@@ -276,15 +266,13 @@ std::string SettingsWriteFailedText(const std::string& fileName) {
     return "Can't write settings file " + shown;
 }
 
-bool SettingsSave(const std::string& fileName) {
+bool SettingsSave(const Settings& settings, const std::string& fileName,
+                  const int placement[kPlacementCount], const std::string& databasePath) {
     if (fileName.empty()) return false;
-    Settings& s = Storage();
-    if (PlacementQuery()) PlacementQuery()(s.WindowPlacement);
-    // An import not yet saved is named after its source file, which is no database: the
-    // next start opens the last real database instead.
-    const std::string database = App().importedUnsaved ? s.LastDatabase : App().currentFileName;
     try {
-        if (FileReplace(fileName, SettingsFormat(s, database)) == SaveResult::Ok) return true;
+        Settings s = settings;
+        std::copy(placement, placement + kPlacementCount, s.WindowPlacement);
+        if (FileReplace(fileName, SettingsFormat(s, databasePath)) == SaveResult::Ok) return true;
     } catch (const std::bad_alloc&) {
         // No memory to build the text: the file is not written, as when a write fails.
     }

@@ -2,16 +2,14 @@
 // beside each database).
 #pragma once
 
+#include "app/WindowSystem.h"
 #include "db/Fields.h"
 
 #include <cstdio>
-#include <functional>
 #include <string>
 
 // Table fonts: Small, Medium, Large.
 constexpr int kFontCount = 3;
-// The main window's placement: Flags, Height, Width, Y, X.
-constexpr int kPlacementCount = 5;
 // The viewer programs, each with its extension.
 constexpr int kPlayerCount = 4;
 // The print layout's line and column slots: one per column and a spare 15th.
@@ -44,8 +42,6 @@ struct Settings {
     PlayerEntry Players[kPlayerCount];
 };
 
-enum { kPlaceFlags, kPlaceHeight, kPlaceWidth, kPlaceY, kPlaceX };
-
 // The one settings record of the process.
 Settings& CurrentSettings();
 // The settings file of the current database; empty while the database has no name.
@@ -58,10 +54,6 @@ void SettingsSetDefaults(Settings& s);
 // All zeros and empty texts, as at program start; for tests.
 void SettingsReset();
 
-// Asked at every write for the main window's placement (Flags, Height, Width, Y, X); the
-// window layer installs it. Without one the stored placement is written unchanged.
-void SettingsSetPlacementQuery(std::function<void(int placement[kPlacementCount])> query);
-
 // Resets to defaults and overlays what the named file holds; a missing file leaves defaults.
 void SettingsLoad(const std::string& fileName);
 // Same, from an open stream; used by SettingsLoad and the fuzz target.
@@ -69,13 +61,14 @@ void SettingsLoadFrom(std::FILE* f, Settings& s);
 // Reads one line of a settings file into `out` (at most `capacity` characters).
 std::string SettingsReadLine(std::FILE* f, int capacity);
 
-// THE way to write a settings file: every caller ("tav.cnf" at open and exit, a setup
-// dialog's Accept, Save and Save As) writes through it and gets the report for free.
-// Writes the whole record to the named file, replacing it atomically. On any failure the old
-// file is left as it was, the user is told with a WarningMessage that names the file
-// (SettingsWriteFailedText), and false is returned. An empty name (an untitled database has
-// no settings file of its own) fails silently.
-bool SettingsSave(const std::string& fileName);
+// THE way to write a settings file: writes `settings` with the window placement `placement`
+// (Flags, Height, Width, Y, X) and `databasePath` as the last database to the named file,
+// replacing it atomically. On any failure the old file is left as it was, the user is told
+// with a WarningMessage that names the file (SettingsWriteFailedText), and false is
+// returned. An empty name (an untitled database has no settings file of its own) fails
+// silently.
+bool SettingsSave(const Settings& settings, const std::string& fileName,
+                  const int placement[kPlacementCount], const std::string& databasePath);
 // The warning shown when a settings file cannot be written; a relative name is shown as the
 // full path it stands for.
 std::string SettingsWriteFailedText(const std::string& fileName);

@@ -81,6 +81,7 @@ KNOWN_UPWARD = {
     ("db/SortKey", "settings/Settings"),
     # File > Open and Save record the last database in the settings and write them.
     ("db/FileCommands", "settings/Settings"),
+    ("db/FileCommands", "settings/SetupSettings"),
 }
 
 SOURCE_FOLDERS = ["app", "db", "settings", "views", "exchange", "print"]

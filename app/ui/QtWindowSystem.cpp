@@ -298,3 +298,14 @@ std::unique_ptr<PageTarget> QtWindowSystem::PageTargetOpen(const PrintChoice&) {
 std::unique_ptr<ProgressMonitor> QtWindowSystem::ProgressOpen(const std::string& text, int steps) {
     return QtProgressOpen(text, steps, frame_);
 }
+
+void QtWindowSystem::PlacementSourceSet(
+    std::function<void(int placement[kPlacementCount])> source) {
+    placementSource_ = std::move(source);
+}
+
+bool QtWindowSystem::WindowPlacement(int placement[kPlacementCount]) {
+    if (!placementSource_) return false;
+    placementSource_(placement);
+    return true;
+}

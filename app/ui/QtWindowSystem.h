@@ -9,6 +9,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
 class QFileDialog;
 class QMessageBox;
 
@@ -17,6 +19,9 @@ class QtWindowSystem : public WindowSystem {
     // `frame` gets the title and owns the file dialogs; `client` receives the refill.
     // Either may be set later, before the first use that needs it.
     void SetWindows(QWidget* frame, QWidget* client);
+    // Where WindowPlacement asks for the main window's placement; null (the start) until the
+    // window has been placed.
+    void PlacementSourceSet(std::function<void(int placement[kPlacementCount])> source);
 
     void InfoMessage(const std::string& text) override;
     void WarningMessage(const std::string& text) override;
@@ -32,8 +37,10 @@ class QtWindowSystem : public WindowSystem {
     std::optional<PrintChoice> PrintDialog(const PrintDialogRequest& request) override;
     std::unique_ptr<PageTarget> PageTargetOpen(const PrintChoice& choice) override;
     std::unique_ptr<ProgressMonitor> ProgressOpen(const std::string& text, int steps) override;
+    bool WindowPlacement(int placement[kPlacementCount]) override;
 
   private:
+    std::function<void(int[kPlacementCount])> placementSource_;
     QPointer<QWidget> frame_;
     QPointer<QWidget> client_;
     bool waiting_ = false;

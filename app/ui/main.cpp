@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
 
     mainWindow.PlacementApply(CurrentSettings().WindowPlacement);
     TitleUpdate();
-    SettingsSetPlacementQuery(
+    windowSystem.PlacementSourceSet(
         [&mainWindow](int placement[kPlacementCount]) { mainWindow.PlacementQuery(placement); });
 
     // Posted only now: the wait above and the start-up load's message boxes deliver posted
@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
     QCoreApplication::postEvent(mainWindow.Client(), new QEvent(UM_CREATETABLE));
     app.exec();
 
-    SettingsSetPlacementQuery(nullptr);
+    windowSystem.PlacementSourceSet(nullptr);
     HelpDestroy();
     WindowSystemInstall(nullptr);
     return 0;

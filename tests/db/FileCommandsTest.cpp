@@ -6,6 +6,7 @@
 #include "db/FileReplace.h"
 #include "db/TestRecords.h"
 #include "settings/Settings.h"
+#include "settings/SetupSettings.h"
 #include "support/ScriptedWindowSystem.h"
 #include "support/TestFiles.h"
 
@@ -411,8 +412,8 @@ TEST_F(FileCommandsTest, AnUntitledDatabaseHasNoSettingsFileToReport) {
     Edited(Path("orig.tav"));
     DatabaseSettingsPath() = Path("orig.cnf");
     FileNewCommand();
-    EXPECT_TRUE(SettingsSave(kGlobalSettingsFile));
-    EXPECT_FALSE(SettingsSave(DatabaseSettingsPath()));
+    EXPECT_TRUE(SettingsSaveCurrent(kGlobalSettingsFile));
+    EXPECT_FALSE(SettingsSaveCurrent(DatabaseSettingsPath()));
     EXPECT_TRUE(Warnings().empty());
     EXPECT_FALSE(Exists(Path("orig.cnf")));
 }
@@ -606,7 +607,7 @@ TEST_F(FileCommandsTest, ASaveAsThatFailsOrIsCancelledLeavesFileTitleSettingsAnd
             unlink(Path("new.tav").c_str());
             // The settings name the real database as the last one.
             strcpy(CurrentSettings().LastDatabase, real.c_str());
-            SettingsSave(kGlobalSettingsFile);
+            SettingsSaveCurrent(kGlobalSettingsFile);
             const std::string settingsBefore = ReadFile("tav.cnf");
             Edited(start.name);
             App().importedUnsaved = start.imported;

@@ -3,6 +3,7 @@
 #include "db/DatabaseFile.h"
 #include "db/FileCommands.h"
 #include "db/TestRecords.h"
+#include "settings/SetupSettings.h"
 #include "support/ScriptedWindowSystem.h"
 #include "support/TestFiles.h"
 
@@ -167,7 +168,7 @@ TEST_F(FileReplaceTest, ADanglingLinkIsReportedAndLeftAlone) {
     EXPECT_EQ(LinkText(Path("house.tav")), "gone/real.tav");
     // A settings file too.
     ws.events.clear();
-    EXPECT_FALSE(SettingsSave(Path("other.cnf")));
+    EXPECT_FALSE(SettingsSaveCurrent(Path("other.cnf")));
     EXPECT_EQ(Warnings(),
               std::vector<std::string>{"Can't write settings file " + Path("other.cnf")});
     EXPECT_EQ(LinkText(Path("other.cnf")), "missing.cnf");
@@ -337,7 +338,7 @@ TEST_F(FileReplaceTest, EveryFailingCallOfASettingsSaveLeavesOldOrNewAndTellsOnc
     WriteFile("tav.cnf", oldText);
     Faults clean;
     clean.Install();
-    ASSERT_TRUE(SettingsSave(kGlobalSettingsFile));
+    ASSERT_TRUE(SettingsSaveCurrent(kGlobalSettingsFile));
     const std::string newText = ReadFile("tav.cnf");
     const std::vector<FileCall> calls = clean.calls;
     for (size_t at = 0; at < calls.size(); ++at) {
@@ -350,7 +351,7 @@ TEST_F(FileReplaceTest, EveryFailingCallOfASettingsSaveLeavesOldOrNewAndTellsOnc
             f.failAt = static_cast<int>(at);
             f.error = error;
             f.Install();
-            const bool saved = SettingsSave(kGlobalSettingsFile);
+            const bool saved = SettingsSaveCurrent(kGlobalSettingsFile);
             FileFaultHookSet(nullptr);
             const std::string text = ReadFile("tav.cnf");
             ASSERT_TRUE(text == oldText || text == newText);

@@ -3,6 +3,7 @@
 #include "db/FileCommands.h"
 #include "db/TestRecords.h"
 #include "exchange/ExchangeTestSupport.h"
+#include "settings/SetupSettings.h"
 #include "support/ScriptedWindowSystem.h"
 #include "support/TestFiles.h"
 
@@ -370,7 +371,7 @@ TEST_F(ImportOpenTest, TheFirstSaveGoesThroughSaveAsAndNeverOverTheSource) {
     ImportOpen(LayoutKind::Comma);
 
     // Settings written now (a setup dialog, the exit) name the last real database.
-    ASSERT_TRUE(SettingsSave(kGlobalSettingsFile));
+    ASSERT_TRUE(SettingsSaveCurrent(kGlobalSettingsFile));
     const std::string cnf = ReadFile(Path("tav.cnf"));
     EXPECT_EQ(cnf.substr(0, cnf.find('\n')), Path("house.tav"));
 
@@ -379,7 +380,7 @@ TEST_F(ImportOpenTest, TheFirstSaveGoesThroughSaveAsAndNeverOverTheSource) {
     EXPECT_EQ(ws.Of("save")[0].detail, Path("in.csv"));
     // The cancelled Save As leaves the last real database named, so the next start does
     // not open the import file as a database and save over it.
-    ASSERT_TRUE(SettingsSave(kGlobalSettingsFile));
+    ASSERT_TRUE(SettingsSaveCurrent(kGlobalSettingsFile));
     const std::string after = ReadFile(Path("tav.cnf"));
     EXPECT_EQ(after.substr(0, after.find('\n')), Path("house.tav"));
     ws.FileNext(Path("inv.tav"));

@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "db/TestRecords.h"
+#include "settings/SetupSettings.h"
 #include "support/ScriptedWindowSystem.h"
 #include "support/TestFiles.h"
 
@@ -59,19 +60,34 @@ TEST_F(SettingsTest, DefaultsWriteTheReferenceFileAndReadBack) {
     EXPECT_EQ(SettingsFormat(s, ""), reference);
     EXPECT_EQ(SettingsFormat(Load(reference), ""), reference);
 
-    // SettingsSave asks the window system for the placement and names the current database.
+    // SettingsSave writes what it is given, whatever the program's state and window say.
+    App().currentFileName = "/elsewhere/other.tav";
+    CurrentSettings().SortKeys[0] = 7;
+    {
+        ScriptedWindowSystem placed;
+        placed.placement = std::vector<int>{1, 2, 3, 4, 5};
+        const int placement[kPlacementCount] = {0, 300, 500, 0, 0};
+        Settings given = Defaults();
+        given.WindowPlacement[kPlaceX] = 99; // the placement argument wins
+        const std::string given_path = dir + "/given.cnf";
+        ASSERT_TRUE(SettingsSave(given, given_path, placement, ""));
+        EXPECT_EQ(ReadFile(given_path), reference);
+        EXPECT_EQ(CurrentSettings().SortKeys[0], 7);
+    }
+    App().currentFileName.clear();
+
+    // SettingsSaveCurrent asks the window system for the placement and names the current
+    // database.
     SettingsSetDefaults(CurrentSettings());
-    SettingsSetPlacementQuery([](int p[5]) {
-        p[kPlaceFlags] = 0;
-        p[kPlaceHeight] = 300;
-        p[kPlaceWidth] = 500;
-        p[kPlaceY] = p[kPlaceX] = 0;
-    });
+    ScriptedWindowSystem ws;
+    ws.placement = std::vector<int>(kPlacementCount, 0);
+    (*ws.placement)[kPlaceHeight] = 300;
+    (*ws.placement)[kPlaceWidth] = 500;
     std::string path = dir + "/tav.cnf";
-    ASSERT_TRUE(SettingsSave(path));
+    ASSERT_TRUE(SettingsSaveCurrent(path));
     EXPECT_EQ(ReadFile(path), reference);
     App().currentFileName = "/home/ann lee/my house.tav";
-    ASSERT_TRUE(SettingsSave(path));
+    ASSERT_TRUE(SettingsSaveCurrent(path));
     SettingsLoad(path);
     EXPECT_STREQ(CurrentSettings().LastDatabase, "/home/ann lee/my house.tav");
 }
@@ -213,13 +229,13 @@ TEST_F(SettingsTest, FailedWritesLeaveTheOldFileAndAreReportedByName) {
     ScriptedWindowSystem ws;
     SettingsSetDefaults(CurrentSettings());
     // An untitled database has no settings file: nothing to report.
-    EXPECT_FALSE(SettingsSave(""));
+    EXPECT_FALSE(SettingsSaveCurrent(""));
     EXPECT_TRUE(ws.Messages().empty());
-    EXPECT_FALSE(SettingsSave(dir + "/missing/tav.cnf"));
+    EXPECT_FALSE(SettingsSaveCurrent(dir + "/missing/tav.cnf"));
     std::string path = dir + "/tav.cnf";
     std::ofstream(path) << "old";
     // A folder that is a file: nothing can be created in it.
-    EXPECT_FALSE(SettingsSave(path + "/x.cnf"));
+    EXPECT_FALSE(SettingsSaveCurrent(path + "/x.cnf"));
     EXPECT_EQ(ReadFile(path), "old");
     // A relative name is shown as the file it stands for.
     char cwd[4096];
@@ -227,7 +243,7 @@ TEST_F(SettingsTest, FailedWritesLeaveTheOldFileAndAreReportedByName) {
     ASSERT_EQ(mkdir((dir + "/sub").c_str(), 0755), 0);
     ASSERT_EQ(mkdir((dir + "/sub/tav.cnf").c_str(), 0755), 0);
     ASSERT_EQ(chdir((dir + "/sub").c_str()), 0);
-    EXPECT_FALSE(SettingsSave(kGlobalSettingsFile));
+    EXPECT_FALSE(SettingsSaveCurrent(kGlobalSettingsFile));
     ASSERT_EQ(chdir(cwd), 0);
     EXPECT_EQ(ws.Messages(), (std::vector<std::string>{
                                  "Can't write settings file " + dir + "/missing/tav.cnf",

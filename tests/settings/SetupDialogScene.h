@@ -8,6 +8,7 @@
 #include "db/TestRecords.h"
 #include "exchange/FieldLayout.h"
 #include "settings/Settings.h"
+#include "settings/SetupSettings.h"
 #include "support/DialogControls.h"
 #include "support/ScriptedWindowSystem.h"
 #include "support/TestFiles.h"
@@ -50,7 +51,7 @@ struct SetupDialogScene {
     std::string Global() const { return tmp.path() + "/tav.cnf"; }
     std::string Own() const { return tmp.path() + "/house.cnf"; }
     // Writes "tav.cnf" from the settings in memory, which the dialogs re-read on opening.
-    void GlobalFileFromCurrent() { SettingsSave("tav.cnf"); }
+    void GlobalFileFromCurrent() { SettingsSaveCurrent("tav.cnf"); }
     // Line `n` (from 1) of a settings file without its line end.
     static std::string Line(const std::string& path, int n) {
         const std::string text = ReadFile(path);

@@ -7,6 +7,7 @@
 #include "db/TestRecords.h"
 #include "exchange/FieldLayout.h"
 #include "settings/Settings.h"
+#include "settings/SetupSettings.h"
 #include "support/ScriptedWindowSystem.h"
 #include "support/TestFiles.h"
 #include "views/TableFill.h"
@@ -79,7 +80,7 @@ class SetupTest : public ::testing::Test {
 
     // Writes "tav.cnf" from the current settings and then changes them in memory only, so a
     // dialog's opening has something to re-read.
-    void GlobalFileFromCurrent() { ASSERT_TRUE(SettingsSave("tav.cnf")); }
+    void GlobalFileFromCurrent() { ASSERT_TRUE(SettingsSaveCurrent("tav.cnf")); }
 
     TempDir tmp{"tavimo-setup"};
     std::string oldCwd;

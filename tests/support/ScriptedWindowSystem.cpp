@@ -147,3 +147,9 @@ std::unique_ptr<PageTarget> ScriptedWindowSystem::PageTargetOpen(const PrintChoi
 std::unique_ptr<ProgressMonitor> ScriptedWindowSystem::ProgressOpen(const std::string&, int) {
     return std::make_unique<RecordingProgress>(*this);
 }
+
+bool ScriptedWindowSystem::WindowPlacement(int out[kPlacementCount]) {
+    if (!placement) return false;
+    for (size_t i = 0; i < kPlacementCount && i < placement->size(); ++i) out[i] = (*placement)[i];
+    return true;
+}

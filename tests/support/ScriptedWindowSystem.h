@@ -57,6 +57,8 @@ class ScriptedWindowSystem : public WindowSystem {
     std::string clipboard;
     std::string title;
     int refills = 0;
+    // The main window's placement that WindowPlacement reports; nothing: no placed window.
+    std::optional<std::vector<int>> placement;
 
     // Print jobs: recorded in `printed`, unless `pageTargets` makes the target (a real one).
     std::vector<PrintedJob> printed;
@@ -82,6 +84,7 @@ class ScriptedWindowSystem : public WindowSystem {
     std::optional<PrintChoice> PrintDialog(const PrintDialogRequest& request) override;
     std::unique_ptr<PageTarget> PageTargetOpen(const PrintChoice& choice) override;
     std::unique_ptr<ProgressMonitor> ProgressOpen(const std::string& text, int steps) override;
+    bool WindowPlacement(int out[kPlacementCount]) override;
 
     std::deque<Answer> answers;
     std::deque<std::optional<std::string>> files;
