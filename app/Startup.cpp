@@ -3,7 +3,7 @@
 #include "app/AppState.h"
 #include "app/WindowSystem.h"
 #include "db/DatabaseFile.h"
-#include "db/FileCommands.h"
+#include "settings/FileCommands.h"
 #include "settings/Settings.h"
 #include "settings/SetupSettings.h"
 

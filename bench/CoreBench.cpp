@@ -7,6 +7,7 @@
 #include "db/RecordPool.h"
 #include "db/ReferenceList.h"
 #include "settings/Settings.h"
+#include "support/CurrentOrder.h"
 
 #include <benchmark/benchmark.h>
 

@@ -8,6 +8,7 @@
 #include "exchange/FieldLayout.h"
 #include "exchange/Import.h"
 #include "settings/Settings.h"
+#include "support/CurrentOrder.h"
 #include "support/ScriptedWindowSystem.h"
 
 #include <benchmark/benchmark.h>

@@ -13,6 +13,7 @@
 #include "db/RecordList.h"
 #include "print/ui/InsuranceReportCommand.h"
 #include "settings/Settings.h"
+#include "support/CurrentOrder.h"
 #include "support/ScriptedWindowSystem.h"
 
 #include <QBuffer>

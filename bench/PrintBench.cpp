@@ -14,6 +14,7 @@
 #include "print/PrintCommands.h"
 #include "print/PrintDevice.h"
 #include "settings/Settings.h"
+#include "support/CurrentOrder.h"
 #include "support/Pty.h"
 #include "support/ScriptedWindowSystem.h"
 

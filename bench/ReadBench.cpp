@@ -7,6 +7,7 @@
 #include "db/DatabaseFile.h"
 #include "db/RecordList.h"
 #include "settings/Settings.h"
+#include "support/CurrentOrder.h"
 
 #include <benchmark/benchmark.h>
 

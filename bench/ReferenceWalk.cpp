@@ -5,6 +5,7 @@
 #include "db/RecordList.h"
 #include "db/ReferenceList.h"
 #include "settings/Settings.h"
+#include "support/CurrentOrder.h"
 
 #include <chrono>
 #include <cstdio>

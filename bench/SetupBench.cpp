@@ -9,6 +9,7 @@
 #include "db/RecordList.h"
 #include "settings/Settings.h"
 #include "settings/SortOrderSetup.h"
+#include "support/CurrentOrder.h"
 #include "support/ScriptedWindowSystem.h"
 #include "views/TableFill.h"
 #include "views/ui/RecordTable.h"

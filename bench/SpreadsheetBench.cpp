@@ -7,6 +7,7 @@
 #include "db/RecordList.h"
 #include "exchange/Spreadsheet.h"
 #include "settings/Settings.h"
+#include "support/CurrentOrder.h"
 #include "support/ScriptedWindowSystem.h"
 
 #include <benchmark/benchmark.h>

@@ -5,9 +5,10 @@
 
 #include "app/AppState.h"
 #include "db/DatabaseFile.h"
-#include "db/FileCommands.h"
 #include "db/RecordList.h"
+#include "settings/FileCommands.h"
 #include "settings/Settings.h"
+#include "support/CurrentOrder.h"
 #include "support/ScriptedWindowSystem.h"
 #include "views/TableFill.h"
 #include "views/ui/RecordTable.h"

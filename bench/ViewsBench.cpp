@@ -11,6 +11,7 @@
 #include "db/RecordList.h"
 #include "db/TestRecords.h"
 #include "settings/Settings.h"
+#include "support/CurrentOrder.h"
 #include "support/DialogControls.h"
 #include "support/ScriptedWindowSystem.h"
 #include "views/RecordDelete.h"

@@ -65,7 +65,7 @@ bool DatabaseWrite(int fd, InventoryRecord* anchor) {
     return FileTruncate(fd, total);
 }
 
-DatabaseReader::DatabaseReader() = default;
+DatabaseReader::DatabaseReader(const SortKeyOrder& keys) : builder_(keys) {}
 
 DatabaseReader::~DatabaseReader() {
     if (pending_) RecordFree(pending_);
@@ -190,8 +190,8 @@ InventoryRecord* DatabaseReader::Finish() {
     return builder_.Finish();
 }
 
-InventoryRecord* DatabaseParse(const char* data, size_t size) {
-    DatabaseReader reader;
+InventoryRecord* DatabaseParse(const char* data, size_t size, const SortKeyOrder& keys) {
+    DatabaseReader reader(keys);
     reader.Feed(data, size);
     return reader.Finish();
 }
@@ -211,9 +211,9 @@ int DatabaseOpen(const std::string& path) {
     return fd;
 }
 
-InventoryRecord* DatabaseRead(int fd, bool* foreign) {
+InventoryRecord* DatabaseRead(int fd, const SortKeyOrder& keys, bool* foreign) {
     WS().WaitPointer(true);
-    DatabaseReader reader;
+    DatabaseReader reader(keys);
     static char block[64 * 1024];
     bool readFailed = false;
     for (;;) {

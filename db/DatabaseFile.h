@@ -24,20 +24,21 @@ bool DatabaseWrite(int fd, InventoryRecord* anchor);
 // a regular file.
 int DatabaseOpen(const std::string& path);
 
-// Reads a whole open file into a new record list and returns its anchor (null for an empty
-// file). Shows the wait pointer meanwhile and clears the start-up loading flag at the end.
-// When memory runs out, or the file cannot be read to its end, the records read so far are
-// kept and the user is warned that only part of the database could be read.
-// `foreign`, when given, is set as DatabaseReader::foreign says.
-InventoryRecord* DatabaseRead(int fd, bool* foreign = nullptr);
+// Reads a whole open file into a new record list in the order of the sort keys `keys` and
+// returns its anchor (null for an empty file). Shows the wait pointer meanwhile and clears the
+// start-up loading flag at the end. When memory runs out, or the file cannot be read to its end,
+// the records read so far are kept and the user is warned that only part of the database could be
+// read. `foreign`, when given, is set as DatabaseReader::foreign says.
+InventoryRecord* DatabaseRead(int fd, const SortKeyOrder& keys, bool* foreign = nullptr);
 
 // Parses database text that is already in memory; used by tests and the fuzz target.
-InventoryRecord* DatabaseParse(const char* data, size_t size);
+InventoryRecord* DatabaseParse(const char* data, size_t size, const SortKeyOrder& keys);
 
 // Incremental parser behind both: feed the file's bytes in any pieces, then Finish.
 class DatabaseReader {
   public:
-    DatabaseReader();
+    // The records are linked in the order of the sort keys `keys`.
+    explicit DatabaseReader(const SortKeyOrder& keys);
     ~DatabaseReader();
     void Feed(const char* data, size_t size);
     // Links the parsed records in sort order and returns the first (null for none).

@@ -18,6 +18,9 @@ constexpr int kFieldGroup1 = 17;
 // The groups a record may belong to, and the views of the table: All, then one per group.
 constexpr int kGroupCount = 5;
 constexpr int kViewCount = kGroupCount + 1;
+// The viewed group as the settings hold it: one flag per view (All, Group 1 .. Group 5), a
+// record is shown when All is set or it belongs to a group whose flag is set.
+using GroupView = int[kViewCount];
 
 // The 16 user-editable fields: import, export and search use this order.
 enum class FieldId : int {
@@ -174,6 +177,9 @@ enum class SortKey : int {
 constexpr int kSortKeyCount = 12;
 // Primary, secondary and tertiary.
 constexpr int kSortLevelCount = 3;
+// The keys a list is sorted by, as the settings hold them: the primary, secondary and
+// tertiary SortKey numbers.
+using SortKeyOrder = int[kSortLevelCount];
 
 struct SortKeyInfo {
     FieldId field;     // the record field compared; Date compares year, month and day

@@ -86,10 +86,10 @@ void RunsReverse(It begin, It end, Equal equal) {
     }
 }
 
-int FullCompare(const InventoryRecord* a, const InventoryRecord* b) {
+int FullCompare(const InventoryRecord* a, const InventoryRecord* b, const SortKeyOrder& keys) {
     char ka[kSortKeyMax + 1], kb[kSortKeyMax + 1];
-    SortKeyBuild(a, ka);
-    SortKeyBuild(b, kb);
+    SortKeyBuild(a, keys, ka);
+    SortKeyBuild(b, keys, kb);
     return strcmp(ka, kb);
 }
 
@@ -125,12 +125,14 @@ void KeysShift(std::vector<KeyedRecord>& keyed, uint32_t shift) {
 
 } // namespace
 
-ListBuilder::ListBuilder() = default;
+ListBuilder::ListBuilder(const SortKeyOrder& keys) {
+    std::copy(std::begin(keys), std::end(keys), sortKeys_);
+}
 ListBuilder::~ListBuilder() = default;
 
 bool ListBuilder::Add(InventoryRecord* r) {
     char key[kSortKeyMax + 1];
-    const uint32_t len = static_cast<uint32_t>(SortKeyBuild(r, key));
+    const uint32_t len = static_cast<uint32_t>(SortKeyBuild(r, sortKeys_, key));
     KeyedRecord k;
     unsigned char head[kHeadBytes] = {};
     memcpy(head, key, std::min(len, kHeadBytes));
@@ -191,24 +193,27 @@ InventoryRecord* ListBuilder::Finish() {
     return first;
 }
 
-InventoryRecord* ListBuild(std::vector<InventoryRecord*>& records) {
-    ListBuilder builder;
+InventoryRecord* ListBuild(std::vector<InventoryRecord*>& records, const SortKeyOrder& keys) {
+    ListBuilder builder(keys);
     for (InventoryRecord* r : records)
         // No memory for the keys: the same order without them.
-        if (!builder.Add(r)) return ListBuildUnkeyed(records);
+        if (!builder.Add(r)) return ListBuildUnkeyed(records, keys);
     return builder.Finish();
 }
 
-InventoryRecord* ListBuildUnkeyed(std::vector<InventoryRecord*>& records) {
+InventoryRecord* ListBuildUnkeyed(std::vector<InventoryRecord*>& records,
+                                  const SortKeyOrder& keys) {
     if (records.empty()) return nullptr;
     // Keys are built as they are compared; std::stable_sort manages without a buffer when
     // it cannot have one.
-    std::stable_sort(
-        records.begin(), records.end(),
-        [](const InventoryRecord* a, const InventoryRecord* b) { return FullCompare(a, b) < 0; });
-    RunsReverse(
-        records.begin(), records.end(),
-        [](const InventoryRecord* a, const InventoryRecord* b) { return FullCompare(a, b) == 0; });
+    std::stable_sort(records.begin(), records.end(),
+                     [&keys](const InventoryRecord* a, const InventoryRecord* b) {
+                         return FullCompare(a, b, keys) < 0;
+                     });
+    RunsReverse(records.begin(), records.end(),
+                [&keys](const InventoryRecord* a, const InventoryRecord* b) {
+                    return FullCompare(a, b, keys) == 0;
+                });
     ListHead* head = ListHeadNew(records.size());
     InventoryRecord* prev = nullptr;
     for (InventoryRecord* r : records) {
@@ -224,7 +229,7 @@ InventoryRecord* ListBuildUnkeyed(std::vector<InventoryRecord*>& records) {
     return records.front();
 }
 
-InventoryRecord* ListResort(InventoryRecord* anchor) {
+InventoryRecord* ListResort(InventoryRecord* anchor, const SortKeyOrder& keys) {
     InventoryRecord* first = ListFirst(anchor);
     if (!first) return nullptr;
     ListHead* old = first->list;
@@ -233,7 +238,7 @@ InventoryRecord* ListResort(InventoryRecord* anchor) {
         records = *order;
     else
         for (InventoryRecord* r = first; r; r = r->next) records.push_back(r);
-    InventoryRecord* sorted = ListBuild(records);
+    InventoryRecord* sorted = ListBuild(records, keys);
     // Every record now shares the new head.
     delete old;
     return sorted;

@@ -7,17 +7,17 @@
 namespace {
 
 // The walk over links, for a list linked by hand; `p` is its first record.
-InventoryRecord* InsertByLinks(InventoryRecord* p, InventoryRecord* r) {
+InventoryRecord* InsertByLinks(InventoryRecord* p, InventoryRecord* r, const SortKeyOrder& keys) {
     char k[kSortKeyMax + 1], kp[kSortKeyMax + 1];
-    SortKeyBuild(r, k);
-    SortKeyBuild(p, kp);
+    SortKeyBuild(r, keys, k);
+    SortKeyBuild(p, keys, kp);
     while (strcmp(kp, k) < 0 && p->next) {
         p = p->next;
-        SortKeyBuild(p, kp);
+        SortKeyBuild(p, keys, kp);
     }
     while (strcmp(kp, k) > 0 && p->prev) {
         p = p->prev;
-        SortKeyBuild(p, kp);
+        SortKeyBuild(p, keys, kp);
     }
     r->list = nullptr;
     if (strcmp(kp, k) > 0 && !p->prev) {
@@ -37,7 +37,7 @@ InventoryRecord* InsertByLinks(InventoryRecord* p, InventoryRecord* r) {
 
 // The same walk as over the links (forward past smaller keys, back over greater ones), done
 // over the list's stored order, so that the records it compares are fetched ahead.
-InventoryRecord* ListInsert(InventoryRecord* anchor, InventoryRecord* r) {
+InventoryRecord* ListInsert(InventoryRecord* anchor, InventoryRecord* r, const SortKeyOrder& keys) {
     InventoryRecord* first = ListFirst(anchor);
     ListChanged();
     if (!first) {
@@ -49,28 +49,28 @@ InventoryRecord* ListInsert(InventoryRecord* anchor, InventoryRecord* r) {
         }
         return r;
     }
-    if (!ListOrder(first)) return InsertByLinks(first, r);
+    if (!ListOrder(first)) return InsertByLinks(first, r, keys);
     ListHead* head = first->list;
     std::vector<InventoryRecord*>& order = head->order;
     try {
         order.reserve(order.size() + 1);
     } catch (const std::bad_alloc&) {
         head->valid = false;
-        return InsertByLinks(first, r);
+        return InsertByLinks(first, r, keys);
     }
     constexpr size_t kAhead = 8;
     const size_t n = order.size();
     char k[kSortKeyMax + 1], kp[kSortKeyMax + 1];
-    SortKeyBuild(r, k);
+    SortKeyBuild(r, keys, k);
     size_t i = 0;
-    SortKeyBuild(order[0], kp);
+    SortKeyBuild(order[0], keys, kp);
     while (strcmp(kp, k) < 0 && i + 1 < n) {
         if (i + kAhead < n) RecordPrefetch(order[i + kAhead]);
-        SortKeyBuild(order[++i], kp);
+        SortKeyBuild(order[++i], keys, kp);
     }
     while (strcmp(kp, k) > 0 && i > 0) {
         if (i >= kAhead) RecordPrefetch(order[i - kAhead]);
-        SortKeyBuild(order[--i], kp);
+        SortKeyBuild(order[--i], keys, kp);
     }
     InventoryRecord* p = order[i];
     r->list = head;

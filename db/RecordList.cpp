@@ -2,7 +2,6 @@
 
 #include "db/ListHead.h"
 #include "db/RecordPool.h"
-#include "settings/Settings.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -75,36 +74,35 @@ InventoryRecord* ListPrev(InventoryRecord* r) {
     return r ? r->prev : nullptr;
 }
 
-bool InViewedGroup(const InventoryRecord* r) {
-    const Settings& s = CurrentSettings();
-    if (s.ViewFlags[0]) return true;
+bool InViewedGroup(const InventoryRecord* r, const GroupView& view) {
+    if (view[0]) return true;
     for (int g = 0; g < kGroupCount; ++g)
-        if (s.ViewFlags[g + 1] && r->group[g][0] == '1' && r->group[g][1] == '\0') return true;
+        if (view[g + 1] && r->group[g][0] == '1' && r->group[g][1] == '\0') return true;
     return false;
 }
 
-InventoryRecord* ViewNext(InventoryRecord* r) {
+InventoryRecord* ViewNext(InventoryRecord* r, const GroupView& view) {
     if (!r) return nullptr;
     for (InventoryRecord* p = r->next; p; p = p->next)
-        if (InViewedGroup(p)) return p;
+        if (InViewedGroup(p, view)) return p;
     return r;
 }
 
-InventoryRecord* ViewPrev(InventoryRecord* r) {
+InventoryRecord* ViewPrev(InventoryRecord* r, const GroupView& view) {
     if (!r) return nullptr;
     for (InventoryRecord* p = r->prev; p; p = p->prev)
-        if (InViewedGroup(p)) return p;
+        if (InViewedGroup(p, view)) return p;
     return r;
 }
 
-InventoryRecord* ViewFirst(InventoryRecord* r) {
-    return ViewPrev(ViewNext(ListFirst(r)));
+InventoryRecord* ViewFirst(InventoryRecord* r, const GroupView& view) {
+    return ViewPrev(ViewNext(ListFirst(r), view), view);
 }
-InventoryRecord* ViewLast(InventoryRecord* r) {
-    return ViewNext(ViewPrev(ListLast(r)));
+InventoryRecord* ViewLast(InventoryRecord* r, const GroupView& view) {
+    return ViewNext(ViewPrev(ListLast(r), view), view);
 }
 
-InventoryRecord* ListRemove(InventoryRecord* r) {
+InventoryRecord* ListRemove(InventoryRecord* r, const GroupView& view) {
     if (!r) return nullptr;
     ListChanged();
     InventoryRecord* prev = r->prev;
@@ -126,7 +124,7 @@ InventoryRecord* ListRemove(InventoryRecord* r) {
     r->prev = r->next = nullptr;
     r->list = nullptr;
     RecordFree(r);
-    return ViewFirst(next ? next : prev);
+    return ViewFirst(next ? next : prev, view);
 }
 
 void ListFreeAll(InventoryRecord*& anchor) {
@@ -161,8 +159,8 @@ int ListCount(InventoryRecord* anchor) {
     return n;
 }
 
-bool ViewHasRecord(InventoryRecord* anchor) {
+bool ViewHasRecord(InventoryRecord* anchor, const GroupView& view) {
     // ViewFirst falls back to the list's first record when no record is in the viewed group.
-    InventoryRecord* first = ViewFirst(anchor);
-    return first && InViewedGroup(first);
+    InventoryRecord* first = ViewFirst(anchor, view);
+    return first && InViewedGroup(first, view);
 }

@@ -1,5 +1,6 @@
 // The in-memory database: a doubly linked list of records kept in sort-key order and reached
-// through one pointer, the anchor (App().anchor), which also marks the current record.
+// through one pointer, the anchor, which also marks the current record. The functions take
+// the sort keys and the viewed group they work under; the commands pass the settings' ones.
 #pragma once
 
 #include "db/InventoryRecord.h"
@@ -20,23 +21,27 @@ InventoryRecord* ListLast(InventoryRecord* r);
 InventoryRecord* ListNext(InventoryRecord* r);
 InventoryRecord* ListPrev(InventoryRecord* r);
 
-// Whether a record is in the viewed group of the current settings.
-bool InViewedGroup(const InventoryRecord* r);
-InventoryRecord* ViewNext(InventoryRecord* r);
-InventoryRecord* ViewPrev(InventoryRecord* r);
-InventoryRecord* ViewFirst(InventoryRecord* r);
-InventoryRecord* ViewLast(InventoryRecord* r);
+// Whether a record is in the viewed group `view`.
+bool InViewedGroup(const InventoryRecord* r, const GroupView& view);
+// The walks over the records in `view`. ViewNext and ViewPrev give back their argument at
+// the end of the view; ViewFirst and ViewLast give the list's first or last record when no
+// record is in it.
+InventoryRecord* ViewNext(InventoryRecord* r, const GroupView& view);
+InventoryRecord* ViewPrev(InventoryRecord* r, const GroupView& view);
+InventoryRecord* ViewFirst(InventoryRecord* r, const GroupView& view);
+InventoryRecord* ViewLast(InventoryRecord* r, const GroupView& view);
 
-// Links a new record (both links null) into its sorted place; returns the first record.
-InventoryRecord* ListInsert(InventoryRecord* anchor, InventoryRecord* r);
-// Rebuilds the whole list in the order of the current sort keys; returns the first record.
-InventoryRecord* ListResort(InventoryRecord* anchor);
+// Links a new record (both links null) into its place under the sort keys `keys`; returns
+// the first record.
+InventoryRecord* ListInsert(InventoryRecord* anchor, InventoryRecord* r, const SortKeyOrder& keys);
+// Rebuilds the whole list in the order of the sort keys `keys`; returns the first record.
+InventoryRecord* ListResort(InventoryRecord* anchor, const SortKeyOrder& keys);
 // Builds a list from unlinked records given one by one in arrival order, in the order that
-// inserting them one by one into an empty list gives; each key is built once, as its record
-// arrives (while the record is still in the cache).
+// inserting them one by one into an empty list under the sort keys `keys` gives; each key is
+// built once, as its record arrives (while the record is still in the cache).
 class ListBuilder {
   public:
-    ListBuilder();
+    explicit ListBuilder(const SortKeyOrder& keys);
     ~ListBuilder();
     ListBuilder(const ListBuilder&) = delete;
     ListBuilder& operator=(const ListBuilder&) = delete;
@@ -49,23 +54,24 @@ class ListBuilder {
   private:
     struct Keys;
     std::unique_ptr<Keys> keys_;
+    SortKeyOrder sortKeys_;
 };
 
 // Links unlinked records, given in arrival order, into a new list exactly as inserting them
 // one by one into an empty list would; returns the first record (null for none). Each key is
 // built once; without memory for the keys the same order is reached without them.
-InventoryRecord* ListBuild(std::vector<InventoryRecord*>& records);
+InventoryRecord* ListBuild(std::vector<InventoryRecord*>& records, const SortKeyOrder& keys);
 // The same order found without storage for keys, slower: what ListBuild falls back to.
-InventoryRecord* ListBuildUnkeyed(std::vector<InventoryRecord*>& records);
-// Unlinks a record, releases it to the pool and returns ViewFirst of what remains.
-InventoryRecord* ListRemove(InventoryRecord* r);
+InventoryRecord* ListBuildUnkeyed(std::vector<InventoryRecord*>& records, const SortKeyOrder& keys);
+// Unlinks a record, releases it to the pool and returns ViewFirst (in `view`) of what remains.
+InventoryRecord* ListRemove(InventoryRecord* r, const GroupView& view);
 // Releases every record of the list to the pool and sets `anchor` to null.
 void ListFreeAll(InventoryRecord*& anchor);
 int ListCount(InventoryRecord* anchor);
 
-// Whether any record of the list is in the viewed group, that is, whether the table shows a
-// row.
-bool ViewHasRecord(InventoryRecord* anchor);
+// Whether any record of the list is in the viewed group `view`, that is, whether the table
+// shows a row.
+bool ViewHasRecord(InventoryRecord* anchor, const GroupView& view);
 
 // The records of r's list in list order; null when the list keeps none (linked by hand, or
 // no memory for it). Valid until the list next changes.

@@ -1,7 +1,6 @@
 #include "db/SortKey.h"
 
 #include "db/Fields.h"
-#include "settings/Settings.h"
 
 #include <cstring>
 
@@ -23,11 +22,9 @@ void Append(char* out, int& len, const char* text) {
 
 } // namespace
 
-int SortKeyBuild(const InventoryRecord* r, char out[kSortKeyMax + 1]) {
-    const Settings& s = CurrentSettings();
+int SortKeyBuild(const InventoryRecord* r, const SortKeyOrder& keys, char out[kSortKeyMax + 1]) {
     int len = 0;
-    for (int k = 0; k < kSortLevelCount; ++k) {
-        int key = s.SortKeys[k];
+    for (const int key : keys) {
         // A key outside 1..12 (only a hand-edited settings file holds one) adds nothing.
         if (key < 1 || key > kSortKeyCount) continue;
         int start = len;

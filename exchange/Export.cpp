@@ -3,9 +3,10 @@
 #include "app/AppState.h"
 #include "app/WindowSystem.h"
 #include "db/DatabaseFile.h"
-#include "db/FileCommands.h"
 #include "db/RecordList.h"
 #include "exchange/ExchangeStrings.h"
+#include "settings/FileCommands.h"
+#include "settings/Settings.h"
 
 #include <cerrno>
 #include <cstring>
@@ -63,8 +64,9 @@ int WrittenFields(int order[kFieldIdCount]) {
 // back its own argument.
 template <typename Handle>
 void ViewWalk(InventoryRecord* anchor, Handle handle) {
+    const GroupView& view = CurrentSettings().ViewFlags;
     InventoryRecord* previous = nullptr;
-    for (InventoryRecord* r = ViewFirst(anchor); r && r != previous; r = ViewNext(r)) {
+    for (InventoryRecord* r = ViewFirst(anchor, view); r && r != previous; r = ViewNext(r, view)) {
         handle(r);
         previous = r;
     }

@@ -3,10 +3,11 @@
 #include "app/AppState.h"
 #include "app/WindowSystem.h"
 #include "db/DatabaseFile.h"
-#include "db/FileCommands.h"
 #include "db/RecordList.h"
 #include "db/RecordPool.h"
 #include "exchange/ExchangeStrings.h"
+#include "settings/FileCommands.h"
+#include "settings/Settings.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -208,7 +209,7 @@ InventoryRecord* ImportReader::Finish() {
     // Bytes after the last line feed are not imported.
     carry_.clear();
     ended_ = true;
-    InventoryRecord* first = ListBuild(records_);
+    InventoryRecord* first = ListBuild(records_, CurrentSettings().SortKeys);
     records_.clear();
     return first;
 }

@@ -5,12 +5,12 @@
 #include "db/Cp437.h"
 #include "db/DatabaseFile.h"
 #include "db/Fields.h"
-#include "db/FileCommands.h"
 #include "db/FileReplace.h"
 #include "db/RecordList.h"
 #include "db/RecordPool.h"
 #include "exchange/ExchangeStrings.h"
 #include "exchange/Import.h"
+#include "settings/FileCommands.h"
 #include "settings/Settings.h"
 
 #include <algorithm>
@@ -390,15 +390,16 @@ void SpreadsheetRowAppend(std::string& out, const InventoryRecord* r) {
 }
 
 bool SpreadsheetWrite(int fd, InventoryRecord* anchor, const GroupNameTable& groups) {
+    const GroupView& view = CurrentSettings().ViewFlags;
     constexpr size_t kChunk = 64 * 1024;
     std::string out;
     out.reserve(kChunk + 4096);
     out = kBom;
     out += SpreadsheetHeader(groups);
     InventoryRecord* previous = nullptr;
-    for (InventoryRecord* r = ViewFirst(anchor); r && r != previous; r = ViewNext(r)) {
+    for (InventoryRecord* r = ViewFirst(anchor, view); r && r != previous; r = ViewNext(r, view)) {
         // ViewFirst gives the list's first record when no record is in the viewed group.
-        if (!InViewedGroup(r)) break;
+        if (!InViewedGroup(r, view)) break;
         SpreadsheetRowAppend(out, r);
         if (out.size() >= kChunk) {
             if (!FileWriteAll(fd, out.data(), out.size())) return false;
@@ -522,7 +523,7 @@ InventoryRecord* SpreadsheetReader::Finish(SpreadsheetResult& result) {
     result.records = records_.size();
     text_.clear();
     text_.shrink_to_fit();
-    InventoryRecord* first = ListBuild(records_);
+    InventoryRecord* first = ListBuild(records_, CurrentSettings().SortKeys);
     records_.clear();
     return first;
 }

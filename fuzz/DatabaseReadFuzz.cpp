@@ -70,7 +70,7 @@ TAV_CHECKER bool SameLines(const std::string& a, const std::string& b) {
 }
 
 InventoryRecord* ParseInPieces(const char* data, size_t size, unsigned char choice) {
-    DatabaseReader reader;
+    DatabaseReader reader(CurrentSettings().SortKeys);
     unsigned state = choice * 2654435761u + 1;
     for (size_t at = 0; at < size;) {
         size_t n;
@@ -106,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
     const size_t fileSize = size > 0 ? size - 1 : 0;
     static std::string text, pieces, again;
 
-    InventoryRecord* first = DatabaseParse(file, fileSize);
+    InventoryRecord* first = DatabaseParse(file, fileSize, CurrentSettings().SortKeys);
     Written(first, text);
     ListFreeAll(first);
 
@@ -117,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
         if (pieces != text) abort();
     }
 
-    InventoryRecord* reread = DatabaseParse(text.data(), text.size());
+    InventoryRecord* reread = DatabaseParse(text.data(), text.size(), CurrentSettings().SortKeys);
     Written(reread, again);
     ListFreeAll(reread);
     // Equal keys may change places on the way; the records may not change.

@@ -2,11 +2,11 @@
 
 #include "app/AppState.h"
 #include "app/WindowSystem.h"
-#include "db/FileCommands.h"
 #include "db/RecordList.h"
 #include "print/DesktopPrint.h"
 #include "print/PrintDevice.h"
 #include "print/PrintEngine.h"
+#include "settings/FileCommands.h"
 #include "settings/Settings.h"
 #include "views/Selection.h"
 

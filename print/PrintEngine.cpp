@@ -278,9 +278,10 @@ void JobHeadingEmit(PrintJob& job, PrintSink& sink) {
 } // namespace
 
 InventoryRecord* PrintJobRun(PrintJob& job, PrintSink& sink, InventoryRecord* anchor) {
+    const GroupView& view = CurrentSettings().ViewFlags;
     JobHeadingEmit(job, sink);
-    InventoryRecord* r = ViewFirst(anchor);
-    if (!r || !InViewedGroup(r)) return nullptr;
+    InventoryRecord* r = ViewFirst(anchor, view);
+    if (!r || !InViewedGroup(r, view)) return nullptr;
     if (const std::vector<InventoryRecord*>* order = ListOrder(r)) {
         // The list's order, read ahead: every record of the viewed group, from the first.
         InventoryRecord* last = nullptr;
@@ -289,7 +290,7 @@ InventoryRecord* PrintJobRun(PrintJob& job, PrintSink& sink, InventoryRecord* an
         for (size_t i = 0; i < n; ++i) {
             if (i + kAhead < n) RecordPrefetch((*order)[i + kAhead]);
             InventoryRecord* p = (*order)[i];
-            if (!InViewedGroup(p)) continue;
+            if (!InViewedGroup(p, view)) continue;
             PageStep(job, p, sink);
             last = p;
             if (sink.Failed()) break;
@@ -299,7 +300,7 @@ InventoryRecord* PrintJobRun(PrintJob& job, PrintSink& sink, InventoryRecord* an
     // Up to and including the last record of the viewed group, where ViewNext stays put.
     for (;;) {
         PageStep(job, r, sink);
-        InventoryRecord* next = ViewNext(r);
+        InventoryRecord* next = ViewNext(r, view);
         if (next == r || sink.Failed()) return r;
         r = next;
     }

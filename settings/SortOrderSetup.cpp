@@ -30,5 +30,5 @@ void SortOrderSetupAccept(const SortOrderForm& form) {
     SetupSettingsWrite();
     // The re-sort runs even when nothing changed; the caller refills the table, which keeps
     // CurrentRow as it is.
-    App().anchor = ListResort(App().anchor);
+    App().anchor = ListResort(App().anchor, CurrentSettings().SortKeys);
 }

@@ -12,8 +12,9 @@ app/AppState). Exits non-zero when
 The layers, lowest first. A unit may include units of its own layer and of lower ones.
 
   app-ground      process-wide state, the window-system interface, the string table
-  db              the field table, records, the record list, database files, File commands
-  settings        the settings files, the sort order and media setup rules, the media viewer
+  db              the field table, records, the record list, database files
+  settings        the settings files, the File commands (they keep the settings files beside
+                  the database), the sort order and media setup rules, the media viewer
   exchange        import and export layouts and files
   views           the table's rows, the selection, search, the record dialogs' rules, the
                   Display setup rules (they check the columns with the exchange's layout)
@@ -71,17 +72,6 @@ APP_UI_GROUND = {
     "app/ui/HelpViewer",
     "app/ui/Artwork",
     "app/ui/UserMessages",
-}
-
-# Upward includes that are still to go. Each is reported but does not fail the check; any
-# other upward include does. Remove an entry when its include is gone.
-KNOWN_UPWARD = {
-    # The record list's order and viewed group follow the settings' sort keys and view flags.
-    ("db/RecordList", "settings/Settings"),
-    ("db/SortKey", "settings/Settings"),
-    # File > Open and Save record the last database in the settings and write them.
-    ("db/FileCommands", "settings/Settings"),
-    ("db/FileCommands", "settings/SetupSettings"),
 }
 
 SOURCE_FOLDERS = ["app", "db", "settings", "views", "exchange", "print"]
@@ -168,7 +158,7 @@ def main():
         return 2
 
     folder_edges = defaultdict(lambda: defaultdict(int))
-    upward, known = [], []
+    upward = []
     for unit in sorted(includes):
         a = layer_of(unit)
         for target in sorted(includes[unit]):
@@ -176,7 +166,7 @@ def main():
             if b != a:
                 folder_edges[a][b] += 1
             if rank[b] > rank[a]:
-                (known if (unit, target) in KNOWN_UPWARD else upward).append((unit, target))
+                upward.append((unit, target))
 
     print("Layers, lowest first, each with the layers it includes (number of includes):")
     for name in LAYERS:
@@ -194,8 +184,6 @@ def main():
     for part in layer_circles:
         print("layer circle: " + " <-> ".join(part))
 
-    for unit, target in known:
-        print("known upward include, still to go: %s includes %s" % (unit, target))
     for unit, target in upward:
         print("upward include: %s (%s) includes %s (%s)"
               % (unit, layer_of(unit), target, layer_of(target)))
@@ -207,8 +195,7 @@ def main():
     if upward or unit_circles:
         print("FAIL: %d upward includes, %d file circles" % (len(upward), len(unit_circles)))
         return 1
-    print("OK: no include runs upward but the %d known ones, and no files include each other "
-          "in a circle" % len(known))
+    print("OK: no include runs upward, and no files include each other in a circle")
     return 0
 
 

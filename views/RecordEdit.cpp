@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "db/RecordList.h"
+#include "settings/Settings.h"
 #include "views/Selection.h"
 #include "views/TableFill.h"
 #include "views/ValueLists.h"
@@ -10,7 +11,7 @@ void RecordAddApply(InventoryRecord* pending) {
     AppState& app = App();
     app.modified = true;
     ValueListsCollect(pending);
-    app.anchor = ListInsert(app.anchor, pending);
+    app.anchor = ListInsert(app.anchor, pending, CurrentSettings().SortKeys);
     app.anchor = pending;
     TableFillAt(app.anchor, pending);
 }
@@ -33,7 +34,8 @@ InventoryRecord* RecordChangeBegin() {
 }
 
 InventoryRecord* RecordChangeStep(InventoryRecord* r, bool forward) {
-    InventoryRecord* to = forward ? ViewNext(r) : ViewPrev(r);
+    const GroupView& view = CurrentSettings().ViewFlags;
+    InventoryRecord* to = forward ? ViewNext(r, view) : ViewPrev(r, view);
     if (to != r) {
         App().anchor = to;
         App().currentRow += forward ? 1 : -1;

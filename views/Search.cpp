@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "app/WindowSystem.h"
 #include "db/RecordList.h"
+#include "settings/Settings.h"
 #include "views/SearchState.h"
 #include "views/Selection.h"
 #include "views/TableFill.h"
@@ -19,18 +20,20 @@ char Fold(char c) {
 // The record after the highlighted one and its row; null when the highlighted record is the
 // last of the viewed group, or the table shows no row.
 InventoryRecord* RecordAfterHighlighted(int& row) {
+    const GroupView& view = CurrentSettings().ViewFlags;
     InventoryRecord* selected = SelectedShownRecord();
     if (!selected) return nullptr;
-    InventoryRecord* next = ViewNext(selected);
+    InventoryRecord* next = ViewNext(selected, view);
     if (next == selected) return nullptr;
     row = SelectedRow() + 1;
     return next;
 }
 
 InventoryRecord* RecordBeforeHighlighted() {
+    const GroupView& view = CurrentSettings().ViewFlags;
     InventoryRecord* selected = SelectedShownRecord();
     if (!selected) return nullptr;
-    InventoryRecord* prev = ViewPrev(selected);
+    InventoryRecord* prev = ViewPrev(selected, view);
     return prev == selected ? nullptr : prev;
 }
 
@@ -87,6 +90,7 @@ bool SearchMatch(const InventoryRecord* r, const std::string& text, bool caseSen
 }
 
 bool SearchForward(InventoryRecord* start, int row, const std::string& notFound) {
+    const GroupView& view = CurrentSettings().ViewFlags;
     const SearchState& s = Search();
     const TableShown* shown = TableShownCurrent();
     if (start && shown && row >= 0 && static_cast<size_t>(row) < shown->records.size() &&
@@ -111,7 +115,7 @@ bool SearchForward(InventoryRecord* start, int row, const std::string& notFound)
                 Found(r, row);
                 return true;
             }
-            InventoryRecord* next = ViewNext(r);
+            InventoryRecord* next = ViewNext(r, view);
             if (next == r) break;
             r = next;
         }
@@ -122,18 +126,19 @@ bool SearchForward(InventoryRecord* start, int row, const std::string& notFound)
 }
 
 bool SearchBackward(InventoryRecord* start) {
+    const GroupView& view = CurrentSettings().ViewFlags;
     const SearchState& s = Search();
     if (start) {
-        InventoryRecord* const first = ViewFirst(App().anchor);
+        InventoryRecord* const first = ViewFirst(App().anchor, view);
         for (InventoryRecord* r = start;;) {
             if (SearchMatch(r, s.text, s.caseSensitive)) {
                 int row = 0;
-                for (InventoryRecord* p = first; p != r; p = ViewNext(p)) ++row;
+                for (InventoryRecord* p = first; p != r; p = ViewNext(p, view)) ++row;
                 Found(r, row);
                 return true;
             }
             if (r == first) break;
-            r = ViewPrev(r);
+            r = ViewPrev(r, view);
         }
         App().anchor = first;
     }
@@ -174,12 +179,14 @@ void FindPrevCommand() {
 }
 
 void FindFirstCommand() {
+    const GroupView& view = CurrentSettings().ViewFlags;
     InventoryRecord* anchor = App().anchor;
-    SearchForward(ViewHasRecord(anchor) ? ViewFirst(anchor) : nullptr, 0,
+    SearchForward(ViewHasRecord(anchor, view) ? ViewFirst(anchor, view) : nullptr, 0,
                   SearchNotFollowingText(Search().text));
 }
 
 void FindLastCommand() {
+    const GroupView& view = CurrentSettings().ViewFlags;
     InventoryRecord* anchor = App().anchor;
-    SearchBackward(ViewHasRecord(anchor) ? ViewLast(anchor) : nullptr);
+    SearchBackward(ViewHasRecord(anchor, view) ? ViewLast(anchor, view) : nullptr);
 }

@@ -88,9 +88,10 @@ int ViewRowOf(InventoryRecord* r) {
         const auto at = std::find(shown->records.begin(), shown->records.end(), r);
         if (at != shown->records.end()) return static_cast<int>(at - shown->records.begin());
     }
+    const GroupView& view = CurrentSettings().ViewFlags;
     int row = 0;
-    for (InventoryRecord* p = ViewFirst(App().anchor); p && p != r; ++row) {
-        InventoryRecord* next = ViewNext(p);
+    for (InventoryRecord* p = ViewFirst(App().anchor, view); p && p != r; ++row) {
+        InventoryRecord* next = ViewNext(p, view);
         if (next == p) break;
         p = next;
     }
@@ -107,8 +108,9 @@ void TableShowRecord(InventoryRecord* r) {
         if (at == shown->records.end()) return; // not in the viewed group
         row = static_cast<int>(at - shown->records.begin());
     } else {
-        for (InventoryRecord* p = ViewFirst(r); p != r; ++row) {
-            InventoryRecord* next = ViewNext(p);
+        const GroupView& viewed = CurrentSettings().ViewFlags;
+        for (InventoryRecord* p = ViewFirst(r, viewed); p != r; ++row) {
+            InventoryRecord* next = ViewNext(p, viewed);
             if (next == p) return; // not in the viewed group
             p = next;
         }

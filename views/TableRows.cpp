@@ -174,7 +174,7 @@ bool TableShownBuild(InventoryRecord* anchor, const Settings& s, TableShown& sho
     // One walk: every record widens the columns, those of the viewed group become rows.
     ListForEach(anchor, [&](InventoryRecord* r) {
         MeasureRecord(r, shown.layout, measures);
-        if (!whole || !InViewedGroup(r)) return;
+        if (!whole || !InViewedGroup(r, s.ViewFlags)) return;
         if (r == find && found) *found = static_cast<int>(shown.records.size());
         try {
             shown.records.push_back(r);

@@ -65,7 +65,10 @@ AssetsTotals AssetsSum() {
     // One walk over the list visits the viewed group from its first record to its last, as
     // ViewFirst and ViewNext up to ViewLast do, without walking to the ends first.
     const InventoryRecord* last = nullptr;
-    const AssetsTotals t = AssetsSumOf(ListFirst(anchor), InViewedGroup, &last);
+    const GroupView& view = CurrentSettings().ViewFlags;
+    const AssetsTotals t = AssetsSumOf(
+        ListFirst(anchor), [&view](const InventoryRecord* r) { return InViewedGroup(r, view); },
+        &last);
     if (last) anchor = const_cast<InventoryRecord*>(last);
     return t;
 }

@@ -2,7 +2,7 @@
 
 #include "app/ui/Help.h"
 #include "app/ui/InfoDialogs.h"
-#include "db/FileCommands.h"
+#include "settings/FileCommands.h"
 
 #include <QTimer>
 #include <QWidget>

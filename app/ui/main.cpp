@@ -7,7 +7,7 @@
 #include "app/ui/QtWindowSystem.h"
 #include "app/ui/SplashScreen.h"
 #include "app/ui/UserMessages.h"
-#include "db/FileCommands.h"
+#include "settings/FileCommands.h"
 #include "settings/Settings.h"
 
 #include <QApplication>

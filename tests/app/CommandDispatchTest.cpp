@@ -9,6 +9,7 @@
 #include "print/InsuranceReport.h"
 #include "print/ui/PrintCommandTable.h"
 #include "settings/ui/SettingsCommandTable.h"
+#include "support/CurrentOrder.h"
 #include "support/ScriptedWindowSystem.h"
 #include "views/FakeTableView.h"
 #include "views/Search.h"

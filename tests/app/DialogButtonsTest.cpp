@@ -14,6 +14,7 @@
 #include "settings/ui/DisplaySetupDialog.h"
 #include "settings/ui/MultimediaSetupDialog.h"
 #include "settings/ui/SortOrderSetupDialog.h"
+#include "support/CurrentOrder.h"
 #include "support/DialogControls.h"
 #include "support/ScriptedWindowSystem.h"
 #include "support/TestFiles.h"

@@ -14,6 +14,7 @@
 #include "print/ui/PrintCommandTable.h"
 #include "settings/Settings.h"
 #include "settings/ui/SettingsCommandTable.h"
+#include "support/CurrentOrder.h"
 #include "support/ScriptedWindowSystem.h"
 #include "views/SearchState.h"
 #include "views/TableFill.h"

@@ -11,6 +11,7 @@
 #include "app/ui/UserMessages.h"
 #include "db/Cp437.h"
 #include "db/TestRecords.h"
+#include "support/CurrentOrder.h"
 #include "views/TableFill.h"
 
 #include <QAbstractItemView>

@@ -2,9 +2,10 @@
 
 #include "app/AppState.h"
 #include "db/DatabaseFile.h"
-#include "db/FileCommands.h"
 #include "db/TestRecords.h"
+#include "settings/FileCommands.h"
 #include "settings/Settings.h"
+#include "support/CurrentOrder.h"
 #include "support/ScriptedWindowSystem.h"
 #include "support/TestFiles.h"
 

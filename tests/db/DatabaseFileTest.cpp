@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "db/TestRecords.h"
+#include "support/CurrentOrder.h"
 #include "support/ScriptedWindowSystem.h"
 #include "support/TestFiles.h"
 #include "views/FakeTableView.h"
@@ -205,7 +206,7 @@ TEST_F(DatabaseFileTest, ReadingInPiecesOfAnySizeGivesTheSameRecords) {
     const size_t sizes[] = {1, 2, 1023, 1024, 1025, 65535, 65536, 0 /* random */};
     for (size_t size : sizes) {
         SCOPED_TRACE(size);
-        DatabaseReader reader;
+        DatabaseReader reader(CurrentSettings().SortKeys);
         for (size_t at = 0; at < text.size();) {
             size_t n = size ? size : 1 + rng() % 3000;
             n = std::min(n, text.size() - at);
@@ -220,7 +221,7 @@ TEST_F(DatabaseFileTest, ReadingInPiecesOfAnySizeGivesTheSameRecords) {
     // A field that straddles two pieces, cut to its width only once it is whole.
     const std::string line = "Lamp^" + std::string(40, 's') + "^x\n";
     for (size_t split = 1; split < line.size(); ++split) {
-        DatabaseReader reader;
+        DatabaseReader reader(CurrentSettings().SortKeys);
         reader.Feed(line.data(), split);
         reader.Feed(line.data() + split, line.size() - split);
         InventoryRecord* first = reader.Finish();
@@ -401,14 +402,14 @@ namespace {
 
 // Whether the reader takes `text` for a foreign file, fed whole and fed byte by byte.
 bool ForeignWhole(const std::string& text) {
-    DatabaseReader reader;
+    DatabaseReader reader(CurrentSettings().SortKeys);
     reader.Feed(text.data(), text.size());
     InventoryRecord* first = reader.Finish();
     ListFreeAll(first);
     return reader.foreign();
 }
 bool ForeignByteByByte(const std::string& text) {
-    DatabaseReader reader;
+    DatabaseReader reader(CurrentSettings().SortKeys);
     for (char c : text) reader.Feed(&c, 1);
     InventoryRecord* first = reader.Finish();
     ListFreeAll(first);

@@ -1,9 +1,10 @@
 #include "db/FileReplace.h"
 
 #include "db/DatabaseFile.h"
-#include "db/FileCommands.h"
 #include "db/TestRecords.h"
+#include "settings/FileCommands.h"
 #include "settings/SetupSettings.h"
+#include "support/CurrentOrder.h"
 #include "support/ScriptedWindowSystem.h"
 #include "support/TestFiles.h"
 

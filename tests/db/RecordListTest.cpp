@@ -3,10 +3,13 @@
 #include "db/RecordPool.h"
 #include "db/ReferenceList.h"
 #include "db/TestRecords.h"
+#include "support/CurrentOrder.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
+#include <string>
 
 namespace {
 
@@ -460,6 +463,73 @@ TEST_F(RecordListTest, TheStoredOrderFollowsEveryChangeOfTheLinks) {
     EXPECT_EQ(ListLast(a), b);
     anchor = ListInsert(b, MakeItem("AB"));
     EXPECT_EQ(Items(anchor), (Strings{"A", "AB", "B"}));
+}
+
+// The list works under the sort keys and the viewed group it is given, whatever the
+// settings hold: here the settings sort by Item and view all, the calls sort by Serial # and
+// view Group 2.
+TEST_F(RecordListTest, TheKeysAndTheViewGivenWinOverTheSettings) {
+    SettingsSetDefaults(s);
+    s.SortKeys[0] = 1;
+    s.SortKeys[1] = s.SortKeys[2] = 0;
+    const SortKeyOrder bySerial = {2, 0, 0};
+    const Strings expected = {"c", "a", "b"}; // Items in Serial # order: 1, 2, 3
+    auto records = [] {
+        return std::vector<InventoryRecord*>{MakeItem("a", "2"), MakeItem("b", "3"),
+                                             MakeItem("c", "1")};
+    };
+    const struct {
+        const char* name;
+        std::function<InventoryRecord*(std::vector<InventoryRecord*>&)> build;
+    } builds[] = {
+        {"ListInsert",
+         [&](std::vector<InventoryRecord*>& rs) {
+             InventoryRecord* first = nullptr;
+             for (InventoryRecord* r : rs) first = ListInsert(first, r, bySerial);
+             return first;
+         }},
+        {"ListBuild", [&](std::vector<InventoryRecord*>& rs) { return ListBuild(rs, bySerial); }},
+        {"ListBuildUnkeyed",
+         [&](std::vector<InventoryRecord*>& rs) { return ListBuildUnkeyed(rs, bySerial); }},
+        {"ListResort",
+         [&](std::vector<InventoryRecord*>& rs) {
+             return ListResort(ListBuild(rs, s.SortKeys), bySerial);
+         }},
+        {"DatabaseParse",
+         [&](std::vector<InventoryRecord*>& rs) {
+             std::string text;
+             char line[1024];
+             for (InventoryRecord* r : rs) {
+                 text.append(line, DatabaseLineBuild(r, line));
+                 RecordFree(r);
+             }
+             return DatabaseParse(text.data(), text.size(), bySerial);
+         }},
+    };
+    for (const auto& build : builds) {
+        SCOPED_TRACE(build.name);
+        std::vector<InventoryRecord*> rs = records();
+        anchor = build.build(rs);
+        EXPECT_EQ(Items(anchor), expected);
+        ListFreeAll(anchor);
+    }
+
+    const GroupView group2 = {0, 0, 1, 0, 0, 0};
+    const GroupView none = {0, 0, 0, 0, 0, 0};
+    InventoryRecord* a = MakeRecord({{0, "a"}, {kFieldGroup1 + 1, "1"}});
+    InventoryRecord* b = MakeRecord({{0, "b"}});
+    InventoryRecord* c = MakeRecord({{0, "c"}, {kFieldGroup1 + 1, "1"}});
+    for (InventoryRecord* r : {a, b, c}) Insert(r);
+    EXPECT_FALSE(InViewedGroup(b, group2));
+    EXPECT_TRUE(InViewedGroup(b, s.ViewFlags));
+    EXPECT_EQ(ViewFirst(anchor, group2), a);
+    EXPECT_EQ(ViewNext(a, group2), c);
+    EXPECT_EQ(ViewPrev(c, group2), a);
+    EXPECT_EQ(ViewLast(anchor, group2), c);
+    EXPECT_TRUE(ViewHasRecord(anchor, group2));
+    EXPECT_FALSE(ViewHasRecord(anchor, none));
+    anchor = ListRemove(a, group2);
+    EXPECT_EQ(anchor, c);
 }
 
 } // namespace

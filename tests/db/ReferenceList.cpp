@@ -1,6 +1,7 @@
 #include "db/ReferenceList.h"
 
 #include "db/RecordList.h"
+#include "support/CurrentOrder.h"
 
 #include <cstring>
 

@@ -1,8 +1,9 @@
 #include "exchange/Spreadsheet.h"
 
 #include "db/DatabaseFile.h"
-#include "db/FileCommands.h"
 #include "db/TestRecords.h"
+#include "settings/FileCommands.h"
+#include "support/CurrentOrder.h"
 #include "support/ScriptedWindowSystem.h"
 #include "support/TestFiles.h"
 

@@ -7,6 +7,7 @@
 #include "print/PrintCommands.h"
 #include "print/PrintDevice.h"
 #include "print/PrintEngine.h"
+#include "support/CurrentOrder.h"
 #include "support/ScriptedWindowSystem.h"
 #include "views/FakeTableView.h"
 

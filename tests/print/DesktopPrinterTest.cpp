@@ -10,6 +10,7 @@
 #include "print/DesktopPrint.h"
 #include "print/PdfText.h"
 #include "print/PrintCommands.h"
+#include "support/CurrentOrder.h"
 #include "support/ScriptedWindowSystem.h"
 #include "support/TestFiles.h"
 #include "views/FakeTableView.h"

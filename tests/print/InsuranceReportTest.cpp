@@ -2,6 +2,7 @@
 
 #include "db/Cp437.h"
 #include "db/TestRecords.h"
+#include "support/CurrentOrder.h"
 #include "support/ScriptedWindowSystem.h"
 #include "support/TestFiles.h"
 

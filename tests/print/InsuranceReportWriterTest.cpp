@@ -8,6 +8,7 @@
 #include "app/ui/DialogOwner.h"
 #include "db/FileReplace.h"
 #include "db/TestRecords.h"
+#include "support/CurrentOrder.h"
 #include "support/ScriptedWindowSystem.h"
 #include "support/TestFiles.h"
 

@@ -6,6 +6,7 @@
 #include "db/TestRecords.h"
 #include "print/PrintDevice.h"
 #include "print/PrintEngine.h"
+#include "support/CurrentOrder.h"
 #include "support/Pty.h"
 #include "support/ScriptedWindowSystem.h"
 #include "views/FakeTableView.h"

@@ -4,6 +4,7 @@
 
 #include "db/TestRecords.h"
 #include "print/PrintCommands.h"
+#include "support/CurrentOrder.h"
 #include "support/ScriptedWindowSystem.h"
 
 #include <gtest/gtest.h>

@@ -6,6 +6,7 @@
 #include "app/ui/UserMessages.h"
 #include "db/TestRecords.h"
 #include "print/PrintDevice.h"
+#include "support/CurrentOrder.h"
 #include "support/Pty.h"
 #include "views/TableFill.h"
 

@@ -202,3 +202,4 @@ class DisplaySetupDialogTest : public QObject {
 
 QTEST_MAIN(DisplaySetupDialogTest)
 #include "DisplaySetupDialogTest.moc"
+#include "support/CurrentOrder.h"

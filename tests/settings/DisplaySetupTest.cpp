@@ -1,6 +1,7 @@
 #include "views/DisplaySetup.h"
 
 #include "settings/SetupFixture.h"
+#include "support/CurrentOrder.h"
 
 #include <cstdio>
 #include <cstring>

@@ -2,6 +2,7 @@
 
 #include "app/ProgramStart.h"
 #include "db/TestRecords.h"
+#include "support/CurrentOrder.h"
 #include "support/ScriptedWindowSystem.h"
 #include "support/TestFiles.h"
 #include "views/FakeTableView.h"

@@ -9,6 +9,7 @@
 #include "exchange/FieldLayout.h"
 #include "settings/Settings.h"
 #include "settings/SetupSettings.h"
+#include "support/CurrentOrder.h"
 #include "support/DialogControls.h"
 #include "support/ScriptedWindowSystem.h"
 #include "support/TestFiles.h"

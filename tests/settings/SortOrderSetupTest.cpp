@@ -1,6 +1,7 @@
 #include "settings/SortOrderSetup.h"
 
 #include "settings/SetupFixture.h"
+#include "support/CurrentOrder.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "app/ui/DialogInput.h"
 #include "app/ui/DialogOwner.h"
 #include "db/TestRecords.h"
+#include "support/CurrentOrder.h"
 #include "support/DialogControls.h"
 #include "support/ScriptedWindowSystem.h"
 #include "support/TestFiles.h"

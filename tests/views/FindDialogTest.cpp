@@ -4,6 +4,7 @@
 
 #include "app/ui/DialogOwner.h"
 #include "db/TestRecords.h"
+#include "support/CurrentOrder.h"
 #include "support/DialogControls.h"
 #include "support/ScriptedWindowSystem.h"
 #include "views/FakeTableView.h"

@@ -1,6 +1,7 @@
 #include "views/RecordDelete.h"
 
 #include "db/TestRecords.h"
+#include "support/CurrentOrder.h"
 #include "support/ScriptedWindowSystem.h"
 #include "views/FakeTableView.h"
 

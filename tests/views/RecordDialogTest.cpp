@@ -1,6 +1,7 @@
 #include "views/RecordDialog.h"
 
 #include "db/TestRecords.h"
+#include "support/CurrentOrder.h"
 #include "support/TestFiles.h"
 #include "views/CompanyLookup.h"
 #include "views/RecordEdit.h"

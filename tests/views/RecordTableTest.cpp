@@ -2,6 +2,7 @@
 #include "views/ui/RecordTable.h"
 
 #include "db/TestRecords.h"
+#include "support/CurrentOrder.h"
 #include "support/ScriptedWindowSystem.h"
 #include "views/Selection.h"
 #include "views/TableFill.h"

@@ -1,6 +1,7 @@
 #include "views/Selection.h"
 
 #include "db/TestRecords.h"
+#include "support/CurrentOrder.h"
 #include "support/ScriptedWindowSystem.h"
 #include "views/FakeTableView.h"
 #include "views/TableFill.h"

@@ -1,6 +1,7 @@
 #include "views/TableFill.h"
 
 #include "db/TestRecords.h"
+#include "support/CurrentOrder.h"
 #include "support/ScriptedWindowSystem.h"
 #include "views/Selection.h"
 

@@ -3,6 +3,7 @@
 
 #include "app/ui/DialogOwner.h"
 #include "db/TestRecords.h"
+#include "support/CurrentOrder.h"
 #include "support/DialogControls.h"
 #include "support/ScriptedWindowSystem.h"
 

@@ -1,6 +1,7 @@
 #include "views/Totals.h"
 
 #include "db/TestRecords.h"
+#include "support/CurrentOrder.h"
 
 #include <gtest/gtest.h>
 

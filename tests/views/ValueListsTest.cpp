@@ -1,6 +1,7 @@
 #include "views/ValueLists.h"
 
 #include "db/TestRecords.h"
+#include "support/CurrentOrder.h"
 
 #include <gtest/gtest.h>
 

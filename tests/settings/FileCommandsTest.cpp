@@ -1,4 +1,4 @@
-#include "db/FileCommands.h"
+#include "settings/FileCommands.h"
 
 #include "app/Startup.h"
 
@@ -7,6 +7,7 @@
 #include "db/TestRecords.h"
 #include "settings/Settings.h"
 #include "settings/SetupSettings.h"
+#include "support/CurrentOrder.h"
 #include "support/ScriptedWindowSystem.h"
 #include "support/TestFiles.h"
 

@@ -1,4 +1,7 @@
-// The File menu's New, Open, Save and Save As, and the window title that follows them.
+// The File menu's New, Open, Save and Save As, and the window title that follows them. They
+// read and write the database file and, beside it, the settings files: the settings of the
+// database opened decide the order its records are read in, and every open and save records
+// the database in "tav.cnf".
 #pragma once
 
 #include <optional>

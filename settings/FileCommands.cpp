@@ -1,4 +1,4 @@
-#include "db/FileCommands.h"
+#include "settings/FileCommands.h"
 
 #include "app/AppState.h"
 #include "app/Strings.h"
@@ -131,7 +131,7 @@ std::string ForeignDatabaseText(const std::string& path) {
 
 void DatabaseLoad(int fd, const std::string& path) {
     bool foreign = false;
-    App().anchor = DatabaseRead(fd, &foreign);
+    App().anchor = DatabaseRead(fd, CurrentSettings().SortKeys, &foreign);
     if (!foreign) return;
     // As after an import: the first Save goes through Save As.
     App().importedUnsaved = true;
