@@ -119,7 +119,9 @@ ToolBar::ToolBar(QWidget* parent, std::function<void(int)> command) : QWidget(pa
         button->setFixedSize(kButtonSize, kButtonSize);
         button->setAutoRaise(false);
         button->setFocusPolicy(Qt::NoFocus);
+        // A screen reader names the button by the words of its tool tip.
         button->setToolTip(QString::fromLatin1(spec->tip));
+        button->setAccessibleName(button->toolTip());
         connect(button, &QToolButton::clicked, this, [command, id] { command(id); });
         layout->addWidget(button);
     }

@@ -21,6 +21,7 @@
 #include "views/ui/ViewsCommandTable.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
@@ -204,6 +205,32 @@ class MainWindowTest : public QObject {
         QVERIFY(Enabled(303));
         OpenMenu(300);
         QVERIFY(!Enabled(303));
+    }
+
+    void toolBarButtonsAreNamedByTheirCommands() {
+        const std::pair<int, const char*> names[] = {
+            {201, "Open"},
+            {202, "Save"},
+            {203, "Add a record"},
+            {204, "Delete a record"},
+            {205, "Change a record"},
+            {206, "Find"},
+            {207, "Find Prev"},
+            {208, "Find Next"},
+            {209, "View the selected record's photo"},
+            {210, "Print the selected record"},
+            {211, "Copy the selected record to the clipboard"},
+            {212, "Value of assets"},
+            {213, "Help index"},
+        };
+        for (const auto& [id, name] : names) {
+            QToolButton* b = Button(id);
+            QCOMPARE(b->accessibleName(), QString::fromLatin1(name));
+            QCOMPARE(b->toolTip(), QString::fromLatin1(name));
+            QAccessibleInterface* a = QAccessible::queryAccessibleInterface(b);
+            QVERIFY(a);
+            QCOMPARE(a->text(QAccessible::Name), QString::fromLatin1(name));
+        }
     }
 
     void toolBarButtonsDispatchAndAreNeverGreyed() {
