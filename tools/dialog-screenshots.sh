@@ -3,8 +3,8 @@
 # the sample inventory under a real window manager (openbox) on a virtual X server, each with
 # its window frame, and a contact sheet of them all side by side:
 #   sh tools/dialog-screenshots.sh [program] [pictures folder] [contact sheet]
-# (defaults: build/app/tavimo, build/dialog-shots, docs/dialogs.png). Needs the packages of
-# tools/packages.txt (xvfb, openbox, xdotool, imagemagick, at-spi2-core, python3-pyatspi).
+# (defaults: build/app/tavimo, build/e2e-shots/dialogs, docs/dialogs.png). Needs the packages
+# of tools/packages.txt (xvfb, openbox, xdotool, imagemagick, at-spi2-core, python3-pyatspi).
 # The program is driven from the keyboard, and the tool bar through the accessibility
 # interface; every wait for a window is bounded.
 set -u
@@ -12,10 +12,11 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 if [ -z "${TAVIMO_SHOTS_X:-}" ]; then
     TAVIMO_SHOTS_X=1 exec xvfb-run -a -s "-screen 0 1280x800x24 -noreset" "$0" "$@"
 fi
-set -- "${1:-$top/build/app/tavimo}" "${2:-$top/build/dialog-shots}" "${3:-$top/docs/dialogs.png}"
+set -- "${1:-$top/build/app/tavimo}" "${2:-$top/build/e2e-shots/dialogs}" \
+    "${3:-$top/docs/dialogs.png}"
 sheet=$(realpath -m "$3")
 e2e_accessible=1
-# shellcheck source=../tests/e2e/lib.sh
+# shellcheck source-path=SCRIPTDIR/.. source=tests/e2e/lib.sh
 . "$top/tests/e2e/lib.sh"
 shots=$(shots_folder "$2")
 rm -f "$shots"/*.png
@@ -38,7 +39,8 @@ closed() {
 }
 
 # 1. The first start, in an empty folder: the greeting.
-mkdir "$folder/first" && cd "$folder/first" || fail "no folder"
+mkdir "$folder/first" || fail "no folder"
+cd "$folder/first" || fail "no folder"
 wm_start
 program_start "$program"
 shot '^Tavimo/2$' "Greeting"
@@ -149,13 +151,25 @@ press "$files" Return
 shot '^Tavimo/2$' "Warning"
 press "$shown" Return
 closed '^Tavimo/2$'
+# Quit; Cancel to a question about the changes throws them away.
 main=$(window_wait 50 '^Tavimo/2 - .*') || fail "no main window"
-file_quit "$main"
+menu_pick "$main" alt+f q
+if box=$(window_wait 30 '^Tavimo/2$'); then press "$box" Escape; fi
+program_end_wait "still running after File > Quit"
+pid= # the lib's clean-up has nothing left to end
 
-# The contact sheet: every picture under its name, five to a row, at three quarters size.
-mkdir -p "$(dirname "$sheet")"
+# The contact sheet: every dialog and box at three quarters size with its name under it, six
+# to a row (the main window, pictured in the guide already, is left out), in 256 colours.
+mkdir -p "$(dirname "$sheet")" "$folder/sheet" || fail "no folder for the contact sheet"
 cd "$shots" || fail "no pictures"
-montage -font DejaVu-Sans -pointsize 13 -label '%t' -- *.png -resize '75%' -tile 5x \
-    -geometry '+12+10' -background '#e4e4e4' -colors 256 "$sheet" || fail "no contact sheet"
+for picture in *.png; do
+    case "$picture" in *"Main window"*) continue ;; esac
+    convert "$picture" -resize '75%' -background '#e4e4e4' -font DejaVu-Sans -pointsize 13 \
+        -fill '#202020' label:"${picture%.png}" -gravity center -append \
+        -bordercolor '#e4e4e4' -border 10 "$folder/sheet/$picture" || fail "no tile of $picture"
+done
+montage "$folder/sheet/"*.png -mode concatenate -tile 6x -background '#e4e4e4' \
+    "$folder/sheet.png" || fail "no contact sheet"
+convert "$folder/sheet.png" -depth 8 -colors 256 "PNG8:$sheet" || fail "no contact sheet"
 echo "pictures: $shots"
 echo "contact sheet: $sheet"

@@ -1,5 +1,6 @@
 #include "app/ui/QtPrinting.h"
 
+#include "app/Strings.h"
 #include "app/ui/Help.h"
 #include "db/Cp437.h"
 
@@ -288,14 +289,37 @@ QPrinter& DesktopPrinter() {
     return *KeptPrinter();
 }
 
+namespace {
+
+// The document's name while the print dialog is up. The dialog suggests a PDF file named after
+// the document, and a job is named by the main window's title, which holds the database's
+// whole path ("Tavimo/2 - /home/ann/house.tav"): the suggestion would lie in folders that do
+// not exist. The dialog sees the database's file name alone ("house.tav", which it turns into
+// house.pdf), or "Untitled".
+QString DialogDocName(const std::string& title) {
+    std::string name = title;
+    const std::string prefix = std::string(kStrProductName) + kStrTitleSeparator;
+    if (name.compare(0, prefix.size(), prefix) == 0) name.erase(0, prefix.size());
+    const size_t slash = name.rfind('/');
+    if (slash != std::string::npos) name.erase(0, slash + 1);
+    return QString::fromUtf8(name.empty() ? kStrUntitled : name.c_str());
+}
+
+} // namespace
+
 QPrintDialog* QtPrintDialogBuild(const PrintDialogRequest& request, QWidget* owner) {
     QPrinter& printer = DesktopPrinter();
-    printer.setDocName(QString::fromUtf8(request.title.c_str()));
+    printer.setDocName(DialogDocName(request.title));
     // The page range is the job's own; the printer, paper and file name stay as chosen.
     printer.setPrintRange(QPrinter::AllPages);
     printer.setFromTo(0, 0);
     auto* dialog = new QPrintDialog(&printer, owner);
     dialog->setObjectName(QStringLiteral("PrintDialog"));
+    // The job itself keeps its whole name.
+    QObject::connect(dialog, &QDialog::finished, dialog,
+                     [&printer, title = QString::fromUtf8(request.title.c_str())] {
+                         printer.setDocName(title);
+                     });
     // Movable and closable only, like every dialog of the program.
     dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowCloseButtonHint);

@@ -17,6 +17,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -130,6 +131,45 @@ class DesktopPrinterTest : public QObject {
         QCOMPARE(shownPrinter, kToFile);
         QCOMPARE(shownFile, pdf);
         QCOMPARE(PdfTextPages(pdf), ExpectedPages({{kHeading, kUnderline, "", kLineA}}));
+    }
+
+    // The print dialog (on X) suggests a PDF file named after the document, in the home or
+    // current folder: the document is named by the database's file name while the dialog is
+    // up, not by the title's path, and the job by the whole title.
+    void theDialogSeesTheDatabasesFileNameAndTheJobTheTitle() {
+        struct Case {
+            std::string database; // empty: untitled
+            QString shown;
+            QString job;
+        };
+        const std::string house = tmp->path() + "/house.tav";
+        const Case cases[] = {
+            {house, QStringLiteral("house.tav"), QString::fromStdString("Tavimo/2 - " + house)},
+            {"", QStringLiteral("Untitled"), QStringLiteral("Tavimo/2 - Untitled")},
+        };
+        for (bool accept : {false, true}) {
+            for (const Case& c : cases) {
+                App().currentFileName = c.database;
+                const QString pdf = Path("shown.pdf");
+                QString shown;
+                DialogExecRunnerSet([&](QDialog& d) {
+                    auto* printers = d.findChild<QComboBox*>(QStringLiteral("printers"));
+                    auto* file = d.findChild<QLineEdit*>(QStringLiteral("filename"));
+                    if (!printers || !file) return int(QDialog::Rejected);
+                    d.show();
+                    shown = static_cast<QPrintDialog&>(d).printer()->docName();
+                    printers->setCurrentIndex(printers->findText(kToFile));
+                    file->setText(pdf);
+                    accept ? d.accept() : d.reject();
+                    return d.result();
+                });
+                PrintAllCommand();
+                QCOMPARE(shown, c.shown);
+                QCOMPARE(DesktopPrinter().docName(), c.job);
+                QCOMPARE(QFileInfo::exists(pdf), accept);
+                QFile::remove(pdf);
+            }
+        }
     }
 
     void cancelWritesNothing() {
