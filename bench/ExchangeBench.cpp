@@ -45,9 +45,9 @@ std::string ImportFile(int n, LayoutKind kind) {
     LayoutAll(kind, false);
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (kind == LayoutKind::Columns)
-        ColumnsWrite(fd);
+        ColumnsWrite(fd, App().anchor, CurrentSettings().ViewFlags, CurrentFieldLayout());
     else
-        CommaWrite(fd);
+        CommaWrite(fd, App().anchor, CurrentSettings().ViewFlags, CurrentFieldLayout());
     close(fd);
     ListFreeAll(App().anchor);
     return path;

@@ -42,7 +42,7 @@ struct Inventory {
         Fresh();
         const std::string text = BenchDatabaseText(n);
         App().anchor = DatabaseParse(text.data(), text.size());
-        ValueListsRefill();
+        ValueListsRefill(App().anchor);
         window.resize(1000, 700);
         table = RecordTableCreate(&window);
         table->resize(window.size());
@@ -118,7 +118,7 @@ void BM_ValueListsRefill(benchmark::State& state) {
         state.PauseTiming();
         ValueListsReset();
         state.ResumeTiming();
-        ValueListsRefill();
+        ValueListsRefill(App().anchor);
     }
     Fresh();
 }

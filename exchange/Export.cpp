@@ -51,8 +51,7 @@ class Output {
 };
 
 // The fields to write, in line order: for each position 1 to 16 the fields placed there.
-int WrittenFields(int order[kFieldIdCount]) {
-    const FieldLayout& layout = CurrentFieldLayout();
+int WrittenFields(const FieldLayout& layout, int order[kFieldIdCount]) {
     int count = 0;
     for (int k = 1; k <= kFieldIdCount; ++k)
         for (int f = 0; f < kFieldIdCount; ++f)
@@ -63,8 +62,7 @@ int WrittenFields(int order[kFieldIdCount]) {
 // Calls `handle` for each record of the viewed group: from ViewFirst until ViewNext gives
 // back its own argument.
 template <typename Handle>
-void ViewWalk(InventoryRecord* anchor, Handle handle) {
-    const GroupView& view = CurrentSettings().ViewFlags;
+void ViewWalk(InventoryRecord* anchor, const GroupView& view, Handle handle) {
     InventoryRecord* previous = nullptr;
     for (InventoryRecord* r = ViewFirst(anchor, view); r && r != previous; r = ViewNext(r, view)) {
         handle(r);
@@ -83,20 +81,20 @@ void SeparatorsTranslate(char* line, size_t length) {
     }
 }
 
-void WidthsMeasure(InventoryRecord* anchor, int lengths[kFieldIdCount]) {
+void WidthsMeasure(InventoryRecord* anchor, const GroupView& view, int lengths[kFieldIdCount]) {
     for (int f = 0; f < kFieldIdCount; ++f) lengths[f] = 0;
-    ViewWalk(anchor, [&](const InventoryRecord* r) {
+    ViewWalk(anchor, view, [&](const InventoryRecord* r) {
         for (int f = 0; f < kFieldIdCount; ++f)
             lengths[f] = std::max(lengths[f], static_cast<int>(RecordFieldHeldLength(r, f)));
     });
 }
 
-bool CommaWrite(int fd) {
+bool CommaWrite(int fd, InventoryRecord* anchor, const GroupView& view, const FieldLayout& layout) {
     int order[kFieldIdCount];
-    const int count = WrittenFields(order);
+    const int count = WrittenFields(layout, order);
     Output out(fd);
     char line[1024];
-    ViewWalk(App().anchor, [&](const InventoryRecord* r) {
+    ViewWalk(anchor, view, [&](const InventoryRecord* r) {
         size_t len = 0;
         for (int k = 0; k < count; ++k) {
             const size_t n = RecordFieldHeldLength(r, order[k]);
@@ -114,16 +112,15 @@ bool CommaWrite(int fd) {
     return out.Done();
 }
 
-bool ColumnsWrite(int fd) {
-    FieldLayout& layout = CurrentFieldLayout();
+bool ColumnsWrite(int fd, InventoryRecord* anchor, const GroupView& view, FieldLayout& layout) {
     int measured[kFieldIdCount];
-    WidthsMeasure(App().anchor, measured);
+    WidthsMeasure(anchor, view, measured);
     for (int f = 0; f < kFieldIdCount; ++f)
         if (layout.width[f] == 0) layout.width[f] = measured[f] + 2;
     int order[kFieldIdCount];
-    const int count = WrittenFields(order);
+    const int count = WrittenFields(layout, order);
     Output out(fd);
-    ViewWalk(App().anchor, [&](const InventoryRecord* r) {
+    ViewWalk(anchor, view, [&](const InventoryRecord* r) {
         std::string& text = out.Text();
         for (int k = 0; k < count; ++k) {
             const int f = order[k];
@@ -143,8 +140,12 @@ void ExportOpen(LayoutKind kind) {
     if (!chosen) return;
     // The file is written beside its final name and put in place only once it is complete,
     // so a failed write leaves no shortened file that looks like a finished export.
-    const SaveResult result = FileReplace(*chosen, [kind](int fd) {
-        return kind == LayoutKind::Columns ? ColumnsWrite(fd) : CommaWrite(fd);
+    InventoryRecord* const anchor = App().anchor;
+    const GroupView& view = CurrentSettings().ViewFlags;
+    FieldLayout& layout = CurrentFieldLayout();
+    const SaveResult result = FileReplace(*chosen, [&](int fd) {
+        return kind == LayoutKind::Columns ? ColumnsWrite(fd, anchor, view, layout)
+                                           : CommaWrite(fd, anchor, view, layout);
     });
     if (result == SaveResult::OpenFailed)
         WarningMessage("Could not open file for Export");

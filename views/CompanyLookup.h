@@ -2,6 +2,8 @@
 // of the whole list (whatever the viewed group) whose Ins Policy # is the given text.
 #pragma once
 
-// The Ins Company of that record, or null when no record has the policy. An empty policy
-// matches the first record whose Ins Policy # is empty.
-const char* CompanyLookup(const char* policy);
+#include "db/InventoryRecord.h"
+
+// The Ins Company of that record of the anchor's list, or null when no record has the policy. An
+// empty policy matches the first record whose Ins Policy # is empty.
+const char* CompanyLookup(InventoryRecord* anchor, const char* policy);

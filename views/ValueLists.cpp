@@ -1,6 +1,5 @@
 #include "views/ValueLists.h"
 
-#include "app/AppState.h"
 #include "db/RecordList.h"
 
 #include <cstring>
@@ -41,6 +40,6 @@ void ValueListsReset() {
 
 // Part of every refill of the table after a load: every record of the list, whatever the
 // viewed group.
-void ValueListsRefill() {
-    ListForEach(App().anchor, [](InventoryRecord* r) { ValueListsCollect(r); });
+void ValueListsRefill(InventoryRecord* anchor) {
+    ListForEach(anchor, [](InventoryRecord* r) { ValueListsCollect(r); });
 }

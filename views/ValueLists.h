@@ -43,5 +43,5 @@ void ValueListsCollect(const InventoryRecord* r);
 void ValueListsReset();
 
 // Part of every table refill: collects the Warranty, Manufacturer, Ins Policy # and
-// Ins Company of every record into the lists.
-void ValueListsRefill();
+// Ins Company of every record of the anchor's list into the lists.
+void ValueListsRefill(InventoryRecord* anchor);

@@ -76,7 +76,7 @@ bool ClientWindow::event(QEvent* e) {
     }
     if (e->type() == UM_REFILL) {
         TableFill(App().anchor);
-        ValueListsRefill();
+        ValueListsRefill(App().anchor);
         return true;
     }
     return QWidget::event(e);

@@ -56,7 +56,11 @@ class ExportTest : public ::testing::Test {
         const std::string path = tmp.path() + "/out";
         const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         EXPECT_GE(fd, 0);
-        EXPECT_TRUE(kind == LayoutKind::Columns ? ColumnsWrite(fd) : CommaWrite(fd));
+        InventoryRecord* anchor = App().anchor;
+        const GroupView& view = CurrentSettings().ViewFlags;
+        EXPECT_TRUE(kind == LayoutKind::Columns
+                        ? ColumnsWrite(fd, anchor, view, CurrentFieldLayout())
+                        : CommaWrite(fd, anchor, view, CurrentFieldLayout()));
         close(fd);
         return ReadFile(path);
     }
@@ -125,12 +129,12 @@ TEST_F(ExportTest, SeparatorsAndWidths) {
     SeparatorsTranslate(line, sizeof line - 1);
     EXPECT_STREQ(line, "a;b,c;;,");
     int lengths[kFieldIdCount];
-    WidthsMeasure(App().anchor, lengths);
+    WidthsMeasure(App().anchor, CurrentSettings().ViewFlags, lengths);
     EXPECT_EQ(lengths[kItem], 9);
     EXPECT_EQ(lengths[kSerial], 2);
     EXPECT_EQ(lengths[kDescription], 9);
     EXPECT_EQ(lengths[static_cast<int>(F::Warranty)], 0);
-    WidthsMeasure(nullptr, lengths);
+    WidthsMeasure(nullptr, CurrentSettings().ViewFlags, lengths);
     EXPECT_EQ(std::count(lengths, lengths + kFieldIdCount, 0), kFieldIdCount);
 }
 

@@ -451,7 +451,7 @@ class AddChangeDialogTest : public QObject {
 
     void companyLookupFromThePolicyNumber() {
         Add("Boat", {{13, "P-100"}, {14, "Mutual"}});
-        ValueListsRefill();
+        ValueListsRefill(App().anchor);
         const QPoint background(5, 5); // inside the dialog's margin, on no control
         Run(RecordAddCommand, [&](AddChangeDialog& d) {
             QCOMPARE(d.childAt(background), nullptr);
@@ -489,7 +489,7 @@ class AddChangeDialogTest : public QObject {
 
     void acmeAndACMEAreBothListedAndOfferedAtOnce() {
         Add("Old", {{12, "Globex"}});
-        ValueListsRefill();
+        ValueListsRefill(App().anchor);
         Run(RecordAddCommand, [&](AddChangeDialog& d) {
             QCOMPARE(ComboList(d, 712), QStringList{"Globex"});
             Type(d, 712, QStringLiteral("Acme"));

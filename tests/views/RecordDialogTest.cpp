@@ -195,11 +195,11 @@ TEST_F(RecordDialogTest, CompanyLookupTakesTheFirstRecordOfTheWholeList) {
     App().anchor = ListInsert(App().anchor, MakeRecord({{0, "A"}, {13, "P-100"}, {14, "Mutual"}}));
     App().anchor = ListInsert(App().anchor, MakeRecord({{0, "B"}, {13, "P-100"}, {14, "Other"}}));
     App().anchor = ListInsert(App().anchor, MakeRecord({{0, "C"}, {14, "No policy"}}));
-    ASSERT_NE(CompanyLookup("P-100"), nullptr);
-    EXPECT_STREQ(CompanyLookup("P-100"), "Mutual");
-    EXPECT_STREQ(CompanyLookup(""), "No policy");
-    EXPECT_EQ(CompanyLookup("P-10"), nullptr);
-    EXPECT_EQ(CompanyLookup("p-100"), nullptr);
+    ASSERT_NE(CompanyLookup(App().anchor, "P-100"), nullptr);
+    EXPECT_STREQ(CompanyLookup(App().anchor, "P-100"), "Mutual");
+    EXPECT_STREQ(CompanyLookup(App().anchor, ""), "No policy");
+    EXPECT_EQ(CompanyLookup(App().anchor, "P-10"), nullptr);
+    EXPECT_EQ(CompanyLookup(App().anchor, "p-100"), nullptr);
 }
 
 TEST_F(RecordDialogTest, RowOfARecordOutsideTheViewIsTheLastRowShown) {

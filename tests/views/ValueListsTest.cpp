@@ -56,13 +56,13 @@ TEST_F(ValueListsTest, RefillCollectsEveryRecordWhateverTheViewAndNeverShrinks) 
     CurrentSettings().ViewFlags[3] = 1; // group 3, which no record is in
     for (const char* maker : {"Globex", "Acme", "Initech"})
         App().anchor = ListInsert(App().anchor, MakeRecord({{0, "Item"}, {12, maker}}));
-    ValueListsRefill();
+    ValueListsRefill(App().anchor);
     const Texts all{"Acme", "Globex", "Initech"};
     EXPECT_EQ(ValueListTexts(ValueListOf(ValueListId::Manufacturer)), all);
     // Another file replaces the records; the texts stay on offer.
     ListFreeAll(App().anchor);
     App().anchor = ListInsert(nullptr, MakeRecord({{0, "Item"}, {12, "Hooli"}}));
-    ValueListsRefill();
+    ValueListsRefill(App().anchor);
     EXPECT_EQ(ValueListTexts(ValueListOf(ValueListId::Manufacturer)),
               (Texts{"Acme", "Globex", "Hooli", "Initech"}));
     EXPECT_TRUE(ValueListTexts(ValueListOf(ValueListId::Warranty)).empty());

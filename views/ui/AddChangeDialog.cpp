@@ -436,7 +436,8 @@ void AddChangeDialog::CompanyFill(bool always) {
     QComboBox* company = combos_[F(FieldId::InsCompany)];
     if (!always && !company->currentText().isEmpty()) return;
     const std::string policy = ToCp437(combos_[F(FieldId::InsPolicy)]->currentText());
-    if (const char* found = CompanyLookup(policy.c_str())) company->setEditText(FromCp437(found));
+    if (const char* found = CompanyLookup(App().anchor, policy.c_str()))
+        company->setEditText(FromCp437(found));
 }
 
 void AddChangeDialog::mouseReleaseEvent(QMouseEvent* e) {
