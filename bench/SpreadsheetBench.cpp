@@ -72,7 +72,7 @@ void BM_SheetExport(benchmark::State& state) {
     const std::string path = "/tmp/tavimo-bench-sheet-export.csv";
     for (auto _ : state) {
         ws.FileNext(path);
-        SpreadsheetExportOpen();
+        SpreadsheetExportCommand();
     }
     if (!ws.Messages().empty()) state.SkipWithError(ws.Messages()[0].c_str());
     unlink(path.c_str());

@@ -585,7 +585,7 @@ std::string SpreadsheetNoHeaderMessage() {
            names + ", or the name of a group.";
 }
 
-void SpreadsheetImportOpen() {
+void SpreadsheetImportCommand() {
     if (!UnsavedChangesResolve()) return;
     const std::optional<std::string> chosen = OpenFileAsk(kStrImport, kPattern);
     if (!chosen) return;
@@ -611,7 +611,7 @@ void SpreadsheetImportOpen() {
     InfoMessage(SpreadsheetImportSummary(result));
 }
 
-void SpreadsheetExportOpen() {
+void SpreadsheetExportCommand() {
     const std::optional<std::string> chosen = OpenFileAsk(kStrExport, kPattern);
     if (!chosen) return;
     const SaveResult result = FileReplace(*chosen, [](int fd) {

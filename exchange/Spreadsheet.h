@@ -15,13 +15,14 @@
 #pragma once
 
 #include "db/InventoryRecord.h"
+#include "settings/Settings.h"
 
 #include <cstddef>
 #include <string>
 #include <vector>
 
 // Group names as the settings hold them: code page 437 texts of up to 32 bytes.
-using GroupNameTable = char[kGroupCount][33];
+using GroupNameTable = char[kGroupCount][kGroupNameSize];
 
 // The header name of field `index` (record order, 0..21): the program's field names, then the
 // five group names (UTF-8), a group without a name as "Group 1" to "Group 5".
@@ -87,5 +88,5 @@ std::string SpreadsheetNoHeaderMessage();
 // The whole commands. Import: the unsaved-changes prompt, the file dialog, the read (the
 // records are replaced only when the whole file was read), the title, the first Save through
 // Save As, the summary. Export: the file dialog and an atomic write of the viewed group.
-void SpreadsheetImportOpen();
-void SpreadsheetExportOpen();
+void SpreadsheetImportCommand();
+void SpreadsheetExportCommand();

@@ -50,16 +50,30 @@ void ScanNumbers(const std::string& line, int* const* out, int count) {
     }
 }
 
-// Line 2 lists the display positions in its own order, Manufacturer before Quantity and
-// Warranty; these are the ColumnId indexes in that order.
-constexpr int kLine2Columns[kColumnIdCount] = {0, 1, 2, 3, 4, 5, 6, 7, 10, 8, 9, 11, 12, 13};
-
 constexpr int C(ColumnId c) {
     return static_cast<int>(c);
 }
 
+// Line 2 lists the display positions in its own order, Manufacturer before Quantity and
+// Warranty; these are the ColumnId indexes in that order.
+constexpr int kLine2Columns[kColumnIdCount] = {
+    C(ColumnId::Item),       C(ColumnId::Serial),       C(ColumnId::Cost),
+    C(ColumnId::Value),      C(ColumnId::Date),         C(ColumnId::Place),
+    C(ColumnId::Street),     C(ColumnId::CityStateZip), C(ColumnId::Manufacturer),
+    C(ColumnId::Quantity),   C(ColumnId::Warranty),     C(ColumnId::InsPolicy),
+    C(ColumnId::InsCompany), C(ColumnId::Description)};
+
 // Line 3: the view flags, the reserved value, the sort keys and the font flags.
 constexpr int kLine3Count = kViewCount + 1 + kSortLevelCount + kFontCount;
+// Line 6: lines per page, lines between records, printer port, labels at top, autowrap
+// description, wrap left and right column.
+constexpr int kLine6Count = 7;
+// The lines after the numbers, from 1: the group names, the media folder, then an extension
+// and a viewer program for each viewer.
+constexpr int kLineFirstGroup = 8;
+constexpr int kLineMedia = kLineFirstGroup + kGroupCount;
+constexpr int kLineFirstPlayer = kLineMedia + 1;
+constexpr int kLineCount = kLineFirstPlayer + 2 * kPlayerCount - 1;
 
 void AppendNumbers(std::string& out, const int* values, int count, bool trailingSpace) {
     for (int i = 0; i < count; ++i) {
@@ -151,12 +165,17 @@ std::string SettingsReadLine(std::FILE* f, int capacity) {
 void SettingsLoadFrom(std::FILE* f, Settings& s) {
     SettingsSetDefaults(s);
     if (!f) return;
-    for (int line = 1; line <= 21; ++line) {
+    constexpr int kNameMax = sizeof s.GroupNames[0] - 1;
+    constexpr int kPathMax = sizeof s.MediaDirectory - 1;
+    static_assert(sizeof s.Players[0].Extension - 1 == kNameMax);
+    static_assert(sizeof s.Players[0].PlayerPath - 1 == kPathMax);
+    for (int line = 1; line <= kLineCount; ++line) {
         if (std::feof(f)) break;
         int capacity = 1023;
-        if (line >= 8 && line <= 12) capacity = 32;
-        if (line == 13) capacity = 255;
-        if (line >= 14) capacity = line % 2 == 0 ? 32 : 255;
+        if (line >= kLineFirstGroup && line < kLineMedia) capacity = kNameMax;
+        if (line == kLineMedia) capacity = kPathMax;
+        if (line >= kLineFirstPlayer)
+            capacity = (line - kLineFirstPlayer) % 2 == 0 ? kNameMax : kPathMax;
         std::string text = SettingsReadLine(f, capacity);
         if (text.empty() && std::feof(f)) break;
         switch (line) {
@@ -189,10 +208,10 @@ void SettingsLoadFrom(std::FILE* f, Settings& s) {
             break;
         }
         case 6: {
-            int* out[7] = {&s.LinesPerPage,   &s.LinesBetweenRecords, &s.PrinterPort,
-                           &s.LabelsAtTop,    &s.AutowrapDescription, &s.WrapLeftColumn,
-                           &s.WrapRightColumn};
-            ScanNumbers(text, out, 7);
+            int* out[kLine6Count] = {&s.LinesPerPage,   &s.LinesBetweenRecords, &s.PrinterPort,
+                                     &s.LabelsAtTop,    &s.AutowrapDescription, &s.WrapLeftColumn,
+                                     &s.WrapRightColumn};
+            ScanNumbers(text, out, kLine6Count);
             break;
         }
         case 7: {
@@ -201,15 +220,15 @@ void SettingsLoadFrom(std::FILE* f, Settings& s) {
             ScanNumbers(text, out, kPlacementCount);
             break;
         }
-        case 13:
+        case kLineMedia:
             CopyText(s.MediaDirectory, text.c_str());
             break;
         default:
-            if (line <= 12) {
-                CopyText(s.GroupNames[line - 8], text.c_str());
+            if (line < kLineMedia) {
+                CopyText(s.GroupNames[line - kLineFirstGroup], text.c_str());
             } else {
-                PlayerEntry& p = s.Players[(line - 14) / 2];
-                if (line % 2 == 0)
+                PlayerEntry& p = s.Players[(line - kLineFirstPlayer) / 2];
+                if ((line - kLineFirstPlayer) % 2 == 0)
                     CopyText(p.Extension, text.c_str());
                 else
                     CopyText(p.PlayerPath, text.c_str());
@@ -244,9 +263,10 @@ std::string SettingsFormat(const Settings& s, const std::string& databasePath) {
     AppendNumbers(out, line3, kLine3Count, false);
     AppendNumbers(out, s.PrintLine, kPrintSlotCount, true);
     AppendNumbers(out, s.PrintColumn, kPrintSlotCount, true);
-    int line6[7] = {s.LinesPerPage,        s.LinesBetweenRecords, s.PrinterPort,    s.LabelsAtTop,
-                    s.AutowrapDescription, s.WrapLeftColumn,      s.WrapRightColumn};
-    AppendNumbers(out, line6, 7, false);
+    int line6[kLine6Count] = {s.LinesPerPage,   s.LinesBetweenRecords, s.PrinterPort,
+                              s.LabelsAtTop,    s.AutowrapDescription, s.WrapLeftColumn,
+                              s.WrapRightColumn};
+    AppendNumbers(out, line6, kLine6Count, false);
     AppendNumbers(out, s.WindowPlacement, kPlacementCount, false);
     for (const auto& name : s.GroupNames) AppendLine(out, name);
     AppendLine(out, s.MediaDirectory);

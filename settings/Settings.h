@@ -15,6 +15,9 @@ constexpr int kPlayerCount = 4;
 // The print layout's line and column slots: one per column and a spare 15th.
 constexpr int kPrintSlotCount = kColumnIdCount + 1;
 
+// A group name's bytes, with its terminator.
+constexpr int kGroupNameSize = 33;
+
 struct PlayerEntry {
     char Extension[33];
     char PlayerPath[256];
@@ -37,7 +40,7 @@ struct Settings {
     int WrapLeftColumn;
     int WrapRightColumn;
     int WindowPlacement[kPlacementCount]; // Flags, Height, Width, Y, X
-    char GroupNames[kGroupCount][33];
+    char GroupNames[kGroupCount][kGroupNameSize];
     char MediaDirectory[256];
     PlayerEntry Players[kPlayerCount];
 };

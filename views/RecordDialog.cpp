@@ -9,6 +9,13 @@
 
 namespace {
 
+// What the dialogs' spins offer: days 1 to 31, years from 1980 to at least 2001, quantities
+// 1 to 255.
+constexpr int kSpinDayMax = 31;
+constexpr int kSpinFirstYear = 1980;
+constexpr int kSpinLeastLastYear = 2001;
+constexpr int kSpinQuantityMax = 255;
+
 std::function<std::time_t()>& Clock() {
     static std::function<std::time_t()> clock;
     return clock;
@@ -57,7 +64,7 @@ DialogDate DialogToday() {
 
 std::vector<std::string> SpinDays() {
     std::vector<std::string> v;
-    for (int i = 1; i <= 31; ++i) v.push_back(std::to_string(i));
+    for (int i = 1; i <= kSpinDayMax; ++i) v.push_back(std::to_string(i));
     return v;
 }
 
@@ -67,22 +74,22 @@ std::vector<std::string> SpinMonths() {
 
 std::vector<std::string> SpinYears(int lastYear) {
     std::vector<std::string> v;
-    for (int y = 1980; y <= lastYear; ++y) v.push_back(std::to_string(y));
+    for (int y = kSpinFirstYear; y <= lastYear; ++y) v.push_back(std::to_string(y));
     return v;
 }
 
 std::vector<std::string> SpinQuantities() {
     std::vector<std::string> v;
-    for (int i = 1; i <= 255; ++i) v.push_back(std::to_string(i));
+    for (int i = 1; i <= kSpinQuantityMax; ++i) v.push_back(std::to_string(i));
     return v;
 }
 
 int AddLastYear(int currentYear) {
-    return currentYear > 1980 ? currentYear : 2001;
+    return currentYear > kSpinFirstYear ? currentYear : kSpinLeastLastYear;
 }
 
 int ChangeLastYear(int currentYear) {
-    return currentYear > 2001 ? currentYear : 2001;
+    return currentYear > kSpinLeastLastYear ? currentYear : kSpinLeastLastYear;
 }
 
 void SpinValueKeep(std::vector<std::string>& values, const std::string& text) {

@@ -27,7 +27,7 @@ const std::vector<CommandSpec>& ExchangeCommandTable() {
          .menu = kMenuImport,
          .place = 30,
          .text = "~Spreadsheet (CSV)",
-         .run = WithoutOwner<SpreadsheetImportOpen>},
+         .run = WithoutOwner<SpreadsheetImportCommand>},
 
         {.id = kCmdExportComma,
          .menu = kMenuExport,
@@ -46,7 +46,7 @@ const std::vector<CommandSpec>& ExchangeCommandTable() {
          .place = 30,
          .text = "~Spreadsheet (CSV)",
          .needsRecords = true,
-         .run = WithoutOwner<SpreadsheetExportOpen>},
+         .run = WithoutOwner<SpreadsheetExportCommand>},
     };
     return table;
 }

@@ -313,7 +313,7 @@ class SpreadsheetCommandTest : public SpreadsheetTest {
 TEST_F(SpreadsheetCommandTest, ImportReplacesTheRecordsAndSaysWhatItRead) {
     WriteFile(Path("in.csv"), "Item,Serial #\nB,2\nA,1234567890123456789012345678901234\n€,3\n");
     ws.FileNext(Path("in.csv"));
-    SpreadsheetImportOpen();
+    SpreadsheetImportCommand();
     ASSERT_EQ(ws.Of("open").size(), 1u);
     EXPECT_EQ(ws.Of("open")[0].text, "Import");
     EXPECT_EQ(ws.Of("open")[0].detail, "*.csv");
@@ -332,12 +332,12 @@ TEST_F(SpreadsheetCommandTest, ImportReplacesTheRecordsAndSaysWhatItRead) {
 TEST_F(SpreadsheetCommandTest, ImportWithoutAHeaderOrAFileChangesNothing) {
     WriteFile(Path("plain.csv"), "Camera,X1,125.00\n");
     ws.FileNext(Path("plain.csv"));
-    SpreadsheetImportOpen();
+    SpreadsheetImportCommand();
     ws.FileNext(Path("missing.csv"));
-    SpreadsheetImportOpen();
+    SpreadsheetImportCommand();
     ws.FileNext(tmp.path());
-    SpreadsheetImportOpen();
-    SpreadsheetImportOpen(); // cancelled
+    SpreadsheetImportCommand();
+    SpreadsheetImportCommand(); // cancelled
     EXPECT_EQ(ws.Messages(), (std::vector<std::string>{SpreadsheetNoHeaderMessage(),
                                                        "Could not open file for Import",
                                                        "Could not open file for Import"}));
@@ -353,14 +353,14 @@ TEST_F(SpreadsheetCommandTest, UnsavedChangesAreOfferedFirstAndAFailedSaveStopsT
     App().modified = true;
     App().currentFileName.clear();
     ws.AnswerNext(Answer::Enter); // save; the Save As dialog is then cancelled
-    SpreadsheetImportOpen();
+    SpreadsheetImportCommand();
     EXPECT_EQ(ws.Of("question").size(), 1u);
     EXPECT_TRUE(ws.Of("open").empty());
     EXPECT_EQ(Items(App().anchor), std::vector<std::string>{"Old"});
 
     ws.AnswerNext(Answer::Cancel); // do not save: the import goes on
     ws.FileNext(Path("in.csv"));
-    SpreadsheetImportOpen();
+    SpreadsheetImportCommand();
     EXPECT_EQ(Items(App().anchor), std::vector<std::string>{"New"});
     // The first Save goes through Save As, never over the imported file.
     ws.FileNext(std::nullopt);
@@ -371,7 +371,7 @@ TEST_F(SpreadsheetCommandTest, UnsavedChangesAreOfferedFirstAndAFailedSaveStopsT
 
 TEST_F(SpreadsheetCommandTest, ExportIsWrittenWholeOrNotAtAll) {
     ws.FileNext(Path("out.csv"));
-    SpreadsheetExportOpen();
+    SpreadsheetExportCommand();
     EXPECT_EQ(ws.Of("open")[0].text, "Export");
     EXPECT_EQ(ws.Of("open")[0].detail, "*.csv");
     const std::string written = ReadFile(Path("out.csv"));
@@ -383,7 +383,7 @@ TEST_F(SpreadsheetCommandTest, ExportIsWrittenWholeOrNotAtAll) {
     // A write that fails leaves the file of before and is reported.
     FileFaultHookSet([](FileCall call) { return call == FileCall::Write ? ENOSPC : 0; });
     ws.FileNext(Path("out.csv"));
-    SpreadsheetExportOpen();
+    SpreadsheetExportCommand();
     FileFaultHookSet(nullptr);
     EXPECT_EQ(ReadFile(Path("out.csv")), written);
     EXPECT_EQ(ws.Messages(),
