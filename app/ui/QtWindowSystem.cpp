@@ -33,6 +33,7 @@
 #include <QTreeView>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -51,9 +52,8 @@ QMessageBox* CaptionFit(QMessageBox* box) {
 }
 
 void RunMessage(MessageKind kind, const std::string& text) {
-    QMessageBox* box = QtMessageBoxBuild(kind, kStrProductName, text);
+    const std::unique_ptr<QMessageBox> box(QtMessageBoxBuild(kind, kStrProductName, text));
     box->exec();
-    delete box;
 }
 
 } // namespace
@@ -239,19 +239,17 @@ void QtWindowSystem::WarningMessage(const std::string& text) {
 
 Answer QtWindowSystem::Question(const std::string& caption, const std::string& text,
                                 QuestionButtons buttons) {
-    QMessageBox* box = QtMessageBoxBuild(MessageKind::Question, caption, text, buttons);
+    const std::unique_ptr<QMessageBox> box(
+        QtMessageBoxBuild(MessageKind::Question, caption, text, buttons));
     box->exec();
-    const Answer answer = QtMessageBoxAnswer(box, buttons);
-    delete box;
-    return answer;
+    return QtMessageBoxAnswer(box.get(), buttons);
 }
 
 std::optional<std::string> QtWindowSystem::FileDialog(const FileDialogRequest& request) {
-    QFileDialog* dialog = QtFileDialogBuild(request, frame_);
+    const std::unique_ptr<QFileDialog> dialog(QtFileDialogBuild(request, frame_));
     std::optional<std::string> chosen;
     if (dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty())
         chosen = QFile::encodeName(dialog->selectedFiles().first()).toStdString();
-    delete dialog;
     return chosen;
 }
 
