@@ -1,12 +1,14 @@
 #!/bin/sh
-# Pictures of every dialog and message box a user can reach, taken from the real program on
-# the sample inventory under a real window manager (openbox) on a virtual X server, each with
-# its window frame, and a contact sheet of them all side by side:
+# Pictures of every dialog a user can reach and of a message box of each kind (information,
+# warning, each set of question buttons), taken from the real program on the sample inventory
+# under a real window manager (openbox) on a virtual X server, each with its window frame, and
+# a contact sheet of them all side by side:
 #   sh tools/dialog-screenshots.sh [program] [pictures folder] [contact sheet]
 # (defaults: build/app/tavimo, build/e2e-shots/dialogs, docs/dialogs.png). Needs the packages
 # of tools/packages.txt (xvfb, openbox, xdotool, imagemagick, at-spi2-core, python3-pyatspi).
-# The program is driven from the keyboard, and the tool bar through the accessibility
-# interface; every wait for a window is bounded.
+# The program is driven from the keyboard, and the tool bar and the photo's Find button through
+# the accessibility interface; every wait for a window is bounded. The print progress windows
+# show only for jobs longer than a second and are not pictured.
 set -u
 top=$(cd "$(dirname "$0")/.." && pwd)
 if [ -z "${TAVIMO_SHOTS_X:-}" ]; then
