@@ -2,8 +2,15 @@
 
 #include "db/InventoryRecord.h"
 
+#include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <new>
+#include <pthread.h>
 #include <sys/mman.h>
+#include <thread>
 
 // The leak checker of the sanitizer builds scans only memory it allocated itself; the
 // pool's mappings hold the only pointers to the list heads, so they are scanned as roots.
@@ -21,30 +28,148 @@ namespace {
 // Blocks are carved from larger anonymous mappings so that 100k records do not need
 // 20,000 separate system calls; pages are committed by the system as they are touched.
 constexpr size_t kBlocksPerChunk = 1024;
+constexpr size_t kChunkBytes = kBlocksPerChunk * kPoolBlockSize;
+// At most this many mappings are made ahead of use, and never more than are in use already,
+// so that a small inventory does not commit memory it will not fill.
+constexpr size_t kChunksAhead = 8;
+// Threads that commit them: one zeroes pages about as fast as a read fills them.
+constexpr size_t kCommitters = 2;
+
+// The system zeroes every page before its first use, which costs about as much as reading
+// the records into it. Helper threads commit the mappings made ahead of use, so that this
+// happens beside the work that fills them. Only system calls touch the memory there: the
+// records themselves are written by the pool's own thread alone.
+class Committer {
+  public:
+    void Queue(char* m) {
+#if defined(MADV_POPULATE_WRITE)
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (!forkSafe_) {
+                // A child process has none of the threads: it starts its own when it needs
+                // them, and no lock is left held for it by a thread it does not have.
+                if (pthread_atfork(ForkPrepare, ForkParent, ForkChild) != 0) return;
+                forkSafe_ = true;
+            }
+            // A second thread starts once the first has work queued behind it.
+            if (started_ < kCommitters && work_.size() >= started_) {
+                try {
+                    std::thread([this] { Run(); }).detach();
+                    ++started_;
+                } catch (const std::system_error&) {
+                    // No thread: the pages are committed as they are touched.
+                }
+            }
+            try {
+                work_.push_back(m);
+            } catch (const std::bad_alloc&) {
+                return;
+            }
+        }
+        wake_.notify_one();
+#else
+        (void)m;
+#endif
+    }
+
+  private:
+    [[noreturn]] void Run() {
+        for (;;) {
+            char* m;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                wake_.wait(lock, [this] { return !work_.empty(); });
+                m = work_.front();
+                work_.pop_front();
+            }
+#if defined(MADV_POPULATE_WRITE)
+            // Failing (no memory now) is harmless: the pages are committed when touched.
+            madvise(m, kChunkBytes, MADV_POPULATE_WRITE);
+#endif
+        }
+    }
+    static void ForkPrepare();
+    static void ForkParent();
+    static void ForkChild();
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<char*> work_;
+    bool forkSafe_ = false;
+    size_t started_ = 0; // threads running
+};
 
 struct Pool {
     InventoryRecord* freeList = nullptr;
     char* chunk = nullptr; // current mapping
     size_t chunkBlocksUsed = kBlocksPerChunk;
+    size_t chunks = 0;       // mappings taken into use
+    std::deque<char*> ahead; // mappings made ahead of use, being committed
+    Committer committer;
     char* block = nullptr; // current block
     int blockRecordsUsed = kRecordsPerBlock;
     size_t blocks = 0;
 };
 
+// Never destroyed: the helper thread may still be waiting on it when the program ends.
 Pool& ThePool() {
-    static Pool pool;
-    return pool;
+    static Pool* pool = new Pool;
+    return *pool;
+}
+
+void Committer::ForkPrepare() {
+    ThePool().committer.mutex_.lock();
+}
+
+void Committer::ForkParent() {
+    ThePool().committer.mutex_.unlock();
+}
+
+void Committer::ForkChild() {
+    Committer& c = ThePool().committer;
+    c.started_ = 0;
+    c.work_.clear();
+    // The parent's threads may have been waiting on it; none of them is here.
+    new (&c.wake_) std::condition_variable();
+    c.mutex_.unlock();
+}
+
+char* ChunkMap() {
+    void* m =
+        mmap(nullptr, kChunkBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (m == MAP_FAILED) return nullptr;
+    madvise(m, kChunkBytes, MADV_HUGEPAGE);
+    TAVIMO_POOL_ROOT(m, kChunkBytes);
+    return static_cast<char*>(m);
 }
 
 char* NewBlock(Pool& p) {
     if (p.chunkBlocksUsed == kBlocksPerChunk) {
-        void* m = mmap(nullptr, kBlocksPerChunk * kPoolBlockSize, PROT_READ | PROT_WRITE,
-                       MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (m == MAP_FAILED) return nullptr;
-        madvise(m, kBlocksPerChunk * kPoolBlockSize, MADV_HUGEPAGE);
-        TAVIMO_POOL_ROOT(m, kBlocksPerChunk * kPoolBlockSize);
-        p.chunk = static_cast<char*>(m);
+        char* m = nullptr;
+        if (!p.ahead.empty()) {
+            m = p.ahead.front();
+            p.ahead.pop_front();
+        } else {
+            m = ChunkMap();
+            if (!m) return nullptr;
+        }
+        p.chunk = m;
         p.chunkBlocksUsed = 0;
+        ++p.chunks;
+        // A pool that has grown past its first mapping is likely to go on growing.
+        try {
+            while (p.chunks > 1 && p.ahead.size() < std::min(p.chunks - 1, kChunksAhead)) {
+                p.ahead.push_back(nullptr);
+                char* next = ChunkMap();
+                if (!next) {
+                    p.ahead.pop_back();
+                    break;
+                }
+                p.ahead.back() = next;
+                p.committer.Queue(next);
+            }
+        } catch (const std::bad_alloc&) {
+            // Without room to note a mapping ahead, the pages are committed as they are touched.
+        }
     }
     ++p.blocks;
     return p.chunk + kPoolBlockSize * p.chunkBlocksUsed++;

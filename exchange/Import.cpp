@@ -125,7 +125,7 @@ ParseOutcome CommaParse(InventoryRecord* r, const char* text, size_t size, size_
     return ParseOutcome::Parsed;
 }
 
-ImportReader::ImportReader(LayoutKind kind) : kind_(kind) {}
+ImportReader::ImportReader(LayoutKind kind) : kind_(kind), builder_(CurrentSettings().SortKeys) {}
 
 ImportReader::~ImportReader() {
     for (InventoryRecord* r : records_) RecordFree(r);
@@ -151,6 +151,7 @@ bool ImportReader::Lines(const char* text, size_t size, size_t& pos) {
                 ended_ = true;
                 return false;
             }
+            if (keyed_ && !builder_.Add(r)) keyed_ = false;
             continue;
         }
         RecordFree(r);
@@ -209,7 +210,8 @@ InventoryRecord* ImportReader::Finish() {
     // Bytes after the last line feed are not imported.
     carry_.clear();
     ended_ = true;
-    InventoryRecord* first = ListBuild(records_, CurrentSettings().SortKeys);
+    InventoryRecord* first =
+        keyed_ ? builder_.Finish() : ListBuildUnkeyed(records_, CurrentSettings().SortKeys);
     records_.clear();
     return first;
 }

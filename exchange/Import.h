@@ -3,6 +3,7 @@
 #pragma once
 
 #include "db/InventoryRecord.h"
+#include "db/RecordList.h"
 #include "exchange/FieldLayout.h"
 
 #include <cstddef>
@@ -26,6 +27,7 @@ ParseOutcome CommaParse(InventoryRecord* r, const char* text, size_t size, size_
 constexpr size_t kImportLineMax = 1 << 20;
 
 // Incremental reader behind ImportRead: feed the file's bytes in any pieces, then Finish.
+// The records are sorted under the sort keys current when the reader is made.
 class ImportReader {
   public:
     explicit ImportReader(LayoutKind kind);
@@ -43,7 +45,11 @@ class ImportReader {
     // Parses whole lines of `text` from `pos`; false once the data has ended or failed.
     bool Lines(const char* text, size_t size, size_t& pos);
     LayoutKind kind_;
+    // The records read, in arrival order; each one's sort key is built as it arrives, while
+    // it is still in the cache. Without memory for a key, the list is built without keys.
     std::vector<InventoryRecord*> records_;
+    ListBuilder builder_;
+    bool keyed_ = true;
     std::string carry_; // the start of a line whose line feed has not come yet
     bool ended_ = false;
     bool complete_ = true;

@@ -2,21 +2,130 @@
 
 #include "db/RecordList.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstddef>
 #include <cstring>
-#include <string_view>
 
 ValueList& ValueListOf(ValueListId id) {
     static ValueList lists[kValueListCount];
     return lists[static_cast<int>(id)];
 }
 
+namespace {
+
+constexpr size_t kWords = sizeof ValueList::Slot::words / sizeof(uint64_t);
+static_assert(kWords * 8 >= kValueListTextMax);
+
+// A text on its way into a list: its bytes in whole words, zero after its end, and its hash.
+struct Probe {
+    uint64_t words[kWords];
+    uint32_t hash;
+    uint32_t length;
+};
+
+// A hash of the words, mixed as MurmurHash3's last step does.
+void ProbeHash(Probe& p) {
+    uint64_t h = 0x9E3779B97F4A7C15ull ^ p.length;
+    for (size_t k = 0; k * 8 < p.length; ++k) {
+        h = (h ^ p.words[k]) * 0xFF51AFD7ED558CCDull;
+        h ^= h >> 32;
+    }
+    // Every step above is one-to-one; this spreads each input bit over the low bits.
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDull;
+    h ^= h >> 33;
+    h *= 0xC4CEB9FE1A85EC53ull;
+    h ^= h >> 33;
+    p.hash = static_cast<uint32_t>(h);
+}
+
+// Any text, up to its terminator or kValueListTextMax bytes.
+Probe ProbeOf(const char* text) {
+    Probe p{};
+    p.length = static_cast<uint32_t>(strnlen(text, kValueListTextMax));
+    memcpy(p.words, text, p.length);
+    ProbeHash(p);
+    return p;
+}
+
+// The same for a record field that is followed, within the record, by at least as many
+// bytes as a probe's words hold: the field is read in whole words, without a call.
+Probe ProbeOfField(const char* field) {
+    if constexpr (std::endian::native != std::endian::little) return ProbeOf(field);
+    Probe p;
+    memcpy(p.words, field, sizeof p.words);
+    constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+    size_t n = kWords * 8;
+    for (size_t k = 0; k < kWords; ++k) {
+        // The lowest high bit set marks the first zero byte (the bits above it may not).
+        const uint64_t zero = (p.words[k] - kOnes) & ~p.words[k] & kHighs;
+        if (zero != 0) {
+            n = 8 * k + static_cast<size_t>(std::countr_zero(zero)) / 8;
+            break;
+        }
+    }
+    n = std::min<size_t>(n, kValueListTextMax);
+    p.length = static_cast<uint32_t>(n);
+    for (size_t k = 0; k < kWords; ++k) {
+        const size_t keep = n > 8 * k ? n - 8 * k : 0; // bytes of this word that are text
+        if (keep < 8) p.words[k] &= keep == 0 ? 0 : ~uint64_t{0} >> (64 - 8 * keep);
+    }
+    ProbeHash(p);
+    return p;
+}
+
+bool SlotHolds(const ValueList::Slot& s, const Probe& p) {
+    if (s.hash != p.hash || s.length != p.length) return false;
+    uint64_t differ = 0;
+    for (size_t k = 0; k < kWords; ++k) differ |= s.words[k] ^ p.words[k];
+    return differ == 0;
+}
+
+// The slot that holds the text, or the empty slot where it belongs.
+ValueList::Slot& SlotFind(std::vector<ValueList::Slot>& hashed, const Probe& p) {
+    const size_t mask = hashed.size() - 1;
+    for (size_t i = p.hash & mask;; i = (i + 1) & mask) {
+        ValueList::Slot& s = hashed[i];
+        if (s.length == 0 || SlotHolds(s, p)) return s;
+    }
+}
+
+void SlotsGrow(std::vector<ValueList::Slot>& hashed) {
+    std::vector<ValueList::Slot> bigger(std::max<size_t>(64, hashed.size() * 2));
+    for (const ValueList::Slot& s : hashed) {
+        if (s.length == 0) continue;
+        Probe p;
+        memcpy(p.words, s.words, sizeof p.words);
+        p.hash = s.hash;
+        p.length = s.length;
+        SlotFind(bigger, p) = s;
+    }
+    hashed.swap(bigger);
+}
+
+void ProbeAdd(ValueList& list, const Probe& p) {
+    if (p.length == 0) return;
+    if (!list.hashed.empty() && SlotFind(list.hashed, p).length != 0) return;
+    if ((list.texts.size() + 1) * 2 > list.hashed.size()) SlotsGrow(list.hashed);
+    list.texts.emplace(reinterpret_cast<const char*>(p.words), p.length);
+    ValueList::Slot& s = SlotFind(list.hashed, p);
+    memcpy(s.words, p.words, sizeof s.words);
+    s.hash = p.hash;
+    s.length = p.length;
+}
+
+// The four fields are followed by at least a probe's words within the record.
+static_assert(offsetof(InventoryRecord, insCompany) + sizeof(Probe::words) <=
+              sizeof(InventoryRecord));
+static_assert(offsetof(InventoryRecord, warranty) < offsetof(InventoryRecord, insCompany) &&
+              offsetof(InventoryRecord, manufacturer) < offsetof(InventoryRecord, insCompany) &&
+              offsetof(InventoryRecord, insPolicy) < offsetof(InventoryRecord, insCompany));
+
+} // namespace
+
 void ValueListAdd(ValueList& list, const char* text) {
-    const size_t n = strnlen(text, kValueListTextMax);
-    if (n == 0) return;
-    const std::string_view view(text, n);
-    if (list.held.count(view)) return;
-    const auto at = list.texts.emplace(view).first;
-    list.held.insert(*at);
+    ProbeAdd(list, ProbeOf(text));
 }
 
 std::vector<std::string> ValueListTexts(const ValueList& list) {
@@ -24,22 +133,67 @@ std::vector<std::string> ValueListTexts(const ValueList& list) {
 }
 
 void ValueListsCollect(const InventoryRecord* r) {
-    ValueListAdd(ValueListOf(ValueListId::Warranty), r->warranty);
-    ValueListAdd(ValueListOf(ValueListId::Manufacturer), r->manufacturer);
-    ValueListAdd(ValueListOf(ValueListId::InsPolicy), r->insPolicy);
-    ValueListAdd(ValueListOf(ValueListId::InsCompany), r->insCompany);
+    ProbeAdd(ValueListOf(ValueListId::Warranty), ProbeOfField(r->warranty));
+    ProbeAdd(ValueListOf(ValueListId::Manufacturer), ProbeOfField(r->manufacturer));
+    ProbeAdd(ValueListOf(ValueListId::InsPolicy), ProbeOfField(r->insPolicy));
+    ProbeAdd(ValueListOf(ValueListId::InsCompany), ProbeOfField(r->insCompany));
 }
 
 void ValueListsReset() {
     for (int i = 0; i < kValueListCount; ++i) {
         ValueList& list = ValueListOf(static_cast<ValueListId>(i));
-        list.held.clear();
+        list.hashed.clear();
         list.texts.clear();
     }
 }
 
+namespace {
+
+// Asks for the lines that hold a record's four fields (Warranty to Ins Company, together).
+void FieldsFetch(const InventoryRecord* r) {
+    const char* const end = r->insCompany + sizeof r->insCompany;
+    for (const char* p = r->warranty; p < end; p += 64) __builtin_prefetch(p);
+    __builtin_prefetch(end - 1);
+}
+
+} // namespace
+
 // Part of every refill of the table after a load: every record of the list, whatever the
-// viewed group.
+// viewed group. The records lie anywhere and a list of many texts is far larger than the
+// cache, so both are asked for ahead: the lines of the records a batch ahead, and the slots
+// of a batch's texts while the batch before is looked up.
 void ValueListsRefill(InventoryRecord* anchor) {
-    ListForEach(anchor, [](InventoryRecord* r) { ValueListsCollect(r); });
+    const std::vector<InventoryRecord*>* order = ListOrder(anchor);
+    if (!order) {
+        ListForEach(anchor, [](InventoryRecord* r) { ValueListsCollect(r); });
+        return;
+    }
+    ValueList* lists[kValueListCount];
+    for (int l = 0; l < kValueListCount; ++l) lists[l] = &ValueListOf(static_cast<ValueListId>(l));
+    constexpr size_t kBatch = 16;
+    Probe probes[2][kBatch][kValueListCount];
+    const size_t n = order->size();
+    for (size_t i = 0; i < std::min(n, kBatch); ++i) FieldsFetch((*order)[i]);
+    for (size_t at = 0, b = 0; at < n + kBatch; at += kBatch, b ^= 1) {
+        // This batch: its records were asked for a batch ago; the next batch's are asked for.
+        const size_t end = std::min(n, at + kBatch);
+        for (size_t i = end; i < std::min(n, end + kBatch); ++i) FieldsFetch((*order)[i]);
+        for (size_t i = at; i < end; ++i) {
+            const InventoryRecord* r = (*order)[i];
+            Probe* p = probes[b][i - at];
+            p[0] = ProbeOfField(r->warranty);
+            p[1] = ProbeOfField(r->manufacturer);
+            p[2] = ProbeOfField(r->insPolicy);
+            p[3] = ProbeOfField(r->insCompany);
+            for (int l = 0; l < kValueListCount; ++l) {
+                const std::vector<ValueList::Slot>& hashed = lists[l]->hashed;
+                if (!hashed.empty()) __builtin_prefetch(&hashed[p[l].hash & (hashed.size() - 1)]);
+            }
+        }
+        // The batch before: its slots were asked for while this one was hashed.
+        if (at == 0) continue;
+        for (size_t i = at - kBatch; i < std::min(n, at); ++i)
+            for (int l = 0; l < kValueListCount; ++l)
+                ProbeAdd(*lists[l], probes[b ^ 1][i - (at - kBatch)][l]);
+    }
 }

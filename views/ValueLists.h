@@ -7,10 +7,9 @@
 
 #include "db/InventoryRecord.h"
 
+#include <cstdint>
 #include <set>
 #include <string>
-#include <string_view>
-#include <unordered_set>
 #include <vector>
 
 // Longest text an entry holds (the record fields hold at most 32).
@@ -18,12 +17,17 @@ constexpr int kValueListTextMax = 35;
 
 struct ValueList {
     // std::string compares as unsigned bytes, which is the order the lists keep. A set
-    // finds a text's place in logarithmic time, so collecting a large file stays fast; a text
-    // already held is found without a copy of it being made.
+    // finds a text's place in logarithmic time, so collecting a large file stays fast.
     std::set<std::string, std::less<>> texts;
-    // The same texts by hash (views of the set's own strings), so that the many texts
-    // already held that a load meets are found without a walk down the tree.
-    std::unordered_set<std::string_view> held;
+    // The same texts by hash, each held in its slot, so that the many texts already held
+    // that a load meets are found with one look at one slot, mostly. Open addressing over a
+    // power-of-two number of slots, at most half of them used; an empty slot has length 0.
+    struct Slot {
+        uint64_t words[5]; // the text's bytes, then zero bytes
+        uint32_t hash;
+        uint32_t length;
+    };
+    std::vector<Slot> hashed;
 };
 
 enum class ValueListId { Warranty, Manufacturer, InsPolicy, InsCompany };

@@ -71,7 +71,9 @@ TEST_F(DatabaseFileTest, CameraLineIsExact) {
     // And it reads back to the same fields.
     InventoryRecord* back = DatabaseParse(kCamera, strlen(kCamera));
     ASSERT_NE(back, nullptr);
-    EXPECT_EQ(memcmp(RecordField(back, 0), RecordField(r, 0), sizeof(InventoryRecord) - 16), 0);
+    EXPECT_EQ(memcmp(RecordField(back, 0), RecordField(r, 0),
+                     sizeof(InventoryRecord) - offsetof(InventoryRecord, item)),
+              0);
     RecordFree(r);
     ListFreeAll(back);
 }
@@ -361,7 +363,9 @@ TEST_F(DatabaseFileTest, MemoryThatCannotBeHadEndsTheReadWithTheWarning) {
             if (view.fills != 1 ||
                 (view.RowCount() < n && ws.Messages().back() != kNotEveryRowShownText))
                 f |= 16;
-            const std::string saved = dir + "/saved.tav";
+            // A file of its own for each limit: one that an earlier, successful save left
+            // must not count against this one.
+            const std::string saved = dir + "/saved-" + std::to_string(headroom) + ".tav";
             const SaveResult r = DatabaseSave(saved, first);
             struct stat st {};
             const bool exists = stat(saved.c_str(), &st) == 0;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <random>
 #include <string>
@@ -185,6 +186,31 @@ TEST_F(RecordListTest, PoolReusesLastFreedAndCutsFiveRecordsPerBlock) {
     taken.push_back(RecordAlloc());
     EXPECT_EQ(RecordPoolBlockCount(), blocks + 2);
     EXPECT_EQ(kRecordsPerBlock, 5);
+    for (InventoryRecord* r : taken) RecordFree(r);
+}
+
+// A pool that grows by many blocks (its mappings made and committed ahead of use, beside
+// the thread that fills them) gives records that do not overlap and keep what is written.
+TEST_F(RecordListTest, AGrowingPoolGivesSeparateRecordsThatKeepTheirBytes) {
+    const size_t blocks = RecordPoolBlockCount();
+    std::vector<InventoryRecord*> taken;
+    while (RecordPoolBlockCount() < blocks + 8 * 1024) {
+        InventoryRecord* r = RecordAlloc();
+        ASSERT_NE(r, nullptr);
+        RecordClear(r);
+        RecordFieldSet(r, 0, std::to_string(taken.size()).c_str());
+        r->description[255] = static_cast<char>(taken.size() % 128);
+        taken.push_back(r);
+    }
+    std::vector<InventoryRecord*> sorted = taken;
+    std::sort(sorted.begin(), sorted.end());
+    for (size_t i = 1; i < sorted.size(); ++i)
+        ASSERT_GE(reinterpret_cast<char*>(sorted[i]) - reinterpret_cast<char*>(sorted[i - 1]),
+                  static_cast<ptrdiff_t>(sizeof(InventoryRecord)));
+    for (size_t i = 0; i < taken.size(); ++i) {
+        ASSERT_EQ(taken[i]->item, std::to_string(i));
+        ASSERT_EQ(taken[i]->description[255], static_cast<char>(i % 128));
+    }
     for (InventoryRecord* r : taken) RecordFree(r);
 }
 

@@ -1,5 +1,6 @@
 #include "exchange/Import.h"
 
+#include "db/ReferenceList.h"
 #include "db/TestRecords.h"
 #include "exchange/ExchangeTestSupport.h"
 #include "settings/FileCommands.h"
@@ -10,8 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <random>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -230,6 +234,71 @@ TEST_F(ImportTest, EqualKeysTakeTheOrderOfOneByOneInsertion) {
         serials.push_back(std::string(r->item) + r->serial);
     EXPECT_EQ(serials, (std::vector<std::string>{"A1", "A3", "A2", "B1", "C1"}));
     ListFreeAll(first);
+}
+
+// Keys are built as each record is read: the order must still be the one that inserting
+// the records one by one, in file order, with the literal walk gives, ties and long shared
+// beginnings included, however the text arrives.
+TEST_F(ImportTest, TheOrderIsTheLiteralInsertionOrder) {
+    struct Case {
+        const char* name;
+        int keys[kSortLevelCount];
+        std::vector<std::string> items;
+    };
+    const std::string oak = "Living room furniture, oak #";
+    const Case cases[] = {
+        {"Item, Serial #, Cost", {1, 2, 3}, {"Lamp", "Lamp ", "", "Lamp\x82", "lamp", "L"}},
+        {"Manufacturer, Date, Item", {9, 5, 1}, {"Sofa", "Sofa", "Chair", ""}},
+        {"every key sharing 28 bytes", {1, 2, 0}, {oak + "1", oak + "2", oak + "10", oak}},
+        {"Description alone, past 16 bytes", {12, 0, 0}, {"x"}},
+    };
+    LayoutSet({{F::Item, 1, 0},
+               {F::Serial, 2, 0},
+               {F::Cost, 3, 0},
+               {F::Day, 4, 0},
+               {F::Month, 5, 0},
+               {F::Year, 6, 0},
+               {F::Manufacturer, 7, 0},
+               {F::Description, 8, 0},
+               {F::Quantity, 9, 0}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::copy(std::begin(c.keys), std::end(c.keys), CurrentSettings().SortKeys);
+        // Few distinct values, so that most keys are equal to several others; Quantity tells
+        // the lines apart.
+        std::mt19937 rng(7);
+        auto pick = [&](std::initializer_list<const char*> from) {
+            return std::string(from.begin()[rng() % from.size()]);
+        };
+        std::string text;
+        for (int line = 0; line < 300; ++line)
+            text +=
+                c.items[rng() % c.items.size()] + "," + pick({"", "1", "10", "2"}) + "," +
+                pick({"5", "5.00", ""}) + "," + pick({"1", "12", ""}) + "," +
+                pick({"Jan", "Dec", "May"}) + "," + pick({"1999", "2001"}) + "," +
+                pick({"Acme", "", "Acme Corporation"}) + "," +
+                pick({"", "Bought in the spring sale, with a receipt", "Bought in the spring"}) +
+                "," + std::to_string(line) + "\n";
+
+        std::vector<InventoryRecord*> lines;
+        for (size_t pos = 0; pos < text.size();) {
+            lines.push_back(RecordAlloc());
+            RecordClear(lines.back());
+            ASSERT_EQ(CommaParse(lines.back(), text.data(), text.size(), pos),
+                      ParseOutcome::Parsed);
+        }
+        InventoryRecord* reference = ReferenceBuild(lines);
+        const std::string expected = Dump(reference);
+        ListFreeAll(reference);
+        for (size_t piece : {text.size(), size_t{7}}) {
+            ImportReader reader(LayoutKind::Comma);
+            for (size_t at = 0; at < text.size(); at += piece)
+                reader.Feed(text.data() + at, std::min(piece, text.size() - at));
+            InventoryRecord* first = reader.Finish();
+            EXPECT_EQ(Dump(first), expected) << "pieces of " << piece;
+            ListFreeAll(first);
+        }
+    }
 }
 
 // ImportOpen, the whole command.

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -49,6 +53,57 @@ TEST_F(ValueListsTest, CollectTakesTheFourFieldsOfARecord) {
     EXPECT_EQ(ValueListTexts(ValueListOf(ValueListId::InsPolicy)), Texts{"P-100"});
     EXPECT_EQ(ValueListTexts(ValueListOf(ValueListId::InsCompany)), Texts{"Mutual"});
     RecordFree(r);
+}
+
+// Many texts, so that the lists grow many times: every length up to a field's 32 bytes,
+// texts that share a beginning or differ only in their last byte or their length, bytes
+// above 127, and fields that hold old bytes after their terminator (as a shorter text
+// written over a longer one leaves them). A text reached through a record and the same text
+// given alone are one entry.
+TEST_F(ValueListsTest, ManyTextsAreEachListedOnceInByteOrder) {
+    std::mt19937 rng(11);
+    std::vector<std::string> texts;
+    for (int i = 0; i < 3000; ++i) {
+        std::string t = std::string(rng() % 3 == 0 ? "Same beginning, many bytes " : "") +
+                        std::to_string(rng() % 700);
+        if (rng() % 5 == 0) t += '\x82';
+        if (rng() % 7 == 0) t += std::string(rng() % 8, 'x');
+        texts.push_back(t.substr(0, 1 + rng() % 32));
+    }
+    std::set<std::string> expected[kValueListCount];
+    InventoryRecord* first = nullptr;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const int list = static_cast<int>(i % kValueListCount);
+        const int field = 11 + list; // Warranty, Manufacturer, Ins Policy #, Ins Company
+        if (i % 3 == 0) {
+            ValueListAdd(ValueListOf(static_cast<ValueListId>(list)), texts[i].c_str());
+        } else {
+            InventoryRecord* r = RecordAlloc();
+            RecordClear(r);
+            // Old bytes after the text: a longer text first, then this one over it.
+            RecordFieldSet(r, field, (texts[i] + "OLD BYTES BEYOND THE END").c_str());
+            RecordFieldSet(r, field, texts[i].c_str());
+            first = ListInsert(first, r);
+        }
+        expected[list].insert(texts[i]);
+    }
+    App().anchor = first;
+    ValueListsRefill(App().anchor);
+    for (int l = 0; l < kValueListCount; ++l) {
+        SCOPED_TRACE(l);
+        const Texts want(expected[l].begin(), expected[l].end());
+        EXPECT_EQ(ValueListTexts(ValueListOf(static_cast<ValueListId>(l))), want);
+        // And each is held by one slot of the hashed table, whatever bytes followed it.
+        const auto& hashed = ValueListOf(static_cast<ValueListId>(l)).hashed;
+        EXPECT_EQ(
+            std::count_if(hashed.begin(), hashed.end(), [](const auto& s) { return s.length; }),
+            static_cast<std::ptrdiff_t>(want.size()));
+        // Each text again, alone and through the records: nothing changes.
+        for (const std::string& t : want)
+            ValueListAdd(ValueListOf(static_cast<ValueListId>(l)), t.c_str());
+        ValueListsRefill(App().anchor);
+        EXPECT_EQ(ValueListTexts(ValueListOf(static_cast<ValueListId>(l))), want);
+    }
 }
 
 TEST_F(ValueListsTest, RefillCollectsEveryRecordWhateverTheViewAndNeverShrinks) {
