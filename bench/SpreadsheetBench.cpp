@@ -27,7 +27,7 @@ std::string CsvFile(int n) {
     const std::string text = BenchDatabaseText(n);
     InventoryRecord* anchor = DatabaseParse(text.data(), text.size());
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    SpreadsheetWrite(fd, anchor, CurrentSettings().GroupNames);
+    SpreadsheetWrite(fd, anchor, CurrentSettings().ViewFlags, CurrentSettings().GroupNames);
     close(fd);
     ListFreeAll(anchor);
     return path;

@@ -389,8 +389,8 @@ void SpreadsheetRowAppend(std::string& out, const InventoryRecord* r) {
     out += "\r\n";
 }
 
-bool SpreadsheetWrite(int fd, InventoryRecord* anchor, const GroupNameTable& groups) {
-    const GroupView& view = CurrentSettings().ViewFlags;
+bool SpreadsheetWrite(int fd, InventoryRecord* anchor, const GroupView& view,
+                      const GroupNameTable& groups) {
     constexpr size_t kChunk = 64 * 1024;
     std::string out;
     out.reserve(kChunk + 4096);
@@ -615,7 +615,8 @@ void SpreadsheetExportCommand() {
     const std::optional<std::string> chosen = OpenFileAsk(kStrExport, kPattern);
     if (!chosen) return;
     const SaveResult result = FileReplace(*chosen, [](int fd) {
-        return SpreadsheetWrite(fd, App().anchor, CurrentSettings().GroupNames);
+        const Settings& s = CurrentSettings();
+        return SpreadsheetWrite(fd, App().anchor, s.ViewFlags, s.GroupNames);
     });
     if (result == SaveResult::OpenFailed)
         WarningMessage("Could not open file for Export");

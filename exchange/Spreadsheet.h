@@ -32,9 +32,11 @@ std::string SpreadsheetColumnName(int index, const GroupNameTable& groups);
 std::string SpreadsheetHeader(const GroupNameTable& groups);
 // Appends one record's row with its CR LF.
 void SpreadsheetRowAppend(std::string& out, const InventoryRecord* r);
-// Writes the byte-order mark, the header and a row for each record of the viewed group, from
-// ViewFirst of `anchor`, to a file open for writing at its start; false when a write failed.
-bool SpreadsheetWrite(int fd, InventoryRecord* anchor, const GroupNameTable& groups);
+// Writes the byte-order mark, the header and a row for each record of the viewed group
+// `view`, from ViewFirst of `anchor`, to a file open for writing at its start; false when a
+// write failed.
+bool SpreadsheetWrite(int fd, InventoryRecord* anchor, const GroupView& view,
+                      const GroupNameTable& groups);
 
 // How an import went.
 struct SpreadsheetResult {

@@ -278,7 +278,7 @@ void JobHeadingEmit(PrintJob& job, PrintSink& sink) {
 } // namespace
 
 InventoryRecord* PrintJobRun(PrintJob& job, PrintSink& sink, InventoryRecord* anchor) {
-    const GroupView& view = CurrentSettings().ViewFlags;
+    const GroupView& view = job.settings->ViewFlags;
     JobHeadingEmit(job, sink);
     InventoryRecord* r = ViewFirst(anchor, view);
     if (!r || !InViewedGroup(r, view)) return nullptr;

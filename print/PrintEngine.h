@@ -93,8 +93,9 @@ int RecordBlockBuild(const PrintJob& job, const InventoryRecord* r, std::string&
 void PageStep(PrintJob& job, const InventoryRecord* r, PrintSink& sink);
 
 // The whole output of a job: the headings when LabelsAtTop is 1, then every record of the
-// viewed group in list order. Page line count and byte count start from 0. Returns the last
-// record stepped (null when the viewed group is empty); stops early when the sink fails.
+// viewed group of the job's settings in list order. Page line count and byte count start from 0.
+// Returns the last record stepped (null when the viewed group is empty); stops early when the sink
+// fails.
 InventoryRecord* PrintJobRun(PrintJob& job, PrintSink& sink, InventoryRecord* anchor);
 // The same for one record: the headings, then the record with its empty lines.
 void PrintJobRunRecord(PrintJob& job, PrintSink& sink, const InventoryRecord* r);

@@ -31,8 +31,9 @@ int main(int argc, char** argv) {
         char block[65536];
         for (ssize_t n; (n = read(in, block, sizeof block)) > 0;) text.append(block, size_t(n));
         anchor = DatabaseParse(text.data(), text.size(), CurrentSettings().SortKeys);
-        saved = FileReplace(argv[3],
-                            [&](int fd) { return SpreadsheetWrite(fd, anchor, s.GroupNames); });
+        saved = FileReplace(argv[3], [&](int fd) {
+            return SpreadsheetWrite(fd, anchor, s.ViewFlags, s.GroupNames);
+        });
     } else if (mode == "import") {
         SpreadsheetResult result;
         bool complete = false;

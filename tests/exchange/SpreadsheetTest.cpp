@@ -56,7 +56,7 @@ std::string Export(InventoryRecord* anchor, const GroupNameTable& groups) {
     TempDir dir("tavimo-sheet");
     const std::string path = dir.path() + "/out.csv";
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    EXPECT_TRUE(SpreadsheetWrite(fd, anchor, groups));
+    EXPECT_TRUE(SpreadsheetWrite(fd, anchor, CurrentSettings().ViewFlags, groups));
     close(fd);
     return ReadFile(path);
 }
