@@ -18,6 +18,10 @@ constexpr int kButtonSpacing = 2;
 constexpr int kToolBarFirst = 201;
 constexpr int kToolBarPictureFirst = 1101;
 
+QString ToolBarButtonName(int id) {
+    return QStringLiteral("ToolBarButton%1").arg(id);
+}
+
 } // namespace
 
 FlowLayout::FlowLayout(QWidget* parent, int margin, int spacing) : QLayout(parent) {
@@ -106,13 +110,17 @@ int FlowLayout::Arrange(const QRect& rect, bool apply) const {
     return y + rowHeight - rect.y() + m.bottom();
 }
 
+QToolButton* ToolBarButtonOf(const QWidget* window, int id) {
+    return window->findChild<QToolButton*>(ToolBarButtonName(id));
+}
+
 ToolBar::ToolBar(QWidget* parent, std::function<void(int)> command) : QWidget(parent) {
     setObjectName(QStringLiteral("ToolBar"));
     auto* layout = new FlowLayout(this, kBarMargin, kButtonSpacing);
     for (const CommandSpec* spec : ToolBarButtons()) {
         const int id = spec->tool;
         auto* button = new QToolButton(this);
-        button->setObjectName(QStringLiteral("ToolBarButton%1").arg(id));
+        button->setObjectName(ToolBarButtonName(id));
         button->setProperty("commandId", id);
         button->setIcon(QIcon(ArtworkToolBarPicture(kToolBarPictureFirst + id - kToolBarFirst)));
         button->setIconSize(QSize(kPictureSize, kPictureSize));

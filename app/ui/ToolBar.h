@@ -32,8 +32,13 @@ class FlowLayout : public QLayout {
     std::vector<QLayoutItem*> items_;
 };
 
+class QToolButton;
+
 class ToolBar : public QWidget {
   public:
     // `command` gets the button's number (201..213) when a button is pressed.
     ToolBar(QWidget* parent, std::function<void(int)> command);
 };
+
+// The tool bar button of command number `id` in `window`; null when it has none.
+QToolButton* ToolBarButtonOf(const QWidget* window, int id);

@@ -76,9 +76,7 @@ class MainWindowTest : public QObject {
         QAction* a = window->MenuAction(id);
         return a && a->isEnabled();
     }
-    QToolButton* Button(int id) {
-        return window->findChild<QToolButton*>(QStringLiteral("ToolBarButton%1").arg(id));
-    }
+    QToolButton* Button(int id) { return ToolBarButtonOf(window.get(), id); }
     void CreateTable() {
         QCoreApplication::postEvent(window->Client(), new QEvent(UM_CREATETABLE));
         QCoreApplication::sendPostedEvents(window->Client());

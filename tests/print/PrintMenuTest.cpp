@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/QtWindowSystem.h"
+#include "app/ui/ToolBar.h"
 #include "app/ui/UserMessages.h"
 #include "db/TestRecords.h"
 #include "print/PrintDevice.h"
@@ -40,9 +41,7 @@ class PrintMenuTest : public QObject {
     std::unique_ptr<QtWindowSystem> qws;
     std::unique_ptr<MainWindow> window;
 
-    QToolButton* Button(int id) {
-        return window->findChild<QToolButton*>(QStringLiteral("ToolBarButton%1").arg(id));
-    }
+    QToolButton* Button(int id) { return ToolBarButtonOf(window.get(), id); }
     void Add(const char* item, const char* serial, const char* cost, const char* day,
              const char* month, const char* year) {
         App().anchor = ListInsert(App().anchor, MakeRecord({{0, item},
