@@ -22,6 +22,10 @@ inline QString ControlName(int id) {
 }
 // Names `control` by its id.
 void ControlIdSet(QWidget* control, int id);
+// The id a control was named by; 0 for one without.
+inline int ControlIdOf(const QWidget* control) {
+    return control->objectName().toInt();
+}
 // The control with that id among the children of `dialog`, if it is a T; otherwise null.
 template <typename T = QWidget>
 T* ControlOf(const QWidget* dialog, int id) {

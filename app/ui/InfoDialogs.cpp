@@ -73,7 +73,7 @@ QDialog* ProductInfoCreate(QWidget* owner) {
     auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), dialog);
     QObject::connect(f1, &QShortcut::activated, dialog, [dialog] {
         QWidget* focus = dialog->focusWidget();
-        int panel = focus ? HelpProductInfoItemPanel(focus->objectName().toInt()) : 0;
+        int panel = focus ? HelpProductInfoItemPanel(ControlIdOf(focus)) : 0;
         HelpPanelShowNow(panel ? panel : kHelpPanelProductInfo);
     });
     ok->setFocus();
