@@ -137,13 +137,12 @@ void DatabaseReader::Feed(const char* data, size_t size) {
             lineStart_ = false;
             lineHasBytes_ = p[i] != '\n';
             lineHasCaret_ = false;
-            pending_ = RecordAlloc();
+            pending_ = RecordAllocClear();
             if (!pending_) {
                 complete_ = false;
                 ended_ = true;
                 break;
             }
-            RecordClear(pending_);
             StartField();
         }
         if (field_ >= kRecordFieldCount) {

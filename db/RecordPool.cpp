@@ -199,6 +199,16 @@ InventoryRecord* RecordAlloc() {
     return r;
 }
 
+InventoryRecord* RecordAllocClear() {
+    if (ThePool().freeList) {
+        InventoryRecord* r = RecordAlloc();
+        RecordClear(r);
+        return r;
+    }
+    // Carved from a mapping that nothing has written to: the system gave it zeroed.
+    return RecordAlloc();
+}
+
 void RecordFree(InventoryRecord* r) {
     if (!r) return;
     Pool& p = ThePool();

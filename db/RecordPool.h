@@ -11,6 +11,9 @@ constexpr int kRecordsPerBlock = kPoolBlockSize / sizeof(InventoryRecord);
 
 // A record from the pool, content undefined; null only when the system has no memory left.
 InventoryRecord* RecordAlloc();
+// A record with both links null and all 22 fields empty, as RecordAlloc and RecordClear
+// give it, without clearing one that has never been used (fresh memory is zero already).
+InventoryRecord* RecordAllocClear();
 // Returns a record that is not linked into the list.
 void RecordFree(InventoryRecord* r);
 // Both links null and all 22 fields empty.

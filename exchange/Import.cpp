@@ -13,34 +13,40 @@
 #include <cerrno>
 #include <cstring>
 #include <unistd.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
 constexpr unsigned char kCtrlZ = 0x1A;
 
-// Bytes that end a field's text: everything below 0x1B; in columns also the caret.
-inline bool Stops(unsigned char c) {
-    return c < 0x1B;
-}
-
-// Copies up to `n` bytes of field text from `src` into field `f`, stopping early at a
-// stop byte (and at a caret when `caretStops`), cut to the field's capacity.
-void FieldTake(InventoryRecord* r, int f, const unsigned char* src, size_t n, bool caretStops) {
-    char* out = RecordField(r, f);
-    const size_t room = static_cast<size_t>(RecordFieldWidth(f) - 1);
-    n = std::min(n, room);
-    size_t i = 0;
-    for (; i < n; ++i) {
-        const unsigned char c = src[i];
-        if (Stops(c)) break;
-        if (c == '^') {
-            if (caretStops) break;
-            out[i] = ' '; // the database file cannot hold a caret
-            continue;
-        }
-        out[i] = static_cast<char>(c);
+// The first byte of [p, end) that ends a field's text, or `end`: a byte below 0x1B, and a
+// comma (comma-delimited, `caretStops` false) or a caret (columns, `caretStops` true). In a
+// comma-delimited field, *caret tells whether a caret came before it. Sixteen bytes at a time
+// where the processor can.
+template <bool caretStops>
+const unsigned char* TextEnd(const unsigned char* p, const unsigned char* end, bool* caret) {
+#if defined(__SSE2__)
+    const __m128i other = _mm_set1_epi8(caretStops ? '^' : ',');
+    const __m128i carets = _mm_set1_epi8('^');
+    const __m128i control = _mm_set1_epi8(0x1A);
+    while (end - p >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const int stops = _mm_movemask_epi8(
+            _mm_or_si128(_mm_cmpeq_epi8(v, other), _mm_cmpeq_epi8(_mm_min_epu8(v, control), v)));
+        const int before = stops ? (1 << __builtin_ctz(static_cast<unsigned>(stops))) - 1 : 0xFFFF;
+        if (!caretStops && (_mm_movemask_epi8(_mm_cmpeq_epi8(v, carets)) & before)) *caret = true;
+        if (stops) return p + __builtin_ctz(static_cast<unsigned>(stops));
+        p += 16;
     }
-    out[i] = '\0';
+#endif
+    for (; p < end; ++p) {
+        const unsigned char c = *p;
+        if (c <= 0x1A || c == (caretStops ? '^' : ',')) break;
+        if (!caretStops && c == '^') *caret = true;
+    }
+    return p;
 }
 
 // Line framing shared by both parsers: the line at `pos` without its line feed (only its
@@ -62,70 +68,112 @@ ParseOutcome LineFind(const char* text, size_t size, size_t pos, const unsigned 
     return ParseOutcome::Parsed;
 }
 
-} // namespace
-
-ParseOutcome ColumnsParse(InventoryRecord* r, const char* text, size_t size, size_t& pos) {
+ParseOutcome ColumnsParseWith(const ImportPlan& plan, InventoryRecord* r, const char* text,
+                              size_t size, size_t& pos) {
     const unsigned char* line;
     size_t length, next;
     const ParseOutcome outcome = LineFind(text, size, pos, line, length, next);
     if (outcome != ParseOutcome::Parsed) return outcome;
-    const FieldLayout& layout = CurrentFieldLayout();
-    for (int f = 0; f < kFieldIdCount; ++f) {
-        const int c = layout.position[f];
-        const int w = layout.width[f];
-        if (c <= 0 || w <= 0) continue;
-        const size_t start = static_cast<size_t>(c - 1);
+    for (int k = 0; k < plan.count; ++k) {
+        const size_t start = static_cast<size_t>(plan.position[k] - 1);
         // A field that starts at or past the line feed is empty.
         if (start >= length) continue;
-        FieldTake(r, f, line + start, std::min(static_cast<size_t>(w), length - start), true);
+        const int f = plan.field[k];
+        const size_t room = static_cast<size_t>(RecordFieldWidth(f) - 1);
+        const unsigned char* p = line + start;
+        const size_t n = std::min({static_cast<size_t>(plan.width[k]), length - start, room});
+        const size_t taken = static_cast<size_t>(TextEnd<true>(p, p + n, nullptr) - p);
+        char* out = RecordField(r, f);
+        memcpy(out, p, taken);
+        out[taken] = '\0';
     }
     pos = next;
     return ParseOutcome::Parsed;
+}
+
+ParseOutcome CommaParseWith(const ImportPlan& plan, InventoryRecord* r, const char* text,
+                            size_t size, size_t& pos) {
+    const unsigned char* line;
+    size_t length, next;
+    const ParseOutcome outcome = LineFind(text, size, pos, line, length, next);
+    if (outcome != ParseOutcome::Parsed) return outcome;
+    // One walk over the line: `start` is where field number `field` starts, and no comma
+    // lies in it before `scan`.
+    const unsigned char* start = line;
+    const unsigned char* scan = line;
+    const unsigned char* const end = line + length;
+    int field = 1;
+    for (int k = 0; k < plan.count; ++k) {
+        const int n = plan.position[k];
+        while (field < n) {
+            if (scan == end || *scan != ',') {
+                scan = static_cast<const unsigned char*>(
+                    memchr(scan, ',', static_cast<size_t>(end - scan)));
+                // A field number beyond the line's last field gives an empty field.
+                if (!scan) break;
+            }
+            start = scan = scan + 1;
+            ++field;
+        }
+        if (!scan) break;
+        const int f = plan.field[k];
+        bool caret = false;
+        const unsigned char* stop = TextEnd<false>(start, end, &caret);
+        const size_t taken = std::min(static_cast<size_t>(stop - start),
+                                      static_cast<size_t>(RecordFieldWidth(f) - 1));
+        char* out = RecordField(r, f);
+        memcpy(out, start, taken);
+        out[taken] = '\0';
+        if (caret) std::replace(out, out + taken, '^', ' '); // the file cannot hold a caret
+        scan = std::max(scan, stop);
+    }
+    pos = next;
+    return ParseOutcome::Parsed;
+}
+
+} // namespace
+
+ImportPlan ImportPlanOf(const FieldLayout& layout, LayoutKind kind) {
+    ImportPlan plan;
+    for (int f = 0; f < kFieldIdCount; ++f) {
+        const int position = layout.position[f];
+        if (position <= 0 || (kind == LayoutKind::Columns && layout.width[f] <= 0)) continue;
+        plan.field[plan.count] = f;
+        plan.position[plan.count] = position;
+        plan.width[plan.count] = layout.width[f];
+        ++plan.count;
+    }
+    // Comma-delimited fields are found in one walk over the line, so by their places.
+    if (kind == LayoutKind::Comma) {
+        int order[kFieldIdCount];
+        for (int k = 0; k < plan.count; ++k) order[k] = k;
+        std::stable_sort(order, order + plan.count,
+                         [&](int a, int b) { return plan.position[a] < plan.position[b]; });
+        ImportPlan sorted;
+        sorted.count = plan.count;
+        for (int k = 0; k < plan.count; ++k) {
+            sorted.field[k] = plan.field[order[k]];
+            sorted.position[k] = plan.position[order[k]];
+            sorted.width[k] = plan.width[order[k]];
+        }
+        plan = sorted;
+    }
+    return plan;
+}
+
+ParseOutcome ColumnsParse(InventoryRecord* r, const char* text, size_t size, size_t& pos) {
+    return ColumnsParseWith(ImportPlanOf(CurrentFieldLayout(), LayoutKind::Columns), r, text, size,
+                            pos);
 }
 
 ParseOutcome CommaParse(InventoryRecord* r, const char* text, size_t size, size_t& pos) {
-    const unsigned char* line;
-    size_t length, next;
-    const ParseOutcome outcome = LineFind(text, size, pos, line, length, next);
-    if (outcome != ParseOutcome::Parsed) return outcome;
-    const FieldLayout& layout = CurrentFieldLayout();
-    // Field numbers wanted, smallest first, so one walk over the line finds them all.
-    int order[kFieldIdCount];
-    int wanted = 0;
-    for (int f = 0; f < kFieldIdCount; ++f)
-        if (layout.position[f] > 0) order[wanted++] = f;
-    std::sort(order, order + wanted,
-              [&](int a, int b) { return layout.position[a] < layout.position[b]; });
-    // One walk over the line: `p` is at the start of field number `field`, or inside it.
-    const unsigned char* p = line;
-    const unsigned char* const end = line + length;
-    int field = 1;
-    for (int k = 0; k < wanted; ++k) {
-        const int f = order[k];
-        const int n = layout.position[f];
-        while (field < n) {
-            p = static_cast<const unsigned char*>(memchr(p, ',', static_cast<size_t>(end - p)));
-            // A field number beyond the line's last field gives an empty field.
-            if (!p) break;
-            ++p;
-            ++field;
-        }
-        if (!p) break;
-        char* out = RecordField(r, f);
-        const size_t room = static_cast<size_t>(RecordFieldWidth(f) - 1);
-        size_t i = 0;
-        for (const unsigned char* q = p; q < end && i < room; ++q) {
-            const unsigned char c = *q;
-            if (c == ',' || Stops(c)) break;
-            out[i++] = c == '^' ? ' ' : static_cast<char>(c); // the file cannot hold a caret
-        }
-        out[i] = '\0';
-    }
-    pos = next;
-    return ParseOutcome::Parsed;
+    return CommaParseWith(ImportPlanOf(CurrentFieldLayout(), LayoutKind::Comma), r, text, size,
+                          pos);
 }
 
-ImportReader::ImportReader(LayoutKind kind) : kind_(kind), builder_(CurrentSettings().SortKeys) {}
+ImportReader::ImportReader(LayoutKind kind)
+    : kind_(kind), plan_(ImportPlanOf(CurrentFieldLayout(), kind)),
+      builder_(CurrentSettings().SortKeys) {}
 
 ImportReader::~ImportReader() {
     for (InventoryRecord* r : records_) RecordFree(r);
@@ -133,15 +181,15 @@ ImportReader::~ImportReader() {
 
 bool ImportReader::Lines(const char* text, size_t size, size_t& pos) {
     for (;;) {
-        InventoryRecord* r = RecordAlloc();
+        InventoryRecord* r = RecordAllocClear();
         if (!r) {
             complete_ = false;
             ended_ = true;
             return false;
         }
-        RecordClear(r);
-        const ParseOutcome outcome = kind_ == LayoutKind::Columns ? ColumnsParse(r, text, size, pos)
-                                                                  : CommaParse(r, text, size, pos);
+        const ParseOutcome outcome = kind_ == LayoutKind::Columns
+                                         ? ColumnsParseWith(plan_, r, text, size, pos)
+                                         : CommaParseWith(plan_, r, text, size, pos);
         if (outcome == ParseOutcome::Parsed) {
             try {
                 records_.push_back(r);

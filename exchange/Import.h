@@ -23,11 +23,23 @@ enum class ParseOutcome { Parsed, NeedMore, Ended };
 ParseOutcome ColumnsParse(InventoryRecord* r, const char* text, size_t size, size_t& pos);
 ParseOutcome CommaParse(InventoryRecord* r, const char* text, size_t size, size_t& pos);
 
+// The fields a layout imports, as the line parsers use them: where each lies (its field
+// number or first column) and, in columns, how wide it is; comma-delimited fields in the
+// order of their places.
+struct ImportPlan {
+    int count = 0;
+    int field[kFieldIdCount];
+    int position[kFieldIdCount];
+    int width[kFieldIdCount];
+};
+ImportPlan ImportPlanOf(const FieldLayout& layout, LayoutKind kind);
+
 // Longest part of a line that is looked at; the rest of a longer line is ignored.
 constexpr size_t kImportLineMax = 1 << 20;
 
 // Incremental reader behind ImportRead: feed the file's bytes in any pieces, then Finish.
-// The records are sorted under the sort keys current when the reader is made.
+// The records are read with the FieldLayout and sorted under the sort keys that are current
+// when the reader is made.
 class ImportReader {
   public:
     explicit ImportReader(LayoutKind kind);
@@ -45,6 +57,7 @@ class ImportReader {
     // Parses whole lines of `text` from `pos`; false once the data has ended or failed.
     bool Lines(const char* text, size_t size, size_t& pos);
     LayoutKind kind_;
+    ImportPlan plan_;
     // The records read, in arrival order; each one's sort key is built as it arrives, while
     // it is still in the cache. Without memory for a key, the list is built without keys.
     std::vector<InventoryRecord*> records_;

@@ -205,6 +205,46 @@ TEST_F(ImportTest, OnlyTheStartOfAVeryLongLineIsLookedAt) {
     }
 }
 
+// A byte that ends a field's text or changes it, at every place in and around the first
+// sixteen-byte pieces of a long field: the Description takes the text before the first
+// control byte (and in columns before a caret, in comma-delimited text before a comma), a
+// caret of comma-delimited text becomes a space, and the next field is found all the same.
+TEST_F(ImportTest, AByteThatEndsOrChangesTheTextIsFoundAtAnyPlace) {
+    for (const char special : {'^', '\t', '\x1a', '\x1b', ',', '\x01', '\xff'}) {
+        // (Ctrl-Z at a line's start ends the data instead.)
+        for (size_t at = special == '\x1a' ? 1 : 0; at < 40; ++at) {
+            SCOPED_TRACE(testing::Message()
+                         << "byte " << int(static_cast<unsigned char>(special)) << " at " << at);
+            std::string text(60, 'd');
+            for (size_t i = 0; i < text.size(); ++i) text[i] = static_cast<char>('a' + i % 26);
+            text[at] = special;
+            // What the field holds: the bytes before the first that ends it, carets as spaces.
+            auto held = [&](bool columns) {
+                std::string out;
+                for (char c : text) {
+                    if (static_cast<unsigned char>(c) <= 0x1A) break;
+                    if (c == (columns ? '^' : ',')) break;
+                    out += !columns && c == '^' ? ' ' : c;
+                }
+                return out;
+            };
+            LayoutSet({{F::Description, 1, 0}, {F::Item, 2, 0}});
+            InventoryRecord* r = Parse(text + ",Lamp\n", LayoutKind::Comma);
+            ASSERT_NE(r, nullptr);
+            EXPECT_EQ(r->description, held(false));
+            // A comma in the text starts the next field there.
+            EXPECT_STREQ(r->item, special == ',' ? text.substr(at + 1, 32).c_str() : "Lamp");
+            ListFreeAll(r);
+            LayoutSet({{F::Description, 1, 60}, {F::Item, 61, 4}});
+            r = Parse(text + "Lamp\n", LayoutKind::Columns);
+            ASSERT_NE(r, nullptr);
+            EXPECT_EQ(r->description, held(true));
+            EXPECT_STREQ(r->item, "Lamp");
+            ListFreeAll(r);
+        }
+    }
+}
+
 TEST_F(ImportTest, ParsersReportEndAndMoreAndMovePastTheLine) {
     LayoutSet({{F::Item, 1, 3}});
     InventoryRecord* r = RecordAlloc();
