@@ -172,7 +172,7 @@ bool TableShownBuild(InventoryRecord* anchor, const Settings& s, TableShown& sho
     } catch (const std::bad_alloc&) {
     }
     // One walk: every record widens the columns, those of the viewed group become rows.
-    ListForEach(anchor, [&](InventoryRecord* r) {
+    auto take = [&](InventoryRecord* r) {
         MeasureRecord(r, shown.layout, measures);
         if (!whole || !InViewedGroup(r, s.ViewFlags)) return;
         if (r == find && found) *found = static_cast<int>(shown.records.size());
@@ -181,7 +181,39 @@ bool TableShownBuild(InventoryRecord* anchor, const Settings& s, TableShown& sho
         } catch (const std::bad_alloc&) {
             whole = false;
         }
-    });
+    };
+    const std::vector<InventoryRecord*>* order = ListOrder(anchor);
+    if (!order || order->empty()) {
+        ListForEach(anchor, take);
+    } else {
+        // The records lie anywhere: those a few ahead are asked for, but only the part of
+        // each that is read here, which is often less than half of it.
+        const InventoryRecord* any = order->front();
+        auto offset = [any](int field) {
+            return static_cast<size_t>(RecordField(any, field) -
+                                       reinterpret_cast<const char*>(any));
+        };
+        size_t from = sizeof(InventoryRecord), to = 0;
+        auto read = [&](int field) {
+            from = std::min(from, offset(field));
+            to = std::max(to, offset(field) + static_cast<size_t>(RecordFieldWidth(field)));
+        };
+        for (const TableCell& cell : shown.layout.cells) {
+            if (cell.kind != TableCell::Date) read(cell.field);
+        }
+        if (!s.ViewFlags[0])
+            for (int g = 0; g < kGroupCount; ++g) read(kRecordFieldCount - kGroupCount + g);
+        constexpr size_t kAhead = 8;
+        const size_t n = order->size();
+        for (size_t i = 0; i < n; ++i) {
+            if (i + kAhead < n && from < to) {
+                const char* r = reinterpret_cast<const char*>((*order)[i + kAhead]);
+                for (size_t at = from; at < to; at += 64) __builtin_prefetch(r + at);
+                __builtin_prefetch(r + to - 1);
+            }
+            take((*order)[i]);
+        }
+    }
     LayoutWidths(shown.layout, measures);
     if (!whole) {
         // A read that ran out of memory leaves little room. The rows that fit are shown,
