@@ -5,9 +5,13 @@
 #include "db/RecordList.h"
 #include "settings/Settings.h"
 #include "views/TableRows.h"
+#include "views/ValueLists.h"
 
 #include <algorithm>
+#include <exception>
 #include <iterator>
+#include <system_error>
+#include <thread>
 
 const char* const kNotEveryRowShownText =
     "There is not enough memory to show every record; the table shows only the first ones.";
@@ -40,14 +44,55 @@ TableShown& Shown() {
     return shown;
 }
 
+// Lists at least this long have their value lists collected on a second thread.
+constexpr size_t kListsBesideFrom = 20000;
+
+// Runs `build` and, when `lists`, collects the value lists of the anchor's list beside it:
+// on a second thread for a long list. Neither changes the list, and nothing else runs
+// until both are done.
+template <typename Build>
+void BuildWithLists(InventoryRecord* anchor, bool lists, Build build) {
+    // Stores the list's order, if it must be, before two threads read it.
+    const std::vector<InventoryRecord*>* order = lists ? ListOrder(anchor) : nullptr;
+    std::thread beside;
+    std::exception_ptr failed;
+    if (order && order->size() >= kListsBesideFrom) {
+        try {
+            beside = std::thread([anchor, &failed] {
+                try {
+                    ValueListsRefill(anchor);
+                } catch (...) {
+                    failed = std::current_exception();
+                }
+            });
+        } catch (const std::system_error&) {
+            // No thread: the lists are collected after the build.
+        }
+    }
+    try {
+        build();
+    } catch (...) {
+        if (beside.joinable()) beside.join();
+        throw;
+    }
+    if (beside.joinable()) {
+        beside.join();
+        if (failed) std::rethrow_exception(failed);
+    } else if (lists) {
+        ValueListsRefill(anchor);
+    }
+}
+
 // Builds the rows and hands them to `view`; with `current`, the row of that record becomes
-// CurrentRow first.
-void Fill(TableView* view, InventoryRecord* anchor, InventoryRecord* current) {
+// CurrentRow first; with `lists`, the value lists are collected too.
+void Fill(TableView* view, InventoryRecord* anchor, InventoryRecord* current, bool lists) {
     WS().WaitPointer(true);
     const Settings& s = CurrentSettings();
     TableShown& shown = Shown();
     int found = -1;
-    const bool whole = TableShownBuild(anchor, s, shown, current, &found);
+    bool whole = true;
+    BuildWithLists(anchor, lists,
+                   [&] { whole = TableShownBuild(anchor, s, shown, current, &found); });
     if (current) App().currentRow = found >= 0 ? found : ViewRowOf(current);
     const int count = static_cast<int>(shown.records.size());
     const int row = App().currentRow;
@@ -62,12 +107,19 @@ void Fill(TableView* view, InventoryRecord* anchor, InventoryRecord* current) {
 } // namespace
 
 void TableFill(InventoryRecord* anchor) {
-    if (TableView* view = Installed()) Fill(view, anchor, nullptr);
+    if (TableView* view = Installed()) Fill(view, anchor, nullptr, false);
+}
+
+void TableRefill(InventoryRecord* anchor) {
+    if (TableView* view = Installed())
+        Fill(view, anchor, nullptr, true);
+    else
+        ValueListsRefill(anchor);
 }
 
 void TableFillAt(InventoryRecord* anchor, InventoryRecord* current) {
     if (TableView* view = Installed())
-        Fill(view, anchor, current);
+        Fill(view, anchor, current, false);
     else
         App().currentRow = ViewRowOf(current);
 }

@@ -39,7 +39,11 @@ TableFont TableFontOf(const int fontFlags[kFontCount]);
 // there is no such row) and scrolls it to the top; the table is shown unless the start-up
 // load is still running.
 void TableFill(InventoryRecord* anchor);
-// The same, with the row of `current` (a record of the list) as CurrentRow.
+// The refill after a load or an import: TableFill, and the value lists collected from every
+// record (views/ValueLists.h). A long list's value lists are collected on a second thread
+// while the rows are built.
+void TableRefill(InventoryRecord* anchor);
+// The same as TableFill, with the row of `current` (a record of the list) as CurrentRow.
 void TableFillAt(InventoryRecord* anchor, InventoryRecord* current);
 // The rows of the last fill, or null when the list or the viewed group has changed since.
 const TableShown* TableShownCurrent();

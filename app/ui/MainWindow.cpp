@@ -10,7 +10,6 @@
 #include "app/ui/UserMessages.h"
 #include "settings/Settings.h"
 #include "views/TableFill.h"
-#include "views/ValueLists.h"
 #include "views/ui/RecordTable.h"
 #include "views/ui/ViewsCommandTable.h"
 
@@ -75,8 +74,7 @@ bool ClientWindow::event(QEvent* e) {
         return true;
     }
     if (e->type() == UM_REFILL) {
-        TableFill(App().anchor);
-        ValueListsRefill(App().anchor);
+        TableRefill(App().anchor);
         return true;
     }
     return QWidget::event(e);

@@ -4,9 +4,11 @@
 #include "support/CurrentOrder.h"
 #include "support/ScriptedWindowSystem.h"
 #include "views/Selection.h"
+#include "views/ValueLists.h"
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -61,6 +63,41 @@ class TableFillTest : public ::testing::Test {
     ScriptedWindowSystem ws;
     FakeTableView view;
 };
+
+// The refill after a load fills the rows as TableFill does and collects the value lists of
+// every record; a long list's lists are collected beside the rows' build.
+TEST_F(TableFillTest, ARefillFillsTheRowsAndCollectsTheValueLists) {
+    for (int n : {10, 30000}) {
+        SCOPED_TRACE(n);
+        ValueListsReset();
+        std::vector<InventoryRecord*> records;
+        std::set<std::string> makers, policies;
+        for (int i = 0; i < n; ++i) {
+            const std::string item = "Item " + std::to_string(i % 50);
+            const std::string maker = "Maker " + std::to_string(i % 97);
+            const std::string policy = "P-" + std::to_string(i % 5000);
+            records.push_back(MakeRecord({{0, item.c_str()},
+                                          {1, std::to_string(i).c_str()},
+                                          {12, maker.c_str()},
+                                          {13, policy.c_str()}}));
+            makers.insert(maker);
+            policies.insert(policy);
+        }
+        App().anchor = ListBuild(records);
+        TableRefill(App().anchor);
+        const std::vector<std::string> refilled = view.rows;
+        EXPECT_EQ(refilled.size(), static_cast<size_t>(n));
+        TableFill(App().anchor);
+        EXPECT_EQ(refilled, view.rows);
+        EXPECT_EQ(ValueListTexts(ValueListOf(ValueListId::Manufacturer)),
+                  std::vector<std::string>(makers.begin(), makers.end()));
+        EXPECT_EQ(ValueListTexts(ValueListOf(ValueListId::InsPolicy)),
+                  std::vector<std::string>(policies.begin(), policies.end()));
+        EXPECT_TRUE(ValueListTexts(ValueListOf(ValueListId::Warranty)).empty());
+        ListFreeAll(App().anchor);
+    }
+    ValueListsReset();
+}
 
 TEST_F(TableFillTest, HighlightsCurrentRowOrTheFirstWhenPastTheEnd) {
     Load("ABC");
