@@ -7,6 +7,8 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <system_error>
+#include <thread>
 
 namespace {
 
@@ -123,6 +125,29 @@ void KeysShift(std::vector<KeyedRecord>& keyed, uint32_t shift) {
     }
 }
 
+// Lists at least this long are sorted in two halves at once, then merged.
+constexpr size_t kSortInHalvesFrom = 1 << 14;
+
+// Sorts by key and arrival. The order is total, so sorting the halves on two threads and
+// merging them gives exactly what one sort gives; without a thread, or memory for the
+// merge's buffer, it is found all the same.
+void KeyedSort(std::vector<KeyedRecord>& keyed) {
+    const auto begin = keyed.begin(), end = keyed.end();
+    if (keyed.size() >= kSortInHalvesFrom) {
+        const auto middle = begin + static_cast<std::ptrdiff_t>(keyed.size() / 2);
+        try {
+            std::thread first([begin, middle] { std::sort(begin, middle, KeyedLess); });
+            std::sort(middle, end, KeyedLess);
+            first.join();
+            std::inplace_merge(begin, middle, end, KeyedLess);
+            return;
+        } catch (const std::system_error&) {
+            // No second thread: one sort of the whole.
+        }
+    }
+    std::sort(begin, end, KeyedLess);
+}
+
 } // namespace
 
 ListBuilder::ListBuilder(const SortKeyOrder& keys) {
@@ -173,7 +198,7 @@ InventoryRecord* ListBuilder::Finish() {
     if (!keys_ || keys_->keyed.empty()) return nullptr;
     std::vector<KeyedRecord>& keyed = keys_->keyed;
     if (keys_->common >= 8) KeysShift(keyed, keys_->common);
-    std::sort(keyed.begin(), keyed.end(), KeyedLess);
+    KeyedSort(keyed);
     RunsReverse(keyed.begin(), keyed.end(), KeyedEqual);
     ListHead* head = ListHeadNew(keyed.size());
     InventoryRecord* prev = nullptr;

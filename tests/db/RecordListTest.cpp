@@ -302,6 +302,29 @@ TEST_F(RecordListTest, BulkBuildMatchesOneByOneInsertion) {
     }
 }
 
+// A list long enough to be sorted in two halves at once comes out as the build without keys
+// (one sort of the whole) gives it, ties and long shared beginnings included.
+TEST_F(RecordListTest, ALongListSortedInHalvesHasTheOrderOfOneSort) {
+    Settings& s = CurrentSettings();
+    const SortKeyOrder orders[] = {{1, 2, 3}, {12, 5, 0}};
+    for (const SortKeyOrder& keys : orders) {
+        std::copy(std::begin(keys), std::end(keys), s.SortKeys);
+        RandomRecords gen(5);
+        std::vector<InventoryRecord*> a, b;
+        for (int i = 0; i < 40000; ++i) {
+            a.push_back(gen.Next());
+            b.push_back(RecordAlloc());
+            *b.back() = *a.back();
+        }
+        InventoryRecord* fast = ListBuild(a);
+        InventoryRecord* whole = ListBuildUnkeyed(b);
+        EXPECT_EQ(Photos(fast), Photos(whole)) << keys[0];
+        ListFreeAll(fast);
+        ListFreeAll(whole);
+    }
+    SettingsSetDefaults(s);
+}
+
 TEST_F(RecordListTest, BytesAbove127SortByUnsignedValue) {
     // Code page 437 letters (0x81 u-umlaut, 0x82 e-acute, 0xE1 sharp s) come after every
     // ASCII letter, in byte order; also in bytes 8 to 15 and past the first sixteen bytes of
