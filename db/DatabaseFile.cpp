@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "app/WindowSystem.h"
+#include "db/ParallelChunks.h"
 #include "db/RecordList.h"
 #include "db/RecordPool.h"
 
@@ -22,11 +23,34 @@ size_t DatabaseLineBuild(const InventoryRecord* r, char out[1024]) {
         const unsigned char* text = reinterpret_cast<const unsigned char*>(RecordField(r, f));
         size_t start = len;
         // The field's bytes up to the first control byte (normally its terminator).
-        size_t width = static_cast<size_t>(RecordFieldWidth(f)) - 1;
-        for (size_t i = 0; i < width && text[i] > 26; ++i) {
-            // "^" cannot be held by the format; it would split the field on reading.
-            out[len++] = text[i] == '^' ? ' ' : static_cast<char>(text[i]);
+        const size_t width = static_cast<size_t>(RecordFieldWidth(f)) - 1;
+        size_t i = 0;
+#if defined(__SSE2__)
+        // Sixteen bytes at a time while they lie inside the field: each is stored with "^"
+        // turned into a space, and the first control byte ends the field. A line is at most
+        // 682 bytes, so the stores never reach past `out`.
+        const __m128i caret = _mm_set1_epi8('^');
+        const __m128i swap = _mm_set1_epi8('^' ^ ' ');
+        const __m128i control = _mm_set1_epi8(26);
+        bool ended = false;
+        for (; i + 16 <= width; i += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+            const __m128i fixed = _mm_xor_si128(v, _mm_and_si128(_mm_cmpeq_epi8(v, caret), swap));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + len), fixed);
+            const int stops = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(v, control), control));
+            if (stops != 0) {
+                len += static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(stops)));
+                ended = true;
+                break;
+            }
+            len += 16;
         }
+        if (!ended)
+#endif
+            for (; i < width && text[i] > 26; ++i) {
+                // "^" cannot be held by the format; it would split the field on reading.
+                out[len++] = text[i] == '^' ? ' ' : static_cast<char>(text[i]);
+            }
         while (len > start && out[len - 1] == ' ') --len;
         if (f + 1 < kRecordFieldCount) out[len++] = '^';
     }
@@ -34,35 +58,83 @@ size_t DatabaseLineBuild(const InventoryRecord* r, char out[1024]) {
     return len;
 }
 
-bool DatabaseWrite(int fd, InventoryRecord* anchor) {
-    // Lines are gathered into one buffer and written in large pieces.
-    constexpr size_t kChunk = 64 * 1024;
-    std::string buffer;
-    buffer.reserve(kChunk + 1024);
+namespace {
+
+// Writes the file's bytes in pieces of at most 64 KiB, and has the disk start on each 8 MiB
+// written while the rest is built, so that the flush before the rename has less to wait for
+// (only a hint: its failure is not the write's).
+struct DatabaseOut {
+    int fd;
     off_t total = 0;
-    char line[1024];
-    bool written = true;
-    constexpr off_t kSyncStep = off_t{8} << 20;
     off_t synced = 0;
-    ListForEach(anchor, [&](const InventoryRecord* r) {
-        if (!written) return;
-        size_t n = DatabaseLineBuild(r, line);
-        buffer.append(line, n);
-        total += static_cast<off_t>(n);
-        if (buffer.size() >= kChunk) {
-            written = FileWriteAll(fd, buffer.data(), buffer.size());
-            buffer.clear();
-            // The disk starts on what is written while the rest is being built, so that the
-            // flush before the rename has less to wait for. Only a hint: its failure is not
-            // the write's.
+    bool Put(const char* data, size_t size) {
+        constexpr size_t kPiece = 64 * 1024;
+        constexpr off_t kSyncStep = off_t{8} << 20;
+        for (size_t at = 0; at < size; at += kPiece) {
+            const size_t n = std::min(kPiece, size - at);
+            if (!FileWriteAll(fd, data + at, n)) return false;
+            total += static_cast<off_t>(n);
             if (total - synced >= kSyncStep) {
                 sync_file_range(fd, synced, total - synced, SYNC_FILE_RANGE_WRITE);
                 synced = total;
             }
         }
+        return true;
+    }
+};
+
+} // namespace
+
+bool DatabaseWrite(int fd, InventoryRecord* anchor, size_t chunkRecords) {
+    DatabaseOut out{fd};
+    chunkRecords = std::max<size_t>(1, chunkRecords);
+    const std::vector<InventoryRecord*>* order = ListOrder(anchor);
+    if (order && order->size() > chunkRecords) {
+        // A long list: its lines are built a chunk of records at a time on several threads,
+        // and written in list order.
+        const std::vector<InventoryRecord*>& records = *order;
+        const size_t n = records.size();
+        auto build = [&](size_t chunk, std::string& text) {
+            const size_t from = chunk * chunkRecords;
+            const size_t to = std::min(n, from + chunkRecords);
+            constexpr size_t kAhead = 6;
+            constexpr size_t kLineMax = 1024;
+            // Room for typical lines; grown whenever one of the longest might not fit.
+            text.resize(kLineMax + 192 * (to - from));
+            size_t at = 0;
+            for (size_t i = from; i < to; ++i) {
+                if (i + kAhead < to) RecordPrefetch(records[i + kAhead]);
+                if (text.size() - at < kLineMax) text.resize(text.size() + text.size() / 2);
+                at += DatabaseLineBuild(records[i], text.data() + at);
+            }
+            text.resize(at);
+        };
+        auto put = [&](const std::string& text) { return out.Put(text.data(), text.size()); };
+        const size_t chunks = (n + chunkRecords - 1) / chunkRecords;
+        try {
+            if (!ChunksInOrder(chunks, ParallelThreads(chunks), build, put)) return false;
+            return FileTruncate(fd, out.total);
+        } catch (const std::bad_alloc&) {
+            // No memory for the chunks: the file is written again from its start, one line
+            // after the other, as a short list is.
+            if (lseek(fd, 0, SEEK_SET) != 0) return false;
+            out = DatabaseOut{fd};
+        }
+    }
+    std::string buffer;
+    buffer.reserve(64 * 1024);
+    char line[1024];
+    bool written = true;
+    ListForEach(anchor, [&](const InventoryRecord* r) {
+        if (!written) return;
+        buffer.append(line, DatabaseLineBuild(r, line));
+        if (buffer.size() > 63 * 1024) {
+            written = out.Put(buffer.data(), buffer.size());
+            buffer.clear();
+        }
     });
-    if (!written || !FileWriteAll(fd, buffer.data(), buffer.size())) return false;
-    return FileTruncate(fd, total);
+    if (!written || !out.Put(buffer.data(), buffer.size())) return false;
+    return FileTruncate(fd, out.total);
 }
 
 DatabaseReader::DatabaseReader(const SortKeyOrder& keys) : builder_(keys) {}

@@ -16,8 +16,10 @@
 size_t DatabaseLineBuild(const InventoryRecord* r, char out[1024]);
 
 // Writes every record from ListFirst of the anchor to the end to an open file positioned at
-// its start, then sets the file's size to what was written. False when a write fails.
-bool DatabaseWrite(int fd, InventoryRecord* anchor);
+// its start, then sets the file's size to what was written. False when a write fails. The
+// lines are built `chunkRecords` records at a time, several chunks at once on a long list.
+constexpr size_t kDatabaseWriteChunk = 8192;
+bool DatabaseWrite(int fd, InventoryRecord* anchor, size_t chunkRecords = kDatabaseWriteChunk);
 
 // Opens a database file, or a file to import, for reading without ever blocking (a FIFO
 // without a writer, a device): the descriptor, or -1 when the file cannot be opened or is not

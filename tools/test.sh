@@ -3,7 +3,7 @@
 #   1. the formatting check and the include-order check,
 #   2. the build with warnings as errors, and every unit, widget and end-to-end test (ctest),
 #   3. the whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer,
-#   4. the splash-thread and start-up tests under ThreadSanitizer,
+#   4. the splash-thread, start-up and chunked-work tests under ThreadSanitizer,
 #   5. a short bounded pass of each fuzz target.
 # Each part prints how long it took.
 set -e
@@ -78,11 +78,12 @@ side_build tsan_and_fuzz_build
 took "test suite under address and undefined-behaviour sanitizers"
 side_wait "thread sanitizer and fuzz builds"
 
-# ThreadSanitizer: the tests that run the splash thread beside the start-up.
+# ThreadSanitizer: the tests that run the splash thread beside the start-up, and those of the
+# work split into chunks on several threads (saving, the clipboard text).
 (cd "$top/build-tsan" &&
     TSAN_OPTIONS=suppressions=$top/tools/sanitizers/tsan.supp:halt_on_error=1:second_deadlock_stack=1 \
-    ctest --output-on-failure -j"$jobs" --timeout 600 -R '^(SplashSequence|StartupTest|splash_screen_test)')
-took "splash-thread and start-up tests under the thread sanitizer"
+    ctest --output-on-failure -j"$jobs" --timeout 600 -R '^(SplashSequence|StartupTest|splash_screen_test|ParallelChunksTest|DatabaseFileTest\.WritingInChunks|PrintEngineTest\.TheTextInChunks)')
+took "threaded tests under the thread sanitizer"
 
 # Fuzz targets: clang with libFuzzer, address and undefined-behaviour sanitizers.
 # Each target runs for a fixed time, so all of them run at once.

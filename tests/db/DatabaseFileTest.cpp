@@ -123,6 +123,43 @@ TEST_F(DatabaseFileTest, ReadingForeignText) {
     }
 }
 
+// The file line of a record, one byte at a time: what DatabaseLineBuild must give.
+std::string LineByBytes(const InventoryRecord* r) {
+    std::string line;
+    for (int f = 0; f < kRecordFieldCount; ++f) {
+        const auto* text = reinterpret_cast<const unsigned char*>(RecordField(r, f));
+        std::string field;
+        for (int i = 0; i + 1 < RecordFieldWidth(f) && text[i] > 26; ++i)
+            field += text[i] == '^' ? ' ' : static_cast<char>(text[i]);
+        while (!field.empty() && field.back() == ' ') field.pop_back();
+        line += field + (f + 1 < kRecordFieldCount ? "^" : "\n");
+    }
+    return line;
+}
+
+TEST_F(DatabaseFileTest, LinesMatchAByteByByteWalkOfTheFields) {
+    // Field bytes straight in memory, as no input path leaves them: carets, control bytes and
+    // high bytes at every place, fields filled to their whole width without a terminator.
+    const unsigned char alphabet[] = {'a', 'Z', ' ', '^', 0, 1, '\t', 26, 27, 127, 128, 200, 255};
+    std::mt19937 random(17);
+    InventoryRecord* r = MakeRecord({});
+    for (int round = 0; round < 3000; ++round) {
+        for (int f = 0; f < kRecordFieldCount; ++f) {
+            auto* text = reinterpret_cast<unsigned char*>(RecordField(r, f));
+            const int width = RecordFieldWidth(f);
+            // Mostly plain text, then one odd byte at a random place, or none at all.
+            for (int i = 0; i < width; ++i) text[i] = random() % 4 ? 'a' + random() % 26 : ' ';
+            if (random() % 3) text[random() % width] = alphabet[random() % sizeof alphabet];
+            if (random() % 2) text[random() % width] = alphabet[random() % sizeof alphabet];
+            if (random() % 4 == 0) text[random() % width] = 0;
+        }
+        char line[1024];
+        const std::string built(line, DatabaseLineBuild(r, line));
+        ASSERT_EQ(built, LineByBytes(r)) << "round " << round;
+    }
+    RecordFree(r);
+}
+
 TEST_F(DatabaseFileTest, OverLongDayAndDescriptionAreCutToTheirWidths) {
     std::string line = "Item^^^^12345^Sept^19945^^^^12345678^^^^^" + std::string(300, 'd') + "^\n";
     InventoryRecord* r = DatabaseParse(line.data(), line.size());
@@ -280,6 +317,45 @@ TEST_F(DatabaseFileTest, WriteSetsTheSizeAndSaveReplacesWhole) {
     struct stat st;
     ASSERT_EQ(stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u); // the replaced file keeps its permissions
+}
+
+TEST_F(DatabaseFileTest, WritingInChunksGivesTheLinesInListOrder) {
+    // Records of varied length, given in an order that the list does not keep.
+    for (int i = 0; i < 300; ++i) {
+        const std::string item = std::to_string((i * 7919) % 300);
+        const std::string description(static_cast<size_t>(i * 37 % 257), 'd');
+        anchor = ListInsert(anchor, MakeRecord({{0, item.c_str()}, {15, description.c_str()}}));
+    }
+    const std::string expected = Written(anchor);
+    const std::string path = dir + "/house.tav";
+    // Chunks of one record, of a few, of the whole list but one, of all and of more.
+    for (size_t chunk : {1, 2, 7, 64, 299, 300, 301}) {
+        SCOPED_TRACE(chunk);
+        WriteFile(path, std::string(200000, 'z'));
+        const int fd = open(path.c_str(), O_WRONLY);
+        ASSERT_TRUE(DatabaseWrite(fd, anchor, chunk));
+        close(fd);
+        EXPECT_EQ(ReadFile(path), expected);
+        // A device that fills up stops the write, whatever the chunks.
+        const int full = open("/dev/full", O_WRONLY);
+        if (full >= 0) {
+            EXPECT_FALSE(DatabaseWrite(full, anchor, chunk));
+            close(full);
+        }
+    }
+    // A list linked by hand is written by its links.
+    InventoryRecord* a = MakeItem("Zed");
+    InventoryRecord* b = MakeItem("Ann");
+    a->next = b;
+    b->prev = a;
+    WriteFile(path, "");
+    const int fd = open(path.c_str(), O_WRONLY);
+    ASSERT_TRUE(DatabaseWrite(fd, a, 1));
+    close(fd);
+    EXPECT_EQ(ReadFile(path), Written(a));
+    a->next = b->prev = nullptr;
+    RecordFree(a);
+    RecordFree(b);
 }
 
 TEST_F(DatabaseFileTest, FailedSavesLeaveTheOldFileAsItWas) {

@@ -1,0 +1,27 @@
+// Long work over the whole record list, split into numbered chunks and done on several
+// threads. The pieces of work touch only what their chunk owns; the results are put
+// together in chunk order, so they are the same however many threads ran.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+// Threads worth starting for `chunks` pieces of work: one per core, at most 8, never more
+// than the pieces, at least 1.
+unsigned ParallelThreads(size_t chunks);
+
+// Runs work(i) for every i below `count` on up to `threads` threads, the calling one among
+// them, and returns when all are done. The first exception that work throws is thrown again
+// here once every thread has stopped; the chunks not yet begun are then not run. Where no
+// thread can be started, the calling thread does it all.
+void ChunksRun(size_t count, unsigned threads, const std::function<void(size_t)>& work);
+
+// Builds the text of every chunk below `count` on up to `threads` threads of its own, a few
+// chunks ahead, and hands each text to take() on the calling thread, in chunk order. When
+// take returns false nothing more is built or taken, and the result is false. Exceptions are
+// passed on as by ChunksRun. With `threads` 0 (or none to be had) the calling thread builds
+// each chunk just before taking it.
+bool ChunksInOrder(size_t count, unsigned threads,
+                   const std::function<void(size_t, std::string&)>& build,
+                   const std::function<bool(const std::string&)>& take);
