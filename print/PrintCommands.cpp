@@ -137,12 +137,11 @@ void CopyAllToClipboard() {
     PrintJob job;
     PrintJobStart(job, s, App().anchor, kClipboardLineEnd, kClipboardLineEnd);
 
-    // One pass builds the one block of text handed to the clipboard.
+    // The one block of text handed to the clipboard.
     std::string text;
     InventoryRecord* last = nullptr;
     try {
-        TextSink filler(text);
-        last = PrintJobRun(job, filler, App().anchor);
+        last = PrintJobText(job, text, App().anchor);
     } catch (const std::bad_alloc&) {
         std::string().swap(text);
         WS().WaitPointer(false);

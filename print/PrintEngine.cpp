@@ -1,11 +1,14 @@
 #include "print/PrintEngine.h"
 
+#include "db/ParallelChunks.h"
 #include "db/RecordList.h"
 #include "settings/Settings.h"
 #include "views/TableRows.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -309,4 +312,146 @@ InventoryRecord* PrintJobRun(PrintJob& job, PrintSink& sink, InventoryRecord* an
 void PrintJobRunRecord(PrintJob& job, PrintSink& sink, const InventoryRecord* r) {
     JobHeadingEmit(job, sink);
     PageStep(job, r, sink);
+}
+
+namespace {
+
+// One chunk of the list's order laid out on its own: the bare blocks of its records in the
+// viewed group, one after the other, with each block's length and line count. Where the
+// page breaks and the empty lines go is settled afterwards, in list order.
+struct PrintChunk {
+    std::string blocks;
+    std::vector<uint32_t> length;
+    std::vector<int> lines;
+    std::vector<uint8_t> breakBefore; // a page break (and the headings) before the block
+    std::vector<int> empty;           // empty lines after the block
+    InventoryRecord* last = nullptr;  // the chunk's last record in the viewed group
+    size_t at = 0;                    // where the chunk's text begins in the whole text
+    size_t size = 0;                  // and its length there
+};
+
+} // namespace
+
+namespace {
+
+InventoryRecord* PrintJobTextInChunks(PrintJob& job, std::string& text,
+                                      const std::vector<InventoryRecord*>& records,
+                                      const GroupView& view, size_t chunkRecords) {
+    const Settings& s = *job.settings;
+    const bool labels = s.LabelsAtTop == 1;
+    chunkRecords = std::max<size_t>(1, chunkRecords);
+    const size_t count = (records.size() + chunkRecords - 1) / chunkRecords;
+    std::vector<PrintChunk> chunks(count);
+
+    // The blocks, chunk by chunk.
+    ChunksRun(count, count > 1 ? ParallelThreads(count) : 1, [&](size_t c) {
+        PrintChunk& chunk = chunks[c];
+        const size_t from = c * chunkRecords;
+        const size_t to = std::min(records.size(), from + chunkRecords);
+        std::string block;
+        constexpr size_t kAhead = 6;
+        for (size_t i = from; i < to; ++i) {
+            if (i + kAhead < to) RecordPrefetch(records[i + kAhead]);
+            InventoryRecord* r = records[i];
+            if (!InViewedGroup(r, view)) continue;
+            chunk.lines.push_back(RecordBlockBuild(job, r, block));
+            chunk.length.push_back(static_cast<uint32_t>(block.size()));
+            chunk.blocks += block;
+            chunk.last = r;
+        }
+    });
+
+    // The pages, in list order, as PageStep counts them.
+    job.pageLines = labels ? job.headingLines : 0;
+    job.byteCount = labels ? job.heading.size() : 0;
+    const int page = s.LinesPerPage;
+    const int between = std::min(s.LinesBetweenRecords, kLinesBetweenMax);
+    const size_t breakSize = job.pageBreak.size() + (labels ? job.heading.size() : 0);
+    size_t at = job.byteCount;
+    InventoryRecord* last = nullptr;
+    for (PrintChunk& chunk : chunks) {
+        chunk.at = at;
+        const size_t blocks = chunk.lines.size();
+        chunk.breakBefore.resize(blocks);
+        chunk.empty.resize(blocks);
+        for (size_t b = 0; b < blocks; ++b) {
+            const int n = chunk.lines[b];
+            bool broken = false;
+            int empty = 0;
+            // As in PageStep, a break after the empty lines counts them with the block.
+            auto pageBreak = [&](int lines) {
+                broken = true;
+                job.pageLines = lines + (labels ? job.headingLines : 0);
+            };
+            auto emptyLines = [&] {
+                for (int i = 0; i < between; ++i) {
+                    ++empty;
+                    ++job.pageLines;
+                    if (job.pageLines >= page) break;
+                }
+            };
+            job.pageLines += n;
+            if (job.pageLines > page) {
+                pageBreak(n);
+                emptyLines();
+            } else {
+                emptyLines();
+                if (job.pageLines > page) pageBreak(n + empty);
+            }
+            chunk.breakBefore[b] = broken;
+            chunk.empty[b] = empty;
+            const size_t bytes = (broken ? breakSize : 0) + chunk.length[b] +
+                                 static_cast<size_t>(empty) * job.lineEnd.size();
+            at += bytes;
+            job.byteCount += bytes + chunk.length[b];
+        }
+        chunk.size = at - chunk.at;
+        if (chunk.last) last = chunk.last;
+    }
+
+    // The whole text: the headings, then each chunk at its place.
+    text.resize(at);
+    if (labels) std::memcpy(text.data(), job.heading.data(), job.heading.size());
+    ChunksRun(count, count > 1 ? ParallelThreads(count) : 1, [&](size_t c) {
+        PrintChunk& chunk = chunks[c];
+        char* out = text.data() + chunk.at;
+        const char* block = chunk.blocks.data();
+        auto put = [&](const std::string& piece) {
+            std::memcpy(out, piece.data(), piece.size());
+            out += piece.size();
+        };
+        for (size_t b = 0; b < chunk.lines.size(); ++b) {
+            if (chunk.breakBefore[b]) {
+                put(job.pageBreak);
+                if (labels) put(job.heading);
+            }
+            std::memcpy(out, block, chunk.length[b]);
+            out += chunk.length[b];
+            block += chunk.length[b];
+            for (int e = 0; e < chunk.empty[b]; ++e) put(job.lineEnd);
+        }
+        std::string().swap(chunk.blocks);
+    });
+    return last;
+}
+
+} // namespace
+
+InventoryRecord* PrintJobText(PrintJob& job, std::string& text, InventoryRecord* anchor,
+                              size_t chunkRecords) {
+    text.clear();
+    const GroupView& view = job.settings->ViewFlags;
+    InventoryRecord* first = ViewFirst(anchor, view);
+    const std::vector<InventoryRecord*>* order =
+        first && InViewedGroup(first, view) ? ListOrder(first) : nullptr;
+    if (order && order->size() > chunkRecords) {
+        try {
+            return PrintJobTextInChunks(job, text, *order, view, chunkRecords);
+        } catch (const std::bad_alloc&) {
+            // No memory for the chunks beside the text: the plain walk needs less.
+            std::string().swap(text);
+        }
+    }
+    TextSink sink(text);
+    return PrintJobRun(job, sink, anchor);
 }

@@ -97,6 +97,12 @@ void PageStep(PrintJob& job, const InventoryRecord* r, PrintSink& sink);
 // Returns the last record stepped (null when the viewed group is empty); stops early when the sink
 // fails.
 InventoryRecord* PrintJobRun(PrintJob& job, PrintSink& sink, InventoryRecord* anchor);
+// The whole output of PrintJobRun as one text, the same bytes that a TextSink receives, with
+// the job left as PrintJobRun leaves it. The records are laid out `chunkRecords` at a time,
+// several chunks at once on a long list.
+constexpr size_t kPrintTextChunk = 4096;
+InventoryRecord* PrintJobText(PrintJob& job, std::string& text, InventoryRecord* anchor,
+                              size_t chunkRecords = kPrintTextChunk);
 // The same for one record: the headings, then the record with its empty lines.
 void PrintJobRunRecord(PrintJob& job, PrintSink& sink, const InventoryRecord* r);
 

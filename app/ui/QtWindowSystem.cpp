@@ -8,6 +8,7 @@
 #include "app/ui/QtPrinting.h"
 #include "app/ui/UserMessages.h"
 #include "db/Cp437.h"
+#include "db/ParallelChunks.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -33,7 +34,13 @@
 #include <QTreeView>
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <memory>
+#include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -65,22 +72,92 @@ QString QtTextFrom(const std::string& text) {
     return QString::fromStdString(Cp437ToUtf8(text));
 }
 
-QString QtClipboardText(const std::string& cp437) {
-    // One pass: each byte to its character, "\r\n" and a lone "\r" to "\n".
-    QString text(static_cast<qsizetype>(cp437.size()), Qt::Uninitialized);
-    QChar* out = text.data();
-    qsizetype n = 0;
-    const size_t size = cp437.size();
-    for (size_t i = 0; i < size; ++i) {
-        const auto byte = static_cast<unsigned char>(cp437[i]);
-        if (byte == '\r') {
-            if (i + 1 < size && cp437[i + 1] == '\n') ++i;
-            out[n++] = QLatin1Char('\n');
-        } else {
-            out[n++] = QChar(Cp437ToUnicode(byte));
+namespace {
+
+// The clipboard's character of each byte: its own character, a line feed for the carriage
+// return.
+const std::array<char16_t, 256>& ClipboardChars() {
+    static const std::array<char16_t, 256> table = [] {
+        std::array<char16_t, 256> t{};
+        for (int b = 0; b < 256; ++b) t[b] = Cp437ToUnicode(static_cast<unsigned char>(b));
+        t['\r'] = u'\n';
+        return t;
+    }();
+    return table;
+}
+
+// Whether the byte at `i` of the text is left out: a line feed after a carriage return.
+inline bool ClipboardDropped(const unsigned char* in, size_t i) {
+    return in[i] == '\n' && i > 0 && in[i - 1] == '\r';
+}
+
+// Converts bytes `from` to `to` of the text into `out`; returns the characters written.
+size_t ClipboardPieceConvert(const unsigned char* in, size_t from, size_t to, char16_t* out) {
+    const std::array<char16_t, 256>& chars = ClipboardChars();
+    size_t n = 0;
+    size_t i = from;
+    auto one = [&](size_t at) {
+        if (!ClipboardDropped(in, at)) out[n++] = chars[in[at]];
+    };
+#if defined(__SSE2__)
+    // Sixteen plain ASCII bytes at a time, their carriage returns made line feeds; a block
+    // with a high byte or a line feed goes byte by byte.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i swap = _mm_set1_epi8('\r' ^ '\n');
+    for (; i + 16 <= to; i += 16) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        if (_mm_movemask_epi8(v) | _mm_movemask_epi8(_mm_cmpeq_epi8(v, lf))) {
+            for (size_t k = i; k < i + 16; ++k) one(k);
+            continue;
         }
+        v = _mm_xor_si128(v, _mm_and_si128(_mm_cmpeq_epi8(v, cr), swap));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + n), _mm_unpacklo_epi8(v, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + n + 8), _mm_unpackhi_epi8(v, zero));
+        n += 16;
     }
-    text.truncate(n);
+#endif
+    for (; i < to; ++i) one(i);
+    return n;
+}
+
+} // namespace
+
+QString QtClipboardText(const std::string& cp437) {
+    // Each byte to its character, "\r\n" and a lone "\r" to "\n". A long text is converted
+    // in pieces on several threads, each written at its place.
+    const auto* in = reinterpret_cast<const unsigned char*>(cp437.data());
+    const size_t size = cp437.size();
+    constexpr size_t kPiece = size_t{1} << 20;
+    const size_t pieces = std::max<size_t>(1, (size + kPiece - 1) / kPiece);
+    if (pieces == 1) {
+        QString text(static_cast<qsizetype>(size), Qt::Uninitialized);
+        const size_t n =
+            ClipboardPieceConvert(in, 0, size, reinterpret_cast<char16_t*>(text.data()));
+        text.truncate(static_cast<qsizetype>(n));
+        return text;
+    }
+    auto pieceEnd = [&](size_t p) { return std::min(size, (p + 1) * kPiece); };
+    std::vector<size_t> at(pieces + 1, 0);
+    ChunksRun(pieces, ParallelThreads(pieces), [&](size_t p) {
+        size_t dropped = 0;
+        const void* from = in + p * kPiece;
+        const unsigned char* end = in + pieceEnd(p);
+        while (
+            const void* found = std::memchr(
+                from, '\n', static_cast<size_t>(end - static_cast<const unsigned char*>(from)))) {
+            const size_t i = static_cast<size_t>(static_cast<const unsigned char*>(found) - in);
+            dropped += ClipboardDropped(in, i);
+            from = in + i + 1;
+        }
+        at[p + 1] = pieceEnd(p) - p * kPiece - dropped;
+    });
+    for (size_t p = 0; p < pieces; ++p) at[p + 1] += at[p];
+    QString text(static_cast<qsizetype>(at[pieces]), Qt::Uninitialized);
+    auto* out = reinterpret_cast<char16_t*>(text.data());
+    ChunksRun(pieces, ParallelThreads(pieces),
+              [&](size_t p) { ClipboardPieceConvert(in, p * kPiece, pieceEnd(p), out + at[p]); });
     return text;
 }
 

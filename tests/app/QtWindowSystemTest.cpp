@@ -283,6 +283,36 @@ class QtWindowSystemTest : public QObject {
         QCOMPARE(QGuiApplication::clipboard()->text(), QString::fromUtf8("Café\nTV\n"));
     }
 
+    void longClipboardTextsConvertTheSameInPieces() {
+        // Byte by byte: what every text must give, however it is split up.
+        auto byBytes = [](const std::string& cp437) {
+            QString out;
+            for (size_t i = 0; i < cp437.size(); ++i) {
+                const auto b = static_cast<unsigned char>(cp437[i]);
+                if (b == '\n' && i > 0 && cp437[i - 1] == '\r') continue;
+                out += b == '\r' ? QChar('\n') : QChar(Cp437ToUnicode(b));
+            }
+            return out;
+        };
+        // Texts of a few megabytes whose every stretch of 16 bytes is plain, or holds a
+        // carriage return, a "\r\n", a high byte or a lone line feed; and the same pairs
+        // astride the places where a long text is cut into pieces (every 2^20 bytes).
+        const std::string stretches[] = {"Lamp 12.50     \r", "Camera\r\n 1994  \r",
+                                         "K\x94ln \xdb\xb2   \r   ", "a\nb\n\n\r\r\nxxxxxxxx"};
+        std::string text;
+        for (size_t i = 0; text.size() < (size_t{3} << 20) + 100; ++i) text += stretches[i * 7 % 4];
+        QCOMPARE(QtClipboardText(text), byBytes(text));
+        const size_t piece = size_t{1} << 20;
+        const std::string astride[] = {"\r\n", "\r\r", "\n\n", "\x81\r", "\r\x81", "\n\r"};
+        for (const std::string& pair : astride)
+            for (size_t shift : {0, 1, 15, 16, 17}) {
+                std::string t(2 * piece + 40, 'x');
+                t.replace(piece - 1 + shift, 2, pair);
+                t.replace(2 * piece - 1, 2, pair);
+                QCOMPARE(QtClipboardText(t), byBytes(t));
+            }
+    }
+
     void waitPointerDoesNotStack() {
         QtWindowSystem ws;
         ws.WaitPointer(true);

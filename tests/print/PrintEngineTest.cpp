@@ -378,3 +378,70 @@ TEST(ColumnPadTest, PadsTheLastLine) {
 }
 
 } // namespace
+
+namespace {
+
+// The whole text laid out in chunks, on several threads, equals the text of the plain walk:
+// on every page length, spacing, heading and viewed group, whatever the chunks' size.
+TEST_F(PrintEngineTest, TheTextInChunksIsTheTextOfTheWalk) {
+    // Records of one to four lines in the wrap layout, some in group 2 only.
+    for (int i = 1; i <= 41; ++i) {
+        const std::string item = Item(i);
+        const std::string description(static_cast<size_t>(i * 23 % 90), 'w');
+        const std::string words = description.substr(0, description.size() / 2) + " " +
+                                  description.substr(description.size() / 2);
+        Add(MakeRecord({{kItem, item.c_str()},
+                        {kCost, i % 3 ? "12.5" : "1234567.891"},
+                        {kDescription, words.c_str()},
+                        {kFieldGroup1 + 1, i % 4 ? "0" : "1"}}));
+    }
+    struct Ends {
+        const char* line;
+        const char* page;
+    };
+    const Ends ends[] = {{"\r", "\r"}, {"\n\r", "\f"}};
+    for (const Ends& end : ends)
+        for (int layout = 0; layout < 2; ++layout)
+            for (int group : {0, 2, 4})
+                for (int labels : {0, 1})
+                    for (int between : {0, 1, 3})
+                        for (int page : {-1, 0, 1, 2, 3, 5, 7, 8, 66}) {
+                            SettingsSetDefaults(S());
+                            if (layout == 1) {
+                                Layout({{ColumnId::Item, 1, 1},
+                                        {ColumnId::Cost, 1, 40},
+                                        {ColumnId::Description, 2, 5},
+                                        {ColumnId::Date, 3, 1}});
+                                S().AutowrapDescription = 1;
+                                S().WrapLeftColumn = 5;
+                                S().WrapRightColumn = 20;
+                            }
+                            S().ViewFlags[0] = group == 0;
+                            if (group) S().ViewFlags[group] = 1;
+                            S().LabelsAtTop = labels;
+                            S().LinesBetweenRecords = between;
+                            S().LinesPerPage = page;
+                            PrintJob walked;
+                            PrintJobStart(walked, S(), App().anchor, end.line, end.page);
+                            std::string expected;
+                            TextSink sink(expected);
+                            const InventoryRecord* lastWalked =
+                                PrintJobRun(walked, sink, App().anchor);
+                            for (size_t chunk : {1, 2, 3, 16, 41, 1000}) {
+                                SCOPED_TRACE(testing::Message()
+                                             << "ends " << (end.page[0] == '\f') << " layout "
+                                             << layout << " group " << group << " labels " << labels
+                                             << " between " << between << " page " << page
+                                             << " chunk " << chunk);
+                                PrintJob job;
+                                PrintJobStart(job, S(), App().anchor, end.line, end.page);
+                                std::string text = "left over";
+                                EXPECT_EQ(PrintJobText(job, text, App().anchor, chunk), lastWalked);
+                                ASSERT_EQ(text, expected);
+                                EXPECT_EQ(job.pageLines, walked.pageLines);
+                                EXPECT_EQ(job.byteCount, walked.byteCount);
+                            }
+                        }
+}
+
+} // namespace
