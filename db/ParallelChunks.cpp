@@ -4,32 +4,56 @@
 #include <atomic>
 #include <condition_variable>
 #include <exception>
+#include <functional>
 #include <mutex>
-#include <system_error>
+#include <new>
+#include <pthread.h>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
 
 constexpr unsigned kThreadsMax = 8;
 
-// Starts `wanted` threads running f; returns those that could be started.
-template <typename F>
-std::vector<std::thread> ThreadsStart(unsigned wanted, F f) {
-    std::vector<std::thread> threads;
-    try {
-        threads.reserve(wanted);
-        for (unsigned t = 0; t < wanted; ++t) threads.emplace_back(f);
-    } catch (const std::system_error&) {
-        // The threads started do the work; the caller's thread works too.
-    } catch (const std::bad_alloc&) {
+// Threads that run one body, joined when the object goes. Their stacks are 1 MiB: the work
+// needs little, and the 8 MiB a thread takes by default would have a long save claim address
+// space in tens of megabytes. As many are started as can be; none at all is no error.
+class Workers {
+  public:
+    Workers(unsigned wanted, std::function<void()> body) : body_(std::move(body)) {
+        pthread_attr_t attr;
+        if (wanted == 0 || pthread_attr_init(&attr) != 0) return;
+        pthread_attr_setstacksize(&attr, size_t{1} << 20);
+        try {
+            threads_.reserve(wanted);
+        } catch (const std::bad_alloc&) {
+            wanted = 0;
+        }
+        for (unsigned t = 0; t < wanted; ++t) {
+            pthread_t thread;
+            if (pthread_create(&thread, &attr, &Workers::Run, &body_) != 0) break;
+            threads_.push_back(thread); // within the room reserved
+        }
+        pthread_attr_destroy(&attr);
     }
-    return threads;
-}
+    ~Workers() { Join(); }
+    Workers(const Workers&) = delete;
+    Workers& operator=(const Workers&) = delete;
+    bool empty() const { return threads_.empty(); }
+    void Join() {
+        for (pthread_t t : threads_) pthread_join(t, nullptr);
+        threads_.clear();
+    }
 
-void ThreadsJoin(std::vector<std::thread>& threads) {
-    for (std::thread& t : threads) t.join();
-}
+  private:
+    static void* Run(void* body) {
+        (*static_cast<std::function<void()>*>(body))();
+        return nullptr;
+    }
+    std::function<void()> body_;
+    std::vector<pthread_t> threads_;
+};
 
 } // namespace
 
@@ -61,9 +85,9 @@ void ChunksRun(size_t count, unsigned threads, const std::function<void(size_t)>
     };
     const unsigned others =
         threads > 1 && count > 1 ? static_cast<unsigned>(std::min<size_t>(threads, count) - 1) : 0;
-    std::vector<std::thread> started = ThreadsStart(others, run);
+    Workers started(others, run);
     run();
-    ThreadsJoin(started);
+    started.Join();
     if (error) std::rethrow_exception(error);
 }
 
@@ -107,9 +131,8 @@ bool ChunksInOrder(size_t count, unsigned threads,
             changed.notify_all();
         }
     };
-    std::vector<std::thread> started = threads > 0 && count > 1
-                                           ? ThreadsStart(std::min<size_t>(threads, count), worker)
-                                           : std::vector<std::thread>();
+    const size_t wanted = threads > 0 && count > 1 ? std::min<size_t>(threads, count) : 0;
+    Workers started(static_cast<unsigned>(wanted), worker);
     bool ok = true;
     if (started.empty()) {
         // One thread: build and take each chunk in turn.
@@ -142,7 +165,7 @@ bool ChunksInOrder(size_t count, unsigned threads,
         stop = true;
         changed.notify_all();
     }
-    ThreadsJoin(started);
+    started.Join();
     if (error) std::rethrow_exception(error);
     return ok;
 }
