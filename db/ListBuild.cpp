@@ -1,6 +1,8 @@
 #include "db/RecordList.h"
 
 #include "db/ListHead.h"
+#include "db/ParallelChunks.h"
+#include "db/SortKey.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -194,10 +196,12 @@ bool ListBuilder::Add(InventoryRecord* r) {
     return true;
 }
 
-InventoryRecord* ListBuilder::Finish() {
-    if (!keys_ || keys_->keyed.empty()) return nullptr;
-    std::vector<KeyedRecord>& keyed = keys_->keyed;
-    if (keys_->common >= 8) KeysShift(keyed, keys_->common);
+namespace {
+
+// Sorts the keys of a list (every one sharing its first `common` bytes) and links their
+// records in that order; returns the first.
+InventoryRecord* KeyedLink(std::vector<KeyedRecord>& keyed, uint32_t common) {
+    if (common >= 8) KeysShift(keyed, common);
     KeyedSort(keyed);
     RunsReverse(keyed.begin(), keyed.end(), KeyedEqual);
     ListHead* head = ListHeadNew(keyed.size());
@@ -213,12 +217,130 @@ InventoryRecord* ListBuilder::Finish() {
     }
     if (head) head->valid = true;
     ListChanged();
-    InventoryRecord* first = keyed.front().record;
+    return keyed.front().record;
+}
+
+// The bytes of a record that its key is built from: the first and last byte of each key
+// field, so that they can be asked for ahead of their use.
+struct KeyBytes {
+    size_t at[2 * 3 * kSortKeyCount];
+    size_t count = 0;
+    explicit KeyBytes(const SortKeyOrder& keys) {
+        static const InventoryRecord probe{};
+        auto field = [this](int f) {
+            const size_t offset =
+                static_cast<size_t>(RecordField(&probe, f) - reinterpret_cast<const char*>(&probe));
+            at[count++] = offset;
+            at[count++] = offset + static_cast<size_t>(RecordFieldWidth(f)) - 1;
+        };
+        for (const int key : keys) {
+            if (key < 1 || key > kSortKeyCount) continue;
+            if (key == static_cast<int>(SortKey::Date)) {
+                field(static_cast<int>(FieldId::Year));
+                field(static_cast<int>(FieldId::Month));
+                field(static_cast<int>(FieldId::Day));
+            } else {
+                field(static_cast<int>(SortKeyOf(key).field));
+            }
+        }
+    }
+    void Prefetch(const InventoryRecord* r) const {
+        const char* p = reinterpret_cast<const char*>(r);
+        for (size_t i = 0; i < count; ++i) __builtin_prefetch(p + at[i]);
+    }
+};
+
+// Lists at least this long have their keys built a chunk of records at a time on several
+// threads.
+constexpr size_t kKeysInChunksFrom = 1 << 15;
+constexpr size_t kKeyChunk = 1 << 13;
+
+// The keys of `records` in arrival order, as ListBuilder::Add builds them, and the bytes
+// every key shares with the first; their texts are kept in `arenas`. Throws std::bad_alloc.
+void KeysBuildInChunks(const std::vector<InventoryRecord*>& records, const SortKeyOrder& keys,
+                       std::vector<KeyedRecord>& keyed, std::unique_ptr<KeyArena[]>& arenas,
+                       uint32_t& common) {
+    const size_t n = records.size();
+    const size_t chunks = (n + kKeyChunk - 1) / kKeyChunk;
+    keyed.resize(n);
+    arenas.reset(new KeyArena[chunks]);
+    // Each chunk's first key and what the chunk's keys share with it.
+    struct First {
+        unsigned char key[kSortKeyMax];
+        uint32_t length = 0;
+        uint32_t common = 0;
+    };
+    std::unique_ptr<First[]> firsts(new First[chunks]);
+    const KeyBytes bytes(keys);
+    ChunksRun(chunks, ParallelThreads(chunks), [&](size_t c) {
+        const size_t from = c * kKeyChunk;
+        const size_t to = std::min(n, from + kKeyChunk);
+        First& first = firsts[c];
+        constexpr size_t kAhead = 8;
+        for (size_t i = from; i < to; ++i) {
+            if (i + kAhead < to) bytes.Prefetch(records[i + kAhead]);
+            InventoryRecord* r = records[i];
+            char key[kSortKeyMax + 1];
+            const uint32_t len = static_cast<uint32_t>(SortKeyBuild(r, keys, key));
+            KeyedRecord& k = keyed[i];
+            unsigned char head[kHeadBytes] = {};
+            memcpy(head, key, std::min(len, kHeadBytes));
+            for (int h = 0; h < 2; ++h) {
+                k.head[h] = 0;
+                for (int b = 0; b < 8; ++b) k.head[h] = k.head[h] << 8 | head[h * 8 + b];
+            }
+            k.rest = nullptr;
+            if (len > kHeadBytes) {
+                unsigned char* rest = arenas[c].Take(len - kHeadBytes);
+                memcpy(rest, key + kHeadBytes, len - kHeadBytes);
+                k.rest = rest;
+            }
+            k.record = r;
+            k.length = len;
+            k.arrival = static_cast<uint32_t>(i);
+            if (i == from) {
+                memcpy(first.key, key, len);
+                first.length = first.common = len;
+            } else {
+                first.common = std::min(first.common, len);
+                for (uint32_t b = 0; b < first.common; ++b)
+                    if (first.key[b] != static_cast<unsigned char>(key[b])) first.common = b;
+            }
+        }
+    });
+    // What every key shares with the very first: within each chunk what its keys share
+    // with the chunk's first, and what that shares with the very first.
+    common = firsts[0].common;
+    for (size_t c = 1; c < chunks; ++c) {
+        uint32_t shared = std::min({common, firsts[c].common, firsts[c].length});
+        for (uint32_t b = 0; b < shared; ++b)
+            if (firsts[c].key[b] != firsts[0].key[b]) shared = b;
+        common = shared;
+    }
+}
+
+} // namespace
+
+InventoryRecord* ListBuilder::Finish() {
+    if (!keys_ || keys_->keyed.empty()) return nullptr;
+    InventoryRecord* first = KeyedLink(keys_->keyed, keys_->common);
     keys_.reset();
     return first;
 }
 
 InventoryRecord* ListBuild(std::vector<InventoryRecord*>& records, const SortKeyOrder& keys) {
+    if (records.size() >= kKeysInChunksFrom) {
+        try {
+            std::vector<KeyedRecord> keyed;
+            std::unique_ptr<KeyArena[]> arenas;
+            uint32_t common = 0;
+            KeysBuildInChunks(records, keys, keyed, arenas, common);
+            return KeyedLink(keyed, common);
+        } catch (const std::bad_alloc&) {
+            // No memory for the keys: the same order without them.
+            return ListBuildUnkeyed(records, keys);
+        }
+    }
     ListBuilder builder(keys);
     for (InventoryRecord* r : records)
         // No memory for the keys: the same order without them.

@@ -79,10 +79,10 @@ took "test suite under address and undefined-behaviour sanitizers"
 side_wait "thread sanitizer and fuzz builds"
 
 # ThreadSanitizer: the tests that run the splash thread beside the start-up, and those of the
-# work split into chunks on several threads (saving, the clipboard text).
+# work split into chunks on several threads (saving, the clipboard text, the sort keys).
 (cd "$top/build-tsan" &&
     TSAN_OPTIONS=suppressions=$top/tools/sanitizers/tsan.supp:halt_on_error=1:second_deadlock_stack=1 \
-    ctest --output-on-failure -j"$jobs" --timeout 600 -R '^(SplashSequence|StartupTest|splash_screen_test|ParallelChunksTest|DatabaseFileTest\.WritingInChunks|PrintEngineTest\.TheTextInChunks)')
+    ctest --output-on-failure -j"$jobs" --timeout 600 -R '^(SplashSequence|StartupTest|splash_screen_test|ParallelChunksTest|DatabaseFileTest\.WritingInChunks|PrintEngineTest\.TheTextInChunks|RecordListTest\.ALong)')
 took "threaded tests under the thread sanitizer"
 
 # Fuzz targets: clang with libFuzzer, address and undefined-behaviour sanitizers.

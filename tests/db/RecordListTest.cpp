@@ -325,6 +325,32 @@ TEST_F(RecordListTest, ALongListSortedInHalvesHasTheOrderOfOneSort) {
     SettingsSetDefaults(s);
 }
 
+// The keys of a long list are built in chunks; a beginning that every key shares is looked
+// past only as far as it truly is shared, also when the one key that departs from it lies
+// deep in the list, at the edge of a chunk or at its end.
+TEST_F(RecordListTest, ALongListLooksPastOnlyTheBeginningEveryKeyShares) {
+    const int n = 33000;
+    const std::string shared = "Shared beginning of every key, ";
+    for (int odd : {1, 8191, 8192, n - 1})
+        for (size_t at : {0, 9, 20}) {
+            SCOPED_TRACE(testing::Message() << "odd record " << odd << " differs at " << at);
+            std::vector<InventoryRecord*> a, b;
+            for (int i = 0; i < n; ++i) {
+                std::string item = shared + std::to_string((i * 7919) % 1000);
+                if (i == odd) item[at] = 'A';
+                const std::string photo = std::to_string(i);
+                a.push_back(MakeRecord({{0, item.c_str()}, {16, photo.c_str()}}));
+                b.push_back(RecordAlloc());
+                *b.back() = *a.back();
+            }
+            InventoryRecord* fast = ListBuild(a);
+            InventoryRecord* whole = ListBuildUnkeyed(b);
+            EXPECT_EQ(Photos(fast), Photos(whole));
+            ListFreeAll(fast);
+            ListFreeAll(whole);
+        }
+}
+
 TEST_F(RecordListTest, BytesAbove127SortByUnsignedValue) {
     // Code page 437 letters (0x81 u-umlaut, 0x82 e-acute, 0xE1 sharp s) come after every
     // ASCII letter, in byte order; also in bytes 8 to 15 and past the first sixteen bytes of
