@@ -31,7 +31,7 @@ constexpr size_t kBlocksPerChunk = 1024;
 constexpr size_t kChunkBytes = kBlocksPerChunk * kPoolBlockSize;
 // At most this many mappings are made ahead of use, and never more than are in use already,
 // so that a small inventory does not commit memory it will not fill.
-constexpr size_t kChunksAhead = 8;
+constexpr size_t kChunksAhead = 4;
 // Threads that commit them: one zeroes pages about as fast as a read fills them.
 constexpr size_t kCommitters = 2;
 
