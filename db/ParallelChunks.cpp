@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <mutex>
 #include <new>
 #include <pthread.h>
+#include <sys/mman.h>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -56,6 +58,19 @@ class Workers {
 };
 
 } // namespace
+
+void LargePagesAdvise(void* data, size_t size) {
+#if defined(MADV_HUGEPAGE)
+    constexpr uintptr_t kLarge = uintptr_t{1} << 21;
+    const auto start = reinterpret_cast<uintptr_t>(data);
+    const uintptr_t from = (start + kLarge - 1) & ~(kLarge - 1);
+    const uintptr_t to = (start + size) & ~(kLarge - 1);
+    if (to > from) (void)madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+#else
+    (void)data;
+    (void)size;
+#endif
+}
 
 unsigned ParallelThreads(size_t chunks) {
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());

@@ -25,3 +25,8 @@ void ChunksRun(size_t count, unsigned threads, const std::function<void(size_t)>
 bool ChunksInOrder(size_t count, unsigned threads,
                    const std::function<void(size_t, std::string&)>& build,
                    const std::function<bool(const std::string&)>& take);
+
+// Asks the system to back the `size` bytes at `data`, a buffer not yet written, with large
+// pages, so that filling a buffer of many megabytes takes a few page faults instead of one
+// per 4 KiB. Only a hint: nothing changes where it is not taken.
+void LargePagesAdvise(void* data, size_t size);

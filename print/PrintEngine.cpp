@@ -164,15 +164,58 @@ const char* ColumnHeading(ColumnId id) {
     return ColumnOf(id).heading;
 }
 
-AmountFormats AmountWidths(InventoryRecord* anchor) {
+namespace {
+
+// The widest integer part and fraction of Cost and Value.
+struct AmountMeasures {
     size_t costInteger = 0, costFraction = 0, valueInteger = 0, valueFraction = 0;
-    ListForEach(anchor, [&](const InventoryRecord* r) {
+    void Take(const InventoryRecord* r) {
         AmountMeasure(FieldText(r, static_cast<int>(FieldId::Cost)), costInteger, costFraction);
         AmountMeasure(FieldText(r, static_cast<int>(FieldId::Value)), valueInteger, valueFraction);
-    });
+    }
+    void Take(const AmountMeasures& m) {
+        costInteger = std::max(costInteger, m.costInteger);
+        costFraction = std::max(costFraction, m.costFraction);
+        valueInteger = std::max(valueInteger, m.valueInteger);
+        valueFraction = std::max(valueFraction, m.valueFraction);
+    }
+};
+
+// Lists at least this long are measured a chunk of records at a time on several threads.
+constexpr size_t kMeasureInChunksFrom = size_t{1} << 15;
+constexpr size_t kMeasureChunk = size_t{1} << 13;
+
+} // namespace
+
+AmountFormats AmountWidths(InventoryRecord* anchor) {
+    AmountMeasures m;
+    const std::vector<InventoryRecord*>* order = ListOrder(anchor);
+    if (order && order->size() >= kMeasureInChunksFrom) {
+        const std::vector<InventoryRecord*>& records = *order;
+        const size_t chunks = (records.size() + kMeasureChunk - 1) / kMeasureChunk;
+        std::vector<AmountMeasures> measured(chunks);
+        ChunksRun(chunks, ParallelThreads(chunks), [&](size_t c) {
+            const size_t from = c * kMeasureChunk;
+            const size_t to = std::min(records.size(), from + kMeasureChunk);
+            constexpr size_t kAhead = 8;
+            for (size_t i = from; i < to; ++i) {
+                if (i + kAhead < to) {
+                    // Cost and Value lie side by side.
+                    __builtin_prefetch(RecordField(records[i + kAhead], FieldId::Cost));
+                    __builtin_prefetch(RecordField(records[i + kAhead], FieldId::Value) + 32);
+                }
+                measured[c].Take(records[i]);
+            }
+        });
+        for (const AmountMeasures& part : measured) m.Take(part);
+    } else {
+        ListForEach(anchor, [&](const InventoryRecord* r) { m.Take(r); });
+    }
     AmountFormats f;
-    f.cost = {static_cast<int>(costInteger + 1 + costFraction), static_cast<int>(costFraction)};
-    f.value = {static_cast<int>(valueInteger + 1 + valueFraction), static_cast<int>(valueFraction)};
+    f.cost = {static_cast<int>(m.costInteger + 1 + m.costFraction),
+              static_cast<int>(m.costFraction)};
+    f.value = {static_cast<int>(m.valueInteger + 1 + m.valueFraction),
+               static_cast<int>(m.valueFraction)};
     return f;
 }
 
@@ -410,6 +453,8 @@ InventoryRecord* PrintJobTextInChunks(PrintJob& job, std::string& text,
     }
 
     // The whole text: the headings, then each chunk at its place.
+    text.reserve(at);
+    LargePagesAdvise(text.data(), at);
     text.resize(at);
     if (labels) std::memcpy(text.data(), job.heading.data(), job.heading.size());
     ChunksRun(count, count > 1 ? ParallelThreads(count) : 1, [&](size_t c) {

@@ -156,6 +156,7 @@ QString QtClipboardText(const std::string& cp437) {
     for (size_t p = 0; p < pieces; ++p) at[p + 1] += at[p];
     QString text(static_cast<qsizetype>(at[pieces]), Qt::Uninitialized);
     auto* out = reinterpret_cast<char16_t*>(text.data());
+    LargePagesAdvise(out, at[pieces] * sizeof(char16_t));
     ChunksRun(pieces, ParallelThreads(pieces),
               [&](size_t p) { ClipboardPieceConvert(in, p * kPiece, pieceEnd(p), out + at[p]); });
     return text;

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <tuple>
 
@@ -231,6 +232,31 @@ TEST_F(PrintEngineTest, AmountFormatsAreMeasuredOverTheWholeList) {
     EXPECT_EQ(f.cost.precision, 1);
     EXPECT_EQ(f.value.width, 11);
     EXPECT_EQ(f.value.precision, 2);
+}
+
+TEST_F(PrintEngineTest, ALongListIsMeasuredWholeWhereverItsWidestAmountsLie) {
+    // A list long enough to be measured in chunks; the widest Cost and the longest Value
+    // fraction lie in one record each, at a chunk's edge or at the end.
+    const int n = 33000;
+    for (int wide : {0, 8191, 8192, n - 1}) {
+        SCOPED_TRACE(wide);
+        std::vector<InventoryRecord*> records;
+        for (int i = 0; i < n; ++i) {
+            char item[16];
+            std::snprintf(item, sizeof item, "R%05d", i);
+            const bool w = i == wide, f = i == (wide + 5000) % n;
+            records.push_back(MakeRecord({{kItem, item},
+                                          {kCost, w ? "123456.5" : "12.25"},
+                                          {kValue, f ? "1.12345" : "100.5"}}));
+        }
+        App().anchor = ListBuild(records, S().SortKeys);
+        const AmountFormats f = AmountWidths(App().anchor);
+        EXPECT_EQ(f.cost.width, 9);
+        EXPECT_EQ(f.cost.precision, 2);
+        EXPECT_EQ(f.value.width, 9);
+        EXPECT_EQ(f.value.precision, 5);
+        ListFreeAll(App().anchor);
+    }
 }
 
 TEST_F(PrintEngineTest, AmountsOfRecordsOutsideTheViewedGroupCount) {
