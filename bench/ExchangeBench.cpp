@@ -59,7 +59,7 @@ void BM_Import(benchmark::State& state, LayoutKind kind) {
     LayoutAll(kind, true);
     for (auto _ : state) {
         const int fd = open(path.c_str(), O_RDONLY);
-        InventoryRecord* first = ImportRead(fd, kind);
+        InventoryRecord* first = ImportRead(fd, kind, CurrentSettings().SortKeys);
         close(fd);
         benchmark::DoNotOptimize(first);
         state.PauseTiming();

@@ -41,8 +41,8 @@ void BM_SheetImport(benchmark::State& state) {
         const int fd = open(path.c_str(), O_RDONLY);
         SpreadsheetResult result;
         bool complete = false;
-        InventoryRecord* first =
-            SpreadsheetRead(fd, CurrentSettings().GroupNames, result, complete);
+        InventoryRecord* first = SpreadsheetRead(fd, CurrentSettings().GroupNames,
+                                                 CurrentSettings().SortKeys, result, complete);
         close(fd);
         benchmark::DoNotOptimize(first);
         if (result.records != static_cast<size_t>(state.range(0)))

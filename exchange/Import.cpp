@@ -171,9 +171,10 @@ ParseOutcome CommaParse(InventoryRecord* r, const char* text, size_t size, size_
                           pos);
 }
 
-ImportReader::ImportReader(LayoutKind kind)
-    : kind_(kind), plan_(ImportPlanOf(CurrentFieldLayout(), kind)),
-      builder_(CurrentSettings().SortKeys) {}
+ImportReader::ImportReader(LayoutKind kind, const SortKeyOrder& keys)
+    : kind_(kind), plan_(ImportPlanOf(CurrentFieldLayout(), kind)), builder_(keys) {
+    std::copy(std::begin(keys), std::end(keys), std::begin(sortKeys_));
+}
 
 ImportReader::~ImportReader() {
     for (InventoryRecord* r : records_) RecordFree(r);
@@ -258,20 +259,20 @@ InventoryRecord* ImportReader::Finish() {
     // Bytes after the last line feed are not imported.
     carry_.clear();
     ended_ = true;
-    InventoryRecord* first =
-        keyed_ ? builder_.Finish() : ListBuildUnkeyed(records_, CurrentSettings().SortKeys);
+    InventoryRecord* first = keyed_ ? builder_.Finish() : ListBuildUnkeyed(records_, sortKeys_);
     records_.clear();
     return first;
 }
 
-InventoryRecord* ImportParse(const char* data, size_t size, LayoutKind kind) {
-    ImportReader reader(kind);
+InventoryRecord* ImportParse(const char* data, size_t size, LayoutKind kind,
+                             const SortKeyOrder& keys) {
+    ImportReader reader(kind, keys);
     reader.Feed(data, size);
     return reader.Finish();
 }
 
-InventoryRecord* ImportRead(int fd, LayoutKind kind, bool* complete) {
-    ImportReader reader(kind);
+InventoryRecord* ImportRead(int fd, LayoutKind kind, const SortKeyOrder& keys, bool* complete) {
+    ImportReader reader(kind, keys);
     static char block[64 * 1024];
     bool readFailed = false;
     try {
@@ -319,7 +320,7 @@ void ImportOpen(LayoutKind kind) {
     }
     // The file is read whole before anything is replaced, so a failed read loses nothing.
     bool complete = true;
-    InventoryRecord* first = ImportRead(fd, kind, &complete);
+    InventoryRecord* first = ImportRead(fd, kind, CurrentSettings().SortKeys, &complete);
     close(fd);
     if (!complete) {
         ListFreeAll(first);

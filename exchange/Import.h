@@ -38,11 +38,10 @@ ImportPlan ImportPlanOf(const FieldLayout& layout, LayoutKind kind);
 constexpr size_t kImportLineMax = 1 << 20;
 
 // Incremental reader behind ImportRead: feed the file's bytes in any pieces, then Finish.
-// The records are read with the FieldLayout and sorted under the sort keys that are current
-// when the reader is made.
+// The records are read with the FieldLayout and linked in the order of the sort keys `keys`.
 class ImportReader {
   public:
-    explicit ImportReader(LayoutKind kind);
+    ImportReader(LayoutKind kind, const SortKeyOrder& keys);
     ~ImportReader();
     ImportReader(const ImportReader&) = delete;
     ImportReader& operator=(const ImportReader&) = delete;
@@ -62,6 +61,7 @@ class ImportReader {
     // it is still in the cache. Without memory for a key, the list is built without keys.
     std::vector<InventoryRecord*> records_;
     ListBuilder builder_;
+    SortKeyOrder sortKeys_;
     bool keyed_ = true;
     std::string carry_; // the start of a line whose line feed has not come yet
     bool ended_ = false;
@@ -70,11 +70,14 @@ class ImportReader {
 };
 
 // Parses import text that is already in memory; for tests and the fuzz targets.
-InventoryRecord* ImportParse(const char* data, size_t size, LayoutKind kind);
+InventoryRecord* ImportParse(const char* data, size_t size, LayoutKind kind,
+                             const SortKeyOrder& keys);
 
-// Reads an open file from its start into a new record list and returns its anchor (null when
-// no line was read). `complete` (if given) is false when a read failed or memory ran out.
-InventoryRecord* ImportRead(int fd, LayoutKind kind, bool* complete = nullptr);
+// Reads an open file from its start into a new record list in the order of the sort keys
+// `keys` and returns its anchor (null when no line was read). `complete` (if given) is false
+// when a read failed or memory ran out.
+InventoryRecord* ImportRead(int fd, LayoutKind kind, const SortKeyOrder& keys,
+                            bool* complete = nullptr);
 
 // Puts an imported record list in place of the records: names the database after the file
 // it came from (the first Save then goes through Save As, so the import file is never

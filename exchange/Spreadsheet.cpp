@@ -410,8 +410,9 @@ bool SpreadsheetWrite(int fd, InventoryRecord* anchor, const GroupView& view,
     return FileWriteAll(fd, out.data(), out.size());
 }
 
-SpreadsheetReader::SpreadsheetReader(const GroupNameTable& groups) {
+SpreadsheetReader::SpreadsheetReader(const GroupNameTable& groups, const SortKeyOrder& keys) {
     memcpy(groups_, groups, sizeof groups_);
+    memcpy(sortKeys_, keys, sizeof sortKeys_);
 }
 
 SpreadsheetReader::~SpreadsheetReader() {
@@ -523,24 +524,24 @@ InventoryRecord* SpreadsheetReader::Finish(SpreadsheetResult& result) {
     result.records = records_.size();
     text_.clear();
     text_.shrink_to_fit();
-    InventoryRecord* first = ListBuild(records_, CurrentSettings().SortKeys);
+    InventoryRecord* first = ListBuild(records_, sortKeys_);
     records_.clear();
     return first;
 }
 
 InventoryRecord* SpreadsheetParse(const char* data, size_t size, const GroupNameTable& groups,
-                                  SpreadsheetResult& result) {
-    SpreadsheetReader reader(groups);
+                                  const SortKeyOrder& keys, SpreadsheetResult& result) {
+    SpreadsheetReader reader(groups, keys);
     reader.Feed(data, size);
     return reader.Finish(result);
 }
 
-InventoryRecord* SpreadsheetRead(int fd, const GroupNameTable& groups, SpreadsheetResult& result,
-                                 bool& complete) {
+InventoryRecord* SpreadsheetRead(int fd, const GroupNameTable& groups, const SortKeyOrder& keys,
+                                 SpreadsheetResult& result, bool& complete) {
     complete = true;
     result = SpreadsheetResult{};
     try {
-        SpreadsheetReader reader(groups);
+        SpreadsheetReader reader(groups, keys);
         struct stat st;
         if (fstat(fd, &st) == 0 && st.st_size > 0) reader.Reserve(static_cast<size_t>(st.st_size));
         static char block[64 * 1024];
@@ -596,7 +597,9 @@ void SpreadsheetImportCommand() {
     }
     SpreadsheetResult result;
     bool complete = true;
-    InventoryRecord* first = SpreadsheetRead(fd, CurrentSettings().GroupNames, result, complete);
+    const Settings& settings = CurrentSettings();
+    InventoryRecord* first =
+        SpreadsheetRead(fd, settings.GroupNames, settings.SortKeys, result, complete);
     close(fd);
     if (!complete) {
         ListFreeAll(first);

@@ -48,10 +48,11 @@ struct SpreadsheetResult {
 };
 
 // Incremental reader: feed the file's bytes in any pieces, then Finish. The encoding can
-// only be known once the whole file has been seen, so the rows are read at Finish.
+// only be known once the whole file has been seen, so the rows are read at Finish. The
+// records are linked in the order of the sort keys `keys`.
 class SpreadsheetReader {
   public:
-    explicit SpreadsheetReader(const GroupNameTable& groups);
+    SpreadsheetReader(const GroupNameTable& groups, const SortKeyOrder& keys);
     ~SpreadsheetReader();
     SpreadsheetReader(const SpreadsheetReader&) = delete;
     SpreadsheetReader& operator=(const SpreadsheetReader&) = delete;
@@ -66,6 +67,7 @@ class SpreadsheetReader {
   private:
     void Validate(const unsigned char* p, size_t n);
     GroupNameTable groups_;
+    SortKeyOrder sortKeys_;
     std::string text_;
     std::vector<InventoryRecord*> records_;
     bool utf8_ = true;
@@ -75,11 +77,11 @@ class SpreadsheetReader {
 
 // Parses CSV already in memory; for tests and the fuzz target.
 InventoryRecord* SpreadsheetParse(const char* data, size_t size, const GroupNameTable& groups,
-                                  SpreadsheetResult& result);
+                                  const SortKeyOrder& keys, SpreadsheetResult& result);
 // Reads an open file from its start. `complete` is false when a read failed or memory ran out;
 // nothing is returned then.
-InventoryRecord* SpreadsheetRead(int fd, const GroupNameTable& groups, SpreadsheetResult& result,
-                                 bool& complete);
+InventoryRecord* SpreadsheetRead(int fd, const GroupNameTable& groups, const SortKeyOrder& keys,
+                                 SpreadsheetResult& result, bool& complete);
 
 // The message shown after an import: records read, and values cut and characters changed when
 // there were any.

@@ -162,11 +162,12 @@ int ImportFuzzOne(const unsigned char* data, size_t size, LayoutKind kind) {
     const char* text = reinterpret_cast<const char*>(data + kHeader);
     const size_t length = size - kHeader;
 
-    InventoryRecord* whole = ImportParse(text, length, kind);
+    const SortKeyOrder& keys = CurrentSettings().SortKeys;
+    InventoryRecord* whole = ImportParse(text, length, kind, keys);
     if (ImportFuzzCheck(whole) != ImportFuzzExpected(data + kHeader, length, layout, kind)) abort();
 
     const size_t split = length ? data[0] % (length + 1) : 0;
-    ImportReader reader(kind);
+    ImportReader reader(kind, keys);
     reader.Feed(text, split);
     reader.Feed(text + split, length - split);
     InventoryRecord* pieces = reader.Finish();

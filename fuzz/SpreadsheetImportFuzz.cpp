@@ -63,12 +63,13 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
     const size_t length = size - 1;
 
     SpreadsheetResult whole;
-    InventoryRecord* first = SpreadsheetParse(text, length, kGroups, whole);
+    const SortKeyOrder& keys = CurrentSettings().SortKeys;
+    InventoryRecord* first = SpreadsheetParse(text, length, kGroups, keys, whole);
     const std::vector<std::string> dump = Checked(first);
     if (whole.status != SpreadsheetResult::Status::Ok && first) abort();
 
     const size_t split = length ? data[0] * 257u % (length + 1) : 0;
-    SpreadsheetReader reader(kGroups);
+    SpreadsheetReader reader(kGroups, keys);
     reader.Feed(text, split);
     reader.Feed(text + split, length - split);
     SpreadsheetResult pieces;
@@ -81,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
     if (whole.status == SpreadsheetResult::Status::Ok) {
         const std::string file = Exported(first);
         SpreadsheetResult again;
-        InventoryRecord* back = SpreadsheetParse(file.data(), file.size(), kGroups, again);
+        InventoryRecord* back = SpreadsheetParse(file.data(), file.size(), kGroups, keys, again);
         if (Sorted(Checked(back)) != Sorted(dump) || again.cut != 0 || again.replaced != 0) abort();
         ListFreeAll(back);
     }

@@ -6,6 +6,7 @@
 #include "exchange/FieldLayout.h"
 #include "exchange/Import.h"
 #include "exchange/Spreadsheet.h"
+#include "support/CurrentImport.h"
 #include "support/CurrentOrder.h"
 #include "support/TestFiles.h"
 #include "views/RecordDialog.h"

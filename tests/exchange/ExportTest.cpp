@@ -4,6 +4,7 @@
 #include "db/TestRecords.h"
 #include "exchange/ExchangeTestSupport.h"
 #include "exchange/Import.h"
+#include "support/CurrentImport.h"
 #include "support/CurrentOrder.h"
 #include "support/ScriptedWindowSystem.h"
 

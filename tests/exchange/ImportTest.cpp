@@ -5,6 +5,7 @@
 #include "exchange/ExchangeTestSupport.h"
 #include "settings/FileCommands.h"
 #include "settings/SetupSettings.h"
+#include "support/CurrentImport.h"
 #include "support/CurrentOrder.h"
 #include "support/ScriptedWindowSystem.h"
 #include "support/TestFiles.h"
@@ -96,7 +97,7 @@ TEST_F(ImportTest, FixturesImportByteForByte) {
         // Fed in pieces of every size up to 7 bytes, and block by block from a file, the
         // text gives the same records.
         for (size_t piece = 1; piece <= 7; ++piece) {
-            ImportReader reader(c.kind);
+            ImportReader reader(c.kind, CurrentSettings().SortKeys);
             for (size_t at = 0; at < input.size(); at += piece)
                 reader.Feed(input.data() + at, std::min(piece, input.size() - at));
             InventoryRecord* again = reader.Finish();
@@ -196,7 +197,7 @@ TEST_F(ImportTest, OnlyTheStartOfAVeryLongLineIsLookedAt) {
     const std::string cut =
         "d^e" + std::string(14, '^') + "\nx" + std::string(31, 'a') + std::string(15, '^') + "\n";
     for (size_t piece : {longer.size(), size_t{4096}, size_t{1000}}) {
-        ImportReader reader(LayoutKind::Comma);
+        ImportReader reader(LayoutKind::Comma, CurrentSettings().SortKeys);
         for (size_t at = 0; at < longer.size(); at += piece)
             reader.Feed(longer.data() + at, std::min(piece, longer.size() - at));
         InventoryRecord* first = reader.Finish();
@@ -331,7 +332,7 @@ TEST_F(ImportTest, TheOrderIsTheLiteralInsertionOrder) {
         const std::string expected = Dump(reference);
         ListFreeAll(reference);
         for (size_t piece : {text.size(), size_t{7}}) {
-            ImportReader reader(LayoutKind::Comma);
+            ImportReader reader(LayoutKind::Comma, CurrentSettings().SortKeys);
             for (size_t at = 0; at < text.size(); at += piece)
                 reader.Feed(text.data() + at, std::min(piece, text.size() - at));
             InventoryRecord* first = reader.Finish();

@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
     } else if (mode == "import") {
         SpreadsheetResult result;
         bool complete = false;
-        anchor = SpreadsheetRead(in, s.GroupNames, result, complete);
+        anchor = SpreadsheetRead(in, s.GroupNames, s.SortKeys, result, complete);
         if (!complete) return 4;
         if (result.status != SpreadsheetResult::Status::Ok) {
             std::puts(SpreadsheetNoHeaderMessage().c_str());

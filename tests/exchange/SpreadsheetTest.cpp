@@ -3,6 +3,7 @@
 #include "db/DatabaseFile.h"
 #include "db/TestRecords.h"
 #include "settings/FileCommands.h"
+#include "support/CurrentImport.h"
 #include "support/CurrentOrder.h"
 #include "support/ScriptedWindowSystem.h"
 #include "support/TestFiles.h"
@@ -235,7 +236,7 @@ TEST_F(SpreadsheetTest, TheFileIsUtf8OnlyWhenAllOfItIs) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.item);
         for (size_t piece : {c.text.size(), size_t{1}}) {
-            SpreadsheetReader reader(groups);
+            SpreadsheetReader reader(groups, CurrentSettings().SortKeys);
             for (size_t at = 0; at < c.text.size(); at += piece)
                 reader.Feed(c.text.data() + at, std::min(piece, c.text.size() - at));
             SpreadsheetResult result;
@@ -257,7 +258,7 @@ TEST_F(SpreadsheetTest, PiecesOfAnySizeReadAsTheWhole) {
         const std::string expected = Dump(first, whole);
         ListFreeAll(first);
         for (size_t piece : {size_t{1}, size_t{2}, size_t{3}, size_t{5}}) {
-            SpreadsheetReader reader(groups);
+            SpreadsheetReader reader(groups, CurrentSettings().SortKeys);
             for (size_t at = 0; at < text.size(); at += piece)
                 reader.Feed(text.data() + at, std::min(piece, text.size() - at));
             SpreadsheetResult result;
