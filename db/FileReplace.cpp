@@ -226,14 +226,18 @@ SaveResult FileReplace(const std::string& path, const std::function<bool(int fd)
         unlink(temp.c_str());
         return SaveResult::WriteFailed;
     }
-    // The rename is made lasting by flushing the folder. The new file is in place whatever
-    // this says, so that the caller's modified flag tells the truth.
-    const int folder = SysOpen(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        SysFsync(folder);
-        SysClose(folder);
+    // The rename is made lasting by flushing the folder, and earlier saves' leftovers go. The
+    // new file is in place whatever these say, so that the caller's modified flag tells the
+    // truth: not even a lack of memory for their names turns the save into a failure.
+    try {
+        const int folder = SysOpen(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (folder >= 0) {
+            SysFsync(folder);
+            SysClose(folder);
+        }
+        LeftoversRemove(target);
+    } catch (const std::bad_alloc&) {
     }
-    LeftoversRemove(target);
     return SaveResult::Ok;
 }
 
