@@ -209,6 +209,27 @@ InventoryRecord* RecordAllocClear() {
     return RecordAlloc();
 }
 
+size_t RecordsAllocClear(InventoryRecord** out, size_t n) {
+    Pool& p = ThePool();
+    size_t got = 0;
+    for (; got < n && p.freeList; ++got) {
+        out[got] = RecordAlloc();
+        RecordClear(out[got]);
+    }
+    while (got < n) {
+        if (p.blockRecordsUsed == kRecordsPerBlock) {
+            char* b = NewBlock(p);
+            if (!b) break;
+            p.block = b;
+            p.blockRecordsUsed = 0;
+        }
+        // Carved from a mapping that nothing has written to: zero, links and list null.
+        out[got++] = reinterpret_cast<InventoryRecord*>(p.block + sizeof(InventoryRecord) *
+                                                                      p.blockRecordsUsed++);
+    }
+    return got;
+}
+
 void RecordFree(InventoryRecord* r) {
     if (!r) return;
     Pool& p = ThePool();

@@ -14,6 +14,10 @@ InventoryRecord* RecordAlloc();
 // A record with both links null and all 22 fields empty, as RecordAlloc and RecordClear
 // give it, without clearing one that has never been used (fresh memory is zero already).
 InventoryRecord* RecordAllocClear();
+// Up to `n` records as RecordAllocClear gives them, stored at `out`; fewer only when the
+// system has no memory left. Records never used are not touched here, so that the threads
+// that fill them are the ones that take their pages.
+size_t RecordsAllocClear(InventoryRecord** out, size_t n);
 // Returns a record that is not linked into the list.
 void RecordFree(InventoryRecord* r);
 // Both links null and all 22 fields empty.

@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "app/WindowSystem.h"
 #include "db/DatabaseFile.h"
+#include "db/ParallelChunks.h"
 #include "db/RecordList.h"
 #include "db/RecordPool.h"
 #include "exchange/ExchangeStrings.h"
@@ -12,6 +13,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <unistd.h>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -20,6 +23,11 @@
 namespace {
 
 constexpr unsigned char kCtrlZ = 0x1A;
+
+// Texts at least this long are read a chunk of lines at a time on several threads, chunks of
+// about kLineChunkBytes.
+constexpr size_t kLinesInChunksFrom = size_t{1} << 20;
+constexpr size_t kLineChunkBytes = size_t{1} << 18;
 
 // The first byte of [p, end) that ends a field's text, or `end`: a byte below 0x1B, and a
 // comma (comma-delimited, `caretStops` false) or a caret (columns, `caretStops` true). In a
@@ -200,7 +208,7 @@ bool ImportReader::Lines(const char* text, size_t size, size_t& pos) {
                 ended_ = true;
                 return false;
             }
-            if (keyed_ && !builder_.Add(r)) keyed_ = false;
+            if (keyed_ && !chunked_ && !builder_.Add(r)) keyed_ = false;
             continue;
         }
         RecordFree(r);
@@ -211,6 +219,96 @@ bool ImportReader::Lines(const char* text, size_t size, size_t& pos) {
         }
         return true;
     }
+}
+
+bool ImportReader::LinesInChunks(const char* text, size_t size, size_t& pos) {
+    // Every line feed ends a line, so a chunk starts after the first line feed (and the CR
+    // of an LF CR) at or after its even share of the text.
+    const size_t chunks = (size - pos + kLineChunkBytes - 1) / kLineChunkBytes;
+    std::unique_ptr<size_t[]> start, stop, lines, before;
+    std::unique_ptr<bool[]> ends;
+    try {
+        start.reset(new size_t[chunks + 1]);
+        stop.reset(new size_t[chunks]);
+        lines.reset(new size_t[chunks]);
+        before.reset(new size_t[chunks]);
+        ends.reset(new bool[chunks]);
+    } catch (const std::bad_alloc&) {
+        return Lines(text, size, pos);
+    }
+    start[0] = pos;
+    for (size_t c = 1; c < chunks; ++c) {
+        const size_t from = std::max(start[c - 1], pos + c * kLineChunkBytes);
+        const void* lf = from < size ? memchr(text + from, '\n', size - from) : nullptr;
+        size_t at = lf ? static_cast<size_t>(static_cast<const char*>(lf) - text) + 1 : size;
+        if (at < size && text[at] == '\r') ++at;
+        start[c] = at;
+    }
+    start[chunks] = size;
+
+    // The whole lines of each chunk, up to a line that begins with Ctrl-Z.
+    ChunksRun(chunks, ParallelThreads(chunks), [&](size_t c) {
+        size_t at = start[c], n = 0;
+        bool ended = false;
+        while (at < start[c + 1]) {
+            if (static_cast<unsigned char>(text[at]) == kCtrlZ) {
+                ended = true;
+                break;
+            }
+            const void* lf = memchr(text + at, '\n', start[c + 1] - at);
+            if (!lf) break; // the last chunk's unfinished line
+            at = static_cast<size_t>(static_cast<const char*>(lf) - text) + 1;
+            if (at < size && text[at] == '\r') ++at;
+            ++n;
+        }
+        lines[c] = n;
+        stop[c] = at;
+        ends[c] = ended;
+    });
+    size_t used = 0, total = 0;
+    bool ended = false;
+    while (used < chunks && !ended) {
+        before[used] = total;
+        total += lines[used];
+        ended = ends[used++];
+    }
+
+    // The records, taken from the pool in arrival order as reading line by line takes them.
+    const size_t base = records_.size();
+    try {
+        records_.resize(base + total);
+    } catch (const std::bad_alloc&) {
+        return Lines(text, size, pos);
+    }
+    const size_t got = RecordsAllocClear(records_.data() + base, total);
+    records_.resize(base + got);
+    chunked_ = true;
+    const bool isColumns = kind_ == LayoutKind::Columns;
+    ChunksRun(used, ParallelThreads(used), [&](size_t c) {
+        if (before[c] >= got) return;
+        const size_t n = std::min(lines[c], got - before[c]);
+        InventoryRecord* const* r = records_.data() + base + before[c];
+        size_t at = start[c];
+        for (size_t i = 0; i < n; ++i)
+            isColumns ? ColumnsParseWith(plan_, r[i], text, size, at)
+                      : CommaParseWith(plan_, r[i], text, size, at);
+    });
+    if (got < total) {
+        // The pool ran out: what was read is kept, as when reading line by line.
+        complete_ = false;
+        ended_ = true;
+        return false;
+    }
+    if (ended) {
+        ended_ = true;
+        return false;
+    }
+    // Past the last whole line: the start of an unfinished one, or the end. It lies in the
+    // last chunk that holds any text; the chunks after it start at the end.
+    size_t last = chunks - 1;
+    while (last > 0 && start[last] == size) --last;
+    pos = stop[last];
+    return true;
 }
 
 void ImportReader::Feed(const char* data, size_t size) {
@@ -248,7 +346,8 @@ void ImportReader::Feed(const char* data, size_t size) {
         }
     }
     size_t pos = 0;
-    if (!Lines(data, size, pos)) return;
+    if (!(size >= kLinesInChunksFrom ? LinesInChunks(data, size, pos) : Lines(data, size, pos)))
+        return;
     if (pos < size)
         carry_.assign(data + pos, std::min(size - pos, kImportLineMax));
     else
@@ -259,7 +358,9 @@ InventoryRecord* ImportReader::Finish() {
     // Bytes after the last line feed are not imported.
     carry_.clear();
     ended_ = true;
-    InventoryRecord* first = keyed_ ? builder_.Finish() : ListBuildUnkeyed(records_, sortKeys_);
+    InventoryRecord* first = !keyed_    ? ListBuildUnkeyed(records_, sortKeys_)
+                             : chunked_ ? ListBuild(records_, sortKeys_)
+                                        : builder_.Finish();
     records_.clear();
     return first;
 }
@@ -273,11 +374,17 @@ InventoryRecord* ImportParse(const char* data, size_t size, LayoutKind kind,
 
 InventoryRecord* ImportRead(int fd, LayoutKind kind, const SortKeyOrder& keys, bool* complete) {
     ImportReader reader(kind, keys);
-    static char block[64 * 1024];
+    // Large pieces, so that most lines are read a chunk at a time on several threads; a
+    // small block when there is no memory for them.
+    static char small[64 * 1024];
+    constexpr size_t kPiece = size_t{8} << 20;
+    std::unique_ptr<char[]> large(new (std::nothrow) char[kPiece]);
+    char* const block = large ? large.get() : small;
+    const size_t blockSize = large ? kPiece : sizeof small;
     bool readFailed = false;
     try {
         for (;;) {
-            const ssize_t n = read(fd, block, sizeof block);
+            const ssize_t n = read(fd, block, blockSize);
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) readFailed = true;
             if (n <= 0) break;

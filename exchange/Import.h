@@ -55,15 +55,20 @@ class ImportReader {
   private:
     // Parses whole lines of `text` from `pos`; false once the data has ended or failed.
     bool Lines(const char* text, size_t size, size_t& pos);
+    // The same for a long text, a chunk of lines at a time on several threads.
+    bool LinesInChunks(const char* text, size_t size, size_t& pos);
     LayoutKind kind_;
     ImportPlan plan_;
-    // The records read, in arrival order; each one's sort key is built as it arrives, while
-    // it is still in the cache. Without memory for a key, the list is built without keys.
+    // The records read, in arrival order. Lines read one at a time have their sort key built
+    // as they arrive, while the record is still in the cache; once lines have been read in
+    // chunks, the keys of all the records are built at Finish, on several threads. Without
+    // memory for a key, the list is built without keys.
     std::vector<InventoryRecord*> records_;
     ListBuilder builder_;
     SortKeyOrder sortKeys_;
     bool keyed_ = true;
-    std::string carry_; // the start of a line whose line feed has not come yet
+    bool chunked_ = false; // some records were read in chunks; builder_ does not hold them
+    std::string carry_;    // the start of a line whose line feed has not come yet
     bool ended_ = false;
     bool complete_ = true;
     bool crMayFollow_ = false; // the last piece ended with a line feed

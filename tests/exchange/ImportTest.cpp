@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fcntl.h>
 #include <random>
 #include <unistd.h>
 #include <vector>
@@ -339,6 +340,87 @@ TEST_F(ImportTest, TheOrderIsTheLiteralInsertionOrder) {
             EXPECT_EQ(Dump(first), expected) << "pieces of " << piece;
             ListFreeAll(first);
         }
+    }
+}
+
+// A long text is read a chunk of lines at a time on several threads: the records, their
+// order and where the data ends must be what reading it line by line in small pieces gives,
+// wherever the chunks fall, read from memory or from a file in large pieces.
+TEST_F(ImportTest, ALongTextReadsAsItDoesLineByLine) {
+    struct Case {
+        const char* name;
+        LayoutKind kind;
+        std::string text;
+        size_t split; // where the text is cut in two pieces (0: the middle)
+    };
+    // Lines of varied length that tell the records apart, with few distinct sort keys.
+    auto lines = [](size_t bytes, const char* end, unsigned seed) {
+        std::mt19937 rng(seed);
+        std::string text;
+        for (int line = 0; text.size() < bytes; ++line)
+            text += std::string(1 + rng() % 3, static_cast<char>('A' + rng() % 3)) + "," +
+                    std::to_string(line) + "," + std::string(rng() % 90, 'x') + ",^5," + end;
+        return text;
+    };
+    const std::string plain = lines(size_t{3} << 19, "\n", 1);
+    const std::string lfcr = lines(size_t{3} << 19, "\n\r", 2) + "\n\n\r\r\n";
+    const std::string mixed = lines(size_t{1} << 19, "\r\n", 3) + std::string(600 << 10, 'L') +
+                              ",1\n" + lines(size_t{1} << 19, "\n\r", 4) + "Long," +
+                              std::string(kImportLineMax + 9, 'M') + ",2\n" +
+                              lines(size_t{1} << 19, "\n", 5);
+    // A first piece that ends in a line longer than a chunk.
+    const size_t inLong = mixed.find('M') + (700 << 10);
+    const Case cases[] = {
+        {"line feeds, an unfinished last line", LayoutKind::Comma, plain + "Z,unfinished", 0},
+        {"LF CR ends, empty lines, CRs", LayoutKind::Comma, lfcr, 0},
+        {"Ctrl-Z ends the data mid-text", LayoutKind::Comma,
+         plain.substr(0, plain.find('\n', size_t{1} << 20) + 1) + "\x1a,9\n" + lfcr, 0},
+        {"Ctrl-Z on the first line", LayoutKind::Comma, "\x1a" + plain, 0},
+        {"lines longer than a chunk and than the part looked at", LayoutKind::Comma, mixed, inLong},
+        {"columns", LayoutKind::Columns, mixed + "Z", inLong},
+    };
+    LayoutSet({{F::Item, 1, 3}, {F::Serial, 3, 5}, {F::Description, 8, 40}, {F::Cost, 4, 0}});
+    CurrentSettings().SortKeys[0] = 1;
+    CurrentSettings().SortKeys[1] = 0;
+    CurrentSettings().SortKeys[2] = 0;
+    TempDir tmp{"tavimo-import-long"};
+    auto inPieces = [](const std::string& text, LayoutKind kind) {
+        ImportReader reader(kind, CurrentSettings().SortKeys);
+        for (size_t at = 0; at < text.size(); at += 4096)
+            reader.Feed(text.data() + at, std::min<size_t>(4096, text.size() - at));
+        InventoryRecord* first = reader.Finish();
+        const std::string dump = Dump(first);
+        ListFreeAll(first);
+        return dump;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string dump = inPieces(c.text, c.kind);
+        EXPECT_EQ(dump.empty(), c.text[0] == '\x1a');
+        InventoryRecord* whole = ImportParse(c.text.data(), c.text.size(), c.kind);
+        EXPECT_EQ(Dump(whole), dump);
+        ListFreeAll(whole);
+        const size_t split = c.split ? c.split : c.text.size() / 2;
+        ImportReader two(c.kind, CurrentSettings().SortKeys);
+        two.Feed(c.text.data(), split);
+        two.Feed(c.text.data() + split, c.text.size() - split);
+        InventoryRecord* halves = two.Finish();
+        EXPECT_EQ(Dump(halves), dump) << "cut at " << split;
+        ListFreeAll(halves);
+
+        // From a file, in large pieces: the lines that straddle them arrive line by line.
+        std::string file;
+        while (file.size() < (size_t{9} << 20)) file += c.text;
+        const std::string path = tmp.path() + "/long.txt";
+        WriteFile(path, file);
+        const int fd = open(path.c_str(), O_RDONLY);
+        ASSERT_GE(fd, 0);
+        bool complete = false;
+        InventoryRecord* read = ImportRead(fd, c.kind, CurrentSettings().SortKeys, &complete);
+        close(fd);
+        EXPECT_TRUE(complete);
+        EXPECT_EQ(Dump(read), inPieces(file, c.kind));
+        ListFreeAll(read);
     }
 }
 
