@@ -100,7 +100,8 @@ class Committer {
 
 struct Pool {
     InventoryRecord* freeList = nullptr;
-    char* chunk = nullptr; // current mapping
+    char* chunk = nullptr;                // current mapping
+    size_t chunkBlocks = kBlocksPerChunk; // blocks the current mapping holds
     size_t chunkBlocksUsed = kBlocksPerChunk;
     size_t chunks = 0;       // mappings taken into use
     std::deque<char*> ahead; // mappings made ahead of use, being committed
@@ -133,17 +134,16 @@ void Committer::ForkChild() {
     c.mutex_.unlock();
 }
 
-char* ChunkMap() {
-    void* m =
-        mmap(nullptr, kChunkBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+char* ChunkMap(size_t bytes = kChunkBytes) {
+    void* m = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (m == MAP_FAILED) return nullptr;
-    madvise(m, kChunkBytes, MADV_HUGEPAGE);
-    TAVIMO_POOL_ROOT(m, kChunkBytes);
+    madvise(m, bytes, MADV_HUGEPAGE);
+    TAVIMO_POOL_ROOT(m, bytes);
     return static_cast<char*>(m);
 }
 
 char* NewBlock(Pool& p) {
-    if (p.chunkBlocksUsed == kBlocksPerChunk) {
+    if (p.chunkBlocksUsed == p.chunkBlocks) {
         char* m = nullptr;
         if (!p.ahead.empty()) {
             m = p.ahead.front();
@@ -153,6 +153,7 @@ char* NewBlock(Pool& p) {
             if (!m) return nullptr;
         }
         p.chunk = m;
+        p.chunkBlocks = kBlocksPerChunk;
         p.chunkBlocksUsed = 0;
         ++p.chunks;
         // A pool that has grown past its first mapping is likely to go on growing.
@@ -216,9 +217,25 @@ size_t RecordsAllocClear(InventoryRecord** out, size_t n) {
         out[got] = RecordAlloc();
         RecordClear(out[got]);
     }
+    // Many fresh records at once: once the current mapping is used up, one mapping for the
+    // rest, not committed ahead, so that the threads that fill the records take its pages
+    // side by side instead of waiting for the committers' hold on the address space.
+    constexpr size_t kRecordsPerChunk = kBlocksPerChunk * kRecordsPerBlock;
     while (got < n) {
         if (p.blockRecordsUsed == kRecordsPerBlock) {
-            char* b = NewBlock(p);
+            char* b = nullptr;
+            if (p.chunkBlocksUsed == p.chunkBlocks && n - got >= 2 * kRecordsPerChunk) {
+                const size_t chunks = (n - got + kRecordsPerChunk - 1) / kRecordsPerChunk;
+                if (char* m = ChunkMap(chunks * kChunkBytes)) {
+                    p.chunk = m;
+                    p.chunkBlocks = chunks * kBlocksPerChunk;
+                    p.chunkBlocksUsed = 1;
+                    p.chunks += chunks;
+                    ++p.blocks;
+                    b = m;
+                }
+            }
+            if (!b) b = NewBlock(p);
             if (!b) break;
             p.block = b;
             p.blockRecordsUsed = 0;
