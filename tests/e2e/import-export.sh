@@ -53,7 +53,7 @@ press "$files" Return
 window_gone 50 '^Export$' || fail "the Export file dialog stayed open"
 window_gone 30 '^TAV/2 - Export Data Comma Delimited$' || fail "the layout dialog stayed open"
 expected=$(printf 'B-77,Bicycle,250.00\n\rSN-1001,Camera,499.00\n\rD1,Desk; oak,250.00\n\r' | od -An -c)
-[ "$(od -An -c <"$export_file" 2>/dev/null)" = "$expected" ] ||
+file_bytes_wait 50 "$export_file" "$expected" ||
     fail "export file differs: $(od -An -c <"$export_file" 2>/dev/null)"
 
 # File > New, then File > Import > Comma Delimitted with the same layout.
@@ -112,9 +112,10 @@ files=$(window_wait 50 '^Export$') || fail "no Export file dialog (columns)"
 press "$files" ctrl+a
 type_into "$files" "$columns_file"
 press "$files" Return
+window_gone 50 '^Export$' || fail "the Export file dialog stayed open (columns)"
 window_gone 50 '^TAV/2 - Export Data in Columnar Format$' || fail "the columnar export dialog stayed open"
 expected=$(printf 'Bicycle   B-77    \n\rCamera    SN-1001 \n\rDesk; oak D1      \n\r' | od -An -c)
-[ "$(od -An -c <"$columns_file" 2>/dev/null)" = "$expected" ] ||
+file_bytes_wait 50 "$columns_file" "$expected" ||
     fail "columnar export differs: $(od -An -c <"$columns_file" 2>/dev/null)"
 
 menu_pick "$main" alt+f n

@@ -73,6 +73,18 @@ window_gone() {
     return 0
 }
 
+# Waits up to $1 tenths of a second until file $2 holds the bytes whose `od -An -c` is $3:
+# the program writes a file after the dialog that named it has gone.
+file_bytes_wait() {
+    tries=$1
+    until [ "$(od -An -c <"$2" 2>/dev/null)" = "$3" ]; do
+        [ "$tries" -gt 0 ] || return 1
+        sleep 0.1
+        tries=$((tries - 1))
+    done
+    return 0
+}
+
 # Focuses window $1 and presses the keys that follow.
 press() {
     xdotool windowfocus --sync "$1" 2>/dev/null
