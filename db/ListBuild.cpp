@@ -9,7 +9,6 @@
 #include <cstring>
 #include <memory>
 #include <new>
-#include <system_error>
 #include <thread>
 
 namespace {
@@ -111,8 +110,9 @@ namespace {
 
 // When every key starts with the same `shift` bytes, compares only what follows them: the
 // heads then hold the first bytes that can differ, not a prefix that never does.
-void KeysShift(std::vector<KeyedRecord>& keyed, uint32_t shift) {
-    for (KeyedRecord& k : keyed) {
+void KeysShift(KeyedRecord* begin, KeyedRecord* end, uint32_t shift) {
+    for (KeyedRecord* at = begin; at != end; ++at) {
+        KeyedRecord& k = *at;
         auto byte = [&k](uint32_t i) -> uint64_t {
             if (i >= k.length) return 0;
             if (i >= kHeadBytes) return k.rest[i - kHeadBytes];
@@ -127,24 +127,59 @@ void KeysShift(std::vector<KeyedRecord>& keyed, uint32_t shift) {
     }
 }
 
-// Lists at least this long are sorted in two halves at once, then merged.
-constexpr size_t kSortInHalvesFrom = 1 << 14;
+// Lists at least this long are sorted in parts on several threads, then merged.
+constexpr size_t kSortInPartsFrom = 1 << 14;
+constexpr size_t kSortPartsMax = 8;
 
-// Sorts by key and arrival. The order is total, so sorting the halves on two threads and
-// merging them gives exactly what one sort gives; without a thread, or memory for the
-// merge's buffer, it is found all the same.
-void KeyedSort(std::vector<KeyedRecord>& keyed) {
-    const auto begin = keyed.begin(), end = keyed.end();
-    if (keyed.size() >= kSortInHalvesFrom) {
-        const auto middle = begin + static_cast<std::ptrdiff_t>(keyed.size() / 2);
-        try {
-            std::thread first([begin, middle] { std::sort(begin, middle, KeyedLess); });
-            std::sort(middle, end, KeyedLess);
-            first.join();
-            std::inplace_merge(begin, middle, end, KeyedLess);
+// Sorts the parts [bounds[i], bounds[i + 1]) of `from` on several threads, then merges
+// neighbouring runs a round at a time, each round's merges side by side, between `from` and
+// `spare` (as long as `from`); false when the result ended in `spare`. Every round reads a
+// whole permutation and writes one, and nothing here allocates, so it cannot stop halfway.
+bool PartsSortMerge(KeyedRecord* from, KeyedRecord* spare, size_t* bounds, size_t parts) {
+    struct Round {
+        KeyedRecord* src;
+        KeyedRecord* dst;
+        const size_t* bounds;
+        size_t runs;
+    } round{from, spare, bounds, parts};
+    // The work captures one pointer, which std::function holds without allocating.
+    const Round* r = &round;
+    ChunksRun(parts, ParallelThreads(parts), [r](size_t i) {
+        std::sort(r->src + r->bounds[i], r->src + r->bounds[i + 1], KeyedLess);
+    });
+    bool inFrom = true;
+    while (round.runs > 1) {
+        const size_t pairs = (round.runs + 1) / 2;
+        ChunksRun(pairs, ParallelThreads(pairs), [r](size_t p) {
+            const size_t a = r->bounds[2 * p], b = r->bounds[std::min(2 * p + 1, r->runs)];
+            const size_t c = r->bounds[std::min(2 * p + 2, r->runs)];
+            std::merge(r->src + a, r->src + b, r->src + b, r->src + c, r->dst + a, KeyedLess);
+        });
+        // Run i of the next round is runs 2i and 2i + 1 of this one.
+        for (size_t i = 0; i <= pairs; ++i) bounds[i] = bounds[std::min(2 * i, round.runs)];
+        round.runs = pairs;
+        std::swap(round.src, round.dst);
+        inFrom = !inFrom;
+    }
+    return inFrom;
+}
+
+// Sorts by key and arrival. The order is total, so sorting parts on several threads and
+// merging them gives exactly what one sort gives; without threads, or memory for the
+// merges, it is found all the same.
+void KeyedSort(KeyedRecord* begin, KeyedRecord* end) {
+    const size_t n = static_cast<size_t>(end - begin);
+    if (n >= kSortInPartsFrom) {
+        const size_t parts =
+            std::min<size_t>(kSortPartsMax, ParallelThreads(n / (kSortInPartsFrom / 2)));
+        std::unique_ptr<KeyedRecord[]> spare(new (std::nothrow) KeyedRecord[n]);
+        if (spare && parts > 1) {
+            LargePagesAdvise(spare.get(), n * sizeof(KeyedRecord));
+            size_t bounds[kSortPartsMax + 1];
+            for (size_t i = 0; i <= parts; ++i) bounds[i] = n * i / parts;
+            if (!PartsSortMerge(begin, spare.get(), bounds, parts))
+                std::copy(spare.get(), spare.get() + n, begin);
             return;
-        } catch (const std::system_error&) {
-            // No second thread: one sort of the whole.
         }
     }
     std::sort(begin, end, KeyedLess);
@@ -200,24 +235,51 @@ namespace {
 
 // Sorts the keys of a list (every one sharing its first `common` bytes) and links their
 // records in that order; returns the first.
-InventoryRecord* KeyedLink(std::vector<KeyedRecord>& keyed, uint32_t common) {
-    if (common >= 8) KeysShift(keyed, common);
-    KeyedSort(keyed);
-    RunsReverse(keyed.begin(), keyed.end(), KeyedEqual);
-    ListHead* head = ListHeadNew(keyed.size());
-    InventoryRecord* prev = nullptr;
-    for (const KeyedRecord& k : keyed) {
-        InventoryRecord* r = k.record;
-        r->prev = prev;
-        r->next = nullptr;
-        r->list = head;
-        if (head) head->order.push_back(r); // within the room reserved
-        if (prev) prev->next = r;
-        prev = r;
+// Lists at least this long have their keys shifted and their records linked a chunk at a
+// time on several threads.
+constexpr size_t kLinkInChunksFrom = 1 << 15;
+constexpr size_t kLinkChunk = 1 << 14;
+
+// Runs work(from, to) over [0, n) in chunks, on several threads when n is large. The work
+// must not throw; what it captures is reached through one pointer, so that std::function
+// holds it without allocating.
+template <typename Work>
+void RangesRun(size_t n, const Work& work) {
+    if (n < kLinkInChunksFrom) {
+        work(size_t{0}, n);
+        return;
     }
+    const size_t chunks = (n + kLinkChunk - 1) / kLinkChunk;
+    const Work* w = &work;
+    ChunksRun(chunks, ParallelThreads(chunks),
+              [w, n](size_t c) { (*w)(c * kLinkChunk, std::min(n, (c + 1) * kLinkChunk)); });
+}
+
+// Sorts the keys of a list (every one sharing its first `common` bytes) and links their
+// records in that order; returns the first. Needs no memory beyond what it can do without.
+InventoryRecord* KeyedLink(KeyedRecord* keyed, size_t n, uint32_t common) {
+    if (common >= 8)
+        RangesRun(n, [keyed, common](size_t from, size_t to) {
+            KeysShift(keyed + from, keyed + to, common);
+        });
+    KeyedSort(keyed, keyed + n);
+    RunsReverse(keyed, keyed + n, KeyedEqual);
+    ListHead* head = ListHeadNew(n);
+    // Within the room reserved: no allocation.
+    if (head) head->order.resize(n);
+    InventoryRecord** order = head ? head->order.data() : nullptr;
+    RangesRun(n, [keyed, n, head, order](size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i) {
+            InventoryRecord* r = keyed[i].record;
+            r->prev = i > 0 ? keyed[i - 1].record : nullptr;
+            r->next = i + 1 < n ? keyed[i + 1].record : nullptr;
+            r->list = head;
+            if (order) order[i] = r;
+        }
+    });
     if (head) head->valid = true;
     ListChanged();
-    return keyed.front().record;
+    return keyed[0].record;
 }
 
 // The bytes of a record that its key is built from: the first and last byte of each key
@@ -258,11 +320,13 @@ constexpr size_t kKeyChunk = 1 << 13;
 // The keys of `records` in arrival order, as ListBuilder::Add builds them, and the bytes
 // every key shares with the first; their texts are kept in `arenas`. Throws std::bad_alloc.
 void KeysBuildInChunks(const std::vector<InventoryRecord*>& records, const SortKeyOrder& keys,
-                       std::vector<KeyedRecord>& keyed, std::unique_ptr<KeyArena[]>& arenas,
+                       std::unique_ptr<KeyedRecord[]>& keyed, std::unique_ptr<KeyArena[]>& arenas,
                        uint32_t& common) {
     const size_t n = records.size();
     const size_t chunks = (n + kKeyChunk - 1) / kKeyChunk;
-    keyed.resize(n);
+    // Every key is written by the threads below; the storage is not cleared first.
+    keyed.reset(new KeyedRecord[n]);
+    LargePagesAdvise(keyed.get(), n * sizeof(KeyedRecord));
     arenas.reset(new KeyArena[chunks]);
     // Each chunk's first key and what the chunk's keys share with it.
     struct First {
@@ -323,29 +387,40 @@ void KeysBuildInChunks(const std::vector<InventoryRecord*>& records, const SortK
 
 InventoryRecord* ListBuilder::Finish() {
     if (!keys_ || keys_->keyed.empty()) return nullptr;
-    InventoryRecord* first = KeyedLink(keys_->keyed, keys_->common);
+    InventoryRecord* first = KeyedLink(keys_->keyed.data(), keys_->keyed.size(), keys_->common);
     keys_.reset();
     return first;
 }
 
-InventoryRecord* ListBuild(std::vector<InventoryRecord*>& records, const SortKeyOrder& keys) {
+bool ListBuildKeyed(const std::vector<InventoryRecord*>& records, const SortKeyOrder& keys,
+                    InventoryRecord** first) {
+    if (records.empty()) {
+        *first = nullptr;
+        return true;
+    }
     if (records.size() >= kKeysInChunksFrom) {
         try {
-            std::vector<KeyedRecord> keyed;
+            std::unique_ptr<KeyedRecord[]> keyed;
             std::unique_ptr<KeyArena[]> arenas;
             uint32_t common = 0;
             KeysBuildInChunks(records, keys, keyed, arenas, common);
-            return KeyedLink(keyed, common);
+            *first = KeyedLink(keyed.get(), records.size(), common);
+            return true;
         } catch (const std::bad_alloc&) {
-            // No memory for the keys: the same order without them.
-            return ListBuildUnkeyed(records, keys);
+            return false;
         }
     }
     ListBuilder builder(keys);
     for (InventoryRecord* r : records)
-        // No memory for the keys: the same order without them.
-        if (!builder.Add(r)) return ListBuildUnkeyed(records, keys);
-    return builder.Finish();
+        if (!builder.Add(r)) return false;
+    *first = builder.Finish();
+    return true;
+}
+
+InventoryRecord* ListBuild(std::vector<InventoryRecord*>& records, const SortKeyOrder& keys) {
+    InventoryRecord* first = nullptr;
+    // No memory for the keys: the same order without them.
+    return ListBuildKeyed(records, keys, &first) ? first : ListBuildUnkeyed(records, keys);
 }
 
 InventoryRecord* ListBuildUnkeyed(std::vector<InventoryRecord*>& records,

@@ -61,6 +61,10 @@ class ListBuilder {
 // one by one into an empty list would; returns the first record (null for none). Each key is
 // built once; without memory for the keys the same order is reached without them.
 InventoryRecord* ListBuild(std::vector<InventoryRecord*>& records, const SortKeyOrder& keys);
+// The same as ListBuild, leaving `records` as it is, but false (with nothing linked) when
+// there is no memory for the keys.
+bool ListBuildKeyed(const std::vector<InventoryRecord*>& records, const SortKeyOrder& keys,
+                    InventoryRecord** first);
 // The same order found without storage for keys, slower: what ListBuild falls back to.
 InventoryRecord* ListBuildUnkeyed(std::vector<InventoryRecord*>& records, const SortKeyOrder& keys);
 // Unlinks a record, releases it to the pool and returns ViewFirst (in `view`) of what remains.

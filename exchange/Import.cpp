@@ -15,6 +15,9 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -28,6 +31,10 @@ constexpr unsigned char kCtrlZ = 0x1A;
 // about kLineChunkBytes.
 constexpr size_t kLinesInChunksFrom = size_t{1} << 20;
 constexpr size_t kLineChunkBytes = size_t{1} << 18;
+
+// Imports of at least this many records have their value lists collected on a thread of
+// their own, beside the linking.
+constexpr size_t kListsBesideFrom = 20000;
 
 // The first byte of [p, end) that ends a field's text, or `end`: a byte below 0x1B, and a
 // comma (comma-delimited, `caretStops` false) or a caret (columns, `caretStops` true). In a
@@ -354,14 +361,44 @@ void ImportReader::Feed(const char* data, size_t size) {
         crMayFollow_ = size > 0 && data[size - 1] == '\n';
 }
 
-InventoryRecord* ImportReader::Finish() {
+InventoryRecord* ImportReader::Finish(ValueListSet* lists, bool* listed) {
     // Bytes after the last line feed are not imported.
     carry_.clear();
     ended_ = true;
-    InventoryRecord* first = !keyed_    ? ListBuildUnkeyed(records_, sortKeys_)
-                             : chunked_ ? ListBuild(records_, sortKeys_)
-                                        : builder_.Finish();
+    // The value lists are collected on a thread of their own while the records are linked:
+    // they read the records' fields, the linking writes only their links, and neither
+    // changes records_.
+    bool collected = false;
+    auto collect = [&] {
+        try {
+            ValueListSetCollect(records_, *lists);
+            collected = true;
+        } catch (const std::bad_alloc&) {
+            // The table refill collects them instead.
+        }
+    };
+    std::thread beside;
+    if (lists && records_.size() >= kListsBesideFrom) {
+        try {
+            beside = std::thread(collect);
+        } catch (const std::system_error&) {
+            // No thread: they are collected after the linking.
+        }
+    }
+    InventoryRecord* first = nullptr;
+    bool linked = true;
+    if (keyed_)
+        linked = chunked_ ? ListBuildKeyed(records_, sortKeys_, &first)
+                          : (first = builder_.Finish(), true);
+    if (beside.joinable())
+        beside.join();
+    else if (lists)
+        collect();
+    // Without memory for the keys, the same order is found without them; that reorders
+    // records_, so only once the lists are done.
+    if (!keyed_ || !linked) first = ListBuildUnkeyed(records_, sortKeys_);
     records_.clear();
+    if (listed) *listed = collected;
     return first;
 }
 
@@ -372,8 +409,69 @@ InventoryRecord* ImportParse(const char* data, size_t size, LayoutKind kind,
     return reader.Finish();
 }
 
-InventoryRecord* ImportRead(int fd, LayoutKind kind, const SortKeyOrder& keys, bool* complete) {
+namespace {
+
+// A regular file of at least kLinesInChunksFrom bytes, and at most this many, is read whole
+// into one buffer by several threads at once, each a piece of its own, and parsed in one go.
+constexpr off_t kWholeReadMax = off_t{1} << 30;
+constexpr size_t kWholeReadPiece = size_t{8} << 20;
+
+// Reads the first `size` bytes of the file into `text` on several threads. False when a
+// read failed or the file ended early (it was cut while being read); nothing is then fed.
+bool WholeRead(int fd, char* text, size_t size) {
+    const size_t pieces = (size + kWholeReadPiece - 1) / kWholeReadPiece;
+    std::unique_ptr<bool[]> done(new bool[pieces]());
+    ChunksRun(pieces, ParallelThreads(pieces), [&](size_t k) {
+        size_t at = k * kWholeReadPiece;
+        const size_t end = std::min(size, at + kWholeReadPiece);
+        while (at < end) {
+            const ssize_t n = pread(fd, text + at, end - at, static_cast<off_t>(at));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return;
+            at += static_cast<size_t>(n);
+        }
+        done[k] = true;
+    });
+    return std::all_of(done.get(), done.get() + pieces, [](bool b) { return b; });
+}
+
+// Reads the whole file into the reader in one piece when it is a regular file of a size that
+// pays for it and memory allows; then the file offset lies past what was read, so that the
+// rest (anything written since the size was taken) is read as usual. False when the file
+// is read piece by piece instead, from the offset it had.
+bool WholeFeed(int fd, ImportReader& reader) {
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+        st.st_size < static_cast<off_t>(kLinesInChunksFrom) || st.st_size > kWholeReadMax)
+        return false;
+    const off_t from = lseek(fd, 0, SEEK_CUR);
+    if (from != 0) return false;
+    const size_t size = static_cast<size_t>(st.st_size);
+    std::unique_ptr<char[]> text(new (std::nothrow) char[size]);
+    if (!text) return false;
+    LargePagesAdvise(text.get(), size);
+    try {
+        if (!WholeRead(fd, text.get(), size)) return false;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    if (lseek(fd, st.st_size, SEEK_SET) != st.st_size) return false;
+    reader.Feed(text.get(), size);
+    return true;
+}
+
+} // namespace
+
+InventoryRecord* ImportRead(int fd, LayoutKind kind, const SortKeyOrder& keys, bool* complete,
+                            ValueListSet* lists, bool* listed) {
     ImportReader reader(kind, keys);
+    try {
+        // Failing that, from the start again, a piece at a time.
+        WholeFeed(fd, reader);
+    } catch (const std::bad_alloc&) {
+        if (complete) *complete = false;
+        return nullptr;
+    }
     // Large pieces, so that most lines are read a chunk at a time on several threads; a
     // small block when there is no memory for them.
     static char small[64 * 1024];
@@ -390,7 +488,7 @@ InventoryRecord* ImportRead(int fd, LayoutKind kind, const SortKeyOrder& keys, b
             if (n <= 0) break;
             reader.Feed(block, static_cast<size_t>(n));
         }
-        InventoryRecord* first = reader.Finish();
+        InventoryRecord* first = reader.Finish(lists, listed);
         if (complete) *complete = !readFailed && reader.complete();
         return first;
     } catch (const std::bad_alloc&) {
@@ -401,12 +499,19 @@ InventoryRecord* ImportRead(int fd, LayoutKind kind, const SortKeyOrder& keys, b
     }
 }
 
-void ImportInstall(InventoryRecord* first, const std::string& fileName) {
+void ImportInstall(InventoryRecord* first, const std::string& fileName, ValueListSet* lists) {
     App().currentFileName = fileName;
     // A later Save must not write the database over the file it was imported from.
     App().importedUnsaved = true;
     ListFreeAll(App().anchor);
     App().anchor = first;
+    if (lists) {
+        try {
+            ValueListsTake(*lists, first);
+        } catch (const std::bad_alloc&) {
+            // The table refill collects what is missing.
+        }
+    }
     WS().PostRefill();
     TitleUpdate();
 }
@@ -426,13 +531,17 @@ void ImportOpen(LayoutKind kind) {
         return;
     }
     // The file is read whole before anything is replaced, so a failed read loses nothing.
-    bool complete = true;
-    InventoryRecord* first = ImportRead(fd, kind, CurrentSettings().SortKeys, &complete);
+    // The value lists of the records read are collected apart, and join the lists only if
+    // the import succeeds.
+    bool complete = true, listed = false;
+    ValueListSet lists;
+    InventoryRecord* first =
+        ImportRead(fd, kind, CurrentSettings().SortKeys, &complete, &lists, &listed);
     close(fd);
     if (!complete) {
         ListFreeAll(first);
         WarningMessage("Can't read input file in ImportOpen");
         return;
     }
-    ImportInstall(first, *chosen);
+    ImportInstall(first, *chosen, listed ? &lists : nullptr);
 }

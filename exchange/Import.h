@@ -4,6 +4,7 @@
 
 #include "db/InventoryRecord.h"
 #include "db/RecordList.h"
+#include "db/ValueLists.h"
 #include "exchange/FieldLayout.h"
 
 #include <cstddef>
@@ -47,8 +48,10 @@ class ImportReader {
     ImportReader& operator=(const ImportReader&) = delete;
     void Feed(const char* data, size_t size);
     // Links the records in sort order (as inserting them one by one would) and returns the
-    // first, null for none.
-    InventoryRecord* Finish();
+    // first, null for none. With `lists`, the four value lists of the records are collected
+    // into it beside the linking; `*listed` then tells whether that was done (false when
+    // there was no memory for it).
+    InventoryRecord* Finish(ValueListSet* lists = nullptr, bool* listed = nullptr);
     // False when the record pool could not supply a record.
     bool complete() const { return complete_; }
 
@@ -80,14 +83,18 @@ InventoryRecord* ImportParse(const char* data, size_t size, LayoutKind kind,
 
 // Reads an open file from its start into a new record list in the order of the sort keys
 // `keys` and returns its anchor (null when no line was read). `complete` (if given) is false
-// when a read failed or memory ran out.
+// when a read failed or memory ran out. With `lists`, the value lists of the records read
+// are collected into it; `*listed` tells whether they were.
 InventoryRecord* ImportRead(int fd, LayoutKind kind, const SortKeyOrder& keys,
-                            bool* complete = nullptr);
+                            bool* complete = nullptr, ValueListSet* lists = nullptr,
+                            bool* listed = nullptr);
 
 // Puts an imported record list in place of the records: names the database after the file
 // it came from (the first Save then goes through Save As, so the import file is never
-// written over), frees the old records and posts the table refill.
-void ImportInstall(InventoryRecord* first, const std::string& fileName);
+// written over), frees the old records and posts the table refill. `lists`, if given, holds
+// every value-list text of the new records, which then join the process-wide lists at once.
+void ImportInstall(InventoryRecord* first, const std::string& fileName,
+                   ValueListSet* lists = nullptr);
 
 // The whole import: asks about unsaved changes, lets the user choose the file, reads it and
 // replaces the records, names the database after the file (the first Save goes through

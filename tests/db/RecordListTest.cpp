@@ -302,26 +302,30 @@ TEST_F(RecordListTest, BulkBuildMatchesOneByOneInsertion) {
     }
 }
 
-// A list long enough to be sorted in two halves at once comes out as the build without keys
-// (one sort of the whole) gives it, ties and long shared beginnings included.
-TEST_F(RecordListTest, ALongListSortedInHalvesHasTheOrderOfOneSort) {
+// A list long enough to be sorted in parts on several threads (an odd number of parts for
+// some lengths, where the cores allow) and merged, its records linked in chunks, comes out
+// as the build without keys (one sort of the whole) gives it, ties and long shared
+// beginnings included.
+TEST_F(RecordListTest, ALongListSortedInPartsHasTheOrderOfOneSort) {
     Settings& s = CurrentSettings();
     const SortKeyOrder orders[] = {{1, 2, 3}, {12, 5, 0}};
-    for (const SortKeyOrder& keys : orders) {
-        std::copy(std::begin(keys), std::end(keys), s.SortKeys);
-        RandomRecords gen(5);
-        std::vector<InventoryRecord*> a, b;
-        for (int i = 0; i < 40000; ++i) {
-            a.push_back(gen.Next());
-            b.push_back(RecordAlloc());
-            *b.back() = *a.back();
+    for (const SortKeyOrder& keys : orders)
+        for (int n : {30000, 40000, 45000}) {
+            SCOPED_TRACE(n);
+            std::copy(std::begin(keys), std::end(keys), s.SortKeys);
+            RandomRecords gen(5);
+            std::vector<InventoryRecord*> a, b;
+            for (int i = 0; i < n; ++i) {
+                a.push_back(gen.Next());
+                b.push_back(RecordAlloc());
+                *b.back() = *a.back();
+            }
+            InventoryRecord* fast = ListBuild(a);
+            InventoryRecord* whole = ListBuildUnkeyed(b);
+            EXPECT_EQ(Photos(fast), Photos(whole)) << keys[0];
+            ListFreeAll(fast);
+            ListFreeAll(whole);
         }
-        InventoryRecord* fast = ListBuild(a);
-        InventoryRecord* whole = ListBuildUnkeyed(b);
-        EXPECT_EQ(Photos(fast), Photos(whole)) << keys[0];
-        ListFreeAll(fast);
-        ListFreeAll(whole);
-    }
     SettingsSetDefaults(s);
 }
 

@@ -1,4 +1,5 @@
 #include "exchange/Import.h"
+#include "db/ValueLists.h"
 
 #include "db/ReferenceList.h"
 #include "db/TestRecords.h"
@@ -16,6 +17,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <random>
+#include <set>
 #include <unistd.h>
 #include <vector>
 
@@ -555,6 +557,35 @@ TEST_F(ImportOpenTest, MemoryThatCannotBeHadFailsTheImportAndKeepsTheRecords) {
         });
         EXPECT_EQ(result, 0);
     }
+}
+
+// The value lists of the imported records are offered at once, before any refill (the
+// scripted window system refills nothing); a long import collects them on a thread of its
+// own beside the linking.
+TEST_F(ImportOpenTest, TheImportedRecordsTextsJoinTheValueLists) {
+    LayoutSet({{F::Item, 1, 0}, {F::Manufacturer, 2, 0}, {F::InsPolicy, 3, 0}});
+    for (int n : {3, 30000}) {
+        SCOPED_TRACE(n);
+        ValueListsReset();
+        ValueListAdd(ValueListOf(ValueListId::Manufacturer), "Acme"); // from before
+        std::string text;
+        std::set<std::string> policies;
+        for (int i = 0; i < n; ++i) {
+            const std::string policy = "P-" + std::to_string(i * 7 % 1000);
+            text += "Item " + std::to_string(i) + "," + (i % 2 ? "Sony" : "") + "," + policy + "\n";
+            policies.insert(policy);
+        }
+        WriteFile(Path("lists.csv"), text);
+        ws.FileNext(Path("lists.csv"));
+        ImportOpen(LayoutKind::Comma);
+        ASSERT_EQ(ListCount(App().anchor), n);
+        EXPECT_EQ(ValueListTexts(ValueListOf(ValueListId::Manufacturer)),
+                  (std::vector<std::string>{"Acme", "Sony"}));
+        EXPECT_EQ(ValueListTexts(ValueListOf(ValueListId::InsPolicy)),
+                  std::vector<std::string>(policies.begin(), policies.end()));
+        EXPECT_TRUE(ValueListTexts(ValueListOf(ValueListId::Warranty)).empty());
+    }
+    ValueListsReset();
 }
 
 TEST_F(ImportOpenTest, TheFirstSaveGoesThroughSaveAsAndNeverOverTheSource) {

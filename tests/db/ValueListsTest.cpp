@@ -1,4 +1,4 @@
-#include "views/ValueLists.h"
+#include "db/ValueLists.h"
 
 #include "db/TestRecords.h"
 #include "support/CurrentOrder.h"
@@ -103,6 +103,85 @@ TEST_F(ValueListsTest, ManyTextsAreEachListedOnceInByteOrder) {
             ValueListAdd(ValueListOf(static_cast<ValueListId>(l)), t.c_str());
         ValueListsRefill(App().anchor);
         EXPECT_EQ(ValueListTexts(ValueListOf(static_cast<ValueListId>(l))), want);
+    }
+}
+
+// Texts for the four lists of `n` records: a few that repeat in every list, many distinct
+// ones in the third (as policy numbers are), lengths up to a field's 32 bytes.
+std::vector<InventoryRecord*> ListRecords(int n, unsigned seed, std::set<std::string> (&want)[4]) {
+    std::mt19937 rng(seed);
+    std::vector<InventoryRecord*> records;
+    for (int i = 0; i < n; ++i) {
+        InventoryRecord* r = RecordAlloc();
+        RecordClear(r);
+        for (int l = 0; l < kValueListCount; ++l) {
+            std::string t = l == 2 ? "P-" + std::to_string(rng() % 30000)
+                                   : std::string(1 + rng() % 3, static_cast<char>('A' + l)) +
+                                         std::to_string(rng() % 7);
+            if (rng() % 9 == 0) t += std::string(rng() % 30, '\x82');
+            t = t.substr(0, 32);
+            if (rng() % 11 == 0) t.clear(); // an empty field lists nothing
+            RecordFieldSet(r, 11 + l, t.c_str());
+            if (!t.empty()) want[l].insert(t);
+        }
+        records.push_back(r);
+    }
+    return records;
+}
+
+// A long list has each of its four lists collected on a thread of its own: the lists hold
+// what collecting record by record gives, taken from the list or from a set of records.
+TEST_F(ValueListsTest, ALongListIsCollectedAsRecordByRecord) {
+    std::set<std::string> want[kValueListCount];
+    std::vector<InventoryRecord*> records = ListRecords(40000, 3, want);
+    ValueListSet set;
+    ValueListSetCollect(records, set);
+    App().anchor = ListBuild(records);
+    ValueListsRefill(App().anchor);
+    for (int l = 0; l < kValueListCount; ++l) {
+        SCOPED_TRACE(l);
+        const Texts expected(want[l].begin(), want[l].end());
+        EXPECT_EQ(ValueListTexts(ValueListOf(static_cast<ValueListId>(l))), expected);
+        EXPECT_EQ(ValueListTexts(set.lists[l]), expected);
+    }
+}
+
+// The lists of an import's records join the process-wide ones (taken over where those are
+// empty, merged where not) and spare the refill that follows; once any list has changed, a
+// refill collects again.
+TEST_F(ValueListsTest, ATakenSetJoinsTheListsAndSparesTheRefillThatFollows) {
+    for (int n : {300, 40000}) {
+        SCOPED_TRACE(n);
+        ValueListsReset();
+        ValueListAdd(ValueListOf(ValueListId::Warranty), "AA1");    // also in the records
+        ValueListAdd(ValueListOf(ValueListId::Warranty), "Zz old"); // only here
+        std::set<std::string> want[kValueListCount];
+        want[0].insert("Zz old");
+        std::vector<InventoryRecord*> records = ListRecords(n, 5, want);
+        ValueListSet set;
+        ValueListSetCollect(records, set);
+        InventoryRecord* first = ListBuild(records);
+        ListFreeAll(App().anchor);
+        App().anchor = first;
+        ValueListsTake(set, first);
+        for (int l = 0; l < kValueListCount; ++l) {
+            EXPECT_EQ(ValueListTexts(ValueListOf(static_cast<ValueListId>(l))),
+                      Texts(want[l].begin(), want[l].end()))
+                << l;
+            EXPECT_TRUE(ValueListTexts(set.lists[l]).empty()) << l;
+        }
+        // A text that only a refill could find (written into a record behind the list's
+        // back) stays unfound: the refill right after the take collects nothing.
+        RecordFieldSet(ListFirst(first), 12, "Behind the back");
+        ValueListsRefill(App().anchor);
+        const Texts makers = ValueListTexts(ValueListOf(ValueListId::Manufacturer));
+        EXPECT_EQ(std::count(makers.begin(), makers.end(), "Behind the back"), 0);
+        // After a change of the list, the next refill collects every record again.
+        App().anchor = ListInsert(App().anchor, MakeRecord({{0, "New"}, {12, "Newcomer"}}));
+        ValueListsRefill(App().anchor);
+        const Texts now = ValueListTexts(ValueListOf(ValueListId::Manufacturer));
+        EXPECT_EQ(std::count(now.begin(), now.end(), "Behind the back"), 1);
+        EXPECT_EQ(std::count(now.begin(), now.end(), "Newcomer"), 1);
     }
 }
 

@@ -8,7 +8,6 @@
 #include "db/InventoryRecord.h"
 
 #include <cstdint>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -16,9 +15,11 @@
 constexpr int kValueListTextMax = 35;
 
 struct ValueList {
-    // std::string compares as unsigned bytes, which is the order the lists keep. A set
-    // finds a text's place in logarithmic time, so collecting a large file stays fast.
-    std::set<std::string, std::less<>> texts;
+    // The texts in ascending order (std::string compares as unsigned bytes, the order the
+    // lists keep), and those added since they were last asked for, in arrival order. Texts
+    // are put in order only when asked for, so a load that meets many new ones only appends.
+    mutable std::vector<std::string> sorted;
+    mutable std::vector<std::string> added;
     // The same texts by hash, each held in its slot, so that the many texts already held
     // that a load meets are found with one look at one slot, mostly. Open addressing over a
     // power-of-two number of slots, at most half of them used; an empty slot has length 0.
@@ -47,5 +48,22 @@ void ValueListsCollect(const InventoryRecord* r);
 void ValueListsReset();
 
 // Part of every table refill: collects the Warranty, Manufacturer, Ins Policy # and
-// Ins Company of every record of the anchor's list into the lists.
+// Ins Company of every record of the anchor's list into the lists; for a long list, each
+// list on a thread of its own. Nothing is collected when the lists were noted to hold every
+// text of that list and it has not changed since (ValueListsTake).
 void ValueListsRefill(InventoryRecord* anchor);
+
+// The four lists of one set of records, collected apart from the process-wide lists: an
+// import collects those of the records it reads while it puts them in order, and they join
+// the process-wide lists only once the import has succeeded.
+struct ValueListSet {
+    ValueList lists[kValueListCount];
+};
+// Collects the four fields of every record of `records` into `set`; for many records, each
+// list on a thread of its own. Throws std::bad_alloc.
+void ValueListSetCollect(const std::vector<InventoryRecord*>& records, ValueListSet& set);
+// Adds every text of `set` to the process-wide lists (a list is taken over whole where the
+// process-wide one is empty) and notes that they now hold every text of the list at
+// `anchor`, so that the refill that follows need not collect them again. `set` is left
+// empty. Throws std::bad_alloc, with nothing noted.
+void ValueListsTake(ValueListSet& set, InventoryRecord* anchor);

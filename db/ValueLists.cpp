@@ -1,11 +1,14 @@
-#include "views/ValueLists.h"
+#include "db/ValueLists.h"
 
+#include "db/ParallelChunks.h"
 #include "db/RecordList.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstring>
+#include <iterator>
+#include <utility>
 
 ValueList& ValueListOf(ValueListId id) {
     static ValueList lists[kValueListCount];
@@ -107,8 +110,9 @@ void SlotsGrow(std::vector<ValueList::Slot>& hashed) {
 void ProbeAdd(ValueList& list, const Probe& p) {
     if (p.length == 0) return;
     if (!list.hashed.empty() && SlotFind(list.hashed, p).length != 0) return;
-    if ((list.texts.size() + 1) * 2 > list.hashed.size()) SlotsGrow(list.hashed);
-    list.texts.emplace(reinterpret_cast<const char*>(p.words), p.length);
+    if ((list.sorted.size() + list.added.size() + 1) * 2 > list.hashed.size())
+        SlotsGrow(list.hashed);
+    list.added.emplace_back(reinterpret_cast<const char*>(p.words), p.length);
     ValueList::Slot& s = SlotFind(list.hashed, p);
     memcpy(s.words, p.words, sizeof s.words);
     s.hash = p.hash;
@@ -129,7 +133,19 @@ void ValueListAdd(ValueList& list, const char* text) {
 }
 
 std::vector<std::string> ValueListTexts(const ValueList& list) {
-    return {list.texts.begin(), list.texts.end()};
+    if (!list.added.empty()) {
+        // The texts added are distinct from those in order and from each other.
+        std::sort(list.added.begin(), list.added.end());
+        std::vector<std::string> merged;
+        merged.reserve(list.sorted.size() + list.added.size());
+        std::merge(std::make_move_iterator(list.sorted.begin()),
+                   std::make_move_iterator(list.sorted.end()),
+                   std::make_move_iterator(list.added.begin()),
+                   std::make_move_iterator(list.added.end()), std::back_inserter(merged));
+        list.sorted.swap(merged);
+        list.added.clear();
+    }
+    return list.sorted;
 }
 
 void ValueListsCollect(const InventoryRecord* r) {
@@ -143,11 +159,47 @@ void ValueListsReset() {
     for (int i = 0; i < kValueListCount; ++i) {
         ValueList& list = ValueListOf(static_cast<ValueListId>(i));
         list.hashed.clear();
-        list.texts.clear();
+        list.sorted.clear();
+        list.added.clear();
     }
 }
 
 namespace {
+
+// Lists at least this long have each of the four value lists collected on a thread of its own.
+constexpr size_t kListsInParallelFrom = 1 << 14;
+
+// Collects one field of every record of `order` (at `offset` within a record) into `list`.
+// The records lie anywhere and a list of many texts is far larger than the cache, so both
+// are asked for ahead: the field a batch ahead, and the slots of a batch's texts while the
+// batch before is looked up.
+void ListCollect(const std::vector<InventoryRecord*>& order, size_t offset, ValueList& list) {
+    auto field = [offset](const InventoryRecord* r) {
+        return reinterpret_cast<const char*>(r) + offset;
+    };
+    auto fetch = [&field](const InventoryRecord* r) {
+        const char* f = field(r);
+        __builtin_prefetch(f);
+        __builtin_prefetch(f + sizeof(Probe::words) - 1);
+    };
+    constexpr size_t kBatch = 16;
+    Probe probes[2][kBatch];
+    const size_t n = order.size();
+    for (size_t i = 0; i < std::min(n, 2 * kBatch); ++i) fetch(order[i]);
+    for (size_t at = 0, b = 0; at < n + kBatch; at += kBatch, b ^= 1) {
+        const size_t end = std::min(n, at + kBatch);
+        for (size_t i = end + kBatch; i < std::min(n, end + 2 * kBatch); ++i) fetch(order[i]);
+        for (size_t i = at; i < end; ++i) {
+            Probe& p = probes[b][i - at];
+            p = ProbeOfField(field(order[i]));
+            if (!list.hashed.empty())
+                __builtin_prefetch(&list.hashed[p.hash & (list.hashed.size() - 1)]);
+        }
+        if (at == 0) continue;
+        for (size_t i = at - kBatch; i < std::min(n, at); ++i)
+            ProbeAdd(list, probes[b ^ 1][i - (at - kBatch)]);
+    }
+}
 
 // Asks for the lines that hold a record's four fields (Warranty to Ins Company, together).
 void FieldsFetch(const InventoryRecord* r) {
@@ -158,14 +210,83 @@ void FieldsFetch(const InventoryRecord* r) {
 
 } // namespace
 
+namespace {
+
+// The list whose every text the lists were last noted to hold, and the list change count
+// then; a later change of any list means nothing is known.
+struct Held {
+    const ListHead* head = nullptr;
+    uint64_t change = 0;
+};
+Held& HeldNote() {
+    static Held held;
+    return held;
+}
+
+// The same for a long list: each of the four lists on a thread of its own, touched by that
+// thread only. The texts are the same as one thread collects; their order is made when they
+// are asked for.
+void ListsCollectInParallel(const std::vector<InventoryRecord*>& order,
+                            ValueList* const (&lists)[kValueListCount]) {
+    static constexpr size_t kOffsets[kValueListCount] = {
+        offsetof(InventoryRecord, warranty), offsetof(InventoryRecord, manufacturer),
+        offsetof(InventoryRecord, insPolicy), offsetof(InventoryRecord, insCompany)};
+    ChunksRun(kValueListCount, ParallelThreads(kValueListCount),
+              [&order, lists](size_t l) { ListCollect(order, kOffsets[l], *lists[l]); });
+}
+
+} // namespace
+
+void ValueListSetCollect(const std::vector<InventoryRecord*>& records, ValueListSet& set) {
+    if (records.size() >= kListsInParallelFrom) {
+        ListsCollectInParallel(records,
+                               {&set.lists[0], &set.lists[1], &set.lists[2], &set.lists[3]});
+        return;
+    }
+    for (const InventoryRecord* r : records) {
+        ProbeAdd(set.lists[0], ProbeOfField(r->warranty));
+        ProbeAdd(set.lists[1], ProbeOfField(r->manufacturer));
+        ProbeAdd(set.lists[2], ProbeOfField(r->insPolicy));
+        ProbeAdd(set.lists[3], ProbeOfField(r->insCompany));
+    }
+}
+
+void ValueListsTake(ValueListSet& set, InventoryRecord* anchor) {
+    HeldNote() = Held{};
+    for (int l = 0; l < kValueListCount; ++l) {
+        ValueList& from = set.lists[l];
+        ValueList& to = ValueListOf(static_cast<ValueListId>(l));
+        if (to.sorted.empty() && to.added.empty()) {
+            std::swap(to, from);
+        } else {
+            for (const std::vector<std::string>* texts : {&from.sorted, &from.added})
+                for (const std::string& t : *texts) ValueListAdd(to, t.c_str());
+        }
+        from = ValueList{};
+    }
+    if (InventoryRecord* first = ListFirst(anchor))
+        if (first->list) HeldNote() = Held{first->list, ListChangeCount()};
+}
+
 // Part of every refill of the table after a load: every record of the list, whatever the
-// viewed group. The records lie anywhere and a list of many texts is far larger than the
-// cache, so both are asked for ahead: the lines of the records a batch ahead, and the slots
-// of a batch's texts while the batch before is looked up.
+// viewed group, unless the lists are known to hold them all. A long list has each of the
+// four lists collected on a thread of its own; a short one goes a batch of records at a
+// time, the lines of the records asked for a batch ahead and the slots of a batch's texts
+// while the batch before is looked up.
 void ValueListsRefill(InventoryRecord* anchor) {
+    InventoryRecord* first = ListFirst(anchor);
+    const Held held = std::exchange(HeldNote(), Held{});
+    if (first && first->list && first->list == held.head && ListChangeCount() == held.change)
+        return;
     const std::vector<InventoryRecord*>* order = ListOrder(anchor);
     if (!order) {
         ListForEach(anchor, [](InventoryRecord* r) { ValueListsCollect(r); });
+        return;
+    }
+    if (order->size() >= kListsInParallelFrom) {
+        ListsCollectInParallel(
+            *order, {&ValueListOf(ValueListId::Warranty), &ValueListOf(ValueListId::Manufacturer),
+                     &ValueListOf(ValueListId::InsPolicy), &ValueListOf(ValueListId::InsCompany)});
         return;
     }
     ValueList* lists[kValueListCount];
