@@ -9,12 +9,12 @@
 #include "app/ui/DialogOwner.h"
 #include "db/DatabaseFile.h"
 #include "db/RecordList.h"
-#include "db/ValueLists.h"
 #include "settings/Settings.h"
 #include "support/CurrentOrder.h"
 #include "support/DialogControls.h"
 #include "support/ScriptedWindowSystem.h"
 #include "views/TableFill.h"
+#include "views/ValueLists.h"
 #include "views/ui/AddChangeDialog.h"
 #include "views/ui/RecordTable.h"
 

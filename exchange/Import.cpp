@@ -32,9 +32,9 @@ constexpr unsigned char kCtrlZ = 0x1A;
 constexpr size_t kLinesInChunksFrom = size_t{1} << 20;
 constexpr size_t kLineChunkBytes = size_t{1} << 18;
 
-// Imports of at least this many records have their value lists collected on a thread of
-// their own, beside the linking.
-constexpr size_t kListsBesideFrom = 20000;
+// Imports of at least this many records are handed to the work beside on a thread of its
+// own, beside the linking.
+constexpr size_t kBesideFrom = 20000;
 
 // The first byte of [p, end) that ends a field's text, or `end`: a byte below 0x1B, and a
 // comma (comma-delimited, `caretStops` false) or a caret (columns, `caretStops` true). In a
@@ -361,28 +361,21 @@ void ImportReader::Feed(const char* data, size_t size) {
         crMayFollow_ = size > 0 && data[size - 1] == '\n';
 }
 
-InventoryRecord* ImportReader::Finish(ValueListSet* lists, bool* listed) {
+InventoryRecord* ImportReader::Finish(RecordsBeside* beside, bool* taken) {
     // Bytes after the last line feed are not imported.
     carry_.clear();
     ended_ = true;
-    // The value lists are collected on a thread of their own while the records are linked:
-    // they read the records' fields, the linking writes only their links, and neither
+    // The records are handed over on a thread of their own while they are linked: the
+    // work beside reads their fields, the linking writes only their links, and neither
     // changes records_.
-    bool collected = false;
-    auto collect = [&] {
+    bool took = false;
+    auto take = [&] { took = beside->Take(records_); };
+    std::thread thread;
+    if (beside && records_.size() >= kBesideFrom) {
         try {
-            ValueListSetCollect(records_, *lists);
-            collected = true;
-        } catch (const std::bad_alloc&) {
-            // The table refill collects them instead.
-        }
-    };
-    std::thread beside;
-    if (lists && records_.size() >= kListsBesideFrom) {
-        try {
-            beside = std::thread(collect);
+            thread = std::thread(take);
         } catch (const std::system_error&) {
-            // No thread: they are collected after the linking.
+            // No thread: they are handed over after the linking.
         }
     }
     InventoryRecord* first = nullptr;
@@ -390,15 +383,15 @@ InventoryRecord* ImportReader::Finish(ValueListSet* lists, bool* listed) {
     if (keyed_)
         linked = chunked_ ? ListBuildKeyed(records_, sortKeys_, &first)
                           : (first = builder_.Finish(), true);
-    if (beside.joinable())
-        beside.join();
-    else if (lists)
-        collect();
+    if (thread.joinable())
+        thread.join();
+    else if (beside)
+        take();
     // Without memory for the keys, the same order is found without them; that reorders
-    // records_, so only once the lists are done.
+    // records_, so only once the work beside is done.
     if (!keyed_ || !linked) first = ListBuildUnkeyed(records_, sortKeys_);
     records_.clear();
-    if (listed) *listed = collected;
+    if (taken) *taken = took;
     return first;
 }
 
@@ -463,7 +456,7 @@ bool WholeFeed(int fd, ImportReader& reader) {
 } // namespace
 
 InventoryRecord* ImportRead(int fd, LayoutKind kind, const SortKeyOrder& keys, bool* complete,
-                            ValueListSet* lists, bool* listed) {
+                            RecordsBeside* beside, bool* taken) {
     ImportReader reader(kind, keys);
     try {
         // Failing that, from the start again, a piece at a time.
@@ -488,7 +481,7 @@ InventoryRecord* ImportRead(int fd, LayoutKind kind, const SortKeyOrder& keys, b
             if (n <= 0) break;
             reader.Feed(block, static_cast<size_t>(n));
         }
-        InventoryRecord* first = reader.Finish(lists, listed);
+        InventoryRecord* first = reader.Finish(beside, taken);
         if (complete) *complete = !readFailed && reader.complete();
         return first;
     } catch (const std::bad_alloc&) {
@@ -499,24 +492,18 @@ InventoryRecord* ImportRead(int fd, LayoutKind kind, const SortKeyOrder& keys, b
     }
 }
 
-void ImportInstall(InventoryRecord* first, const std::string& fileName, ValueListSet* lists) {
+void ImportInstall(InventoryRecord* first, const std::string& fileName, RecordsBeside* beside) {
     App().currentFileName = fileName;
     // A later Save must not write the database over the file it was imported from.
     App().importedUnsaved = true;
     ListFreeAll(App().anchor);
     App().anchor = first;
-    if (lists) {
-        try {
-            ValueListsTake(*lists, first);
-        } catch (const std::bad_alloc&) {
-            // The table refill collects what is missing.
-        }
-    }
+    if (beside) beside->Installed(first);
     WS().PostRefill();
     TitleUpdate();
 }
 
-void ImportOpen(LayoutKind kind) {
+void ImportOpen(LayoutKind kind, RecordsBeside* beside) {
     // The records about to be replaced may hold unsaved changes; a save the user asked for
     // that did not happen stops the import.
     if (!UnsavedChangesResolve()) return;
@@ -531,17 +518,15 @@ void ImportOpen(LayoutKind kind) {
         return;
     }
     // The file is read whole before anything is replaced, so a failed read loses nothing.
-    // The value lists of the records read are collected apart, and join the lists only if
-    // the import succeeds.
-    bool complete = true, listed = false;
-    ValueListSet lists;
+    // What the work beside makes of the records counts only if the import succeeds.
+    bool complete = true, taken = false;
     InventoryRecord* first =
-        ImportRead(fd, kind, CurrentSettings().SortKeys, &complete, &lists, &listed);
+        ImportRead(fd, kind, CurrentSettings().SortKeys, &complete, beside, &taken);
     close(fd);
     if (!complete) {
         ListFreeAll(first);
         WarningMessage("Can't read input file in ImportOpen");
         return;
     }
-    ImportInstall(first, *chosen, listed ? &lists : nullptr);
+    ImportInstall(first, *chosen, taken ? beside : nullptr);
 }

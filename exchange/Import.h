@@ -4,7 +4,7 @@
 
 #include "db/InventoryRecord.h"
 #include "db/RecordList.h"
-#include "db/ValueLists.h"
+#include "db/RecordsBeside.h"
 #include "exchange/FieldLayout.h"
 
 #include <cstddef>
@@ -48,10 +48,9 @@ class ImportReader {
     ImportReader& operator=(const ImportReader&) = delete;
     void Feed(const char* data, size_t size);
     // Links the records in sort order (as inserting them one by one would) and returns the
-    // first, null for none. With `lists`, the four value lists of the records are collected
-    // into it beside the linking; `*listed` then tells whether that was done (false when
-    // there was no memory for it).
-    InventoryRecord* Finish(ValueListSet* lists = nullptr, bool* listed = nullptr);
+    // first, null for none. With `beside`, the records are handed to it beside the linking;
+    // `*taken` then tells whether it took them.
+    InventoryRecord* Finish(RecordsBeside* beside = nullptr, bool* taken = nullptr);
     // False when the record pool could not supply a record.
     bool complete() const { return complete_; }
 
@@ -83,20 +82,22 @@ InventoryRecord* ImportParse(const char* data, size_t size, LayoutKind kind,
 
 // Reads an open file from its start into a new record list in the order of the sort keys
 // `keys` and returns its anchor (null when no line was read). `complete` (if given) is false
-// when a read failed or memory ran out. With `lists`, the value lists of the records read
-// are collected into it; `*listed` tells whether they were.
+// when a read failed or memory ran out. With `beside`, the records read are handed to it
+// while they are linked; `*taken` tells whether it took them.
 InventoryRecord* ImportRead(int fd, LayoutKind kind, const SortKeyOrder& keys,
-                            bool* complete = nullptr, ValueListSet* lists = nullptr,
-                            bool* listed = nullptr);
+                            bool* complete = nullptr, RecordsBeside* beside = nullptr,
+                            bool* taken = nullptr);
 
 // Puts an imported record list in place of the records: names the database after the file
 // it came from (the first Save then goes through Save As, so the import file is never
-// written over), frees the old records and posts the table refill. `lists`, if given, holds
-// every value-list text of the new records, which then join the process-wide lists at once.
+// written over), frees the old records and posts the table refill. `beside`, if given, has
+// taken the new records and is told that they are in place.
 void ImportInstall(InventoryRecord* first, const std::string& fileName,
-                   ValueListSet* lists = nullptr);
+                   RecordsBeside* beside = nullptr);
 
 // The whole import: asks about unsaved changes, lets the user choose the file, reads it and
 // replaces the records, names the database after the file (the first Save goes through
-// Save As) and posts the table refill. No settings file is read or written.
-void ImportOpen(LayoutKind kind);
+// Save As) and posts the table refill. No settings file is read or written. `beside`, if
+// given, is handed the records read while they are linked, and told if they are installed
+// (the command hands it the value lists' collector).
+void ImportOpen(LayoutKind kind, RecordsBeside* beside = nullptr);

@@ -2,10 +2,10 @@
 
 #include "app/AppState.h"
 #include "db/RecordList.h"
-#include "db/ValueLists.h"
 #include "settings/Settings.h"
 #include "views/Selection.h"
 #include "views/TableFill.h"
+#include "views/ValueLists.h"
 
 void RecordAddApply(InventoryRecord* pending) {
     AppState& app = App();

@@ -3,9 +3,9 @@
 #include "app/AppState.h"
 #include "app/WindowSystem.h"
 #include "db/RecordList.h"
-#include "db/ValueLists.h"
 #include "settings/Settings.h"
 #include "views/TableRows.h"
+#include "views/ValueLists.h"
 
 #include <algorithm>
 #include <exception>

@@ -8,6 +8,7 @@
 #include "exchange/Export.h"
 #include "exchange/FieldLayout.h"
 #include "exchange/Import.h"
+#include "views/ValueLists.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -267,10 +268,13 @@ void LayoutDialog::Act() {
     // A refused layout keeps the dialog open with the entries, to be corrected.
     if (!LayoutCheck(form.columns)) return;
     const LayoutKind layout = form.columns ? LayoutKind::Columns : LayoutKind::Comma;
-    if (form.import)
-        ImportOpen(layout);
-    else
+    if (form.import) {
+        // The records' value lists are collected while the records are put in order.
+        ValueListsBeside lists;
+        ImportOpen(layout, &lists);
+    } else {
         ExportOpen(layout);
+    }
     done(QDialog::Accepted);
 }
 

@@ -1,5 +1,5 @@
 #include "exchange/Import.h"
-#include "db/ValueLists.h"
+#include "views/ValueLists.h"
 
 #include "db/ReferenceList.h"
 #include "db/TestRecords.h"
@@ -559,9 +559,9 @@ TEST_F(ImportOpenTest, MemoryThatCannotBeHadFailsTheImportAndKeepsTheRecords) {
     }
 }
 
-// The value lists of the imported records are offered at once, before any refill (the
-// scripted window system refills nothing); a long import collects them on a thread of its
-// own beside the linking.
+// With the value lists' collector handed in, as the command does, the imported records'
+// texts are offered at once, before any refill (the scripted window system refills
+// nothing); a long import collects them on a thread of its own beside the linking.
 TEST_F(ImportOpenTest, TheImportedRecordsTextsJoinTheValueLists) {
     LayoutSet({{F::Item, 1, 0}, {F::Manufacturer, 2, 0}, {F::InsPolicy, 3, 0}});
     for (int n : {3, 30000}) {
@@ -577,7 +577,8 @@ TEST_F(ImportOpenTest, TheImportedRecordsTextsJoinTheValueLists) {
         }
         WriteFile(Path("lists.csv"), text);
         ws.FileNext(Path("lists.csv"));
-        ImportOpen(LayoutKind::Comma);
+        ValueListsBeside beside;
+        ImportOpen(LayoutKind::Comma, &beside);
         ASSERT_EQ(ListCount(App().anchor), n);
         EXPECT_EQ(ValueListTexts(ValueListOf(ValueListId::Manufacturer)),
                   (std::vector<std::string>{"Acme", "Sony"}));

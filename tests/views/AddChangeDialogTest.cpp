@@ -6,12 +6,12 @@
 #include "app/ui/DialogInput.h"
 #include "app/ui/DialogOwner.h"
 #include "db/TestRecords.h"
-#include "db/ValueLists.h"
 #include "support/CurrentOrder.h"
 #include "support/DialogControls.h"
 #include "support/ScriptedWindowSystem.h"
 #include "support/TestFiles.h"
 #include "views/TableFill.h"
+#include "views/ValueLists.h"
 #include "views/ui/RecordTable.h"
 #include "views/ui/TextSpin.h"
 

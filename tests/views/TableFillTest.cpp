@@ -1,10 +1,10 @@
 #include "views/TableFill.h"
 
 #include "db/TestRecords.h"
-#include "db/ValueLists.h"
 #include "support/CurrentOrder.h"
 #include "support/ScriptedWindowSystem.h"
 #include "views/Selection.h"
+#include "views/ValueLists.h"
 
 #include <gtest/gtest.h>
 

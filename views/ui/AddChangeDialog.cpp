@@ -7,10 +7,10 @@
 #include "app/ui/DialogRunner.h"
 #include "app/ui/DialogSysMenuTrim.h"
 #include "db/RecordPool.h"
-#include "db/ValueLists.h"
 #include "settings/Media.h"
 #include "views/CompanyLookup.h"
 #include "views/RecordEdit.h"
+#include "views/ValueLists.h"
 #include "views/ui/TextSpin.h"
 
 #include <QCheckBox>

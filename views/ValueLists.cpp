@@ -1,4 +1,4 @@
-#include "db/ValueLists.h"
+#include "views/ValueLists.h"
 
 #include "db/ParallelChunks.h"
 #include "db/RecordList.h"
@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstring>
 #include <iterator>
+#include <new>
 #include <utility>
 
 ValueList& ValueListOf(ValueListId id) {
@@ -273,6 +274,24 @@ void ValueListsTake(ValueListSet& set, InventoryRecord* anchor) {
 // four lists collected on a thread of its own; a short one goes a batch of records at a
 // time, the lines of the records asked for a batch ahead and the slots of a batch's texts
 // while the batch before is looked up.
+bool ValueListsBeside::Take(const std::vector<InventoryRecord*>& records) {
+    try {
+        ValueListSetCollect(records, set_);
+        return true;
+    } catch (const std::bad_alloc&) {
+        set_ = ValueListSet{};
+        return false;
+    }
+}
+
+void ValueListsBeside::Installed(InventoryRecord* anchor) {
+    try {
+        ValueListsTake(set_, anchor);
+    } catch (const std::bad_alloc&) {
+        // Nothing is noted, so the refill collects what is missing.
+    }
+}
+
 void ValueListsRefill(InventoryRecord* anchor) {
     InventoryRecord* first = ListFirst(anchor);
     const Held held = std::exchange(HeldNote(), Held{});

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "db/InventoryRecord.h"
+#include "db/RecordsBeside.h"
 
 #include <cstdint>
 #include <string>
@@ -67,3 +68,15 @@ void ValueListSetCollect(const std::vector<InventoryRecord*>& records, ValueList
 // `anchor`, so that the refill that follows need not collect them again. `set` is left
 // empty. Throws std::bad_alloc, with nothing noted.
 void ValueListsTake(ValueListSet& set, InventoryRecord* anchor);
+
+// The value lists of an import's records, collected beside their linking into a set of
+// their own, which joins the process-wide lists once the records are installed. Without
+// memory for it, the table refill collects them as usual.
+class ValueListsBeside : public RecordsBeside {
+  public:
+    bool Take(const std::vector<InventoryRecord*>& records) override;
+    void Installed(InventoryRecord* anchor) override;
+
+  private:
+    ValueListSet set_;
+};

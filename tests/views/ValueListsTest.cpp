@@ -1,4 +1,4 @@
-#include "db/ValueLists.h"
+#include "views/ValueLists.h"
 
 #include "db/TestRecords.h"
 #include "support/CurrentOrder.h"
