@@ -10,6 +10,7 @@
 #include "print/DesktopPrint.h"
 #include "print/PdfText.h"
 #include "print/PrintCommands.h"
+#include "print/TwoPrintedRecords.h"
 #include "support/CurrentOrder.h"
 #include "support/ScriptedWindowSystem.h"
 #include "support/TestFiles.h"
@@ -24,8 +25,6 @@
 #include <memory>
 
 namespace {
-
-constexpr int kSerial = 1, kCost = 2, kDay = 4, kMonth = 5, kYear = 6;
 
 std::string Sp(int n) {
     return std::string(static_cast<size_t>(n), ' ');
@@ -95,19 +94,9 @@ class CupsPrintTest : public QObject {
         FreshState();
         qws = std::make_unique<QtWindowSystem>();
         WindowSystemInstall(qws.get());
-        App().anchor = ListInsert(App().anchor, MakeRecord({{0, "K\x81"
-                                                                "che"},
-                                                            {kSerial, "S-A"},
-                                                            {kCost, "1.5"},
-                                                            {kDay, "5"},
-                                                            {kMonth, "Jan"},
-                                                            {kYear, "1994"}}));
-        App().anchor = ListInsert(App().anchor, MakeRecord({{0, "Bed"},
-                                                            {kSerial, "S-B"},
-                                                            {kCost, "100.00"},
-                                                            {kDay, "15"},
-                                                            {kMonth, "Feb"},
-                                                            {kYear, "2001"}}));
+        TwoPrintedRecordsAdd("K\x81"
+                             "che",
+                             "Bed", false);
         Settings& s = CurrentSettings();
         s.PrinterPort = kPrinterPort;
         s.PrintColumn[0] = 1;

@@ -7,6 +7,7 @@
 #include "print/PrintCommands.h"
 #include "print/PrintDevice.h"
 #include "print/PrintEngine.h"
+#include "print/TwoPrintedRecords.h"
 #include "support/CurrentOrder.h"
 #include "support/ScriptedWindowSystem.h"
 #include "views/FakeTableView.h"
@@ -18,8 +19,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int kItem = 0, kSerial = 1, kCost = 2, kDay = 4, kMonth = 5, kYear = 6;
 
 using Sheet = std::vector<std::pair<int, std::string>>;
 
@@ -44,19 +43,7 @@ class DesktopPrintTest : public ::testing::Test {
     void SetUp() override {
         FreshState();
         PortDevicesReset();
-        Add(MakeRecord({{kItem, "A"},
-                        {kSerial, "S-A"},
-                        {kCost, "1.5"},
-                        {kDay, "5"},
-                        {kMonth, "Jan"},
-                        {kYear, "1994"},
-                        {kFieldGroup1, "1"}}));
-        Add(MakeRecord({{kItem, "B"},
-                        {kSerial, "S-B"},
-                        {kCost, "100.00"},
-                        {kDay, "15"},
-                        {kMonth, "Feb"},
-                        {kYear, "2001"}}));
+        TwoPrintedRecordsAdd("A", "B", true);
         CurrentSettings().PrinterPort = kPrinterPort;
     }
     void TearDown() override { AppStateReset(); }

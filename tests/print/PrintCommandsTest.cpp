@@ -6,6 +6,7 @@
 #include "db/TestRecords.h"
 #include "print/PrintDevice.h"
 #include "print/PrintEngine.h"
+#include "print/TwoPrintedRecords.h"
 #include "support/CurrentOrder.h"
 #include "support/Pty.h"
 #include "support/ScriptedWindowSystem.h"
@@ -24,8 +25,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-constexpr int kItem = 0, kSerial = 1, kCost = 2, kDay = 4, kMonth = 5, kYear = 6;
 
 std::string Sp(int n) {
     return std::string(static_cast<size_t>(n), ' ');
@@ -51,19 +50,7 @@ class PrintCommandsTest : public ::testing::Test {
     void SetUp() override {
         FreshState();
         PortDevicesReset();
-        Add(MakeRecord({{kItem, "A"},
-                        {kSerial, "S-A"},
-                        {kCost, "1.5"},
-                        {kDay, "5"},
-                        {kMonth, "Jan"},
-                        {kYear, "1994"},
-                        {kFieldGroup1, "1"}}));
-        Add(MakeRecord({{kItem, "B"},
-                        {kSerial, "S-B"},
-                        {kCost, "100.00"},
-                        {kDay, "15"},
-                        {kMonth, "Feb"},
-                        {kYear, "2001"}}));
+        TwoPrintedRecordsAdd("A", "B", true);
     }
     void TearDown() override {
         PortDevicesReset();
