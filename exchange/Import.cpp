@@ -369,13 +369,22 @@ InventoryRecord* ImportReader::Finish(RecordsBeside* beside, bool* taken) {
     // work beside reads their fields, the linking writes only their links, and neither
     // changes records_.
     bool took = false;
-    auto take = [&] { took = beside->Take(records_); };
+    // Nothing may escape the thread; work that fails counts as not done.
+    auto take = [&]() noexcept {
+        try {
+            took = beside->Take(records_);
+        } catch (...) {
+            took = false;
+        }
+    };
     std::thread thread;
     if (beside && records_.size() >= kBesideFrom) {
         try {
             thread = std::thread(take);
         } catch (const std::system_error&) {
             // No thread: they are handed over after the linking.
+        } catch (const std::bad_alloc&) {
+            // The same without memory for one.
         }
     }
     InventoryRecord* first = nullptr;
