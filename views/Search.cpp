@@ -2,13 +2,17 @@
 
 #include "app/AppState.h"
 #include "app/WindowSystem.h"
+#include "db/ParallelChunks.h"
 #include "db/RecordList.h"
 #include "settings/Settings.h"
 #include "views/SearchState.h"
 #include "views/Selection.h"
 #include "views/TableFill.h"
 
+#include <atomic>
+#include <cstdint>
 #include <cstring>
+#include <new>
 #include <string_view>
 
 namespace {
@@ -83,6 +87,51 @@ bool NeedleMatch(const InventoryRecord* r, std::string_view needle, bool caseSen
     return std::string_view(hay, static_cast<size_t>(len)).find(needle) != std::string_view::npos;
 }
 
+// A search over the table's rows looks at this many rows on the calling thread first (a
+// match is often near); the rest of a long table is searched a chunk at a time on several
+// threads.
+constexpr size_t kSearchNearRows = size_t{1} << 12;
+constexpr size_t kSearchChunk = size_t{1} << 13;
+
+// The first (`forward`) or last row of [from, to) whose record matches, or `to` for none,
+// as a walk from `from` upwards, or from `to` downwards, finds it. In chunks, the chunks
+// nearest the start are taken first, and a chunk stops once a nearer match is known.
+size_t RowsSearch(const std::vector<InventoryRecord*>& records, size_t from, size_t to,
+                  std::string_view needle, bool caseSensitive, bool forward) {
+    constexpr size_t kAhead = 6;
+    // Row `k` rows from the start, in the search's direction.
+    auto at = [&](size_t k) { return forward ? from + k : to - 1 - k; };
+    auto scan = [&](size_t k0, size_t k1, const std::atomic<size_t>* nearer) -> size_t {
+        for (size_t k = k0; k < k1; ++k) {
+            if (nearer && (k & 63) == 0 && nearer->load(std::memory_order_relaxed) < k) break;
+            if (k + kAhead < k1) RecordPrefetch(records[at(k + kAhead)]);
+            if (NeedleMatch(records[at(k)], needle, caseSensitive)) return k;
+        }
+        return SIZE_MAX;
+    };
+    const size_t n = to - from;
+    const size_t near = std::min(n, kSearchNearRows);
+    size_t found = scan(0, near, nullptr);
+    if (found == SIZE_MAX && near < n) {
+        const size_t chunks = (n - near + kSearchChunk - 1) / kSearchChunk;
+        std::atomic<size_t> best{SIZE_MAX};
+        try {
+            ChunksRun(chunks, ParallelThreads(chunks), [&](size_t c) {
+                const size_t k0 = near + c * kSearchChunk;
+                if (best.load(std::memory_order_relaxed) < k0) return;
+                const size_t k = scan(k0, std::min(n, k0 + kSearchChunk), &best);
+                for (size_t b = best.load(); k < b && !best.compare_exchange_weak(b, k);) {
+                }
+            });
+            found = best.load();
+        } catch (const std::bad_alloc&) {
+            // Without memory for the threads' work, the rest on this thread.
+            found = scan(near, n, nullptr);
+        }
+    }
+    return found == SIZE_MAX ? to : at(found);
+}
+
 } // namespace
 
 bool SearchMatch(const InventoryRecord* r, const std::string& text, bool caseSensitive) {
@@ -97,14 +146,11 @@ bool SearchForward(InventoryRecord* start, int row, const std::string& notFound)
         shown->records[static_cast<size_t>(row)] == start) {
         // The rows of the table are the viewed group in order: read them ahead.
         const std::vector<InventoryRecord*>& records = shown->records;
-        const std::string needle = Needle(s.text, s.caseSensitive);
-        constexpr size_t kAhead = 6;
-        for (size_t i = static_cast<size_t>(row); i < records.size(); ++i) {
-            if (i + kAhead < records.size()) RecordPrefetch(records[i + kAhead]);
-            if (NeedleMatch(records[i], needle, s.caseSensitive)) {
-                Found(records[i], static_cast<int>(i));
-                return true;
-            }
+        const size_t i = RowsSearch(records, static_cast<size_t>(row), records.size(),
+                                    Needle(s.text, s.caseSensitive), s.caseSensitive, true);
+        if (i < records.size()) {
+            Found(records[i], static_cast<int>(i));
+            return true;
         }
         App().anchor = records.back(); // the last record of the viewed group
     } else if (start) {
@@ -125,10 +171,23 @@ bool SearchForward(InventoryRecord* start, int row, const std::string& notFound)
     return false;
 }
 
-bool SearchBackward(InventoryRecord* start) {
+bool SearchBackward(InventoryRecord* start, int row) {
     const GroupView& view = CurrentSettings().ViewFlags;
     const SearchState& s = Search();
-    if (start) {
+    const TableShown* shown = TableShownCurrent();
+    if (start && shown && row >= 0 && static_cast<size_t>(row) < shown->records.size() &&
+        shown->records[static_cast<size_t>(row)] == start) {
+        // The rows of the table are the viewed group in order: the row found is its number.
+        const std::vector<InventoryRecord*>& records = shown->records;
+        const size_t end = static_cast<size_t>(row) + 1;
+        const size_t i =
+            RowsSearch(records, 0, end, Needle(s.text, s.caseSensitive), s.caseSensitive, false);
+        if (i < end) {
+            Found(records[i], static_cast<int>(i));
+            return true;
+        }
+        App().anchor = records.front(); // the first record of the viewed group
+    } else if (start) {
         InventoryRecord* const first = ViewFirst(App().anchor, view);
         for (InventoryRecord* r = start;;) {
             if (SearchMatch(r, s.text, s.caseSensitive)) {
@@ -175,7 +234,7 @@ void FindNextCommand() {
 }
 
 void FindPrevCommand() {
-    SearchBackward(RecordBeforeHighlighted());
+    SearchBackward(RecordBeforeHighlighted(), SelectedRow() - 1);
 }
 
 void FindFirstCommand() {
@@ -188,5 +247,7 @@ void FindFirstCommand() {
 void FindLastCommand() {
     const GroupView& view = CurrentSettings().ViewFlags;
     InventoryRecord* anchor = App().anchor;
-    SearchBackward(ViewHasRecord(anchor, view) ? ViewLast(anchor, view) : nullptr);
+    const TableShown* shown = TableShownCurrent();
+    SearchBackward(ViewHasRecord(anchor, view) ? ViewLast(anchor, view) : nullptr,
+                   shown ? static_cast<int>(shown->records.size()) - 1 : -1);
 }

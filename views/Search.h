@@ -26,8 +26,9 @@ bool SearchMatch(const InventoryRecord* r, const std::string& text, bool caseSen
 // highlighted at the top. Not found (also for a null start): InfoMessage `notFound`, the
 // highlight stays. True when found.
 bool SearchForward(InventoryRecord* start, int row, const std::string& notFound);
-// The same backwards down to the first record of the viewed group.
-bool SearchBackward(InventoryRecord* start);
+// The same backwards down to the first record of the viewed group (`row`, -1 when not
+// known, only lets the search read the table's rows instead of walking the list).
+bool SearchBackward(InventoryRecord* start, int row);
 
 // The not-found messages, each quoting the search string as typed.
 std::string SearchNotFollowingText(const std::string& text); // Find Next, Find First

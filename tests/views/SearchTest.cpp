@@ -10,6 +10,8 @@
 
 #include <cstdio>
 #include <functional>
+#include <iterator>
+#include <set>
 
 namespace {
 
@@ -56,6 +58,49 @@ class SearchTest : public ::testing::Test {
     ScriptedWindowSystem ws;
     FakeTableView view;
 };
+
+// A long table is searched a chunk at a time on several threads, after its first rows on
+// one: whatever the chunks, each command stops at the match that a walk of the rows finds
+// first, and finds nothing where the walk finds nothing.
+TEST_F(SearchTest, ALongTableStopsWhereAWalkOfItsRowsStops) {
+    const int n = 30000;
+    // Matches at the edges of the first rows and of the chunks after them, and at both ends.
+    const std::set<int> matches = {0, 4095, 4096, 4097, 12287, 12288, 20000, 29999};
+    CurrentSettings().SortKeys[0] = 2; // Serial #, which numbers the rows
+    CurrentSettings().SortKeys[1] = 0;
+    CurrentSettings().SortKeys[2] = 0;
+    std::vector<InventoryRecord*> records;
+    for (int i = 0; i < n; ++i) {
+        char serial[16];
+        snprintf(serial, sizeof serial, "%06d", i);
+        records.push_back(MakeRecord({{0, matches.count(i) ? "A NEEDLE" : "Item"}, {1, serial}}));
+    }
+    App().anchor = ListBuild(records);
+    Search().text = "needle";
+    Search().caseSensitive = false;
+    for (int start : {0, 1, 4094, 4095, 4096, 4100, 12287, 12289, 20000, 25000, 29998, 29999}) {
+        SCOPED_TRACE(start);
+        const auto after = matches.upper_bound(start);
+        Highlight(start);
+        const auto next = Run(FindNextCommand);
+        EXPECT_EQ(next.first, after == matches.end() ? start : *after);
+        EXPECT_EQ(next.second.empty(), after != matches.end());
+        const auto before = matches.lower_bound(start);
+        Highlight(start);
+        const auto prev = Run(FindPrevCommand);
+        EXPECT_EQ(prev.first, before == matches.begin() ? start : *std::prev(before));
+        EXPECT_EQ(prev.second.empty(), before != matches.begin());
+    }
+    Highlight(15000);
+    EXPECT_EQ(Run(FindFirstCommand).first, 0);
+    EXPECT_EQ(Run(FindLastCommand).first, 29999);
+    // A text no row holds: every row is read, the highlight stays.
+    Search().text = "absent";
+    Highlight(3);
+    EXPECT_EQ(Run(FindNextCommand),
+              (std::pair<int, Strings>{3, {SearchNotFollowingText("absent")}}));
+    EXPECT_EQ(Run(FindLastCommand), (std::pair<int, Strings>{3, {SearchNotPriorText("absent")}}));
+}
 
 TEST_F(SearchTest, FindNextAndPrevWithoutWrapping) {
     Load({{{0, "TV"}}, {{0, "Radio"}}, {{0, "TV set"}}});
