@@ -545,6 +545,10 @@ TEST_F(ImportOpenTest, MemoryThatCannotBeHadFailsTheImportAndKeepsTheRecords) {
     for (long headroom = 4L << 20; headroom < 64L << 20; headroom += 1437L << 10) {
         SCOPED_TRACE(headroom);
         const int result = RunInChild([&] {
+            // Records that earlier tests of this process freed would be reused without new
+            // memory: the pool hands them all out first.
+            for (const size_t blocks = RecordPoolBlockCount(); RecordPoolBlockCount() == blocks;)
+                RecordAlloc();
             if (!AddressSpaceLimit(headroom)) return 100;
             ws.FileNext(Path("big.csv"));
             ImportOpen(LayoutKind::Comma);
