@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstddef>
 #include <cstring>
 #include <deque>
 #include <mutex>
@@ -21,7 +22,32 @@
 #define TAVIMO_POOL_ROOT(m, n) ((void)(m), (void)(n))
 #endif
 
+// AddressSanitizer sees the pool's mappings as memory in use throughout. In its builds a
+// released record is marked unaddressable, all but the link that chains the free list, so
+// that any use of it is reported; it becomes addressable again, whole, when handed out.
+#if defined(__SANITIZE_ADDRESS__)
+#define TAVIMO_POOL_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TAVIMO_POOL_ASAN 1
+#endif
+#endif
+#if defined(TAVIMO_POOL_ASAN)
+#include <sanitizer/asan_interface.h>
+#define TAVIMO_POOL_POISON(m, n) ASAN_POISON_MEMORY_REGION(m, n)
+#define TAVIMO_POOL_UNPOISON(m, n) ASAN_UNPOISON_MEMORY_REGION(m, n)
+#else
+#define TAVIMO_POOL_POISON(m, n) ((void)(m), (void)(n))
+#define TAVIMO_POOL_UNPOISON(m, n) ((void)(m), (void)(n))
+#endif
+
 static_assert(kRecordsPerBlock == 5, "five records per block");
+// The sanitizer marks memory in 8-byte granules: the free-list link must fill one alone, and
+// records (cut back to back from aligned blocks) must start and end on granule boundaries.
+static_assert(offsetof(InventoryRecord, next) % 8 == 0 && sizeof(InventoryRecord::next) == 8,
+              "the free-list link fills one granule");
+static_assert(sizeof(InventoryRecord) % 8 == 0 && kPoolBlockSize % 8 == 0,
+              "records lie on granule boundaries");
 
 namespace {
 
@@ -176,6 +202,15 @@ char* NewBlock(Pool& p) {
     return p.chunk + kPoolBlockSize * p.chunkBlocksUsed++;
 }
 
+// Marks a released record unaddressable but for its free-list link.
+void PoisonReleased(InventoryRecord* r) {
+    char* m = reinterpret_cast<char*>(r);
+    constexpr size_t link = offsetof(InventoryRecord, next);
+    constexpr size_t rest = link + sizeof r->next;
+    TAVIMO_POOL_POISON(m, link);
+    TAVIMO_POOL_POISON(m + rest, sizeof *r - rest);
+}
+
 } // namespace
 
 InventoryRecord* RecordAlloc() {
@@ -185,6 +220,7 @@ InventoryRecord* RecordAlloc() {
         p.freeList = r->next;
         // Released records lie anywhere; fetching the next one now hides the wait for it.
         __builtin_prefetch(p.freeList, 1);
+        TAVIMO_POOL_UNPOISON(r, sizeof *r);
         r->list = nullptr;
         return r;
     }
@@ -250,8 +286,14 @@ size_t RecordsAllocClear(InventoryRecord** out, size_t n) {
 void RecordFree(InventoryRecord* r) {
     if (!r) return;
     Pool& p = ThePool();
+#if defined(TAVIMO_POOL_ASAN)
+    // Releasing a record twice would chain it into the free list twice and hand it out to
+    // two owners: reading a field of a released record makes the sanitizer report it here.
+    static_cast<void>(*static_cast<ListHead* volatile*>(&r->list));
+#endif
     r->next = p.freeList;
     p.freeList = r;
+    PoisonReleased(r);
 }
 
 void RecordClear(InventoryRecord* r) {
