@@ -8,20 +8,29 @@
 
 #include <cstddef>
 
+// Lists longer than this many records are exported a chunk of this many at a time, the lines
+// of several chunks built at once on several threads and written in list order.
+constexpr size_t kExportChunk = 8192;
+
 // Over the whole line, every comma becomes a semicolon and every caret a comma.
 void SeparatorsTranslate(char* line, size_t length);
 
 // The length of the longest value of each field (FieldId order) among the records of the
 // viewed group `view`; all 0 for an empty list.
-void WidthsMeasure(InventoryRecord* anchor, const GroupView& view, int lengths[kFieldIdCount]);
+void WidthsMeasure(InventoryRecord* anchor, const GroupView& view, int lengths[kFieldIdCount],
+                   size_t chunkRecords = kExportChunk);
 
 // Write one line per record of the anchor's list in the viewed group `view` to a file open
 // for writing at its start; false when a write failed. Fields are written in the order of
 // their positions in `layout`, 1 to 16 (gaps closed up; 0 and anything above 16 not
 // written). ColumnsWrite first gives every field of width 0 in `layout` its measured length
-// plus 2.
-bool CommaWrite(int fd, InventoryRecord* anchor, const GroupView& view, const FieldLayout& layout);
-bool ColumnsWrite(int fd, InventoryRecord* anchor, const GroupView& view, FieldLayout& layout);
+// plus 2 (the other widths are not measured). The bytes are the same whatever
+// `chunkRecords`; a list no longer than it is walked on the calling thread alone, as is one
+// whose chunks find no memory.
+bool CommaWrite(int fd, InventoryRecord* anchor, const GroupView& view, const FieldLayout& layout,
+                size_t chunkRecords = kExportChunk);
+bool ColumnsWrite(int fd, InventoryRecord* anchor, const GroupView& view, FieldLayout& layout,
+                  size_t chunkRecords = kExportChunk);
 
 // The whole export of the current records, viewed group and FieldLayout: the user chooses
 // the file, which is written in full or, when a write fails, not at all (an older file of
