@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdint>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -53,15 +54,15 @@ class ExportTest : public ::testing::Test {
     static void Add(InventoryRecord* r) { App().anchor = ListInsert(App().anchor, r); }
 
     // What a writer puts into a new file.
-    std::string Written(LayoutKind kind) {
+    std::string Written(LayoutKind kind, size_t chunkRecords = kExportChunk) {
         const std::string path = tmp.path() + "/out";
         const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         EXPECT_GE(fd, 0);
         InventoryRecord* anchor = App().anchor;
         const GroupView& view = CurrentSettings().ViewFlags;
         EXPECT_TRUE(kind == LayoutKind::Columns
-                        ? ColumnsWrite(fd, anchor, view, CurrentFieldLayout())
-                        : CommaWrite(fd, anchor, view, CurrentFieldLayout()));
+                        ? ColumnsWrite(fd, anchor, view, CurrentFieldLayout(), chunkRecords)
+                        : CommaWrite(fd, anchor, view, CurrentFieldLayout(), chunkRecords));
         close(fd);
         return ReadFile(path);
     }
@@ -137,6 +138,190 @@ TEST_F(ExportTest, SeparatorsAndWidths) {
     EXPECT_EQ(lengths[static_cast<int>(F::Warranty)], 0);
     WidthsMeasure(nullptr, CurrentSettings().ViewFlags, lengths);
     EXPECT_EQ(std::count(lengths, lengths + kFieldIdCount, 0), kFieldIdCount);
+}
+
+// Lists for the export in chunks: `n` records with unique items, commas and carets in values,
+// empty and full-width values, the longest of a field anywhere in the list, and groups whose
+// members start, end or break off anywhere: group 1 every third record, group 2 the last
+// record made, group 3 none, group 4 every fourth from the third.
+enum class ListKind { Built, Changed, ByHand };
+
+InventoryRecord* ChunkRecord(int i, int n) {
+    const std::string item = i == n / 2   ? std::string(32, 'W')
+                             : i % 4 == 1 ? "Desk, oak " + std::to_string(i)
+                                          : "Item " + std::to_string(100 + i);
+    const std::string serial = i % 3 == 0 ? "" : "S^" + std::to_string(i);
+    const std::string description = std::string(static_cast<size_t>(i * 7 % 50), 'd') + ",^";
+    return MakeRecord({{kItem, item.c_str()},
+                       {kSerial, serial.c_str()},
+                       {kCost, i % 2 ? "19.95" : "250.00"},
+                       {kMonth, i % 5 ? "Mar" : ""},
+                       {kQuantity, i == n - 1 ? "123456" : "2"},
+                       {kDescription, description.c_str()},
+                       {kFieldGroup1, i % 3 == 0 ? "1" : ""},
+                       {kFieldGroup1 + 1, i == n - 1 ? "1" : ""},
+                       {kFieldGroup1 + 3, i % 4 == 2 ? "1" : "0"}});
+}
+
+InventoryRecord* ChunkList(ListKind kind, int n) {
+    std::vector<InventoryRecord*> records;
+    for (int i = 0; i < n; ++i) records.push_back(ChunkRecord(i, n));
+    if (kind == ListKind::ByHand) {
+        // Linked in arrival order without the list functions: the list keeps no order.
+        for (int i = 0; i < n; ++i) {
+            records[i]->prev = i > 0 ? records[i - 1] : nullptr;
+            records[i]->next = i + 1 < n ? records[i + 1] : nullptr;
+        }
+        return n > 0 ? records[0] : nullptr;
+    }
+    InventoryRecord* anchor = ListBuild(records);
+    if (kind == ListKind::Changed && n > 0) {
+        // Added and deleted records: the kept order follows each change.
+        anchor = ListInsert(anchor, MakeRecord({{kItem, "Aardvark"}, {kFieldGroup1, "1"}}));
+        anchor = ListInsert(anchor, MakeRecord({{kItem, "Zebra, ^ striped"}}));
+        anchor = ListRemove(ListFirst(anchor), CurrentSettings().ViewFlags);
+        InventoryRecord* middle = ListFirst(anchor);
+        for (int i = 0; i < n / 2 && middle->next; ++i) middle = middle->next;
+        anchor = ListRemove(middle, CurrentSettings().ViewFlags);
+    }
+    return anchor;
+}
+
+struct ChunkLayout {
+    const char* name;
+    LayoutKind kind;
+    std::vector<std::tuple<FieldId, int, int>> fields;
+};
+
+void LayoutSet(const std::vector<std::tuple<FieldId, int, int>>& fields) {
+    FieldLayoutReset();
+    for (const auto& [f, position, width] : fields) {
+        CurrentFieldLayout().position[static_cast<int>(f)] = position;
+        CurrentFieldLayout().width[static_cast<int>(f)] = width;
+    }
+}
+
+std::vector<std::tuple<FieldId, int, int>> EveryField(int width) {
+    std::vector<std::tuple<FieldId, int, int>> fields;
+    for (int f = 0; f < kFieldIdCount; ++f)
+        fields.emplace_back(static_cast<FieldId>(f), f + 1, width);
+    return fields;
+}
+
+// The same bytes, line order and widths in chunks as in one walk of the viewed group, for
+// lists built, changed and linked by hand, views whose members start, end or break off
+// inside chunks (and one with no member, where the walk takes the list's first record),
+// and chunks of one record up to the whole list.
+TEST_F(ExportTest, InChunksTheSameBytesAsInOneWalk) {
+    ListFreeAll(App().anchor);
+    const std::vector<ChunkLayout> layouts = {
+        {"comma, every field", LayoutKind::Comma, EveryField(0)},
+        {"comma, some fields",
+         LayoutKind::Comma,
+         {{F::Serial, 1, 0}, {F::Item, 3, 0}, {F::Description, 9, 0}, {F::Quantity, 17, 0}}},
+        {"comma, no field", LayoutKind::Comma, {}},
+        {"columns, every field automatic", LayoutKind::Columns, EveryField(0)},
+        {"columns, cut, padded and automatic",
+         LayoutKind::Columns,
+         {{F::Item, 1, 6},
+          {F::Serial, 2, 0},
+          {F::Description, 3, 5},
+          {F::Month, 20, 3},
+          {F::Quantity, 4, 0}}},
+        {"columns, no field", LayoutKind::Columns, {}},
+    };
+    struct View {
+        const char* name;
+        std::vector<int> flags;
+    };
+    const std::vector<View> views = {{"all", {0}},
+                                     {"group 1", {1}},
+                                     {"group 2, the last record made", {2}},
+                                     {"group 3, no member", {3}},
+                                     {"groups 2 and 4", {2, 4}}};
+    struct ListCase {
+        ListKind kind;
+        int n;
+        std::vector<size_t> chunks;
+    };
+    const std::vector<ListCase> lists = {
+        {ListKind::Built, 0, {1}},
+        {ListKind::Built, 1, {1}},
+        {ListKind::Built, 2, {1, 2}},
+        {ListKind::Built, 10, {1, 3, 9}},
+        {ListKind::Built, 33, {1, 2, 7, 32}},
+        {ListKind::Changed, 33, {1, 4, 30}},
+        {ListKind::ByHand, 10, {1, 3}},
+        {ListKind::Built, static_cast<int>(kExportChunk) + 5, {kExportChunk, 1000}},
+    };
+    for (const ListCase& list : lists) {
+        App().anchor = ChunkList(list.kind, list.n);
+        for (const View& view : views) {
+            GroupView& flags = CurrentSettings().ViewFlags;
+            std::fill(std::begin(flags), std::end(flags), 0);
+            for (int g : view.flags) flags[g] = 1;
+            int serialWidths[kFieldIdCount];
+            WidthsMeasure(App().anchor, flags, serialWidths, SIZE_MAX);
+            for (const ChunkLayout& layout : layouts) {
+                LayoutSet(layout.fields);
+                const std::string serial = Written(layout.kind, SIZE_MAX);
+                const FieldLayout serialLayout = CurrentFieldLayout();
+                if (list.n > 0 && !layout.fields.empty()) {
+                    ASSERT_NE(serial, "") << "the walk writes something to compare";
+                }
+                for (size_t chunk : list.chunks) {
+                    SCOPED_TRACE(::testing::Message()
+                                 << "list kind " << static_cast<int>(list.kind) << " of " << list.n
+                                 << ", view " << view.name << ", " << layout.name << ", chunks of "
+                                 << chunk);
+                    LayoutSet(layout.fields);
+                    ASSERT_EQ(Written(layout.kind, chunk), serial);
+                    for (int f = 0; f < kFieldIdCount; ++f)
+                        ASSERT_EQ(CurrentFieldLayout().width[f], serialLayout.width[f]) << f;
+                    int widths[kFieldIdCount];
+                    WidthsMeasure(App().anchor, flags, widths, chunk);
+                    ASSERT_TRUE(std::equal(widths, widths + kFieldIdCount, serialWidths));
+                }
+            }
+        }
+        ListFreeAll(App().anchor);
+    }
+}
+
+// In chunks as in one walk, a write that fails makes the writer's result false, and what was
+// written before it is the beginning of the export.
+TEST_F(ExportTest, InChunksAFailedWriteIsFalse) {
+    ListFreeAll(App().anchor);
+    App().anchor = ChunkList(ListKind::Built, 40);
+    struct rlimit old;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    void (*oldHandler)(int) = signal(SIGXFSZ, SIG_IGN);
+    for (const LayoutKind kind : {LayoutKind::Comma, LayoutKind::Columns}) {
+        LayoutSet(EveryField(0));
+        const std::string whole = Written(kind);
+        ASSERT_GT(whole.size(), 300u);
+        for (size_t chunk : {size_t{1}, size_t{7}, SIZE_MAX}) {
+            SCOPED_TRACE(::testing::Message() << (kind == LayoutKind::Comma ? "comma" : "columns")
+                                              << ", chunks of " << chunk);
+            const std::string path = tmp.path() + "/short";
+            const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            ASSERT_GE(fd, 0);
+            struct rlimit small = old;
+            small.rlim_cur = 300;
+            ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+            LayoutSet(EveryField(0));
+            const bool written = kind == LayoutKind::Columns
+                                     ? ColumnsWrite(fd, App().anchor, CurrentSettings().ViewFlags,
+                                                    CurrentFieldLayout(), chunk)
+                                     : CommaWrite(fd, App().anchor, CurrentSettings().ViewFlags,
+                                                  CurrentFieldLayout(), chunk);
+            setrlimit(RLIMIT_FSIZE, &old);
+            close(fd);
+            EXPECT_FALSE(written);
+            EXPECT_EQ(ReadFile(path), whole.substr(0, 300));
+        }
+    }
+    signal(SIGXFSZ, oldHandler);
 }
 
 // ExportOpen, the whole command.
