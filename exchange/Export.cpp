@@ -291,11 +291,9 @@ bool CommaWrite(int fd, InventoryRecord* anchor, const GroupView& view, const Fi
             if (!OutputRestart(out, fd)) return false;
         }
     }
+    char line[kCommaLineMax];
     ViewWalk(anchor, view, [&](const InventoryRecord* r) {
-        std::string& text = out.Text();
-        const size_t at = text.size();
-        text.resize(at + kCommaLineMax);
-        text.resize(at + CommaLineBuild(r, order, count, text.data() + at));
+        out.Text().append(line, CommaLineBuild(r, order, count, line));
         out.Flush();
     });
     return out.Done();
