@@ -130,7 +130,8 @@ struct TranslateTable {
 };
 constexpr TranslateTable kTranslate;
 
-// Longest comma-delimited line: every field full, a separator after each, the line end.
+// Room for the longest comma-delimited line (every field full, a separator between two, the
+// line end: 641 bytes).
 constexpr size_t kCommaLineMax = 1024;
 
 // One comma-delimited line of `r` with its line end at `out`; returns its length. The
