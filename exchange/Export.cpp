@@ -131,7 +131,7 @@ struct TranslateTable {
 constexpr TranslateTable kTranslate;
 
 // Room for the longest comma-delimited line (every field full, a separator between two, the
-// line end: 641 bytes).
+// line end: 640 bytes).
 constexpr size_t kCommaLineMax = 1024;
 
 // One comma-delimited line of `r` with its line end at `out`; returns its length. The
