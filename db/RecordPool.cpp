@@ -13,18 +13,7 @@
 #include <sys/mman.h>
 #include <thread>
 
-// The leak checker of the sanitizer builds scans only memory it allocated itself; the
-// pool's mappings hold the only pointers to the list heads, so they are scanned as roots.
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#define TAVIMO_POOL_ROOT(m, n) __lsan_register_root_region(m, n)
-#else
-#define TAVIMO_POOL_ROOT(m, n) ((void)(m), (void)(n))
-#endif
-
-// AddressSanitizer sees the pool's mappings as memory in use throughout. In its builds a
-// released record is marked unaddressable, all but the link that chains the free list, so
-// that any use of it is reported; it becomes addressable again, whole, when handed out.
+// The address sanitizer's builds: gcc names it with a macro, clang as a feature.
 #if defined(__SANITIZE_ADDRESS__)
 #define TAVIMO_POOL_ASAN 1
 #elif defined(__has_feature)
@@ -32,11 +21,20 @@
 #define TAVIMO_POOL_ASAN 1
 #endif
 #endif
+
+// The leak checker of the sanitizer builds scans only memory it allocated itself; the
+// pool's mappings hold the only pointers to the list heads, so they are scanned as roots.
+// The sanitizer sees the mappings as memory in use throughout. A released record is marked
+// unaddressable, all but the link that chains the free list, so that any use of it is
+// reported; it becomes addressable again, whole, when handed out.
 #if defined(TAVIMO_POOL_ASAN)
 #include <sanitizer/asan_interface.h>
+#include <sanitizer/lsan_interface.h>
+#define TAVIMO_POOL_ROOT(m, n) __lsan_register_root_region(m, n)
 #define TAVIMO_POOL_POISON(m, n) ASAN_POISON_MEMORY_REGION(m, n)
 #define TAVIMO_POOL_UNPOISON(m, n) ASAN_UNPOISON_MEMORY_REGION(m, n)
 #else
+#define TAVIMO_POOL_ROOT(m, n) ((void)(m), (void)(n))
 #define TAVIMO_POOL_POISON(m, n) ((void)(m), (void)(n))
 #define TAVIMO_POOL_UNPOISON(m, n) ((void)(m), (void)(n))
 #endif
