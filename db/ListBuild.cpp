@@ -394,10 +394,6 @@ InventoryRecord* ListBuilder::Finish() {
 
 bool ListBuildKeyed(const std::vector<InventoryRecord*>& records, const SortKeyOrder& keys,
                     InventoryRecord** first) {
-    if (records.empty()) {
-        *first = nullptr;
-        return true;
-    }
     if (records.size() >= kKeysInChunksFrom) {
         try {
             std::unique_ptr<KeyedRecord[]> keyed;

@@ -202,17 +202,6 @@ void ListCollect(const std::vector<InventoryRecord*>& order, size_t offset, Valu
     }
 }
 
-// Asks for the lines that hold a record's four fields (Warranty to Ins Company, together).
-void FieldsFetch(const InventoryRecord* r) {
-    const char* const end = r->insCompany + sizeof r->insCompany;
-    for (const char* p = r->warranty; p < end; p += 64) __builtin_prefetch(p);
-    __builtin_prefetch(end - 1);
-}
-
-} // namespace
-
-namespace {
-
 // The list whose every text the lists were last noted to hold, and the list change count
 // then; a later change of any list means nothing is known.
 struct Held {
@@ -224,32 +213,24 @@ Held& HeldNote() {
     return held;
 }
 
-// The same for a long list: each of the four lists on a thread of its own, touched by that
-// thread only. The texts are the same as one thread collects; their order is made when they
-// are asked for.
-void ListsCollectInParallel(const std::vector<InventoryRecord*>& order,
-                            ValueList* const (&lists)[kValueListCount]) {
+// Collects the four fields of every record of `order` into `lists`, one list after the
+// other; for a long list, each list on a thread of its own, touched by that thread only. The
+// texts are the same either way; their order is made when they are asked for.
+void ListsCollect(const std::vector<InventoryRecord*>& order,
+                  ValueList* const (&lists)[kValueListCount]) {
     static constexpr size_t kOffsets[kValueListCount] = {
         offsetof(InventoryRecord, warranty), offsetof(InventoryRecord, manufacturer),
         offsetof(InventoryRecord, insPolicy), offsetof(InventoryRecord, insCompany)};
-    ChunksRun(kValueListCount, ParallelThreads(kValueListCount),
+    const unsigned threads =
+        order.size() >= kListsInParallelFrom ? ParallelThreads(kValueListCount) : 1;
+    ChunksRun(kValueListCount, threads,
               [&order, lists](size_t l) { ListCollect(order, kOffsets[l], *lists[l]); });
 }
 
 } // namespace
 
 void ValueListSetCollect(const std::vector<InventoryRecord*>& records, ValueListSet& set) {
-    if (records.size() >= kListsInParallelFrom) {
-        ListsCollectInParallel(records,
-                               {&set.lists[0], &set.lists[1], &set.lists[2], &set.lists[3]});
-        return;
-    }
-    for (const InventoryRecord* r : records) {
-        ProbeAdd(set.lists[0], ProbeOfField(r->warranty));
-        ProbeAdd(set.lists[1], ProbeOfField(r->manufacturer));
-        ProbeAdd(set.lists[2], ProbeOfField(r->insPolicy));
-        ProbeAdd(set.lists[3], ProbeOfField(r->insCompany));
-    }
+    ListsCollect(records, {&set.lists[0], &set.lists[1], &set.lists[2], &set.lists[3]});
 }
 
 void ValueListsTake(ValueListSet& set, InventoryRecord* anchor) {
@@ -269,11 +250,6 @@ void ValueListsTake(ValueListSet& set, InventoryRecord* anchor) {
         if (first->list) HeldNote() = Held{first->list, ListChangeCount()};
 }
 
-// Part of every refill of the table after a load: every record of the list, whatever the
-// viewed group, unless the lists are known to hold them all. A long list has each of the
-// four lists collected on a thread of its own; a short one goes a batch of records at a
-// time, the lines of the records asked for a batch ahead and the slots of a batch's texts
-// while the batch before is looked up.
 bool ValueListsBeside::Take(const std::vector<InventoryRecord*>& records) {
     try {
         ValueListSetCollect(records, set_);
@@ -292,6 +268,8 @@ void ValueListsBeside::Installed(InventoryRecord* anchor) {
     }
 }
 
+// Every refill of the table after a load collects every record of the list, whatever the
+// viewed group, unless the lists are known to hold them all.
 void ValueListsRefill(InventoryRecord* anchor) {
     InventoryRecord* first = ListFirst(anchor);
     const Held held = std::exchange(HeldNote(), Held{});
@@ -302,38 +280,7 @@ void ValueListsRefill(InventoryRecord* anchor) {
         ListForEach(anchor, [](InventoryRecord* r) { ValueListsCollect(r); });
         return;
     }
-    if (order->size() >= kListsInParallelFrom) {
-        ListsCollectInParallel(
-            *order, {&ValueListOf(ValueListId::Warranty), &ValueListOf(ValueListId::Manufacturer),
-                     &ValueListOf(ValueListId::InsPolicy), &ValueListOf(ValueListId::InsCompany)});
-        return;
-    }
-    ValueList* lists[kValueListCount];
-    for (int l = 0; l < kValueListCount; ++l) lists[l] = &ValueListOf(static_cast<ValueListId>(l));
-    constexpr size_t kBatch = 16;
-    Probe probes[2][kBatch][kValueListCount];
-    const size_t n = order->size();
-    for (size_t i = 0; i < std::min(n, kBatch); ++i) FieldsFetch((*order)[i]);
-    for (size_t at = 0, b = 0; at < n + kBatch; at += kBatch, b ^= 1) {
-        // This batch: its records were asked for a batch ago; the next batch's are asked for.
-        const size_t end = std::min(n, at + kBatch);
-        for (size_t i = end; i < std::min(n, end + kBatch); ++i) FieldsFetch((*order)[i]);
-        for (size_t i = at; i < end; ++i) {
-            const InventoryRecord* r = (*order)[i];
-            Probe* p = probes[b][i - at];
-            p[0] = ProbeOfField(r->warranty);
-            p[1] = ProbeOfField(r->manufacturer);
-            p[2] = ProbeOfField(r->insPolicy);
-            p[3] = ProbeOfField(r->insCompany);
-            for (int l = 0; l < kValueListCount; ++l) {
-                const std::vector<ValueList::Slot>& hashed = lists[l]->hashed;
-                if (!hashed.empty()) __builtin_prefetch(&hashed[p[l].hash & (hashed.size() - 1)]);
-            }
-        }
-        // The batch before: its slots were asked for while this one was hashed.
-        if (at == 0) continue;
-        for (size_t i = at - kBatch; i < std::min(n, at); ++i)
-            for (int l = 0; l < kValueListCount; ++l)
-                ProbeAdd(*lists[l], probes[b ^ 1][i - (at - kBatch)][l]);
-    }
+    ListsCollect(*order,
+                 {&ValueListOf(ValueListId::Warranty), &ValueListOf(ValueListId::Manufacturer),
+                  &ValueListOf(ValueListId::InsPolicy), &ValueListOf(ValueListId::InsCompany)});
 }
