@@ -1,20 +1,15 @@
-// Process-wide state of the program that every subsystem shares.
+// The document the program's commands work on, while they still reach it without a context.
 #pragma once
 
+#include "doc/Document.h"
+
 #include <atomic>
-#include <string>
 
-struct InventoryRecord;
+using AppState = Document;
 
-struct AppState {
-    InventoryRecord* anchor = nullptr; // the record list; also the current record
-    bool modified = false;             // records changed since the last save
-    std::string currentFileName;       // database in use; empty means untitled
-    int currentRow = 0;                // row the next table fill highlights
-    bool importedUnsaved = false;      // from an import or a foreign file, not yet saved
-};
-
-AppState& App();
+// The installed document; a default one until one is installed.
+Document& App();
+void DocumentInstall(Document* doc);
 
 // True from start until the start-up load has ended; the splash thread polls it.
 std::atomic<bool>& StartupLoading();

@@ -1,7 +1,7 @@
 #include "app/Startup.h"
 
 #include "app/AppState.h"
-#include "app/WindowSystem.h"
+#include "base/WindowSystem.h"
 #include "db/DatabaseFile.h"
 #include "settings/FileCommands.h"
 #include "settings/Settings.h"

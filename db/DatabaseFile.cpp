@@ -1,7 +1,7 @@
 #include "db/DatabaseFile.h"
 
 #include "app/AppState.h"
-#include "app/WindowSystem.h"
+#include "base/WindowSystem.h"
 #include "db/ParallelChunks.h"
 #include "db/RecordList.h"
 #include "db/RecordPool.h"

@@ -1,13 +1,8 @@
 #include "exchange/FieldLayout.h"
 
-#include "app/WindowSystem.h"
+#include "base/WindowSystem.h"
 
 #include <string>
-
-FieldLayout& CurrentFieldLayout() {
-    static FieldLayout layout{};
-    return layout;
-}
 
 void FieldLayoutReset() {
     CurrentFieldLayout() = FieldLayout{};

@@ -1,7 +1,7 @@
 #include "exchange/Spreadsheet.h"
 
 #include "app/AppState.h"
-#include "app/WindowSystem.h"
+#include "base/WindowSystem.h"
 #include "db/Cp437.h"
 #include "db/DatabaseFile.h"
 #include "db/Fields.h"

@@ -1,6 +1,6 @@
 #include "print/DesktopPrint.h"
 
-#include "app/WindowSystem.h"
+#include "base/WindowSystem.h"
 #include "print/PrintSheets.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "print/InsuranceReport.h"
 
-#include "app/WindowSystem.h"
+#include "base/WindowSystem.h"
 #include "db/Cp437.h"
 #include "db/Fields.h"
 #include "db/FileNames.h"

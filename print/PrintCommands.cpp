@@ -1,7 +1,7 @@
 #include "print/PrintCommands.h"
 
 #include "app/AppState.h"
-#include "app/WindowSystem.h"
+#include "base/WindowSystem.h"
 #include "db/RecordList.h"
 #include "print/DesktopPrint.h"
 #include "print/PrintDevice.h"

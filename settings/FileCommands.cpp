@@ -1,8 +1,8 @@
 #include "settings/FileCommands.h"
 
 #include "app/AppState.h"
-#include "app/Strings.h"
-#include "app/WindowSystem.h"
+#include "base/Strings.h"
+#include "base/WindowSystem.h"
 #include "db/DatabaseFile.h"
 #include "db/FileNames.h"
 #include "db/RecordList.h"

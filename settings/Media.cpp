@@ -1,6 +1,6 @@
 #include "settings/Media.h"
 
-#include "app/WindowSystem.h"
+#include "base/WindowSystem.h"
 #include "db/InventoryRecord.h"
 #include "db/RecordList.h"
 #include "settings/Settings.h"

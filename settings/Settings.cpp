@@ -1,6 +1,6 @@
 #include "settings/Settings.h"
 
-#include "app/WindowSystem.h"
+#include "base/WindowSystem.h"
 #include "db/FileNames.h"
 #include "db/FileReplace.h"
 
@@ -14,11 +14,6 @@
 #include <unistd.h>
 
 namespace {
-
-Settings& Storage() {
-    static Settings s{};
-    return s;
-}
 
 template <size_t N>
 void CopyText(char (&dst)[N], const char* src) {
@@ -91,15 +86,6 @@ void AppendLine(std::string& out, const char* text) {
 
 } // namespace
 
-Settings& CurrentSettings() {
-    return Storage();
-}
-
-std::string& DatabaseSettingsPath() {
-    static std::string path;
-    return path;
-}
-
 void SettingsSetDefaults(Settings& s) {
     Settings d{};
     memcpy(d.LastDatabase, s.LastDatabase, sizeof d.LastDatabase);
@@ -139,7 +125,7 @@ void SettingsSetDefaults(Settings& s) {
 }
 
 void SettingsReset() {
-    Storage() = Settings{};
+    CurrentSettings() = Settings{};
     DatabaseSettingsPath().clear();
 }
 
@@ -246,7 +232,7 @@ void SettingsLoad(const std::string& fileName) {
     struct stat st;
     if (fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) f = fdopen(fd, "rb");
     if (!f && fd >= 0) close(fd);
-    SettingsLoadFrom(f, Storage());
+    SettingsLoadFrom(f, CurrentSettings());
     if (f) std::fclose(f);
 }
 

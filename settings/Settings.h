@@ -2,7 +2,7 @@
 // beside each database).
 #pragma once
 
-#include "app/WindowSystem.h"
+#include "base/WindowSystem.h"
 #include "db/Fields.h"
 
 #include <cstdio>

@@ -1,7 +1,7 @@
 #include "settings/SetupSettings.h"
 
 #include "app/AppState.h"
-#include "app/WindowSystem.h"
+#include "base/WindowSystem.h"
 #include "settings/Settings.h"
 
 bool SettingsSaveCurrent(const std::string& fileName) {

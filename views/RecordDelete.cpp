@@ -1,8 +1,8 @@
 #include "views/RecordDelete.h"
 
 #include "app/AppState.h"
-#include "app/Strings.h"
-#include "app/WindowSystem.h"
+#include "base/Strings.h"
+#include "base/WindowSystem.h"
 #include "db/RecordList.h"
 #include "settings/Settings.h"
 #include "views/Selection.h"

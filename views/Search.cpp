@@ -1,7 +1,7 @@
 #include "views/Search.h"
 
 #include "app/AppState.h"
-#include "app/WindowSystem.h"
+#include "base/WindowSystem.h"
 #include "db/ParallelChunks.h"
 #include "db/RecordList.h"
 #include "settings/Settings.h"

@@ -1,10 +1,5 @@
 #include "views/SearchState.h"
 
-SearchState& Search() {
-    static SearchState state;
-    return state;
-}
-
 void SearchStateReset() {
     Search() = SearchState{};
 }

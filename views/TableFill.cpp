@@ -1,7 +1,7 @@
 #include "views/TableFill.h"
 
 #include "app/AppState.h"
-#include "app/WindowSystem.h"
+#include "base/WindowSystem.h"
 #include "db/RecordList.h"
 #include "settings/Settings.h"
 #include "views/TableRows.h"
@@ -40,8 +40,7 @@ TableFont TableFontOf(const int fontFlags[kFontCount]) {
 
 namespace {
 TableShown& Shown() {
-    static TableShown shown;
-    return shown;
+    return TableShownOfDocument();
 }
 
 // Lists at least this long have their value lists collected on a second thread.

@@ -27,6 +27,9 @@ class TableView {
     virtual void Show() = 0;
 };
 
+// The rows of the installed document's last fill.
+TableShown& TableShownOfDocument();
+
 // The table in use (the record table widget, or a test's); null until one is installed.
 // Its selection is what views/Selection.h reads.
 void TableViewInstall(TableView* view);

@@ -11,10 +11,6 @@
 #include <new>
 #include <utility>
 
-ValueList& ValueListOf(ValueListId id) {
-    static ValueList lists[kValueListCount];
-    return lists[static_cast<int>(id)];
-}
 
 namespace {
 
@@ -202,15 +198,9 @@ void ListCollect(const std::vector<InventoryRecord*>& order, size_t offset, Valu
     }
 }
 
-// The list whose every text the lists were last noted to hold, and the list change count
-// then; a later change of any list means nothing is known.
-struct Held {
-    const ListHead* head = nullptr;
-    uint64_t change = 0;
-};
+using Held = ValueLists::Held;
 Held& HeldNote() {
-    static Held held;
-    return held;
+    return ValueListsCurrent().held;
 }
 
 // Collects the four fields of every record of `order` into `lists`, one list after the

@@ -35,6 +35,22 @@ struct ValueList {
 enum class ValueListId { Warranty, Manufacturer, InsPolicy, InsCompany };
 constexpr int kValueListCount = 4;
 
+struct ListHead;
+
+// The four lists of a document.
+struct ValueLists {
+    ValueList lists[kValueListCount];
+    // The list whose every text the lists were last noted to hold, and the list change count
+    // then; a later change of any list means nothing is known.
+    struct Held {
+        const ListHead* head = nullptr;
+        uint64_t change = 0;
+    };
+    Held held;
+};
+// The installed document's lists.
+ValueLists& ValueListsCurrent();
+
 // The process-wide list of one kind.
 ValueList& ValueListOf(ValueListId id);
 

@@ -1,6 +1,6 @@
 #include "app/ui/DialogKit.h"
 
-#include "app/WindowSystem.h"
+#include "base/WindowSystem.h"
 #include "app/ui/DialogSysMenuTrim.h"
 
 #include <QDialog>

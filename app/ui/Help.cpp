@@ -1,8 +1,8 @@
 #include "app/ui/Help.h"
 
 #include "app/HelpLibrary.h"
-#include "app/Strings.h"
-#include "app/WindowSystem.h"
+#include "base/Strings.h"
+#include "base/WindowSystem.h"
 #include "app/ui/HelpViewer.h"
 
 #include <QApplication>

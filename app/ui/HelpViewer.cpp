@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "app/HelpLibrary.h"
-#include "app/Strings.h"
+#include "base/Strings.h"
 #include "app/ui/Artwork.h"
 
 #include <QHBoxLayout>

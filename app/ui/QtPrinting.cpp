@@ -1,6 +1,6 @@
 #include "app/ui/QtPrinting.h"
 
-#include "app/Strings.h"
+#include "base/Strings.h"
 #include "app/ui/Help.h"
 #include "db/Cp437.h"
 

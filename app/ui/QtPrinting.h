@@ -3,7 +3,7 @@
 // own, or a spool file handed to CUPS with lp), and the progress of a long job.
 #pragma once
 
-#include "app/WindowSystem.h"
+#include "base/WindowSystem.h"
 
 #include <QString>
 

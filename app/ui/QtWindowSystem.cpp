@@ -1,7 +1,7 @@
 #include "app/ui/QtWindowSystem.h"
 
 #include "app/ProgramStart.h"
-#include "app/Strings.h"
+#include "base/Strings.h"
 #include "app/ui/DialogRunner.h"
 #include "app/ui/DialogTitleFit.h"
 #include "app/ui/Help.h"

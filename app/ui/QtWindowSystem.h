@@ -3,7 +3,7 @@
 // dialog with its pages and progress (app/ui/QtPrinting.h).
 #pragma once
 
-#include "app/WindowSystem.h"
+#include "base/WindowSystem.h"
 
 #include <QPointer>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "print/ui/InsuranceReportCommand.h"
 
 #include "app/AppState.h"
-#include "app/WindowSystem.h"
+#include "base/WindowSystem.h"
 #include "db/FileReplace.h"
 #include "db/RecordList.h"
 #include "print/InsuranceReport.h"

@@ -1,6 +1,6 @@
 #include "settings/ui/MultimediaSetupDialog.h"
 
-#include "app/WindowSystem.h"
+#include "base/WindowSystem.h"
 #include "app/ui/DialogInput.h"
 #include "app/ui/DialogKit.h"
 #include "app/ui/DialogRunner.h"

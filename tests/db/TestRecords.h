@@ -32,9 +32,12 @@ inline std::vector<std::string> Items(InventoryRecord* anchor) {
 
 // Empties the record list and resets the process-wide state.
 inline void AppStateReset() {
-    AppState& a = App();
+    Document& a = App();
     ListFreeAll(a.anchor);
-    a = AppState{};
+    a.modified = false;
+    a.currentFileName.clear();
+    a.currentRow = 0;
+    a.importedUnsaved = false;
     StartupLoading() = true;
 }
 

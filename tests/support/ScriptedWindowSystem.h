@@ -2,7 +2,7 @@
 // question and file dialog from a script set up before the call.
 #pragma once
 
-#include "app/WindowSystem.h"
+#include "base/WindowSystem.h"
 
 #include <deque>
 #include <functional>

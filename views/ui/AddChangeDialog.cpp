@@ -1,7 +1,7 @@
 #include "views/ui/AddChangeDialog.h"
 
 #include "app/AppState.h"
-#include "app/WindowSystem.h"
+#include "base/WindowSystem.h"
 #include "app/ui/DialogInput.h"
 #include "app/ui/DialogKit.h"
 #include "app/ui/DialogRunner.h"

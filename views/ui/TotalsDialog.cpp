@@ -1,6 +1,6 @@
 #include "views/ui/TotalsDialog.h"
 
-#include "app/WindowSystem.h"
+#include "base/WindowSystem.h"
 #include "app/ui/DialogKit.h"
 #include "app/ui/DialogRunner.h"
 #include "app/ui/DialogSysMenuTrim.h"

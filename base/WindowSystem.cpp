@@ -1,4 +1,4 @@
-#include "app/WindowSystem.h"
+#include "base/WindowSystem.h"
 
 namespace {
 

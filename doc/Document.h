@@ -1,0 +1,35 @@
+// One open inventory and everything the commands keep about it while the program runs: the
+// records, the current record, the file name and its flags, the settings and their file, the
+// search, the import and export layout, the value lists and the rows the table shows. The
+// main window owns one; a test makes its own.
+#pragma once
+
+#include "db/InventoryRecord.h"
+#include "exchange/FieldLayout.h"
+#include "settings/Settings.h"
+#include "views/SearchState.h"
+#include "views/TableRows.h"
+#include "views/ValueLists.h"
+
+#include <string>
+
+struct Document {
+    Document();
+    // Releases the records.
+    ~Document();
+    Document(const Document&) = delete;
+    Document& operator=(const Document&) = delete;
+
+    InventoryRecord* anchor = nullptr; // the record list; also the current record
+    bool modified = false;             // records changed since the last save
+    std::string currentFileName;       // database in use; empty means untitled
+    int currentRow = 0;                // row the next table fill highlights
+    bool importedUnsaved = false;      // from an import or a foreign file, not yet saved
+
+    Settings settings{};      // all zeros until the start-up loads or defaults them
+    std::string settingsPath; // the settings file of the database; empty while untitled
+    SearchState search;
+    FieldLayout layout{};
+    ValueLists lists;
+    TableShown shown; // the rows of the table's last fill
+};
