@@ -1,7 +1,7 @@
 // Keeping a window reachable: its whole frame within the screen's available area.
 #pragma once
 
-#include "app/Startup.h"
+#include "commands/Startup.h"
 
 // How far the window manager's frame reaches beyond the window on each side.
 struct FrameMargins {

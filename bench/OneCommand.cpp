@@ -24,10 +24,10 @@
 
 #include "app/AppState.h"
 #include "app/ui/CommandDispatch.h"
-#include "app/ui/DialogRunner.h"
+#include "uikit/DialogRunner.h"
 #include "app/ui/MainWindow.h"
-#include "app/ui/QtWindowSystem.h"
-#include "app/ui/UserMessages.h"
+#include "uikit/QtWindowSystem.h"
+#include "uikit/UserMessages.h"
 #include "db/RecordList.h"
 #include "exchange/FieldLayout.h"
 #include "print/PrintDevice.h"

@@ -6,9 +6,9 @@
 #include "BenchQtMain.h"
 
 #include "app/AppState.h"
-#include "app/ui/DialogRunner.h"
-#include "app/ui/QtPrinting.h"
-#include "app/ui/QtWindowSystem.h"
+#include "uikit/DialogRunner.h"
+#include "uikit/QtPrinting.h"
+#include "uikit/QtWindowSystem.h"
 #include "db/DatabaseFile.h"
 #include "print/DesktopPrint.h"
 #include "print/PrintCommands.h"

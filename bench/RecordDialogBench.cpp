@@ -6,7 +6,7 @@
 #include "BenchQtMain.h"
 
 #include "app/AppState.h"
-#include "app/ui/DialogOwner.h"
+#include "uikit/DialogOwner.h"
 #include "db/DatabaseFile.h"
 #include "db/RecordList.h"
 #include "settings/Settings.h"

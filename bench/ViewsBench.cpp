@@ -5,8 +5,8 @@
 #include "BenchQtMain.h"
 
 #include "app/AppState.h"
-#include "app/ui/DialogOwner.h"
-#include "app/ui/DialogRunner.h"
+#include "uikit/DialogOwner.h"
+#include "uikit/DialogRunner.h"
 #include "db/DatabaseFile.h"
 #include "db/RecordList.h"
 #include "db/TestRecords.h"

@@ -12,7 +12,9 @@ namespace {
 // Bytes gathered before they are written out in one go.
 constexpr size_t kQueueSize = 64 * 1024;
 
-std::array<PortDevice, 7> StandardPorts() {
+} // namespace
+
+std::array<PortDevice, 7> StandardPortDevices() {
     return {{{"LPT1", "/dev/lp0"},
              {"LPT2", "/dev/lp1"},
              {"LPT3", "/dev/lp2"},
@@ -22,15 +24,13 @@ std::array<PortDevice, 7> StandardPorts() {
              {"COM4", "/dev/ttyS3"}}};
 }
 
-} // namespace
-
 std::array<PortDevice, 7>& PortDevices() {
-    static std::array<PortDevice, 7> ports = StandardPorts();
+    static std::array<PortDevice, 7> ports = StandardPortDevices();
     return ports;
 }
 
 void PortDevicesReset() {
-    PortDevices() = StandardPorts();
+    PortDevices() = StandardPortDevices();
 }
 
 std::string PortName(int port) {

@@ -15,6 +15,14 @@ struct PortDevice {
     const char* name; // "LPT1" ... "COM4"
     std::string path; // "/dev/lp0" ... "/dev/ttyS3"
 };
+// The standard devices of the seven ports.
+std::array<PortDevice, 7> StandardPortDevices();
+// The ports a print job writes to and how long a device may take no data before the job is
+// given up; tests point a port at a pseudo-terminal and shorten the limit.
+struct PrintPorts {
+    std::array<PortDevice, 7> devices = StandardPortDevices();
+    std::chrono::milliseconds stallLimit{10000};
+};
 std::array<PortDevice, 7>& PortDevices();
 // Puts the table back to the standard devices.
 void PortDevicesReset();

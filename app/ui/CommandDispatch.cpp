@@ -1,8 +1,9 @@
 #include "app/ui/CommandDispatch.h"
 
 #include "app/AppState.h"
-#include "app/ui/DialogOwner.h"
+#include "uikit/DialogOwner.h"
 #include "app/ui/ShellCommandTable.h"
+#include "commands/CommandContext.h"
 #include "exchange/ui/ExchangeCommandTable.h"
 #include "print/ui/PrintCommandTable.h"
 #include "settings/ui/SettingsCommandTable.h"
@@ -80,7 +81,10 @@ void CommandHandlerInstall(CommandRunner handler) {
 }
 
 void CommandRun(int command) {
-    if (const CommandSpec* c = CommandLookup(command)) c->run(DialogOwner());
+    if (const CommandSpec* c = CommandLookup(command)) {
+        CommandContext ctx{App(), WS(), TableViewInstalled()};
+        c->run(ctx, DialogOwner());
+    }
 }
 
 void CommandRunDirect(int command) {

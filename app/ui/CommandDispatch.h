@@ -14,7 +14,7 @@
 // CommandTable() in CommandDispatch.cpp.
 #pragma once
 
-#include "app/ui/CommandSpec.h"
+#include "uikit/CommandSpec.h"
 
 #include <functional>
 #include <vector>

@@ -1,11 +1,11 @@
 #include "app/ui/InfoDialogs.h"
 
 #include "app/HelpLibrary.h"
-#include "app/ui/Artwork.h"
-#include "app/ui/DialogKit.h"
-#include "app/ui/DialogRunner.h"
-#include "app/ui/DialogSysMenuTrim.h"
-#include "app/ui/Help.h"
+#include "uikit/Artwork.h"
+#include "uikit/DialogKit.h"
+#include "uikit/DialogRunner.h"
+#include "uikit/DialogSysMenuTrim.h"
+#include "uikit/Help.h"
 
 #include <QDialog>
 #include <QHBoxLayout>

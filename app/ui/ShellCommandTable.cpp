@@ -1,6 +1,6 @@
 #include "app/ui/ShellCommandTable.h"
 
-#include "app/ui/Help.h"
+#include "uikit/Help.h"
 #include "app/ui/InfoDialogs.h"
 #include "settings/FileCommands.h"
 
@@ -58,7 +58,7 @@ const std::vector<CommandSpec>& ShellCommandTable() {
          .place = 70,
          .ruleBefore = true,
          .text = "~Quit",
-         .run = QuitCommand},
+         .run = OwnerOnly<QuitCommand>},
 
         // Help.
         {.id = kCmdHelpIndex,
@@ -83,13 +83,13 @@ const std::vector<CommandSpec>& ShellCommandTable() {
          .place = 40,
          .ruleBefore = true,
          .text = "Telephone ~Support",
-         .run = SupportInfoCommand},
+         .run = OwnerOnly<SupportInfoCommand>},
         {.id = kCmdProductInfo,
          .menu = kMenuHelp,
          .place = 50,
          .ruleBefore = true,
          .text = "~Product info",
-         .run = ProductInfoCommand},
+         .run = OwnerOnly<ProductInfoCommand>},
     };
     return table;
 }

@@ -2,7 +2,7 @@
 // and the Help menu.
 #pragma once
 
-#include "app/ui/CommandSpec.h"
+#include "uikit/CommandSpec.h"
 
 #include <vector>
 

@@ -2,7 +2,7 @@
 
 #include "app/AppState.h"
 #include "app/SplashSequence.h"
-#include "app/ui/Artwork.h"
+#include "uikit/Artwork.h"
 
 #include <QApplication>
 #include <QCoreApplication>

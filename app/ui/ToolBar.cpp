@@ -1,6 +1,6 @@
 #include "app/ui/ToolBar.h"
 
-#include "app/ui/Artwork.h"
+#include "uikit/Artwork.h"
 #include "app/ui/CommandDispatch.h"
 
 #include <QToolButton>

@@ -1,12 +1,12 @@
 // Tavimo/2: start-up, message loop and shut-down.
 #include "app/AppState.h"
-#include "app/Startup.h"
-#include "app/ui/Artwork.h"
-#include "app/ui/Help.h"
+#include "commands/Startup.h"
+#include "uikit/Artwork.h"
+#include "uikit/Help.h"
 #include "app/ui/MainWindow.h"
-#include "app/ui/QtWindowSystem.h"
+#include "uikit/QtWindowSystem.h"
 #include "app/ui/SplashScreen.h"
-#include "app/ui/UserMessages.h"
+#include "uikit/UserMessages.h"
 #include "settings/FileCommands.h"
 #include "settings/Settings.h"
 

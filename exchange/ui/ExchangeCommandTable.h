@@ -1,7 +1,7 @@
 // The exchange's commands: File > Import and File > Export with their items.
 #pragma once
 
-#include "app/ui/CommandSpec.h"
+#include "uikit/CommandSpec.h"
 
 #include <vector>
 

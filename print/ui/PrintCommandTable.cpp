@@ -48,14 +48,14 @@ const std::vector<CommandSpec>& PrintCommandTable() {
          .text = "Insurance ~Report…",
          .greying = Greying::NoRecords,
          .needsRecords = true,
-         .run = InsuranceReportCommand},
+         .run = OwnerOnly<InsuranceReportCommand>},
 
         // Setup, between Display (10) and Sort Order (30).
         {.id = kCmdPrintingSetup,
          .menu = kMenuSetup,
          .place = 20,
          .text = "~Printing",
-         .run = PrintingSetupCommand},
+         .run = OwnerOnly<PrintingSetupCommand>},
     };
     return table;
 }

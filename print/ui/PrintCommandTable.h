@@ -2,7 +2,7 @@
 // report's number, kCmdInsuranceReport, is in print/InsuranceReport.h.
 #pragma once
 
-#include "app/ui/CommandSpec.h"
+#include "uikit/CommandSpec.h"
 
 #include <vector>
 

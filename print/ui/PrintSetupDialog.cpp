@@ -1,7 +1,7 @@
 #include "print/ui/PrintSetupDialog.h"
 
-#include "app/ui/DialogKit.h"
-#include "app/ui/DialogRunner.h"
+#include "uikit/DialogKit.h"
+#include "uikit/DialogRunner.h"
 #include "db/InventoryRecord.h"
 #include "print/PrintSetup.h"
 

@@ -1,6 +1,6 @@
 // Writes the program icon as PNG files: IconWrite <folder> <size>...
 // Each file is named tavimo-<size>.png.
-#include "app/ui/Artwork.h"
+#include "uikit/Artwork.h"
 
 #include <QGuiApplication>
 #include <QString>

@@ -1,8 +1,8 @@
 #include "settings/ui/DisplaySetupDialog.h"
 
 #include "app/AppState.h"
-#include "app/ui/DialogKit.h"
-#include "app/ui/DialogRunner.h"
+#include "uikit/DialogKit.h"
+#include "uikit/DialogRunner.h"
 #include "db/Cp437.h"
 #include "views/DisplaySetup.h"
 #include "views/Selection.h"

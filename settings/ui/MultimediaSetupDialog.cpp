@@ -1,10 +1,10 @@
 #include "settings/ui/MultimediaSetupDialog.h"
 
 #include "base/WindowSystem.h"
-#include "app/ui/DialogInput.h"
-#include "app/ui/DialogKit.h"
-#include "app/ui/DialogRunner.h"
-#include "app/ui/DialogSysMenuTrim.h"
+#include "uikit/DialogInput.h"
+#include "uikit/DialogKit.h"
+#include "uikit/DialogRunner.h"
+#include "uikit/DialogSysMenuTrim.h"
 #include "settings/Media.h"
 #include "settings/MediaSetup.h"
 

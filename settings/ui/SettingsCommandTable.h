@@ -2,7 +2,7 @@
 // photo of the highlighted record.
 #pragma once
 
-#include "app/ui/CommandSpec.h"
+#include "uikit/CommandSpec.h"
 
 #include <vector>
 

@@ -1,8 +1,8 @@
 #include "settings/ui/SortOrderSetupDialog.h"
 
 #include "app/AppState.h"
-#include "app/ui/DialogKit.h"
-#include "app/ui/DialogRunner.h"
+#include "uikit/DialogKit.h"
+#include "uikit/DialogRunner.h"
 #include "settings/SortOrderSetup.h"
 #include "views/TableFill.h"
 

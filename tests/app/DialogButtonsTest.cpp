@@ -3,7 +3,7 @@
 // default button first, the buttons in the dialog's own order on the screen and for Tab, all
 // of one size and evenly spaced, at the dialog's margins, clear of everything else.
 #include "app/AppState.h"
-#include "app/ui/DialogKit.h"
+#include "uikit/DialogKit.h"
 #include "app/ui/InfoDialogs.h"
 #include "db/RecordList.h"
 #include "db/TestRecords.h"

@@ -1,9 +1,9 @@
 // Help requests end to end: starting help with and without a library, the Help commands,
 // their error messages, and the help window itself.
-#include "app/ui/Help.h"
+#include "uikit/Help.h"
 #include "app/HelpLibrary.h"
 #include "app/ui/CommandDispatch.h"
-#include "app/ui/HelpViewer.h"
+#include "uikit/HelpViewer.h"
 #include "app/ui/MainWindow.h"
 #include "support/ScriptedWindowSystem.h"
 

@@ -2,8 +2,8 @@
 // open also when help is not available.
 #include "app/ui/InfoDialogs.h"
 
-#include "app/ui/Help.h"
-#include "app/ui/HelpViewer.h"
+#include "uikit/Help.h"
+#include "uikit/HelpViewer.h"
 #include "support/DialogControls.h"
 #include "support/ScriptedWindowSystem.h"
 

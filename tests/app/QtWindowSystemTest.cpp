@@ -1,14 +1,14 @@
 // The Qt window system: message boxes, file dialogs, the clipboard, the wait pointer, the
 // title and the refill, and the dialog decoration trim.
-#include "app/ui/QtWindowSystem.h"
+#include "uikit/QtWindowSystem.h"
 
 #include "app/AppState.h"
-#include "app/ui/DialogSysMenuTrim.h"
-#include "app/ui/DialogTitleFit.h"
-#include "app/ui/Help.h"
-#include "app/ui/HelpViewer.h"
+#include "uikit/DialogSysMenuTrim.h"
+#include "uikit/DialogTitleFit.h"
+#include "uikit/Help.h"
+#include "uikit/HelpViewer.h"
 #include "app/ui/MainWindow.h"
-#include "app/ui/UserMessages.h"
+#include "uikit/UserMessages.h"
 #include "db/Cp437.h"
 #include "db/TestRecords.h"
 #include "support/CurrentOrder.h"

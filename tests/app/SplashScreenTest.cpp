@@ -3,7 +3,7 @@
 #include "app/ui/SplashScreen.h"
 #include "app/AppState.h"
 #include "app/SplashSequence.h"
-#include "app/ui/Artwork.h"
+#include "uikit/Artwork.h"
 
 #include <QMenu>
 #include <QMessageBox>

@@ -1,4 +1,4 @@
-#include "app/Startup.h"
+#include "commands/Startup.h"
 
 #include "app/AppState.h"
 #include "db/DatabaseFile.h"

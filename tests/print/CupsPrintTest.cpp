@@ -3,9 +3,9 @@
 // the PDF that the queue writes holds the port's text line for line, page for page; the
 // CUPS-PDF driver gets the same pages; a queue that refuses jobs is reported by name.
 #include "app/AppState.h"
-#include "app/ui/DialogRunner.h"
-#include "app/ui/QtPrinting.h"
-#include "app/ui/QtWindowSystem.h"
+#include "uikit/DialogRunner.h"
+#include "uikit/QtPrinting.h"
+#include "uikit/QtWindowSystem.h"
 #include "db/TestRecords.h"
 #include "print/DesktopPrint.h"
 #include "print/PdfText.h"

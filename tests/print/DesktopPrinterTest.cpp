@@ -3,9 +3,9 @@
 // line, page for page; the dialog keeps the printer, paper and file name; Cancel writes
 // nothing; a cancelled or failed job leaves no file behind; a failure names the file.
 #include "app/AppState.h"
-#include "app/ui/DialogRunner.h"
-#include "app/ui/QtPrinting.h"
-#include "app/ui/QtWindowSystem.h"
+#include "uikit/DialogRunner.h"
+#include "uikit/QtPrinting.h"
+#include "uikit/QtWindowSystem.h"
 #include "db/TestRecords.h"
 #include "print/DesktopPrint.h"
 #include "print/PdfText.h"

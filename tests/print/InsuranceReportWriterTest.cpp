@@ -5,7 +5,7 @@
 #include "print/ui/InsuranceReportCommand.h"
 
 #include "app/AppState.h"
-#include "app/ui/DialogOwner.h"
+#include "uikit/DialogOwner.h"
 #include "db/FileReplace.h"
 #include "db/TestRecords.h"
 #include "support/CurrentOrder.h"

@@ -2,9 +2,9 @@
 // printer and clipboard buttons, with the Qt clipboard and a pseudo-terminal as the port.
 #include "app/AppState.h"
 #include "app/ui/MainWindow.h"
-#include "app/ui/QtWindowSystem.h"
+#include "uikit/QtWindowSystem.h"
 #include "app/ui/ToolBar.h"
-#include "app/ui/UserMessages.h"
+#include "uikit/UserMessages.h"
 #include "db/TestRecords.h"
 #include "print/PrintDevice.h"
 #include "support/CurrentOrder.h"

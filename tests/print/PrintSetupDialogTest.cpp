@@ -2,7 +2,7 @@
 // controls that follow Autowrap, typed entries, Accept, Cancel, Help and the command.
 #include "print/ui/PrintSetupDialog.h"
 
-#include "app/ui/DialogOwner.h"
+#include "uikit/DialogOwner.h"
 #include "settings/SetupDialogScene.h"
 
 #include <QCheckBox>

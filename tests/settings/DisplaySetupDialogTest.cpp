@@ -2,7 +2,7 @@
 // Accept, the refill that keeps the highlighted row, Cancel, Help and the command.
 #include "settings/ui/DisplaySetupDialog.h"
 
-#include "app/ui/DialogOwner.h"
+#include "uikit/DialogOwner.h"
 #include "settings/SetupDialogScene.h"
 
 #include <QGroupBox>

@@ -1,6 +1,6 @@
 #include "settings/FileCommands.h"
 
-#include "app/Startup.h"
+#include "commands/Startup.h"
 
 #include "db/DatabaseFile.h"
 #include "db/FileReplace.h"

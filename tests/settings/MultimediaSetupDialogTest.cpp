@@ -2,8 +2,8 @@
 // limits, and Accept (both settings files written) against Cancel (nothing changed).
 #include "settings/ui/MultimediaSetupDialog.h"
 
-#include "app/ui/DialogOwner.h"
-#include "app/ui/QtWindowSystem.h"
+#include "uikit/DialogOwner.h"
+#include "uikit/QtWindowSystem.h"
 
 #include "db/TestRecords.h"
 #include "settings/MediaSetup.h"

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "app/AppState.h"
-#include "app/ui/DialogKit.h"
+#include "uikit/DialogKit.h"
 #include "db/TestRecords.h"
 #include "exchange/FieldLayout.h"
 #include "settings/Settings.h"

@@ -2,7 +2,7 @@
 // Help, and the command that runs it.
 #include "settings/ui/SortOrderSetupDialog.h"
 
-#include "app/ui/DialogOwner.h"
+#include "uikit/DialogOwner.h"
 #include "settings/SetupDialogScene.h"
 
 #include <QApplication>

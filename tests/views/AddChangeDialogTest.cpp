@@ -3,8 +3,8 @@
 // the company lookup and the input rules.
 #include "views/ui/AddChangeDialog.h"
 
-#include "app/ui/DialogInput.h"
-#include "app/ui/DialogOwner.h"
+#include "uikit/DialogInput.h"
+#include "uikit/DialogOwner.h"
 #include "db/TestRecords.h"
 #include "support/CurrentOrder.h"
 #include "support/DialogControls.h"

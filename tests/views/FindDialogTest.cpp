@@ -2,7 +2,7 @@
 // the string and searches while any other way out changes nothing.
 #include "views/ui/FindDialog.h"
 
-#include "app/ui/DialogOwner.h"
+#include "uikit/DialogOwner.h"
 #include "db/TestRecords.h"
 #include "support/CurrentOrder.h"
 #include "support/DialogControls.h"

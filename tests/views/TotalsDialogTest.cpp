@@ -1,7 +1,7 @@
 // The value-of-assets dialog: its labels and figures for the viewed group.
 #include "views/ui/TotalsDialog.h"
 
-#include "app/ui/DialogOwner.h"
+#include "uikit/DialogOwner.h"
 #include "db/TestRecords.h"
 #include "support/CurrentOrder.h"
 #include "support/DialogControls.h"

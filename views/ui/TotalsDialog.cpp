@@ -1,9 +1,9 @@
 #include "views/ui/TotalsDialog.h"
 
 #include "base/WindowSystem.h"
-#include "app/ui/DialogKit.h"
-#include "app/ui/DialogRunner.h"
-#include "app/ui/DialogSysMenuTrim.h"
+#include "uikit/DialogKit.h"
+#include "uikit/DialogRunner.h"
+#include "uikit/DialogSysMenuTrim.h"
 #include "db/Cp437.h"
 #include "views/Totals.h"
 

@@ -15,7 +15,7 @@ const std::vector<CommandSpec>& ViewsCommandTable() {
          .text = "~Add a record",
          .tool = kToolAdd,
          .tip = "Add a record",
-         .run = RecordAddCommand},
+         .run = OwnerOnly<RecordAddCommand>},
         {.id = kCmdDelete,
          .menu = kMenuUpdate,
          .place = 20,
@@ -33,7 +33,7 @@ const std::vector<CommandSpec>& ViewsCommandTable() {
          .needsRecords = true,
          .tool = kToolChange,
          .tip = "Change a record",
-         .run = RecordChangeCommand},
+         .run = OwnerOnly<RecordChangeCommand>},
 
         // Search.
         {.id = kCmdFind,
@@ -43,7 +43,7 @@ const std::vector<CommandSpec>& ViewsCommandTable() {
          .needsRecords = true,
          .tool = kToolFind,
          .tip = "Find",
-         .run = FindCommand},
+         .run = OwnerOnly<FindCommand>},
         {.id = kCmdFindPrev,
          .menu = kMenuSearch,
          .place = 20,
@@ -83,7 +83,7 @@ const std::vector<CommandSpec>& ViewsCommandTable() {
         {.id = kToolValueOfAssets,
          .tool = kToolValueOfAssets,
          .tip = "Value of assets",
-         .run = ValueOfAssetsCommand},
+         .run = OwnerOnly<ValueOfAssetsCommand>},
     };
     return table;
 }

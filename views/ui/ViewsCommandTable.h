@@ -1,7 +1,7 @@
 // The views' commands: the Update and Search menus and the tool bar's value of assets.
 #pragma once
 
-#include "app/ui/CommandSpec.h"
+#include "uikit/CommandSpec.h"
 
 #include <vector>
 

@@ -1,9 +1,9 @@
-#include "app/ui/Help.h"
+#include "uikit/Help.h"
 
 #include "app/HelpLibrary.h"
 #include "base/Strings.h"
 #include "base/WindowSystem.h"
-#include "app/ui/HelpViewer.h"
+#include "uikit/HelpViewer.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "app/ui/Artwork.h"
+#include "uikit/Artwork.h"
 
 #include <QFont>
 #include <QFontMetricsF>

@@ -1,12 +1,12 @@
-#include "app/ui/QtWindowSystem.h"
+#include "uikit/QtWindowSystem.h"
 
 #include "app/ProgramStart.h"
 #include "base/Strings.h"
-#include "app/ui/DialogRunner.h"
-#include "app/ui/DialogTitleFit.h"
-#include "app/ui/Help.h"
-#include "app/ui/QtPrinting.h"
-#include "app/ui/UserMessages.h"
+#include "uikit/DialogRunner.h"
+#include "uikit/DialogTitleFit.h"
+#include "uikit/Help.h"
+#include "uikit/QtPrinting.h"
+#include "uikit/UserMessages.h"
 #include "db/Cp437.h"
 #include "db/ParallelChunks.h"
 

@@ -1,4 +1,4 @@
-#include "app/ui/DialogOwner.h"
+#include "uikit/DialogOwner.h"
 
 #include <QPointer>
 #include <QWidget>

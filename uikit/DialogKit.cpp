@@ -1,7 +1,7 @@
-#include "app/ui/DialogKit.h"
+#include "uikit/DialogKit.h"
 
 #include "base/WindowSystem.h"
-#include "app/ui/DialogSysMenuTrim.h"
+#include "uikit/DialogSysMenuTrim.h"
 
 #include <QDialog>
 #include <QFocusEvent>

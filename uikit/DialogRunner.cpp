@@ -1,4 +1,4 @@
-#include "app/ui/DialogRunner.h"
+#include "uikit/DialogRunner.h"
 
 #include <QDialog>
 

@@ -5,6 +5,7 @@
 #pragma once
 
 class QWidget;
+struct CommandContext;
 
 // The submenus of the menu bar. A row's `menu` names the submenu it sits in.
 enum SubmenuId : int {
@@ -28,9 +29,9 @@ enum class Greying {
     NoSearchText, // while no search text has been given
 };
 
-// Runs a command. `owner` is the window the command's dialogs belong to (the main window's
-// client area; null when there is none).
-using CommandFn = void (*)(QWidget* owner);
+// Runs a command on `ctx`. `owner` is the window the command's dialogs belong to (the main
+// window's client area; null when there is none).
+using CommandFn = void (*)(CommandContext& ctx, QWidget* owner);
 
 // Rows are written with designated initialisers; what a row leaves out takes these defaults.
 struct CommandSpec {
@@ -49,6 +50,16 @@ struct CommandSpec {
 // The handler of a command that opens no dialog of its own (the core's commands reach the
 // user through the window system): WithoutOwner<FileNewCommand>.
 template <auto Handler>
-void WithoutOwner(QWidget*) {
+void WithoutOwner(CommandContext&, QWidget*) {
     Handler();
+}
+// A handler that takes only its owner window and reaches the document by itself.
+template <auto Handler>
+void OwnerOnly(CommandContext&, QWidget* owner) {
+    Handler(owner);
+}
+// A command of the command layer, which opens no dialog: WithContext<FileNewCommand>.
+template <auto Handler>
+void WithContext(CommandContext& ctx, QWidget*) {
+    Handler(ctx);
 }

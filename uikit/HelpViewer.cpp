@@ -1,11 +1,11 @@
-#include "app/ui/HelpViewer.h"
+#include "uikit/HelpViewer.h"
 
 #include <QScreen>
 #include <algorithm>
 
 #include "app/HelpLibrary.h"
 #include "base/Strings.h"
-#include "app/ui/Artwork.h"
+#include "uikit/Artwork.h"
 
 #include <QHBoxLayout>
 #include <QKeySequence>

@@ -1,7 +1,7 @@
-#include "app/ui/QtPrinting.h"
+#include "uikit/QtPrinting.h"
 
 #include "base/Strings.h"
-#include "app/ui/Help.h"
+#include "uikit/Help.h"
 #include "db/Cp437.h"
 
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "app/ui/DialogSysMenuTrim.h"
+#include "uikit/DialogSysMenuTrim.h"
 
 #include <QLayout>
 #include <QWidget>

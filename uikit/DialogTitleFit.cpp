@@ -1,4 +1,4 @@
-#include "app/ui/DialogTitleFit.h"
+#include "uikit/DialogTitleFit.h"
 
 #include <QFontMetrics>
 #include <QWidget>

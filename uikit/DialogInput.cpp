@@ -1,4 +1,4 @@
-#include "app/ui/DialogInput.h"
+#include "uikit/DialogInput.h"
 
 #include "db/Cp437.h"
 #include "views/RecordDialog.h"
