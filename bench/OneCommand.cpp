@@ -24,14 +24,14 @@
 
 #include "app/AppState.h"
 #include "app/ui/CommandDispatch.h"
-#include "uikit/DialogRunner.h"
 #include "app/ui/MainWindow.h"
-#include "uikit/QtWindowSystem.h"
-#include "uikit/UserMessages.h"
 #include "db/RecordList.h"
 #include "exchange/FieldLayout.h"
 #include "print/PrintDevice.h"
 #include "settings/Settings.h"
+#include "uikit/DialogRunner.h"
+#include "uikit/QtWindowSystem.h"
+#include "uikit/UserMessages.h"
 #include "views/ui/AddChangeDialog.h"
 
 #include <QAbstractItemView>

@@ -6,9 +6,6 @@
 #include "BenchQtMain.h"
 
 #include "app/AppState.h"
-#include "uikit/DialogRunner.h"
-#include "uikit/QtPrinting.h"
-#include "uikit/QtWindowSystem.h"
 #include "db/DatabaseFile.h"
 #include "print/DesktopPrint.h"
 #include "print/PrintCommands.h"
@@ -17,6 +14,9 @@
 #include "support/CurrentOrder.h"
 #include "support/Pty.h"
 #include "support/ScriptedWindowSystem.h"
+#include "uikit/DialogRunner.h"
+#include "uikit/QtPrinting.h"
+#include "uikit/QtWindowSystem.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -5,8 +5,6 @@
 #include "BenchQtMain.h"
 
 #include "app/AppState.h"
-#include "uikit/DialogOwner.h"
-#include "uikit/DialogRunner.h"
 #include "db/DatabaseFile.h"
 #include "db/RecordList.h"
 #include "db/TestRecords.h"
@@ -14,6 +12,8 @@
 #include "support/CurrentOrder.h"
 #include "support/DialogControls.h"
 #include "support/ScriptedWindowSystem.h"
+#include "uikit/DialogOwner.h"
+#include "uikit/DialogRunner.h"
 #include "views/RecordDelete.h"
 #include "views/Search.h"
 #include "views/SearchState.h"

@@ -27,27 +27,36 @@ int SpinValueParse(const char* text) {
     return value;
 }
 
-bool LayoutCheck(FieldLayout& layout, bool limitWidths) {
-    bool accepted = true;
+LayoutCheckResult LayoutChecked(FieldLayout& layout, bool limitWidths) {
+    LayoutCheckResult result;
+    bool& accepted = result.accepted;
     for (int f = 0; f < kFieldIdCount && accepted; ++f) {
         if (layout.position[f] == 0) continue;
         for (int g = f + 1; g < kFieldIdCount; ++g) {
             if (layout.position[g] != layout.position[f]) continue;
             accepted = false;
-            WarningMessage(std::string(kFields[g].name) +
-                           " cannot be located at the same position as " + kFields[f].name + ".");
+            result.messages.push_back(WarningText(std::string(kFields[g].name) +
+                                                  " cannot be located at the same position as " +
+                                                  kFields[f].name + "."));
         }
     }
     if (accepted && limitWidths) {
         for (int f = 0; f < kFieldIdCount; ++f) {
             const int limit = kFields[f].widthLimit;
             if (layout.width[f] <= limit) continue;
-            InfoMessage(std::string(kFields[f].name) + " width will be truncated at " +
-                        std::to_string(limit) + " characters.");
+            result.messages.push_back(InfoText(std::string(kFields[f].name) +
+                                               " width will be truncated at " +
+                                               std::to_string(limit) + " characters."));
             layout.width[f] = limit;
         }
     }
-    return accepted;
+    return result;
+}
+
+bool LayoutCheck(FieldLayout& layout, bool limitWidths) {
+    const LayoutCheckResult result = LayoutChecked(layout, limitWidths);
+    MessagesShow(WS(), result.messages);
+    return result.accepted;
 }
 
 bool LayoutCheck(bool limitWidths) {
@@ -55,7 +64,12 @@ bool LayoutCheck(bool limitWidths) {
 }
 
 bool LayoutCheckColumns(const int sequence[kColumnIdCount]) {
-    FieldLayout& layout = CurrentFieldLayout();
+    const LayoutCheckResult result = LayoutCheckedColumns(CurrentFieldLayout(), sequence);
+    MessagesShow(WS(), result.messages);
+    return result.accepted;
+}
+
+LayoutCheckResult LayoutCheckedColumns(FieldLayout& layout, const int sequence[kColumnIdCount]) {
     layout.position[static_cast<int>(FieldId::Day)] = 0;
     layout.position[static_cast<int>(FieldId::Month)] = 0;
     layout.position[static_cast<int>(FieldId::Year)] = 0;
@@ -63,5 +77,5 @@ bool LayoutCheckColumns(const int sequence[kColumnIdCount]) {
         if (c == static_cast<int>(ColumnId::Date)) continue;
         layout.position[ColumnField(c)] = sequence[c];
     }
-    return LayoutCheck(layout, false);
+    return LayoutChecked(layout, false);
 }

@@ -10,6 +10,7 @@
 //    and runs LayoutCheck without width limits, so the Date column never takes part.
 #pragma once
 
+#include "base/UserMessage.h"
 #include "db/InventoryRecord.h"
 
 // Which of the two text layouts an import or export uses.
@@ -44,6 +45,13 @@ int SpinValueParse(const char* text);
 // every width above its field's limit is cut to the limit with an InfoMessage each
 // ("<field> width will be truncated at <n> characters."). Returns whether it is accepted.
 bool LayoutCheck(FieldLayout& layout, bool limitWidths);
+// The same check, reporting instead of showing: whether the layout is accepted, and the
+// warnings and notes in the order they would be shown.
+struct LayoutCheckResult {
+    bool accepted = true;
+    UserMessages messages;
+};
+LayoutCheckResult LayoutChecked(FieldLayout& layout, bool limitWidths);
 // The same on the current table.
 bool LayoutCheck(bool limitWidths);
 
@@ -51,3 +59,4 @@ bool LayoutCheck(bool limitWidths);
 // 0 = not shown) go into the positions of the current table, Day, Month and Year at 0 and
 // the Date column left out, and the table is checked without width limits.
 bool LayoutCheckColumns(const int sequence[kColumnIdCount]);
+LayoutCheckResult LayoutCheckedColumns(FieldLayout& layout, const int sequence[kColumnIdCount]);

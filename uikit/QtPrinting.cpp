@@ -1,8 +1,8 @@
 #include "uikit/QtPrinting.h"
 
 #include "base/Strings.h"
-#include "uikit/Help.h"
 #include "db/Cp437.h"
+#include "uikit/Help.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -2,13 +2,13 @@
 
 #include "app/ProgramStart.h"
 #include "base/Strings.h"
+#include "db/Cp437.h"
+#include "db/ParallelChunks.h"
 #include "uikit/DialogRunner.h"
 #include "uikit/DialogTitleFit.h"
 #include "uikit/Help.h"
 #include "uikit/QtPrinting.h"
 #include "uikit/UserMessages.h"
-#include "db/Cp437.h"
-#include "db/ParallelChunks.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -11,7 +11,6 @@
 #include <new>
 #include <utility>
 
-
 namespace {
 
 constexpr size_t kWords = sizeof ValueList::Slot::words / sizeof(uint64_t);

@@ -1,12 +1,12 @@
 #include "app/ui/CommandDispatch.h"
 
 #include "app/AppState.h"
-#include "uikit/DialogOwner.h"
 #include "app/ui/ShellCommandTable.h"
 #include "commands/CommandContext.h"
 #include "exchange/ui/ExchangeCommandTable.h"
 #include "print/ui/PrintCommandTable.h"
 #include "settings/ui/SettingsCommandTable.h"
+#include "uikit/DialogOwner.h"
 #include "views/SearchState.h"
 #include "views/ui/ViewsCommandTable.h"
 

@@ -1,8 +1,8 @@
 #include "app/ui/ShellCommandTable.h"
 
-#include "uikit/Help.h"
 #include "app/ui/InfoDialogs.h"
 #include "settings/FileCommands.h"
+#include "uikit/Help.h"
 
 #include <QTimer>
 #include <QWidget>

@@ -1,7 +1,7 @@
 #include "app/ui/ToolBar.h"
 
-#include "uikit/Artwork.h"
 #include "app/ui/CommandDispatch.h"
+#include "uikit/Artwork.h"
 
 #include <QToolButton>
 

@@ -1,14 +1,14 @@
 // Tavimo/2: start-up, message loop and shut-down.
 #include "app/AppState.h"
-#include "commands/Startup.h"
-#include "uikit/Artwork.h"
-#include "uikit/Help.h"
 #include "app/ui/MainWindow.h"
-#include "uikit/QtWindowSystem.h"
 #include "app/ui/SplashScreen.h"
-#include "uikit/UserMessages.h"
+#include "commands/Startup.h"
 #include "settings/FileCommands.h"
 #include "settings/Settings.h"
+#include "uikit/Artwork.h"
+#include "uikit/Help.h"
+#include "uikit/QtWindowSystem.h"
+#include "uikit/UserMessages.h"
 
 #include <QApplication>
 #include <QEventLoop>

@@ -1,13 +1,13 @@
 #include "exchange/ui/LayoutDialog.h"
 
+#include "exchange/Export.h"
+#include "exchange/FieldLayout.h"
+#include "exchange/Import.h"
 #include "uikit/DialogKit.h"
 #include "uikit/DialogRunner.h"
 #include "uikit/DialogSysMenuTrim.h"
 #include "uikit/DialogTitleFit.h"
 #include "uikit/Help.h"
-#include "exchange/Export.h"
-#include "exchange/FieldLayout.h"
-#include "exchange/Import.h"
 #include "views/ValueLists.h"
 
 #include <QCloseEvent>

@@ -1,9 +1,9 @@
 #include "print/ui/PrintSetupDialog.h"
 
-#include "uikit/DialogKit.h"
-#include "uikit/DialogRunner.h"
 #include "db/InventoryRecord.h"
 #include "print/PrintSetup.h"
+#include "uikit/DialogKit.h"
+#include "uikit/DialogRunner.h"
 
 #include <QCheckBox>
 #include <QDialog>

@@ -1,9 +1,9 @@
 #include "settings/ui/DisplaySetupDialog.h"
 
 #include "app/AppState.h"
+#include "db/Cp437.h"
 #include "uikit/DialogKit.h"
 #include "uikit/DialogRunner.h"
-#include "db/Cp437.h"
 #include "views/DisplaySetup.h"
 #include "views/Selection.h"
 #include "views/TableFill.h"

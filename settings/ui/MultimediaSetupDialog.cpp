@@ -1,12 +1,12 @@
 #include "settings/ui/MultimediaSetupDialog.h"
 
 #include "base/WindowSystem.h"
+#include "settings/Media.h"
+#include "settings/MediaSetup.h"
 #include "uikit/DialogInput.h"
 #include "uikit/DialogKit.h"
 #include "uikit/DialogRunner.h"
 #include "uikit/DialogSysMenuTrim.h"
-#include "settings/Media.h"
-#include "settings/MediaSetup.h"
 
 #include <QDialog>
 #include <QFile>

@@ -1,9 +1,9 @@
 #include "settings/ui/SortOrderSetupDialog.h"
 
 #include "app/AppState.h"
+#include "settings/SortOrderSetup.h"
 #include "uikit/DialogKit.h"
 #include "uikit/DialogRunner.h"
-#include "settings/SortOrderSetup.h"
 #include "views/TableFill.h"
 
 #include <QDialog>

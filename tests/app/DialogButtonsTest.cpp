@@ -3,7 +3,6 @@
 // default button first, the buttons in the dialog's own order on the screen and for Tab, all
 // of one size and evenly spaced, at the dialog's margins, clear of everything else.
 #include "app/AppState.h"
-#include "uikit/DialogKit.h"
 #include "app/ui/InfoDialogs.h"
 #include "db/RecordList.h"
 #include "db/TestRecords.h"
@@ -18,6 +17,7 @@
 #include "support/DialogControls.h"
 #include "support/ScriptedWindowSystem.h"
 #include "support/TestFiles.h"
+#include "uikit/DialogKit.h"
 #include "views/ui/AddChangeDialog.h"
 #include "views/ui/FindDialog.h"
 #include "views/ui/TotalsDialog.h"

@@ -3,9 +3,9 @@
 #include "uikit/Help.h"
 #include "app/HelpLibrary.h"
 #include "app/ui/CommandDispatch.h"
-#include "uikit/HelpViewer.h"
 #include "app/ui/MainWindow.h"
 #include "support/ScriptedWindowSystem.h"
+#include "uikit/HelpViewer.h"
 
 #include <QDialog>
 #include <QLineEdit>

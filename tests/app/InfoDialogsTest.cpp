@@ -2,10 +2,10 @@
 // open also when help is not available.
 #include "app/ui/InfoDialogs.h"
 
-#include "uikit/Help.h"
-#include "uikit/HelpViewer.h"
 #include "support/DialogControls.h"
 #include "support/ScriptedWindowSystem.h"
+#include "uikit/Help.h"
+#include "uikit/HelpViewer.h"
 
 #include <QDialog>
 #include <QLabel>

@@ -3,15 +3,15 @@
 #include "uikit/QtWindowSystem.h"
 
 #include "app/AppState.h"
+#include "app/ui/MainWindow.h"
+#include "db/Cp437.h"
+#include "db/TestRecords.h"
+#include "support/CurrentOrder.h"
 #include "uikit/DialogSysMenuTrim.h"
 #include "uikit/DialogTitleFit.h"
 #include "uikit/Help.h"
 #include "uikit/HelpViewer.h"
-#include "app/ui/MainWindow.h"
 #include "uikit/UserMessages.h"
-#include "db/Cp437.h"
-#include "db/TestRecords.h"
-#include "support/CurrentOrder.h"
 #include "views/TableFill.h"
 
 #include <QAbstractItemView>

@@ -3,10 +3,6 @@
 #include "exchange/ui/LayoutDialog.h"
 
 #include "app/AppState.h"
-#include "uikit/DialogOwner.h"
-#include "uikit/DialogTitleFit.h"
-#include "uikit/Help.h"
-#include "uikit/HelpViewer.h"
 #include "db/RecordList.h"
 #include "db/TestRecords.h"
 #include "exchange/FieldLayout.h"
@@ -14,6 +10,10 @@
 #include "support/DialogControls.h"
 #include "support/ScriptedWindowSystem.h"
 #include "support/TestFiles.h"
+#include "uikit/DialogOwner.h"
+#include "uikit/DialogTitleFit.h"
+#include "uikit/Help.h"
+#include "uikit/HelpViewer.h"
 
 #include <QApplication>
 #include <QLabel>

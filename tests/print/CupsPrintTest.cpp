@@ -3,9 +3,6 @@
 // the PDF that the queue writes holds the port's text line for line, page for page; the
 // CUPS-PDF driver gets the same pages; a queue that refuses jobs is reported by name.
 #include "app/AppState.h"
-#include "uikit/DialogRunner.h"
-#include "uikit/QtPrinting.h"
-#include "uikit/QtWindowSystem.h"
 #include "db/TestRecords.h"
 #include "print/DesktopPrint.h"
 #include "print/PdfText.h"
@@ -14,6 +11,9 @@
 #include "support/CurrentOrder.h"
 #include "support/ScriptedWindowSystem.h"
 #include "support/TestFiles.h"
+#include "uikit/DialogRunner.h"
+#include "uikit/QtPrinting.h"
+#include "uikit/QtWindowSystem.h"
 #include "views/FakeTableView.h"
 
 #include <QComboBox>

@@ -3,9 +3,6 @@
 // line, page for page; the dialog keeps the printer, paper and file name; Cancel writes
 // nothing; a cancelled or failed job leaves no file behind; a failure names the file.
 #include "app/AppState.h"
-#include "uikit/DialogRunner.h"
-#include "uikit/QtPrinting.h"
-#include "uikit/QtWindowSystem.h"
 #include "db/TestRecords.h"
 #include "print/DesktopPrint.h"
 #include "print/PdfText.h"
@@ -14,6 +11,9 @@
 #include "support/CurrentOrder.h"
 #include "support/ScriptedWindowSystem.h"
 #include "support/TestFiles.h"
+#include "uikit/DialogRunner.h"
+#include "uikit/QtPrinting.h"
+#include "uikit/QtWindowSystem.h"
 #include "views/FakeTableView.h"
 
 #include <QComboBox>

@@ -5,12 +5,12 @@
 #include "print/ui/InsuranceReportCommand.h"
 
 #include "app/AppState.h"
-#include "uikit/DialogOwner.h"
 #include "db/FileReplace.h"
 #include "db/TestRecords.h"
 #include "support/CurrentOrder.h"
 #include "support/ScriptedWindowSystem.h"
 #include "support/TestFiles.h"
+#include "uikit/DialogOwner.h"
 
 #include <QBuffer>
 #include <QDir>

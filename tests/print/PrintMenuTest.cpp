@@ -2,13 +2,13 @@
 // printer and clipboard buttons, with the Qt clipboard and a pseudo-terminal as the port.
 #include "app/AppState.h"
 #include "app/ui/MainWindow.h"
-#include "uikit/QtWindowSystem.h"
 #include "app/ui/ToolBar.h"
-#include "uikit/UserMessages.h"
 #include "db/TestRecords.h"
 #include "print/PrintDevice.h"
 #include "support/CurrentOrder.h"
 #include "support/Pty.h"
+#include "uikit/QtWindowSystem.h"
+#include "uikit/UserMessages.h"
 #include "views/TableFill.h"
 
 #include <QClipboard>

@@ -2,8 +2,8 @@
 // controls that follow Autowrap, typed entries, Accept, Cancel, Help and the command.
 #include "print/ui/PrintSetupDialog.h"
 
-#include "uikit/DialogOwner.h"
 #include "settings/SetupDialogScene.h"
+#include "uikit/DialogOwner.h"
 
 #include <QCheckBox>
 #include <QLabel>

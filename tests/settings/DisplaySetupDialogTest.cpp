@@ -2,8 +2,8 @@
 // Accept, the refill that keeps the highlighted row, Cancel, Help and the command.
 #include "settings/ui/DisplaySetupDialog.h"
 
-#include "uikit/DialogOwner.h"
 #include "settings/SetupDialogScene.h"
+#include "uikit/DialogOwner.h"
 
 #include <QGroupBox>
 #include <QLabel>

@@ -4,7 +4,6 @@
 #pragma once
 
 #include "app/AppState.h"
-#include "uikit/DialogKit.h"
 #include "db/TestRecords.h"
 #include "exchange/FieldLayout.h"
 #include "settings/Settings.h"
@@ -13,6 +12,7 @@
 #include "support/DialogControls.h"
 #include "support/ScriptedWindowSystem.h"
 #include "support/TestFiles.h"
+#include "uikit/DialogKit.h"
 #include "views/TableFill.h"
 #include "views/ui/RecordTable.h"
 

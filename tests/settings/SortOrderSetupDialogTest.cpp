@@ -2,8 +2,8 @@
 // Help, and the command that runs it.
 #include "settings/ui/SortOrderSetupDialog.h"
 
-#include "uikit/DialogOwner.h"
 #include "settings/SetupDialogScene.h"
+#include "uikit/DialogOwner.h"
 
 #include <QApplication>
 #include <QGroupBox>

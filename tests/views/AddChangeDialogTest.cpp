@@ -3,13 +3,13 @@
 // the company lookup and the input rules.
 #include "views/ui/AddChangeDialog.h"
 
-#include "uikit/DialogInput.h"
-#include "uikit/DialogOwner.h"
 #include "db/TestRecords.h"
 #include "support/CurrentOrder.h"
 #include "support/DialogControls.h"
 #include "support/ScriptedWindowSystem.h"
 #include "support/TestFiles.h"
+#include "uikit/DialogInput.h"
+#include "uikit/DialogOwner.h"
 #include "views/TableFill.h"
 #include "views/ValueLists.h"
 #include "views/ui/RecordTable.h"

@@ -2,11 +2,11 @@
 // the string and searches while any other way out changes nothing.
 #include "views/ui/FindDialog.h"
 
-#include "uikit/DialogOwner.h"
 #include "db/TestRecords.h"
 #include "support/CurrentOrder.h"
 #include "support/DialogControls.h"
 #include "support/ScriptedWindowSystem.h"
+#include "uikit/DialogOwner.h"
 #include "views/FakeTableView.h"
 #include "views/Search.h"
 #include "views/SearchState.h"

@@ -1,11 +1,11 @@
 // The value-of-assets dialog: its labels and figures for the viewed group.
 #include "views/ui/TotalsDialog.h"
 
-#include "uikit/DialogOwner.h"
 #include "db/TestRecords.h"
 #include "support/CurrentOrder.h"
 #include "support/DialogControls.h"
 #include "support/ScriptedWindowSystem.h"
+#include "uikit/DialogOwner.h"
 
 #include <QDialog>
 #include <QLabel>

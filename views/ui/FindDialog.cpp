@@ -1,10 +1,10 @@
 #include "views/ui/FindDialog.h"
 
 #include "base/WindowSystem.h"
+#include "db/Cp437.h"
 #include "uikit/DialogKit.h"
 #include "uikit/DialogRunner.h"
 #include "uikit/DialogSysMenuTrim.h"
-#include "db/Cp437.h"
 #include "views/Search.h"
 #include "views/SearchState.h"
 

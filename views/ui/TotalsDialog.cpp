@@ -1,10 +1,10 @@
 #include "views/ui/TotalsDialog.h"
 
 #include "base/WindowSystem.h"
+#include "db/Cp437.h"
 #include "uikit/DialogKit.h"
 #include "uikit/DialogRunner.h"
 #include "uikit/DialogSysMenuTrim.h"
-#include "db/Cp437.h"
 #include "views/Totals.h"
 
 #include <QDialog>
