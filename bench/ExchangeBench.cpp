@@ -1,15 +1,14 @@
 // Import and export of 1k to 100k records in both layouts, and `LC_ALL=C sort` of the same
 // import files as the reference an import is measured against.
 #include "BenchData.h"
-#include "app/AppState.h"
+#include "commands/ExchangeCommands.h"
 #include "db/DatabaseFile.h"
 #include "db/RecordList.h"
 #include "exchange/Export.h"
 #include "exchange/FieldLayout.h"
 #include "exchange/Import.h"
 #include "settings/Settings.h"
-#include "support/CurrentOrder.h"
-#include "support/ScriptedWindowSystem.h"
+#include "support/TestDocument.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,8 +20,7 @@
 namespace {
 
 // Every field at its place 1 to 16; columns wide enough for every value (Description 80).
-void LayoutAll(LayoutKind kind, bool importing) {
-    FieldLayout& l = CurrentFieldLayout();
+void LayoutAll(FieldLayout& l, LayoutKind kind, bool importing) {
     int column = 1;
     for (int f = 0; f < kFieldIdCount; ++f) {
         l.width[f] = kind == LayoutKind::Columns ? std::min(RecordFieldWidth(f) - 1, 80) : 0;
@@ -35,31 +33,35 @@ const char* Suffix(LayoutKind kind) {
     return kind == LayoutKind::Columns ? "txt" : "csv";
 }
 
+// A document with default settings, holding no records.
+struct BenchDocument : Document {
+    BenchDocument() { SettingsSetDefaults(settings); }
+};
+
 // The export of n bench records in a layout, written once to /tmp; returns its path.
 std::string ImportFile(int n, LayoutKind kind) {
     const std::string path = "/tmp/tavimo-bench-import-" + std::to_string(n) + "." + Suffix(kind);
     if (access(path.c_str(), R_OK) == 0) return path;
-    SettingsSetDefaults(CurrentSettings());
+    BenchDocument doc;
     const std::string text = BenchDatabaseText(n);
-    App().anchor = DatabaseParse(text.data(), text.size());
-    LayoutAll(kind, false);
+    doc.anchor = DatabaseParse(text.data(), text.size(), doc.settings.SortKeys);
+    LayoutAll(doc.layout, kind, false);
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (kind == LayoutKind::Columns)
-        ColumnsWrite(fd, App().anchor, CurrentSettings().ViewFlags, CurrentFieldLayout());
+        ColumnsWrite(fd, doc.anchor, doc.settings.ViewFlags, doc.layout);
     else
-        CommaWrite(fd, App().anchor, CurrentSettings().ViewFlags, CurrentFieldLayout());
+        CommaWrite(fd, doc.anchor, doc.settings.ViewFlags, doc.layout);
     close(fd);
-    ListFreeAll(App().anchor);
     return path;
 }
 
 void BM_Import(benchmark::State& state, LayoutKind kind) {
-    SettingsSetDefaults(CurrentSettings());
+    BenchDocument doc;
     const std::string path = ImportFile(static_cast<int>(state.range(0)), kind);
-    LayoutAll(kind, true);
+    LayoutAll(doc.layout, kind, true);
     for (auto _ : state) {
         const int fd = open(path.c_str(), O_RDONLY);
-        InventoryRecord* first = ImportRead(fd, kind, CurrentSettings().SortKeys);
+        InventoryRecord* first = ImportRead(fd, doc.layout, kind, doc.settings.SortKeys);
         close(fd);
         benchmark::DoNotOptimize(first);
         state.PauseTiming();
@@ -77,22 +79,20 @@ void BM_SortReference(benchmark::State& state, LayoutKind kind) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-// The whole ExportOpen: the (scripted) file dialog, the writing beside the chosen name, the
-// flush to disk and the rename.
+// The whole export command: the (scripted) file dialog, the writing beside the chosen name,
+// the flush to disk and the rename.
 void BM_Export(benchmark::State& state, LayoutKind kind) {
-    SettingsSetDefaults(CurrentSettings());
+    TestDocument t;
     const std::string text = BenchDatabaseText(static_cast<int>(state.range(0)));
-    App().anchor = DatabaseParse(text.data(), text.size());
-    ScriptedWindowSystem ws;
+    t.doc.anchor = DatabaseParse(text.data(), text.size(), t.doc.settings.SortKeys);
     const std::string path = std::string("/tmp/tavimo-bench-export.") + Suffix(kind);
     for (auto _ : state) {
-        LayoutAll(kind, false);
-        ws.FileNext(path);
-        ExportOpen(kind);
+        LayoutAll(t.doc.layout, kind, false);
+        t.ws.FileNext(path);
+        ExportCommand(t.ctx, kind);
     }
-    if (!ws.Messages().empty()) state.SkipWithError(ws.Messages()[0].c_str());
+    if (!t.ws.Messages().empty()) state.SkipWithError(t.ws.Messages()[0].c_str());
     unlink(path.c_str());
-    ListFreeAll(App().anchor);
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 

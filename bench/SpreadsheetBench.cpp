@@ -2,13 +2,12 @@
 // files as the reference an import is measured against:
 //   build/bench/spreadsheet_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include "BenchData.h"
-#include "app/AppState.h"
+#include "commands/ExchangeCommands.h"
 #include "db/DatabaseFile.h"
 #include "db/RecordList.h"
 #include "exchange/Spreadsheet.h"
 #include "settings/Settings.h"
-#include "support/CurrentOrder.h"
-#include "support/ScriptedWindowSystem.h"
+#include "support/TestDocument.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,11 +22,12 @@ namespace {
 std::string CsvFile(int n) {
     const std::string path = "/tmp/tavimo-bench-sheet-" + std::to_string(n) + ".csv";
     if (access(path.c_str(), R_OK) == 0) return path;
-    SettingsSetDefaults(CurrentSettings());
+    Settings settings{};
+    SettingsSetDefaults(settings);
     const std::string text = BenchDatabaseText(n);
-    InventoryRecord* anchor = DatabaseParse(text.data(), text.size());
+    InventoryRecord* anchor = DatabaseParse(text.data(), text.size(), settings.SortKeys);
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    SpreadsheetWrite(fd, anchor, CurrentSettings().ViewFlags, CurrentSettings().GroupNames);
+    SpreadsheetWrite(fd, anchor, settings.ViewFlags, settings.GroupNames);
     close(fd);
     ListFreeAll(anchor);
     return path;
@@ -35,14 +35,15 @@ std::string CsvFile(int n) {
 
 // Reading the file into records in sort order, as the import command does.
 void BM_SheetImport(benchmark::State& state) {
-    SettingsSetDefaults(CurrentSettings());
+    Settings settings{};
+    SettingsSetDefaults(settings);
     const std::string path = CsvFile(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         const int fd = open(path.c_str(), O_RDONLY);
         SpreadsheetResult result;
         bool complete = false;
-        InventoryRecord* first = SpreadsheetRead(fd, CurrentSettings().GroupNames,
-                                                 CurrentSettings().SortKeys, result, complete);
+        InventoryRecord* first =
+            SpreadsheetRead(fd, settings.GroupNames, settings.SortKeys, result, complete);
         close(fd);
         benchmark::DoNotOptimize(first);
         if (result.records != static_cast<size_t>(state.range(0)))
@@ -65,18 +66,16 @@ void BM_SheetSortReference(benchmark::State& state) {
 // The whole export command: the (scripted) file dialog, the writing beside the chosen name,
 // the flush to disk and the rename.
 void BM_SheetExport(benchmark::State& state) {
-    SettingsSetDefaults(CurrentSettings());
+    TestDocument t;
     const std::string text = BenchDatabaseText(static_cast<int>(state.range(0)));
-    App().anchor = DatabaseParse(text.data(), text.size());
-    ScriptedWindowSystem ws;
+    t.doc.anchor = DatabaseParse(text.data(), text.size(), t.doc.settings.SortKeys);
     const std::string path = "/tmp/tavimo-bench-sheet-export.csv";
     for (auto _ : state) {
-        ws.FileNext(path);
-        SpreadsheetExportCommand();
+        t.ws.FileNext(path);
+        SpreadsheetExportCommand(t.ctx);
     }
-    if (!ws.Messages().empty()) state.SkipWithError(ws.Messages()[0].c_str());
+    if (!t.ws.Messages().empty()) state.SkipWithError(t.ws.Messages()[0].c_str());
     unlink(path.c_str());
-    ListFreeAll(App().anchor);
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 

@@ -1,13 +1,7 @@
 #include "exchange/Export.h"
 
-#include "app/AppState.h"
-#include "base/WindowSystem.h"
-#include "db/DatabaseFile.h"
 #include "db/ParallelChunks.h"
 #include "db/RecordList.h"
-#include "exchange/ExchangeStrings.h"
-#include "settings/FileCommands.h"
-#include "settings/Settings.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -335,20 +329,19 @@ bool ColumnsWrite(int fd, InventoryRecord* anchor, const GroupView& view, FieldL
     return out.Done();
 }
 
-void ExportOpen(LayoutKind kind) {
-    const std::optional<std::string> chosen = OpenFileAsk(kStrExport, kStrExportPattern);
-    if (!chosen) return;
+UserMessages ExportFileWrite(const std::string& path, InventoryRecord* anchor,
+                             const GroupView& view, FieldLayout& layout, LayoutKind kind) {
     // The file is written beside its final name and put in place only once it is complete,
     // so a failed write leaves no shortened file that looks like a finished export.
-    InventoryRecord* const anchor = App().anchor;
-    const GroupView& view = CurrentSettings().ViewFlags;
-    FieldLayout& layout = CurrentFieldLayout();
-    const SaveResult result = FileReplace(*chosen, [&](int fd) {
+    return ExportSaveMessages(FileReplace(path, [&](int fd) {
         return kind == LayoutKind::Columns ? ColumnsWrite(fd, anchor, view, layout)
                                            : CommaWrite(fd, anchor, view, layout);
-    });
-    if (result == SaveResult::OpenFailed)
-        WarningMessage("Could not open file for Export");
-    else if (result == SaveResult::WriteFailed)
-        WarningMessage("Could not write file for Export; nothing was exported");
+    }));
+}
+
+UserMessages ExportSaveMessages(SaveResult result) {
+    if (result == SaveResult::OpenFailed) return {WarningText("Could not open file for Export")};
+    if (result == SaveResult::WriteFailed)
+        return {WarningText("Could not write file for Export; nothing was exported")};
+    return {};
 }

@@ -3,10 +3,13 @@
 // line ends with LF CR.
 #pragma once
 
+#include "base/UserMessage.h"
+#include "db/FileReplace.h"
 #include "db/InventoryRecord.h"
 #include "exchange/FieldLayout.h"
 
 #include <cstddef>
+#include <string>
 
 // Lists longer than this many records are exported a chunk of this many at a time, the lines
 // of several chunks built at once on several threads and written in list order.
@@ -32,7 +35,10 @@ bool CommaWrite(int fd, InventoryRecord* anchor, const GroupView& view, const Fi
 bool ColumnsWrite(int fd, InventoryRecord* anchor, const GroupView& view, FieldLayout& layout,
                   size_t chunkRecords = kExportChunk);
 
-// The whole export of the current records, viewed group and FieldLayout: the user chooses
-// the file, which is written in full or, when a write fails, not at all (an older file of
-// that name stays as it was); failures are reported.
-void ExportOpen(LayoutKind kind);
+// Writes the export of the anchor's list in the viewed group `view` with `layout` to the file
+// at `path`, in full or, when a write fails, not at all (an older file of that name stays as
+// it was). Returns the warnings to show: none when it was written.
+UserMessages ExportFileWrite(const std::string& path, InventoryRecord* anchor,
+                             const GroupView& view, FieldLayout& layout, LayoutKind kind);
+// The warning of an export file that could not be opened or written; none for one written.
+UserMessages ExportSaveMessages(SaveResult result);

@@ -4,12 +4,7 @@
 
 #include <string>
 
-void FieldLayoutReset() {
-    CurrentFieldLayout() = FieldLayout{};
-}
-
-void LayoutRead(const int positions[kFieldIdCount], const int* widths) {
-    FieldLayout& layout = CurrentFieldLayout();
+void LayoutRead(FieldLayout& layout, const int positions[kFieldIdCount], const int* widths) {
     for (int f = 0; f < kFieldIdCount; ++f) {
         layout.position[f] = positions[f];
         if (widths) layout.width[f] = widths[f];
@@ -53,22 +48,6 @@ LayoutCheckResult LayoutChecked(FieldLayout& layout, bool limitWidths) {
     return result;
 }
 
-bool LayoutCheck(FieldLayout& layout, bool limitWidths) {
-    const LayoutCheckResult result = LayoutChecked(layout, limitWidths);
-    MessagesShow(WS(), result.messages);
-    return result.accepted;
-}
-
-bool LayoutCheck(bool limitWidths) {
-    return LayoutCheck(CurrentFieldLayout(), limitWidths);
-}
-
-bool LayoutCheckColumns(const int sequence[kColumnIdCount]) {
-    const LayoutCheckResult result = LayoutCheckedColumns(CurrentFieldLayout(), sequence);
-    MessagesShow(WS(), result.messages);
-    return result.accepted;
-}
-
 LayoutCheckResult LayoutCheckedColumns(FieldLayout& layout, const int sequence[kColumnIdCount]) {
     layout.position[static_cast<int>(FieldId::Day)] = 0;
     layout.position[static_cast<int>(FieldId::Month)] = 0;
@@ -78,4 +57,14 @@ LayoutCheckResult LayoutCheckedColumns(FieldLayout& layout, const int sequence[k
         layout.position[ColumnField(c)] = sequence[c];
     }
     return LayoutChecked(layout, false);
+}
+
+void FieldLayoutReset() {
+    CurrentFieldLayout() = FieldLayout{};
+}
+
+bool LayoutCheckColumns(const int sequence[kColumnIdCount]) {
+    const LayoutCheckResult result = LayoutCheckedColumns(CurrentFieldLayout(), sequence);
+    MessagesShow(WS(), result.messages);
+    return result.accepted;
 }

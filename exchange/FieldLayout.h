@@ -1,13 +1,14 @@
-// The import and export field layout: one process-wide table of 16 positions and widths in
-// FieldId order, all 0 at start and never saved, with its position-clash check.
+// The import and export field layout: a table of 16 positions and widths in FieldId order,
+// all 0 at start and never saved (each document holds one), with its position-clash check.
 //
 // Who uses it:
-//  - The four import/export layout dialogs (exchange/ui/LayoutDialog.h) read their spin fields
-//    into the table with LayoutRead and then call LayoutCheck, with width limits in the two
-//    columnar dialogs and without in the two comma-delimited ones.
-//  - The Display setup dialog checks its column sequence with LayoutCheckColumns: it stores
+//  - The four import/export layout dialogs (exchange/ui/LayoutDialog.h) hand their spin fields
+//    to the command layer, which reads them into the document's table with LayoutRead and
+//    checks it with LayoutChecked, with width limits in the two columnar dialogs and without
+//    in the two comma-delimited ones.
+//  - The Display setup dialog checks its column sequence with LayoutCheckedColumns: it stores
 //    the numbers of its 13 columns other than Date into the table (Day, Month and Year at 0)
-//    and runs LayoutCheck without width limits, so the Date column never takes part.
+//    and checks it without width limits, so the Date column never takes part.
 #pragma once
 
 #include "base/UserMessage.h"
@@ -23,15 +24,10 @@ struct FieldLayout {
     int width[kFieldIdCount];
 };
 
-// The one table of the process.
-FieldLayout& CurrentFieldLayout();
-// All 32 values 0, as at program start; for tests.
-void FieldLayoutReset();
-
-// Stores the numbers shown in a layout dialog's spin fields into the current table: the 16
-// positions, and the 16 widths when `widths` is not null (the comma-delimited dialogs pass
-// null and leave the widths alone).
-void LayoutRead(const int positions[kFieldIdCount], const int* widths);
+// Stores the numbers shown in a layout dialog's spin fields into `layout`: the 16 positions,
+// and the 16 widths when `widths` is not null (the comma-delimited dialogs pass null and
+// leave the widths alone).
+void LayoutRead(FieldLayout& layout, const int positions[kFieldIdCount], const int* widths);
 
 // The number a spin field's text stands for: its digits as a whole number when it is one
 // that a 16-bit signed value holds (0 to 32767); anything else (empty, not digits, too big)
@@ -39,24 +35,26 @@ void LayoutRead(const int positions[kFieldIdCount], const int* widths);
 int SpinValueParse(const char* text);
 
 // Checks `layout`: when two fields share a non-zero position, the first field (in FieldId
-// order) that has such a clash is reported with one WarningMessage per later field at its
-// position ("<later> cannot be located at the same position as <earlier>.") and the layout
-// is refused; no later field is examined. When it is accepted and `limitWidths` is set,
-// every width above its field's limit is cut to the limit with an InfoMessage each
-// ("<field> width will be truncated at <n> characters."). Returns whether it is accepted.
-bool LayoutCheck(FieldLayout& layout, bool limitWidths);
-// The same check, reporting instead of showing: whether the layout is accepted, and the
-// warnings and notes in the order they would be shown.
+// order) that has such a clash is reported with one warning per later field at its position
+// ("<later> cannot be located at the same position as <earlier>.") and the layout is
+// refused; no later field is examined. When it is accepted and `limitWidths` is set, every
+// width above its field's limit is cut to the limit with a note each ("<field> width will be
+// truncated at <n> characters."). Returns whether it is accepted, and the warnings and notes
+// in the order they are to be shown.
 struct LayoutCheckResult {
     bool accepted = true;
     UserMessages messages;
 };
 LayoutCheckResult LayoutChecked(FieldLayout& layout, bool limitWidths);
-// The same on the current table.
-bool LayoutCheck(bool limitWidths);
 
 // For the Display setup: the sequence numbers of the record table's columns (ColumnId order,
-// 0 = not shown) go into the positions of the current table, Day, Month and Year at 0 and
-// the Date column left out, and the table is checked without width limits.
-bool LayoutCheckColumns(const int sequence[kColumnIdCount]);
+// 0 = not shown) go into the positions of `layout`, Day, Month and Year at 0 and the Date
+// column left out, and the table is checked without width limits.
 LayoutCheckResult LayoutCheckedColumns(FieldLayout& layout, const int sequence[kColumnIdCount]);
+
+// TRANSITIONAL, for the Display setup and the tests that still reach the installed document:
+// its layout, that layout reset to all 0, and LayoutCheckedColumns on it with its warnings
+// shown through the installed window system.
+FieldLayout& CurrentFieldLayout();
+void FieldLayoutReset();
+bool LayoutCheckColumns(const int sequence[kColumnIdCount]);

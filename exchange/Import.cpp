@@ -1,14 +1,9 @@
 #include "exchange/Import.h"
 
-#include "app/AppState.h"
-#include "base/WindowSystem.h"
 #include "db/DatabaseFile.h"
 #include "db/ParallelChunks.h"
 #include "db/RecordList.h"
 #include "db/RecordPool.h"
-#include "exchange/ExchangeStrings.h"
-#include "settings/FileCommands.h"
-#include "settings/Settings.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -176,18 +171,18 @@ ImportPlan ImportPlanOf(const FieldLayout& layout, LayoutKind kind) {
     return plan;
 }
 
-ParseOutcome ColumnsParse(InventoryRecord* r, const char* text, size_t size, size_t& pos) {
-    return ColumnsParseWith(ImportPlanOf(CurrentFieldLayout(), LayoutKind::Columns), r, text, size,
-                            pos);
+ParseOutcome ColumnsParse(const FieldLayout& layout, InventoryRecord* r, const char* text,
+                          size_t size, size_t& pos) {
+    return ColumnsParseWith(ImportPlanOf(layout, LayoutKind::Columns), r, text, size, pos);
 }
 
-ParseOutcome CommaParse(InventoryRecord* r, const char* text, size_t size, size_t& pos) {
-    return CommaParseWith(ImportPlanOf(CurrentFieldLayout(), LayoutKind::Comma), r, text, size,
-                          pos);
+ParseOutcome CommaParse(const FieldLayout& layout, InventoryRecord* r, const char* text,
+                        size_t size, size_t& pos) {
+    return CommaParseWith(ImportPlanOf(layout, LayoutKind::Comma), r, text, size, pos);
 }
 
-ImportReader::ImportReader(LayoutKind kind, const SortKeyOrder& keys)
-    : kind_(kind), plan_(ImportPlanOf(CurrentFieldLayout(), kind)), builder_(keys) {
+ImportReader::ImportReader(const FieldLayout& layout, LayoutKind kind, const SortKeyOrder& keys)
+    : kind_(kind), plan_(ImportPlanOf(layout, kind)), builder_(keys) {
     std::copy(std::begin(keys), std::end(keys), std::begin(sortKeys_));
 }
 
@@ -404,9 +399,9 @@ InventoryRecord* ImportReader::Finish(RecordsBeside* beside, bool* taken) {
     return first;
 }
 
-InventoryRecord* ImportParse(const char* data, size_t size, LayoutKind kind,
-                             const SortKeyOrder& keys) {
-    ImportReader reader(kind, keys);
+InventoryRecord* ImportParse(const char* data, size_t size, const FieldLayout& layout,
+                             LayoutKind kind, const SortKeyOrder& keys) {
+    ImportReader reader(layout, kind, keys);
     reader.Feed(data, size);
     return reader.Finish();
 }
@@ -464,9 +459,10 @@ bool WholeFeed(int fd, ImportReader& reader) {
 
 } // namespace
 
-InventoryRecord* ImportRead(int fd, LayoutKind kind, const SortKeyOrder& keys, bool* complete,
-                            RecordsBeside* beside, bool* taken) {
-    ImportReader reader(kind, keys);
+InventoryRecord* ImportRead(int fd, const FieldLayout& layout, LayoutKind kind,
+                            const SortKeyOrder& keys, bool* complete, RecordsBeside* beside,
+                            bool* taken) {
+    ImportReader reader(layout, kind, keys);
     try {
         // Failing that, from the start again, a piece at a time.
         WholeFeed(fd, reader);
@@ -501,41 +497,26 @@ InventoryRecord* ImportRead(int fd, LayoutKind kind, const SortKeyOrder& keys, b
     }
 }
 
-void ImportInstall(InventoryRecord* first, const std::string& fileName, RecordsBeside* beside) {
-    App().currentFileName = fileName;
-    // A later Save must not write the database over the file it was imported from.
-    App().importedUnsaved = true;
-    ListFreeAll(App().anchor);
-    App().anchor = first;
-    if (beside) beside->Installed(first);
-    WS().PostRefill();
-    TitleUpdate();
-}
-
-void ImportOpen(LayoutKind kind, RecordsBeside* beside) {
-    // The records about to be replaced may hold unsaved changes; a save the user asked for
-    // that did not happen stops the import.
-    if (!UnsavedChangesResolve()) return;
-    const std::optional<std::string> chosen = OpenFileAsk(kStrImport, kStrImportPattern);
-    if (!chosen) return;
-
-    // Only a regular file is read: a folder cannot be, and a device or pipe could block or
-    // never end.
-    const int fd = DatabaseOpen(*chosen);
+ImportFileResult ImportFileRead(const std::string& path, const FieldLayout& layout, LayoutKind kind,
+                                const SortKeyOrder& keys, RecordsBeside* beside) {
+    ImportFileResult result;
+    const int fd = DatabaseOpen(path);
     if (fd < 0) {
-        WarningMessage("Can't open input file in ImportOpen");
-        return;
+        result.messages.push_back(WarningText("Can't open input file in ImportOpen"));
+        return result;
     }
     // The file is read whole before anything is replaced, so a failed read loses nothing.
     // What the work beside makes of the records counts only if the import succeeds.
     bool complete = true, taken = false;
-    InventoryRecord* first =
-        ImportRead(fd, kind, CurrentSettings().SortKeys, &complete, beside, &taken);
+    InventoryRecord* first = ImportRead(fd, layout, kind, keys, &complete, beside, &taken);
     close(fd);
     if (!complete) {
         ListFreeAll(first);
-        WarningMessage("Can't read input file in ImportOpen");
-        return;
+        result.messages.push_back(WarningText("Can't read input file in ImportOpen"));
+        return result;
     }
-    ImportInstall(first, *chosen, taken ? beside : nullptr);
+    result.read = true;
+    result.first = first;
+    result.taken = taken;
+    return result;
 }

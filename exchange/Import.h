@@ -1,7 +1,8 @@
-// The import engine: replaces the whole database with records read from a text file in
-// fixed columns or comma-delimited, as the current FieldLayout places the 16 fields.
+// The import engine: reads the records that are to replace the whole database from a text
+// file in fixed columns or comma-delimited, as a FieldLayout places the 16 fields.
 #pragma once
 
+#include "base/UserMessage.h"
 #include "db/InventoryRecord.h"
 #include "db/RecordList.h"
 #include "db/RecordsBeside.h"
@@ -15,14 +16,16 @@
 enum class ParseOutcome { Parsed, NeedMore, Ended };
 
 // Parse the line that starts at `pos` of the working text (`size` bytes) into `r`, a cleared
-// record, as the current FieldLayout says. A 0x1A at `pos` ends the data; a line without its
+// record, as `layout` says. A 0x1A at `pos` ends the data; a line without its
 // line feed yet needs more data (`pos` stays); otherwise the 16 fields are taken from the line,
 // each cut to its capacity, and `pos` moves past the line feed and a CR right after it (the
 // LF CR line end of an export). Field text stops at any byte
 // below 0x1B; no field ever holds "^" (a comma-delimited value's caret becomes a space, since
 // the database file cannot hold one), and a field that starts past the line's end is empty.
-ParseOutcome ColumnsParse(InventoryRecord* r, const char* text, size_t size, size_t& pos);
-ParseOutcome CommaParse(InventoryRecord* r, const char* text, size_t size, size_t& pos);
+ParseOutcome ColumnsParse(const FieldLayout& layout, InventoryRecord* r, const char* text,
+                          size_t size, size_t& pos);
+ParseOutcome CommaParse(const FieldLayout& layout, InventoryRecord* r, const char* text,
+                        size_t size, size_t& pos);
 
 // The fields a layout imports, as the line parsers use them: where each lies (its field
 // number or first column) and, in columns, how wide it is; comma-delimited fields in the
@@ -39,10 +42,10 @@ ImportPlan ImportPlanOf(const FieldLayout& layout, LayoutKind kind);
 constexpr size_t kImportLineMax = 1 << 20;
 
 // Incremental reader behind ImportRead: feed the file's bytes in any pieces, then Finish.
-// The records are read with the FieldLayout and linked in the order of the sort keys `keys`.
+// The records are read with `layout` and linked in the order of the sort keys `keys`.
 class ImportReader {
   public:
-    ImportReader(LayoutKind kind, const SortKeyOrder& keys);
+    ImportReader(const FieldLayout& layout, LayoutKind kind, const SortKeyOrder& keys);
     ~ImportReader();
     ImportReader(const ImportReader&) = delete;
     ImportReader& operator=(const ImportReader&) = delete;
@@ -77,27 +80,29 @@ class ImportReader {
 };
 
 // Parses import text that is already in memory; for tests and the fuzz targets.
-InventoryRecord* ImportParse(const char* data, size_t size, LayoutKind kind,
-                             const SortKeyOrder& keys);
+InventoryRecord* ImportParse(const char* data, size_t size, const FieldLayout& layout,
+                             LayoutKind kind, const SortKeyOrder& keys);
 
-// Reads an open file from its start into a new record list in the order of the sort keys
-// `keys` and returns its anchor (null when no line was read). `complete` (if given) is false
-// when a read failed or memory ran out. With `beside`, the records read are handed to it
-// while they are linked; `*taken` tells whether it took them.
-InventoryRecord* ImportRead(int fd, LayoutKind kind, const SortKeyOrder& keys,
-                            bool* complete = nullptr, RecordsBeside* beside = nullptr,
-                            bool* taken = nullptr);
+// Reads an open file from its start with `layout` into a new record list in the order of the
+// sort keys `keys` and returns its anchor (null when no line was read). `complete` (if given)
+// is false when a read failed or memory ran out. With `beside`, the records read are handed
+// to it while they are linked; `*taken` tells whether it took them.
+InventoryRecord* ImportRead(int fd, const FieldLayout& layout, LayoutKind kind,
+                            const SortKeyOrder& keys, bool* complete = nullptr,
+                            RecordsBeside* beside = nullptr, bool* taken = nullptr);
 
-// Puts an imported record list in place of the records: names the database after the file
-// it came from (the first Save then goes through Save As, so the import file is never
-// written over), frees the old records and posts the table refill. `beside`, if given, has
-// taken the new records and is told that they are in place.
-void ImportInstall(InventoryRecord* first, const std::string& fileName,
-                   RecordsBeside* beside = nullptr);
+// What reading an import file gave: whether its records are to replace the document's (the
+// whole file was read), those records (null for none), whether the work beside took them,
+// and the messages to show, in order (after the records are in place, when they are).
+struct ImportFileResult {
+    bool read = false;
+    InventoryRecord* first = nullptr;
+    bool taken = false;
+    UserMessages messages;
+};
 
-// The whole import: asks about unsaved changes, lets the user choose the file, reads it and
-// replaces the records, names the database after the file (the first Save goes through
-// Save As) and posts the table refill. No settings file is read or written. `beside`, if
-// given, is handed the records read while they are linked, and told if they are installed
-// (the command hands it the value lists' collector).
-void ImportOpen(LayoutKind kind, RecordsBeside* beside = nullptr);
+// Opens the file at `path` (only a regular file is read: a folder cannot be, and a device or
+// pipe could block or never end) and reads it whole with ImportRead. On failure nothing is
+// kept and the warning says which step failed.
+ImportFileResult ImportFileRead(const std::string& path, const FieldLayout& layout, LayoutKind kind,
+                                const SortKeyOrder& keys, RecordsBeside* beside = nullptr);

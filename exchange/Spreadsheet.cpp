@@ -1,17 +1,12 @@
 #include "exchange/Spreadsheet.h"
 
-#include "app/AppState.h"
-#include "base/WindowSystem.h"
 #include "db/Cp437.h"
 #include "db/DatabaseFile.h"
 #include "db/Fields.h"
 #include "db/FileReplace.h"
 #include "db/RecordList.h"
 #include "db/RecordPool.h"
-#include "exchange/ExchangeStrings.h"
-#include "exchange/Import.h"
-#include "settings/FileCommands.h"
-#include "settings/Settings.h"
+#include "exchange/Export.h"
 
 #include <algorithm>
 #include <array>
@@ -25,7 +20,6 @@
 namespace {
 
 constexpr char kBom[] = "\xEF\xBB\xBF";
-constexpr char kPattern[] = "*.csv";
 
 // The names a header cell may give each of the 17 fields before the groups: first the one the
 // export writes (the columnar import dialog's label), then every other label and name the
@@ -586,43 +580,35 @@ std::string SpreadsheetNoHeaderMessage() {
            names + ", or the name of a group.";
 }
 
-void SpreadsheetImportCommand() {
-    if (!UnsavedChangesResolve()) return;
-    const std::optional<std::string> chosen = OpenFileAsk(kStrImport, kPattern);
-    if (!chosen) return;
-    const int fd = DatabaseOpen(*chosen);
+ImportFileResult SpreadsheetFileRead(const std::string& path, const GroupNameTable& groups,
+                                     const SortKeyOrder& keys) {
+    ImportFileResult out;
+    const int fd = DatabaseOpen(path);
     if (fd < 0) {
-        WarningMessage("Could not open file for Import");
-        return;
+        out.messages.push_back(WarningText("Could not open file for Import"));
+        return out;
     }
     SpreadsheetResult result;
     bool complete = true;
-    const Settings& settings = CurrentSettings();
-    InventoryRecord* first =
-        SpreadsheetRead(fd, settings.GroupNames, settings.SortKeys, result, complete);
+    InventoryRecord* first = SpreadsheetRead(fd, groups, keys, result, complete);
     close(fd);
     if (!complete) {
         ListFreeAll(first);
-        WarningMessage("Could not read file for Import; nothing was imported");
-        return;
+        out.messages.push_back(WarningText("Could not read file for Import; nothing was imported"));
+        return out;
     }
     if (result.status == SpreadsheetResult::Status::NoHeader) {
-        WarningMessage(SpreadsheetNoHeaderMessage());
-        return;
+        out.messages.push_back(WarningText(SpreadsheetNoHeaderMessage()));
+        return out;
     }
-    ImportInstall(first, *chosen);
-    InfoMessage(SpreadsheetImportSummary(result));
+    out.read = true;
+    out.first = first;
+    out.messages.push_back(InfoText(SpreadsheetImportSummary(result)));
+    return out;
 }
 
-void SpreadsheetExportCommand() {
-    const std::optional<std::string> chosen = OpenFileAsk(kStrExport, kPattern);
-    if (!chosen) return;
-    const SaveResult result = FileReplace(*chosen, [](int fd) {
-        const Settings& s = CurrentSettings();
-        return SpreadsheetWrite(fd, App().anchor, s.ViewFlags, s.GroupNames);
-    });
-    if (result == SaveResult::OpenFailed)
-        WarningMessage("Could not open file for Export");
-    else if (result == SaveResult::WriteFailed)
-        WarningMessage("Could not write file for Export; nothing was exported");
+UserMessages SpreadsheetFileWrite(const std::string& path, InventoryRecord* anchor,
+                                  const GroupView& view, const GroupNameTable& groups) {
+    return ExportSaveMessages(
+        FileReplace(path, [&](int fd) { return SpreadsheetWrite(fd, anchor, view, groups); }));
 }

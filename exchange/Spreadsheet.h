@@ -14,7 +14,9 @@
 // space, and a value longer than its field is cut to the field's width minus one.
 #pragma once
 
+#include "base/UserMessage.h"
 #include "db/InventoryRecord.h"
+#include "exchange/Import.h"
 #include "settings/Settings.h"
 
 #include <cstddef>
@@ -89,8 +91,12 @@ std::string SpreadsheetImportSummary(const SpreadsheetResult& result);
 // The message of a file whose first line names no field.
 std::string SpreadsheetNoHeaderMessage();
 
-// The whole commands. Import: the unsaved-changes prompt, the file dialog, the read (the
-// records are replaced only when the whole file was read), the title, the first Save through
-// Save As, the summary. Export: the file dialog and an atomic write of the viewed group.
-void SpreadsheetImportCommand();
-void SpreadsheetExportCommand();
+// Opens the file at `path` and reads it with SpreadsheetRead. The records are to replace the
+// document's only when the whole file was read and names a field in its first line; the
+// messages are then the summary, shown once they are in place; otherwise the warning.
+ImportFileResult SpreadsheetFileRead(const std::string& path, const GroupNameTable& groups,
+                                     const SortKeyOrder& keys);
+// Writes the byte-order mark, the header and the viewed group's rows to the file at `path`,
+// in full or not at all; the warnings to show.
+UserMessages SpreadsheetFileWrite(const std::string& path, InventoryRecord* anchor,
+                                  const GroupView& view, const GroupNameTable& groups);

@@ -147,14 +147,14 @@ TAV_CHECKER bool ImportFuzzSame(InventoryRecord* a, InventoryRecord* b) {
 }
 
 int ImportFuzzOne(const unsigned char* data, size_t size, LayoutKind kind) {
-    static bool init = [] {
-        SettingsSetDefaults(CurrentSettings());
-        return true;
+    static const Settings settings = [] {
+        Settings s{};
+        SettingsSetDefaults(s);
+        return s;
     }();
-    (void)init;
     constexpr size_t kHeader = 4 * kFieldIdCount;
     if (size < kHeader) return 0;
-    FieldLayout& layout = CurrentFieldLayout();
+    FieldLayout layout{};
     for (int f = 0; f < kFieldIdCount; ++f) {
         layout.position[f] = (data[2 * f] | data[2 * f + 1] << 8) & 0x7FFF;
         layout.width[f] = (data[32 + 2 * f] | data[32 + 2 * f + 1] << 8) & 0x7FFF;
@@ -162,12 +162,12 @@ int ImportFuzzOne(const unsigned char* data, size_t size, LayoutKind kind) {
     const char* text = reinterpret_cast<const char*>(data + kHeader);
     const size_t length = size - kHeader;
 
-    const SortKeyOrder& keys = CurrentSettings().SortKeys;
-    InventoryRecord* whole = ImportParse(text, length, kind, keys);
+    const SortKeyOrder& keys = settings.SortKeys;
+    InventoryRecord* whole = ImportParse(text, length, layout, kind, keys);
     if (ImportFuzzCheck(whole) != ImportFuzzExpected(data + kHeader, length, layout, kind)) abort();
 
     const size_t split = length ? data[0] % (length + 1) : 0;
-    ImportReader reader(kind, keys);
+    ImportReader reader(layout, kind, keys);
     reader.Feed(text, split);
     reader.Feed(text + split, length - split);
     InventoryRecord* pieces = reader.Finish();

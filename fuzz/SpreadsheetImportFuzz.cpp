@@ -53,17 +53,17 @@ TAV_CHECKER std::string Exported(InventoryRecord* anchor) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
-    static bool init = [] {
-        SettingsSetDefaults(CurrentSettings());
-        return true;
+    static const Settings settings = [] {
+        Settings s{};
+        SettingsSetDefaults(s);
+        return s;
     }();
-    (void)init;
     if (size < 1) return 0;
     const char* text = reinterpret_cast<const char*>(data + 1);
     const size_t length = size - 1;
 
     SpreadsheetResult whole;
-    const SortKeyOrder& keys = CurrentSettings().SortKeys;
+    const SortKeyOrder& keys = settings.SortKeys;
     InventoryRecord* first = SpreadsheetParse(text, length, kGroups, keys, whole);
     const std::vector<std::string> dump = Checked(first);
     if (whole.status != SpreadsheetResult::Status::Ok && first) abort();

@@ -82,7 +82,7 @@ side_wait "thread sanitizer and fuzz builds"
 # work split into chunks on several threads (saving, the clipboard text, the sort keys).
 (cd "$top/build-tsan" &&
     TSAN_OPTIONS=suppressions=$top/tools/sanitizers/tsan.supp:halt_on_error=1:second_deadlock_stack=1 \
-    ctest --output-on-failure -j"$jobs" --timeout 600 -R '^(SplashSequence|StartupTest|splash_screen_test|ParallelChunksTest|DatabaseFileTest\.WritingInChunks|PrintEngineTest\.(TheTextInChunks|ALong)|RecordListTest\.ALong|ValueListsTest\.(ALong|ATaken)|ImportTest\.ALong|ImportOpenTest\.TheImported|SearchTest\.ALong|ExportTest\.InChunks)')
+    ctest --output-on-failure -j"$jobs" --timeout 600 -R '^(SplashSequence|StartupTest|splash_screen_test|ParallelChunksTest|DatabaseFileTest\.WritingInChunks|PrintEngineTest\.(TheTextInChunks|ALong)|RecordListTest\.ALong|ValueListsTest\.(ALong|ATaken)|ImportTest\.ALong|ImportCommandTest\.TheImported|SearchTest\.ALong|ExportTest\.InChunks)')
 took "threaded tests under the thread sanitizer"
 
 # Fuzz targets: clang with libFuzzer, address and undefined-behaviour sanitizers.

@@ -222,11 +222,11 @@ void ValueListSetCollect(const std::vector<InventoryRecord*>& records, ValueList
     ListsCollect(records, {&set.lists[0], &set.lists[1], &set.lists[2], &set.lists[3]});
 }
 
-void ValueListsTake(ValueListSet& set, InventoryRecord* anchor) {
-    HeldNote() = Held{};
+void ValueListsTake(ValueListSet& set, ValueLists& into, InventoryRecord* anchor) {
+    into.held = Held{};
     for (int l = 0; l < kValueListCount; ++l) {
         ValueList& from = set.lists[l];
-        ValueList& to = ValueListOf(static_cast<ValueListId>(l));
+        ValueList& to = into.lists[l];
         if (to.sorted.empty() && to.added.empty()) {
             std::swap(to, from);
         } else {
@@ -236,7 +236,7 @@ void ValueListsTake(ValueListSet& set, InventoryRecord* anchor) {
         from = ValueList{};
     }
     if (InventoryRecord* first = ListFirst(anchor))
-        if (first->list) HeldNote() = Held{first->list, ListChangeCount()};
+        if (first->list) into.held = Held{first->list, ListChangeCount()};
 }
 
 bool ValueListsBeside::Take(const std::vector<InventoryRecord*>& records) {
@@ -251,7 +251,7 @@ bool ValueListsBeside::Take(const std::vector<InventoryRecord*>& records) {
 
 void ValueListsBeside::Installed(InventoryRecord* anchor) {
     try {
-        ValueListsTake(set_, anchor);
+        ValueListsTake(set_, into_, anchor);
     } catch (const std::bad_alloc&) {
         // Nothing is noted, so the refill collects what is missing.
     }

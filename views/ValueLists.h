@@ -79,20 +79,22 @@ struct ValueListSet {
 // Collects the four fields of every record of `records` into `set`; for many records, each
 // list on a thread of its own. Throws std::bad_alloc.
 void ValueListSetCollect(const std::vector<InventoryRecord*>& records, ValueListSet& set);
-// Adds every text of `set` to the process-wide lists (a list is taken over whole where the
-// process-wide one is empty) and notes that they now hold every text of the list at
-// `anchor`, so that the refill that follows need not collect them again. `set` is left
-// empty. Throws std::bad_alloc, with nothing noted.
-void ValueListsTake(ValueListSet& set, InventoryRecord* anchor);
+// Adds every text of `set` to the lists `into` (a list is taken over whole where that one is
+// empty) and notes that they now hold every text of the list at `anchor`, so that the
+// refill that follows need not collect them again. `set` is left empty. Throws
+// std::bad_alloc, with nothing noted.
+void ValueListsTake(ValueListSet& set, ValueLists& into, InventoryRecord* anchor);
 
 // The value lists of an import's records, collected beside their linking into a set of
-// their own, which joins the process-wide lists once the records are installed. Without
-// memory for it, the table refill collects them as usual.
+// their own, which joins the lists `into` (the document's) once the records are installed.
+// Without memory for it, the table refill collects them as usual.
 class ValueListsBeside : public RecordsBeside {
   public:
+    explicit ValueListsBeside(ValueLists& into) : into_(into) {}
     bool Take(const std::vector<InventoryRecord*>& records) override;
     void Installed(InventoryRecord* anchor) override;
 
   private:
+    ValueLists& into_;
     ValueListSet set_;
 };

@@ -1,6 +1,6 @@
 #include "exchange/ui/ExchangeCommandTable.h"
 
-#include "exchange/Spreadsheet.h"
+#include "commands/ExchangeCommands.h"
 #include "exchange/ui/LayoutDialog.h"
 
 const std::vector<CommandSpec>& ExchangeCommandTable() {
@@ -17,36 +17,36 @@ const std::vector<CommandSpec>& ExchangeCommandTable() {
          .menu = kMenuImport,
          .place = 10,
          .text = "~Comma Delimitted",
-         .run = OwnerOnly<ImportCommaCommand>},
+         .run = ImportCommaCommand},
         {.id = kCmdImportColumns,
          .menu = kMenuImport,
          .place = 20,
          .text = "C~olumns of data",
-         .run = OwnerOnly<ImportColumnsCommand>},
+         .run = ImportColumnsCommand},
         {.id = kCmdImportSpreadsheet,
          .menu = kMenuImport,
          .place = 30,
          .text = "~Spreadsheet (CSV)",
-         .run = WithoutOwner<SpreadsheetImportCommand>},
+         .run = WithContext<SpreadsheetImportCommand>},
 
         {.id = kCmdExportComma,
          .menu = kMenuExport,
          .place = 10,
          .text = "~Comma Delimitted",
          .needsRecords = true,
-         .run = OwnerOnly<ExportCommaCommand>},
+         .run = ExportCommaCommand},
         {.id = kCmdExportColumns,
          .menu = kMenuExport,
          .place = 20,
          .text = "C~olumns of data",
          .needsRecords = true,
-         .run = OwnerOnly<ExportColumnsCommand>},
+         .run = ExportColumnsCommand},
         {.id = kCmdExportSpreadsheet,
          .menu = kMenuExport,
          .place = 30,
          .text = "~Spreadsheet (CSV)",
          .needsRecords = true,
-         .run = WithoutOwner<SpreadsheetExportCommand>},
+         .run = WithContext<SpreadsheetExportCommand>},
     };
     return table;
 }

@@ -1,14 +1,12 @@
 #include "exchange/ui/LayoutDialog.h"
 
-#include "exchange/Export.h"
+#include "commands/ExchangeCommands.h"
 #include "exchange/FieldLayout.h"
-#include "exchange/Import.h"
 #include "uikit/DialogKit.h"
 #include "uikit/DialogRunner.h"
 #include "uikit/DialogSysMenuTrim.h"
 #include "uikit/DialogTitleFit.h"
 #include "uikit/Help.h"
-#include "views/ValueLists.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -146,7 +144,8 @@ QAbstractSpinBox::StepEnabled LayoutSpin::stepEnabled() const {
     return e;
 }
 
-LayoutDialog::LayoutDialog(LayoutDialogKind kind, QWidget* owner) : QDialog(owner), kind_(kind) {
+LayoutDialog::LayoutDialog(CommandContext& ctx, LayoutDialogKind kind, QWidget* owner)
+    : QDialog(owner), ctx_(ctx), kind_(kind) {
     const DialogForm& form = kForms[static_cast<int>(kind)];
     ControlIdSet(this, form.id);
     setWindowTitle(QString::fromLatin1(form.title));
@@ -264,37 +263,33 @@ void LayoutDialog::Act() {
         positions[f] = positions_[f]->Shown();
         widths[f] = form.columns ? widths_[f]->Shown() : 0;
     }
-    LayoutRead(positions, form.columns ? widths : nullptr);
-    // A refused layout keeps the dialog open with the entries, to be corrected.
-    if (!LayoutCheck(form.columns)) return;
     const LayoutKind layout = form.columns ? LayoutKind::Columns : LayoutKind::Comma;
-    if (form.import) {
-        // The records' value lists are collected while the records are put in order.
-        ValueListsBeside lists;
-        ImportOpen(layout, &lists);
-    } else {
-        ExportOpen(layout);
-    }
+    // A refused layout keeps the dialog open with the entries, to be corrected.
+    if (!LayoutEnter(ctx_, layout, positions, widths)) return;
+    if (form.import)
+        ImportCommand(ctx_, layout);
+    else
+        ExportCommand(ctx_, layout);
     done(QDialog::Accepted);
 }
 
-LayoutDialog* LayoutDialogCreate(LayoutDialogKind kind, QWidget* owner) {
-    return new LayoutDialog(kind, owner);
+LayoutDialog* LayoutDialogCreate(CommandContext& ctx, LayoutDialogKind kind, QWidget* owner) {
+    return new LayoutDialog(ctx, kind, owner);
 }
 
-void LayoutDialogRun(LayoutDialogKind kind, QWidget* owner) {
-    DialogRun(LayoutDialogCreate(kind, owner));
+void LayoutDialogRun(CommandContext& ctx, LayoutDialogKind kind, QWidget* owner) {
+    DialogRun(LayoutDialogCreate(ctx, kind, owner));
 }
 
-void ImportColumnsCommand(QWidget* owner) {
-    LayoutDialogRun(LayoutDialogKind::ImportColumns, owner);
+void ImportColumnsCommand(CommandContext& ctx, QWidget* owner) {
+    LayoutDialogRun(ctx, LayoutDialogKind::ImportColumns, owner);
 }
-void ImportCommaCommand(QWidget* owner) {
-    LayoutDialogRun(LayoutDialogKind::ImportComma, owner);
+void ImportCommaCommand(CommandContext& ctx, QWidget* owner) {
+    LayoutDialogRun(ctx, LayoutDialogKind::ImportComma, owner);
 }
-void ExportColumnsCommand(QWidget* owner) {
-    LayoutDialogRun(LayoutDialogKind::ExportColumns, owner);
+void ExportColumnsCommand(CommandContext& ctx, QWidget* owner) {
+    LayoutDialogRun(ctx, LayoutDialogKind::ExportColumns, owner);
 }
-void ExportCommaCommand(QWidget* owner) {
-    LayoutDialogRun(LayoutDialogKind::ExportComma, owner);
+void ExportCommaCommand(CommandContext& ctx, QWidget* owner) {
+    LayoutDialogRun(ctx, LayoutDialogKind::ExportComma, owner);
 }

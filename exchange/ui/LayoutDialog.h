@@ -1,6 +1,7 @@
 // The four import and export layout dialogs: for each of the 16 fields a spin field for its
-// position and, in the columnar dialogs, one for its width. The action button reads them
-// into the FieldLayout, checks it and hands over to the import or export.
+// position and, in the columnar dialogs, one for its width. The action button hands them to
+// the command layer, which reads them into the document's layout and checks it, and then to
+// the import or export.
 #pragma once
 
 #include "db/Fields.h"
@@ -11,6 +12,7 @@
 class QGridLayout;
 class QPushButton;
 class QVBoxLayout;
+struct CommandContext;
 
 enum class LayoutDialogKind {
     ImportColumns, // dialog 800
@@ -37,7 +39,8 @@ class LayoutSpin : public QSpinBox {
 
 class LayoutDialog : public QDialog {
   public:
-    LayoutDialog(LayoutDialogKind kind, QWidget* owner);
+    // The dialog works on `ctx`, which outlives it.
+    LayoutDialog(CommandContext& ctx, LayoutDialogKind kind, QWidget* owner);
     LayoutDialogKind Kind() const { return kind_; }
     // The spin field of a field's position or width (null for widths of a comma dialog).
     LayoutSpin* PositionSpin(int field) const { return positions_[field]; }
@@ -56,6 +59,7 @@ class LayoutDialog : public QDialog {
     void TabOrderSet();
     void Connect();
     void Act();
+    CommandContext& ctx_;
     LayoutDialogKind kind_;
     LayoutSpin* positions_[kFieldIdCount] = {};
     LayoutSpin* widths_[kFieldIdCount] = {};
@@ -65,12 +69,12 @@ class LayoutDialog : public QDialog {
 };
 
 // Builds one of the dialogs, every spin field at 0; the caller owns it.
-LayoutDialog* LayoutDialogCreate(LayoutDialogKind kind, QWidget* owner);
+LayoutDialog* LayoutDialogCreate(CommandContext& ctx, LayoutDialogKind kind, QWidget* owner);
 // Shows it modally, owned by `owner`.
-void LayoutDialogRun(LayoutDialogKind kind, QWidget* owner);
+void LayoutDialogRun(CommandContext& ctx, LayoutDialogKind kind, QWidget* owner);
 
 // File > Import and File > Export: each shows its dialog modally, owned by `owner`.
-void ImportColumnsCommand(QWidget* owner);
-void ImportCommaCommand(QWidget* owner);
-void ExportColumnsCommand(QWidget* owner);
-void ExportCommaCommand(QWidget* owner);
+void ImportColumnsCommand(CommandContext& ctx, QWidget* owner);
+void ImportCommaCommand(CommandContext& ctx, QWidget* owner);
+void ExportColumnsCommand(CommandContext& ctx, QWidget* owner);
+void ExportCommaCommand(CommandContext& ctx, QWidget* owner);

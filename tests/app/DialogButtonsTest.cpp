@@ -4,6 +4,7 @@
 // of one size and evenly spaced, at the dialog's margins, clear of everything else.
 #include "app/AppState.h"
 #include "app/ui/InfoDialogs.h"
+#include "commands/CommandContext.h"
 #include "db/RecordList.h"
 #include "db/TestRecords.h"
 #include "exchange/FieldLayout.h"
@@ -39,9 +40,12 @@ struct DialogCase {
     bool column;        // a column at the upper right instead of a row at the lower right
 };
 
+// What the layout dialogs work on: the installed document and the test's window system.
+std::unique_ptr<CommandContext> layoutContext;
+
 QList<DialogCase> Cases() {
     auto layout = [](LayoutDialogKind kind) {
-        return [kind]() -> QDialog* { return LayoutDialogCreate(kind, nullptr); };
+        return [kind]() -> QDialog* { return LayoutDialogCreate(*layoutContext, kind, nullptr); };
     };
     return {
         {"Add Record",
@@ -112,6 +116,7 @@ class DialogButtonsTest : public QObject {
         FreshState();
         FieldLayoutReset();
         ws = std::make_unique<ScriptedWindowSystem>();
+        layoutContext = std::make_unique<CommandContext>(App(), *ws);
         // The setup dialogs read "tav.cnf" from the current folder.
         char cwd[4096];
         QVERIFY(getcwd(cwd, sizeof cwd));
@@ -122,6 +127,7 @@ class DialogButtonsTest : public QObject {
     void cleanup() {
         QCOMPARE(chdir(oldCwd.c_str()), 0);
         tmp.reset();
+        layoutContext.reset();
         ws.reset();
         AppStateReset();
         SettingsReset();

@@ -13,12 +13,13 @@ inline std::string ExchangeFixture(const std::string& name) {
     return ReadFile(std::string(TAVIMO_TEST_DATA) + "/exchange/" + name);
 }
 
-// Sets the current FieldLayout to all 0 but the given (field, position, width) triples.
-inline void LayoutSet(std::initializer_list<std::tuple<FieldId, int, int>> fields) {
-    FieldLayoutReset();
+// Sets `layout` to all 0 but the given (field, position, width) triples.
+template <class Fields = std::initializer_list<std::tuple<FieldId, int, int>>>
+void LayoutSet(FieldLayout& layout, const Fields& fields) {
+    layout = FieldLayout{};
     for (const auto& [f, position, width] : fields) {
-        CurrentFieldLayout().position[static_cast<int>(f)] = position;
-        CurrentFieldLayout().width[static_cast<int>(f)] = width;
+        layout.position[static_cast<int>(f)] = position;
+        layout.width[static_cast<int>(f)] = width;
     }
 }
 

@@ -1,12 +1,12 @@
 #include "exchange/Export.h"
 
+#include "commands/ExchangeCommands.h"
 #include "db/DatabaseFile.h"
 #include "db/TestRecords.h"
 #include "exchange/ExchangeTestSupport.h"
 #include "exchange/Import.h"
 #include "support/CurrentImport.h"
-#include "support/CurrentOrder.h"
-#include "support/ScriptedWindowSystem.h"
+#include "support/TestDocument.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +27,6 @@ constexpr int kItem = 0, kSerial = 1, kCost = 2, kDay = 4, kMonth = 5, kYear = 6
 class ExportTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        FreshState();
         // Bookcase, "Desk, oak" (a comma; a caret that only a record dialog could have left
         // in memory) and Lamp (member of group 2, no serial number).
         Add(MakeRecord({{kItem, "Desk, oak"},
@@ -47,25 +46,29 @@ class ExportTest : public ::testing::Test {
         Add(MakeRecord(
             {{kItem, "Bookcase"}, {kSerial, "B7"}, {kCost, "129.00"}, {kQuantity, "2"}}));
     }
-    void TearDown() override {
-        FieldLayoutReset();
-        AppStateReset();
+    void Add(InventoryRecord* r) {
+        t.doc.anchor = ListInsert(t.doc.anchor, r, t.doc.settings.SortKeys);
     }
-    static void Add(InventoryRecord* r) { App().anchor = ListInsert(App().anchor, r); }
+    template <class Fields = std::initializer_list<std::tuple<FieldId, int, int>>>
+    void LayoutSet(const Fields& fields) {
+        ::LayoutSet(t.doc.layout, fields);
+    }
+    GroupView& Viewed() { return t.doc.settings.ViewFlags; }
 
     // What a writer puts into a new file.
     std::string Written(LayoutKind kind, size_t chunkRecords = kExportChunk) {
         const std::string path = tmp.path() + "/out";
         const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         EXPECT_GE(fd, 0);
-        InventoryRecord* anchor = App().anchor;
-        const GroupView& view = CurrentSettings().ViewFlags;
+        InventoryRecord* anchor = t.doc.anchor;
+        const GroupView& view = Viewed();
         EXPECT_TRUE(kind == LayoutKind::Columns
-                        ? ColumnsWrite(fd, anchor, view, CurrentFieldLayout(), chunkRecords)
-                        : CommaWrite(fd, anchor, view, CurrentFieldLayout(), chunkRecords));
+                        ? ColumnsWrite(fd, anchor, view, t.doc.layout, chunkRecords)
+                        : CommaWrite(fd, anchor, view, t.doc.layout, chunkRecords));
         close(fd);
         return ReadFile(path);
     }
+    TestDocument t;
     TempDir tmp{"tavimo-export"};
 };
 
@@ -91,7 +94,7 @@ TEST_F(ExportTest, ColumnarFixtureWithAutomaticWidths) {
                {F::Month, 20, 3}});
     EXPECT_EQ(Written(LayoutKind::Columns), ExchangeFixture("export-columns.txt"));
     // The automatic widths stay in the table; given widths are kept.
-    const FieldLayout& l = CurrentFieldLayout();
+    const FieldLayout& l = t.doc.layout;
     EXPECT_EQ(l.width[kSerial], 4);
     EXPECT_EQ(l.width[kDay], 3);
     EXPECT_EQ(l.width[static_cast<int>(F::Value)], 2);
@@ -101,7 +104,7 @@ TEST_F(ExportTest, ColumnarFixtureWithAutomaticWidths) {
 }
 
 TEST_F(ExportTest, BookcaseExampleInBothLayouts) {
-    ListFreeAll(App().anchor);
+    ListFreeAll(t.doc.anchor);
     Add(MakeRecord({{kItem, "Bookcase"}, {kQuantity, "2"}, {kCost, "129.00"}}));
     LayoutSet({{F::Item, 1, 6}, {F::Quantity, 2, 3}, {F::Cost, 3, 8}});
     EXPECT_EQ(Written(LayoutKind::Columns), ExchangeFixture("bookcase.txt"));
@@ -115,14 +118,14 @@ TEST_F(ExportTest, OnlyTheViewedGroupAndEmptyLinesForNoPositions) {
     EXPECT_EQ(Written(LayoutKind::Columns), "\n\r\n\r\n\r");
 
     LayoutSet({{F::Item, 1, 0}});
-    CurrentSettings().ViewFlags[0] = 0;
-    CurrentSettings().ViewFlags[2] = 1; // Group 2: Lamp only
+    Viewed()[0] = 0;
+    Viewed()[2] = 1; // Group 2: Lamp only
     EXPECT_EQ(Written(LayoutKind::Comma), "Lamp\n\r");
     EXPECT_EQ(Written(LayoutKind::Columns), "Lamp  \n\r");
     // With no record in the viewed group the walk starts at the list's first record, as the
     // table shows it.
-    CurrentSettings().ViewFlags[2] = 0;
-    CurrentSettings().ViewFlags[4] = 1;
+    Viewed()[2] = 0;
+    Viewed()[4] = 1;
     EXPECT_EQ(Written(LayoutKind::Comma), "Bookcase\n\r");
 }
 
@@ -131,12 +134,12 @@ TEST_F(ExportTest, SeparatorsAndWidths) {
     SeparatorsTranslate(line, sizeof line - 1);
     EXPECT_STREQ(line, "a;b,c;;,");
     int lengths[kFieldIdCount];
-    WidthsMeasure(App().anchor, CurrentSettings().ViewFlags, lengths);
+    WidthsMeasure(t.doc.anchor, Viewed(), lengths);
     EXPECT_EQ(lengths[kItem], 9);
     EXPECT_EQ(lengths[kSerial], 2);
     EXPECT_EQ(lengths[kDescription], 9);
     EXPECT_EQ(lengths[static_cast<int>(F::Warranty)], 0);
-    WidthsMeasure(nullptr, CurrentSettings().ViewFlags, lengths);
+    WidthsMeasure(nullptr, Viewed(), lengths);
     EXPECT_EQ(std::count(lengths, lengths + kFieldIdCount, 0), kFieldIdCount);
 }
 
@@ -163,7 +166,7 @@ InventoryRecord* ChunkRecord(int i, int n) {
                        {kFieldGroup1 + 3, i % 4 == 2 ? "1" : "0"}});
 }
 
-InventoryRecord* ChunkList(ListKind kind, int n) {
+InventoryRecord* ChunkList(const Settings& settings, ListKind kind, int n) {
     std::vector<InventoryRecord*> records;
     for (int i = 0; i < n; ++i) records.push_back(ChunkRecord(i, n));
     if (kind == ListKind::ByHand) {
@@ -174,15 +177,16 @@ InventoryRecord* ChunkList(ListKind kind, int n) {
         }
         return n > 0 ? records[0] : nullptr;
     }
-    InventoryRecord* anchor = ListBuild(records);
+    const SortKeyOrder& keys = settings.SortKeys;
+    InventoryRecord* anchor = ListBuild(records, keys);
     if (kind == ListKind::Changed && n > 0) {
         // Added and deleted records: the kept order follows each change.
-        anchor = ListInsert(anchor, MakeRecord({{kItem, "Aardvark"}, {kFieldGroup1, "1"}}));
-        anchor = ListInsert(anchor, MakeRecord({{kItem, "Zebra, ^ striped"}}));
-        anchor = ListRemove(ListFirst(anchor), CurrentSettings().ViewFlags);
+        anchor = ListInsert(anchor, MakeRecord({{kItem, "Aardvark"}, {kFieldGroup1, "1"}}), keys);
+        anchor = ListInsert(anchor, MakeRecord({{kItem, "Zebra, ^ striped"}}), keys);
+        anchor = ListRemove(ListFirst(anchor), settings.ViewFlags);
         InventoryRecord* middle = ListFirst(anchor);
         for (int i = 0; i < n / 2 && middle->next; ++i) middle = middle->next;
-        anchor = ListRemove(middle, CurrentSettings().ViewFlags);
+        anchor = ListRemove(middle, settings.ViewFlags);
     }
     return anchor;
 }
@@ -192,14 +196,6 @@ struct ChunkLayout {
     LayoutKind kind;
     std::vector<std::tuple<FieldId, int, int>> fields;
 };
-
-void LayoutSet(const std::vector<std::tuple<FieldId, int, int>>& fields) {
-    FieldLayoutReset();
-    for (const auto& [f, position, width] : fields) {
-        CurrentFieldLayout().position[static_cast<int>(f)] = position;
-        CurrentFieldLayout().width[static_cast<int>(f)] = width;
-    }
-}
 
 std::vector<std::tuple<FieldId, int, int>> EveryField(int width) {
     std::vector<std::tuple<FieldId, int, int>> fields;
@@ -213,7 +209,7 @@ std::vector<std::tuple<FieldId, int, int>> EveryField(int width) {
 // inside chunks (and one with no member, where the walk takes the list's first record),
 // and chunks of one record up to the whole list.
 TEST_F(ExportTest, InChunksTheSameBytesAsInOneWalk) {
-    ListFreeAll(App().anchor);
+    ListFreeAll(t.doc.anchor);
     const std::vector<ChunkLayout> layouts = {
         {"comma, every field", LayoutKind::Comma, EveryField(0)},
         {"comma, some fields",
@@ -255,17 +251,17 @@ TEST_F(ExportTest, InChunksTheSameBytesAsInOneWalk) {
         {ListKind::Built, static_cast<int>(kExportChunk) + 5, {kExportChunk, 1000}},
     };
     for (const ListCase& list : lists) {
-        App().anchor = ChunkList(list.kind, list.n);
+        t.doc.anchor = ChunkList(t.doc.settings, list.kind, list.n);
         for (const View& view : views) {
-            GroupView& flags = CurrentSettings().ViewFlags;
+            GroupView& flags = Viewed();
             std::fill(std::begin(flags), std::end(flags), 0);
             for (int g : view.flags) flags[g] = 1;
             int serialWidths[kFieldIdCount];
-            WidthsMeasure(App().anchor, flags, serialWidths, SIZE_MAX);
+            WidthsMeasure(t.doc.anchor, flags, serialWidths, SIZE_MAX);
             for (const ChunkLayout& layout : layouts) {
                 LayoutSet(layout.fields);
                 const std::string serial = Written(layout.kind, SIZE_MAX);
-                const FieldLayout serialLayout = CurrentFieldLayout();
+                const FieldLayout serialLayout = t.doc.layout;
                 if (list.n > 0 && !layout.fields.empty()) {
                     ASSERT_NE(serial, "") << "the walk writes something to compare";
                 }
@@ -277,22 +273,22 @@ TEST_F(ExportTest, InChunksTheSameBytesAsInOneWalk) {
                     LayoutSet(layout.fields);
                     ASSERT_EQ(Written(layout.kind, chunk), serial);
                     for (int f = 0; f < kFieldIdCount; ++f)
-                        ASSERT_EQ(CurrentFieldLayout().width[f], serialLayout.width[f]) << f;
+                        ASSERT_EQ(t.doc.layout.width[f], serialLayout.width[f]) << f;
                     int widths[kFieldIdCount];
-                    WidthsMeasure(App().anchor, flags, widths, chunk);
+                    WidthsMeasure(t.doc.anchor, flags, widths, chunk);
                     ASSERT_TRUE(std::equal(widths, widths + kFieldIdCount, serialWidths));
                 }
             }
         }
-        ListFreeAll(App().anchor);
+        ListFreeAll(t.doc.anchor);
     }
 }
 
 // In chunks as in one walk, a write that fails makes the writer's result false, and what was
 // written before it is the beginning of the export.
 TEST_F(ExportTest, InChunksAFailedWriteIsFalse) {
-    ListFreeAll(App().anchor);
-    App().anchor = ChunkList(ListKind::Built, 40);
+    ListFreeAll(t.doc.anchor);
+    t.doc.anchor = ChunkList(t.doc.settings, ListKind::Built, 40);
     struct rlimit old;
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
     void (*oldHandler)(int) = signal(SIGXFSZ, SIG_IGN);
@@ -311,10 +307,8 @@ TEST_F(ExportTest, InChunksAFailedWriteIsFalse) {
             ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
             LayoutSet(EveryField(0));
             const bool written = kind == LayoutKind::Columns
-                                     ? ColumnsWrite(fd, App().anchor, CurrentSettings().ViewFlags,
-                                                    CurrentFieldLayout(), chunk)
-                                     : CommaWrite(fd, App().anchor, CurrentSettings().ViewFlags,
-                                                  CurrentFieldLayout(), chunk);
+                                     ? ColumnsWrite(fd, t.doc.anchor, Viewed(), t.doc.layout, chunk)
+                                     : CommaWrite(fd, t.doc.anchor, Viewed(), t.doc.layout, chunk);
             setrlimit(RLIMIT_FSIZE, &old);
             close(fd);
             EXPECT_FALSE(written);
@@ -324,14 +318,14 @@ TEST_F(ExportTest, InChunksAFailedWriteIsFalse) {
     signal(SIGXFSZ, oldHandler);
 }
 
-// ExportOpen, the whole command.
-TEST_F(ExportTest, ExportOpenWritesTheChosenFileAndReplacesAnOldOne) {
-    ScriptedWindowSystem ws;
+// The whole export command.
+TEST_F(ExportTest, TheCommandWritesTheChosenFileAndReplacesAnOldOne) {
+    ScriptedWindowSystem& ws = t.ws;
     const std::string path = tmp.path() + "/inv.csv";
     WriteFile(path, std::string(500, 'x')); // an older, longer file: replaced without asking
     LayoutSet({{F::Item, 1, 0}, {F::Quantity, 2, 0}, {F::Cost, 3, 0}});
     ws.FileNext(path);
-    ExportOpen(LayoutKind::Comma);
+    ExportCommand(t.ctx, LayoutKind::Comma);
     ASSERT_EQ(ws.Of("open").size(), 1u);
     EXPECT_EQ(ws.Of("open")[0].text, "Export");
     EXPECT_EQ(ws.Of("open")[0].detail, "*.*");
@@ -340,22 +334,22 @@ TEST_F(ExportTest, ExportOpenWritesTheChosenFileAndReplacesAnOldOne) {
     EXPECT_TRUE(ws.Messages().empty());
     EXPECT_EQ(ReadFile(path), "Bookcase,2,129.00\n\rDesk; oak,1,250.00\n\rLamp,2,19.95\n\r");
     // Nothing about the database changed.
-    EXPECT_FALSE(App().modified);
-    EXPECT_EQ(App().currentFileName, "");
+    EXPECT_FALSE(t.doc.modified);
+    EXPECT_EQ(t.doc.currentFileName, "");
     EXPECT_EQ(ws.refills, 0);
 
-    ExportOpen(LayoutKind::Columns); // cancelled: no file touched
+    ExportCommand(t.ctx, LayoutKind::Columns); // cancelled: no file touched
     EXPECT_EQ(ReadFile(path), "Bookcase,2,129.00\n\rDesk; oak,1,250.00\n\rLamp,2,19.95\n\r");
     ws.FileNext(tmp.path() + "/no/such/folder/x.txt");
-    ExportOpen(LayoutKind::Columns);
+    ExportCommand(t.ctx, LayoutKind::Columns);
     ws.FileNext(tmp.path()); // a folder
-    ExportOpen(LayoutKind::Columns);
+    ExportCommand(t.ctx, LayoutKind::Columns);
     EXPECT_EQ(ws.Messages(), (std::vector<std::string>{"Could not open file for Export",
                                                        "Could not open file for Export"}));
 }
 
 TEST_F(ExportTest, AFailedWriteIsReportedAndLeavesNoShortenedFile) {
-    ScriptedWindowSystem ws;
+    ScriptedWindowSystem& ws = t.ws;
     const std::string path = tmp.path() + "/inv.txt";
     WriteFile(path, "older export\n");
     // Files may grow to 40 bytes only: the export of three records is longer.
@@ -367,7 +361,7 @@ TEST_F(ExportTest, AFailedWriteIsReportedAndLeavesNoShortenedFile) {
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     LayoutSet({{F::Item, 1, 20}, {F::Cost, 2, 10}});
     ws.FileNext(path);
-    ExportOpen(LayoutKind::Columns);
+    ExportCommand(t.ctx, LayoutKind::Columns);
     setrlimit(RLIMIT_FSIZE, &old);
     signal(SIGXFSZ, oldHandler);
 
@@ -387,10 +381,9 @@ TEST_F(ExportTest, AFailedWriteIsReportedAndLeavesNoShortenedFile) {
 class RoundTripTest : public ExportTest {
   protected:
     void SetUp() override {
-        FreshState();
         // Records as a database file holds them: every field used, at full width too, with
         // leading spaces, quotes, bytes above 127 and 0x1B..0x1F, commas, ties of sort keys.
-        App().anchor = DatabaseParse(kDatabase.data(), kDatabase.size());
+        t.doc.anchor = DatabaseParse(kDatabase.data(), kDatabase.size(), t.doc.settings.SortKeys);
     }
     // The 16 exchanged fields of every record, one text per record, sorted (records with
     // equal keys may change places between an export and the next import).
@@ -415,7 +408,7 @@ class RoundTripTest : public ExportTest {
     // Imports the file the last export wrote; returns the new records and frees them.
     std::vector<std::string> Reimport(const std::string& path, LayoutKind kind) {
         const std::string text = ReadFile(path);
-        InventoryRecord* first = ImportParse(text.data(), text.size(), kind);
+        InventoryRecord* first = ImportParse(t.doc, text.data(), text.size(), kind);
         std::vector<std::string> records = Records(first);
         ListFreeAll(first);
         return records;
@@ -443,14 +436,14 @@ class RoundTripTest : public ExportTest {
 };
 
 TEST_F(RoundTripTest, CommaDelimitedChangesOnlyCommas) {
-    const std::vector<std::string> before = Records(App().anchor);
+    const std::vector<std::string> before = Records(t.doc.anchor);
     int positions[kFieldIdCount];
     for (int f = 0; f < kFieldIdCount; ++f) positions[f] = f + 1;
-    LayoutRead(positions, nullptr);
-    ScriptedWindowSystem ws;
+    LayoutRead(t.doc.layout, positions, nullptr);
+    ScriptedWindowSystem& ws = t.ws;
     const std::string path = tmp.path() + "/all.csv";
     ws.FileNext(path);
-    ExportOpen(LayoutKind::Comma);
+    ExportCommand(t.ctx, LayoutKind::Comma);
     // A comma inside a value cannot survive: it comes back as a semicolon. Nothing else
     // changes.
     std::vector<std::string> expected;
@@ -464,7 +457,7 @@ TEST_F(RoundTripTest, CommaDelimitedChangesOnlyCommas) {
 }
 
 TEST_F(RoundTripTest, ColumnarPadsToTheWidthAndCutsDescriptionsAt80) {
-    const std::vector<std::string> before = Records(App().anchor);
+    const std::vector<std::string> before = Records(t.doc.anchor);
     // Export: every field in FieldId order at its full capacity (Description at its limit of
     // 80); the import takes the same columns.
     int positions[kFieldIdCount], widths[kFieldIdCount], columns[kFieldIdCount];
@@ -475,14 +468,12 @@ TEST_F(RoundTripTest, ColumnarPadsToTheWidthAndCutsDescriptionsAt80) {
         columns[f] = column;
         column += widths[f];
     }
-    ScriptedWindowSystem ws;
-    LayoutRead(positions, widths);
-    ASSERT_TRUE(LayoutCheck(true));
+    ScriptedWindowSystem& ws = t.ws;
+    ASSERT_TRUE(LayoutEnter(t.ctx, LayoutKind::Columns, positions, widths));
     const std::string path = tmp.path() + "/all.txt";
     ws.FileNext(path);
-    ExportOpen(LayoutKind::Columns);
-    LayoutRead(columns, widths);
-    ASSERT_TRUE(LayoutCheck(true));
+    ExportCommand(t.ctx, LayoutKind::Columns);
+    ASSERT_TRUE(LayoutEnter(t.ctx, LayoutKind::Columns, columns, widths));
     // A value shorter than its width comes back padded with spaces to the width (a save
     // drops them again), and a Description longer than 80 comes back cut to 80. Nothing else
     // changes.

@@ -1,4 +1,5 @@
 #include "exchange/Import.h"
+#include "commands/ExchangeCommands.h"
 #include "views/ValueLists.h"
 
 #include "db/ReferenceList.h"
@@ -7,8 +8,7 @@
 #include "settings/FileCommands.h"
 #include "settings/SetupSettings.h"
 #include "support/CurrentImport.h"
-#include "support/CurrentOrder.h"
-#include "support/ScriptedWindowSystem.h"
+#include "support/TestDocument.h"
 #include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -25,17 +25,19 @@ namespace {
 
 using F = FieldId;
 
-InventoryRecord* Parse(const std::string& text, LayoutKind kind) {
-    return ImportParse(text.data(), text.size(), kind);
-}
-
 class ImportTest : public ::testing::Test {
   protected:
-    void SetUp() override { FreshState(); }
-    void TearDown() override {
-        FieldLayoutReset();
-        AppStateReset();
+    // The text read with the document's layout and sort keys.
+    InventoryRecord* Parse(const std::string& text, LayoutKind kind) {
+        return ImportParse(t.doc, text.data(), text.size(), kind);
     }
+    template <class Fields = std::initializer_list<std::tuple<FieldId, int, int>>>
+    void LayoutSet(const Fields& fields) {
+        ::LayoutSet(t.doc.layout, fields);
+    }
+    SortKeyOrder& Keys() { return t.doc.settings.SortKeys; }
+
+    TestDocument t;
 };
 
 struct FixtureCase {
@@ -100,7 +102,7 @@ TEST_F(ImportTest, FixturesImportByteForByte) {
         // Fed in pieces of every size up to 7 bytes, and block by block from a file, the
         // text gives the same records.
         for (size_t piece = 1; piece <= 7; ++piece) {
-            ImportReader reader(c.kind, CurrentSettings().SortKeys);
+            ImportReader reader(t.doc.layout, c.kind, Keys());
             for (size_t at = 0; at < input.size(); at += piece)
                 reader.Feed(input.data() + at, std::min(piece, input.size() - at));
             InventoryRecord* again = reader.Finish();
@@ -200,7 +202,7 @@ TEST_F(ImportTest, OnlyTheStartOfAVeryLongLineIsLookedAt) {
     const std::string cut =
         "d^e" + std::string(14, '^') + "\nx" + std::string(31, 'a') + std::string(15, '^') + "\n";
     for (size_t piece : {longer.size(), size_t{4096}, size_t{1000}}) {
-        ImportReader reader(LayoutKind::Comma, CurrentSettings().SortKeys);
+        ImportReader reader(t.doc.layout, LayoutKind::Comma, Keys());
         for (size_t at = 0; at < longer.size(); at += piece)
             reader.Feed(longer.data() + at, std::min(piece, longer.size() - at));
         InventoryRecord* first = reader.Finish();
@@ -256,21 +258,21 @@ TEST_F(ImportTest, ParsersReportEndAndMoreAndMovePastTheLine) {
     for (auto parse : {ColumnsParse, CommaParse}) {
         RecordClear(r);
         size_t pos = 0;
-        EXPECT_EQ(parse(r, text, 8, pos), ParseOutcome::Parsed);
+        EXPECT_EQ(parse(t.doc.layout, r, text, 8, pos), ParseOutcome::Parsed);
         EXPECT_EQ(pos, 6u);
         EXPECT_STREQ(r->item, parse == ColumnsParse ? "abc" : "abcd");
-        EXPECT_EQ(parse(r, text, 8, pos), ParseOutcome::NeedMore);
+        EXPECT_EQ(parse(t.doc.layout, r, text, 8, pos), ParseOutcome::NeedMore);
         EXPECT_EQ(pos, 6u);
         size_t end = 0;
-        EXPECT_EQ(parse(r, "\x1a\n", 2, end), ParseOutcome::Ended);
+        EXPECT_EQ(parse(t.doc.layout, r, "\x1a\n", 2, end), ParseOutcome::Ended);
     }
     RecordFree(r);
 }
 
 TEST_F(ImportTest, EqualKeysTakeTheOrderOfOneByOneInsertion) {
     // Sort key Item only: three equal Items come out as the insertion walk leaves them.
-    CurrentSettings().SortKeys[1] = 0;
-    CurrentSettings().SortKeys[2] = 0;
+    Keys()[1] = 0;
+    Keys()[2] = 0;
     LayoutSet({{F::Item, 1, 0}, {F::Serial, 2, 0}});
     InventoryRecord* first = Parse("C,1\nA,1\nB,1\nA,2\nA,3\n", LayoutKind::Comma);
     std::vector<std::string> serials;
@@ -307,7 +309,7 @@ TEST_F(ImportTest, TheOrderIsTheLiteralInsertionOrder) {
                {F::Quantity, 9, 0}});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::copy(std::begin(c.keys), std::end(c.keys), CurrentSettings().SortKeys);
+        std::copy(std::begin(c.keys), std::end(c.keys), Keys());
         // Few distinct values, so that most keys are equal to several others; Quantity tells
         // the lines apart.
         std::mt19937 rng(7);
@@ -328,14 +330,14 @@ TEST_F(ImportTest, TheOrderIsTheLiteralInsertionOrder) {
         for (size_t pos = 0; pos < text.size();) {
             lines.push_back(RecordAlloc());
             RecordClear(lines.back());
-            ASSERT_EQ(CommaParse(lines.back(), text.data(), text.size(), pos),
+            ASSERT_EQ(CommaParse(t.doc.layout, lines.back(), text.data(), text.size(), pos),
                       ParseOutcome::Parsed);
         }
         InventoryRecord* reference = ReferenceBuild(lines);
         const std::string expected = Dump(reference);
         ListFreeAll(reference);
         for (size_t piece : {text.size(), size_t{7}}) {
-            ImportReader reader(LayoutKind::Comma, CurrentSettings().SortKeys);
+            ImportReader reader(t.doc.layout, LayoutKind::Comma, Keys());
             for (size_t at = 0; at < text.size(); at += piece)
                 reader.Feed(text.data() + at, std::min(piece, text.size() - at));
             InventoryRecord* first = reader.Finish();
@@ -382,12 +384,12 @@ TEST_F(ImportTest, ALongTextReadsAsItDoesLineByLine) {
         {"columns", LayoutKind::Columns, mixed + "Z", inLong},
     };
     LayoutSet({{F::Item, 1, 3}, {F::Serial, 3, 5}, {F::Description, 8, 40}, {F::Cost, 4, 0}});
-    CurrentSettings().SortKeys[0] = 1;
-    CurrentSettings().SortKeys[1] = 0;
-    CurrentSettings().SortKeys[2] = 0;
+    Keys()[0] = 1;
+    Keys()[1] = 0;
+    Keys()[2] = 0;
     TempDir tmp{"tavimo-import-long"};
-    auto inPieces = [](const std::string& text, LayoutKind kind) {
-        ImportReader reader(kind, CurrentSettings().SortKeys);
+    auto inPieces = [this](const std::string& text, LayoutKind kind) {
+        ImportReader reader(t.doc.layout, kind, Keys());
         for (size_t at = 0; at < text.size(); at += 4096)
             reader.Feed(text.data() + at, std::min<size_t>(4096, text.size() - at));
         InventoryRecord* first = reader.Finish();
@@ -399,11 +401,11 @@ TEST_F(ImportTest, ALongTextReadsAsItDoesLineByLine) {
         SCOPED_TRACE(c.name);
         const std::string dump = inPieces(c.text, c.kind);
         EXPECT_EQ(dump.empty(), c.text[0] == '\x1a');
-        InventoryRecord* whole = ImportParse(c.text.data(), c.text.size(), c.kind);
+        InventoryRecord* whole = Parse(c.text, c.kind);
         EXPECT_EQ(Dump(whole), dump);
         ListFreeAll(whole);
         const size_t split = c.split ? c.split : c.text.size() / 2;
-        ImportReader two(c.kind, CurrentSettings().SortKeys);
+        ImportReader two(t.doc.layout, c.kind, Keys());
         two.Feed(c.text.data(), split);
         two.Feed(c.text.data() + split, c.text.size() - split);
         InventoryRecord* halves = two.Finish();
@@ -418,7 +420,7 @@ TEST_F(ImportTest, ALongTextReadsAsItDoesLineByLine) {
         const int fd = open(path.c_str(), O_RDONLY);
         ASSERT_GE(fd, 0);
         bool complete = false;
-        InventoryRecord* read = ImportRead(fd, c.kind, CurrentSettings().SortKeys, &complete);
+        InventoryRecord* read = ImportRead(fd, t.doc.layout, c.kind, Keys(), &complete);
         close(fd);
         EXPECT_TRUE(complete);
         EXPECT_EQ(Dump(read), inPieces(file, c.kind));
@@ -426,114 +428,113 @@ TEST_F(ImportTest, ALongTextReadsAsItDoesLineByLine) {
     }
 }
 
-// ImportOpen, the whole command.
-class ImportOpenTest : public ImportTest {
+// The whole import command.
+class ImportCommandTest : public ImportTest {
   protected:
     void SetUp() override {
-        ImportTest::SetUp();
         char cwd[4096];
         ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
         oldCwd = cwd;
         ASSERT_EQ(chdir(tmp.path().c_str()), 0); // "tav.cnf" would land here
-        App().anchor = ListInsert(nullptr, MakeItem("Old"));
-        App().currentFileName = Path("house.tav");
-        snprintf(CurrentSettings().LastDatabase, sizeof CurrentSettings().LastDatabase, "%s",
+        t.doc.anchor = ListInsert(nullptr, MakeItem("Old"), Keys());
+        t.doc.currentFileName = Path("house.tav");
+        snprintf(t.doc.settings.LastDatabase, sizeof t.doc.settings.LastDatabase, "%s",
                  Path("house.tav").c_str());
         WriteFile(Path("house.tav"), "Old^^^^^^^^^^^^^^^^^^^^^\n");
         LayoutSet({{F::Item, 1, 0}, {F::Serial, 2, 0}});
     }
-    void TearDown() override {
-        ASSERT_EQ(chdir(oldCwd.c_str()), 0);
-        ImportTest::TearDown();
-    }
+    void TearDown() override { ASSERT_EQ(chdir(oldCwd.c_str()), 0); }
     std::string Path(const std::string& name) const { return tmp.path() + "/" + name; }
+
+    ValueList& List(ValueListId id) { return t.doc.lists.lists[static_cast<int>(id)]; }
 
     TempDir tmp{"tavimo-import"};
     std::string oldCwd;
-    ScriptedWindowSystem ws;
+    ScriptedWindowSystem& ws = t.ws;
 };
 
-TEST_F(ImportOpenTest, ReplacesTheRecordsAndNamesTheDatabaseAfterTheFile) {
+TEST_F(ImportCommandTest, ReplacesTheRecordsAndNamesTheDatabaseAfterTheFile) {
     WriteFile(Path("in.csv"), "C,3\nA,1\nB,2\n");
-    CurrentSettings().ViewFlags[0] = 0;
-    CurrentSettings().ViewFlags[3] = 1; // Group 3 viewed
+    t.doc.settings.ViewFlags[0] = 0;
+    t.doc.settings.ViewFlags[3] = 1; // Group 3 viewed
     ws.FileNext(Path("in.csv"));
-    ImportOpen(LayoutKind::Comma);
+    ImportCommand(t.ctx, LayoutKind::Comma);
 
     ASSERT_EQ(ws.Of("open").size(), 1u);
     EXPECT_EQ(ws.Of("open")[0].text, "Import");
     EXPECT_EQ(ws.Of("open")[0].detail, "*.*");
     EXPECT_EQ(ws.Of("open")[0].number, 4163);
-    EXPECT_EQ(Items(App().anchor), (std::vector<std::string>{"A", "B", "C"}));
-    EXPECT_EQ(App().currentFileName, Path("in.csv"));
+    EXPECT_EQ(Items(t.doc.anchor), (std::vector<std::string>{"A", "B", "C"}));
+    EXPECT_EQ(t.doc.currentFileName, Path("in.csv"));
     EXPECT_EQ(ws.title, "Tavimo/2 - " + Path("in.csv"));
     EXPECT_EQ(ws.refills, 1);
     EXPECT_TRUE(ws.Messages().empty());
-    EXPECT_FALSE(App().modified);
-    EXPECT_TRUE(App().importedUnsaved);
+    EXPECT_FALSE(t.doc.modified);
+    EXPECT_TRUE(t.doc.importedUnsaved);
     // No settings file was read or written, and the settings stayed as they were.
     EXPECT_FALSE(Exists(Path("tav.cnf")));
     EXPECT_FALSE(Exists(Path("in.cnf")));
-    EXPECT_EQ(CurrentSettings().ViewFlags[3], 1);
+    EXPECT_EQ(t.doc.settings.ViewFlags[3], 1);
     // None of the imported records is in the viewed group.
-    for (InventoryRecord* r = App().anchor; r; r = r->next) EXPECT_FALSE(InViewedGroup(r));
+    for (InventoryRecord* r = t.doc.anchor; r; r = r->next)
+        EXPECT_FALSE(InViewedGroup(r, t.doc.settings.ViewFlags));
 }
 
-TEST_F(ImportOpenTest, CancelAndFailuresChangeNothing) {
-    ImportOpen(LayoutKind::Comma); // the file dialog is cancelled
+TEST_F(ImportCommandTest, CancelAndFailuresChangeNothing) {
+    ImportCommand(t.ctx, LayoutKind::Comma); // the file dialog is cancelled
     ws.FileNext(Path("missing.csv"));
-    ImportOpen(LayoutKind::Comma);
+    ImportCommand(t.ctx, LayoutKind::Comma);
     ws.FileNext(tmp.path()); // a folder
-    ImportOpen(LayoutKind::Columns);
+    ImportCommand(t.ctx, LayoutKind::Columns);
     EXPECT_EQ(ws.Messages(), (std::vector<std::string>{"Can't open input file in ImportOpen",
                                                        "Can't open input file in ImportOpen"}));
-    EXPECT_EQ(Items(App().anchor), std::vector<std::string>{"Old"});
-    EXPECT_EQ(App().currentFileName, Path("house.tav"));
+    EXPECT_EQ(Items(t.doc.anchor), std::vector<std::string>{"Old"});
+    EXPECT_EQ(t.doc.currentFileName, Path("house.tav"));
     EXPECT_EQ(ws.refills, 0);
-    EXPECT_FALSE(App().importedUnsaved);
+    EXPECT_FALSE(t.doc.importedUnsaved);
 }
 
-TEST_F(ImportOpenTest, AnEmptyFileGivesAnEmptyDatabase) {
+TEST_F(ImportCommandTest, AnEmptyFileGivesAnEmptyDatabase) {
     WriteFile(Path("empty.txt"), "");
     ws.FileNext(Path("empty.txt"));
-    ImportOpen(LayoutKind::Columns);
-    EXPECT_EQ(App().anchor, nullptr);
+    ImportCommand(t.ctx, LayoutKind::Columns);
+    EXPECT_EQ(t.doc.anchor, nullptr);
     EXPECT_EQ(ws.title, "Tavimo/2 - " + Path("empty.txt"));
     EXPECT_EQ(ws.refills, 1);
 }
 
-TEST_F(ImportOpenTest, UnsavedChangesAreOfferedAndAFailedSaveStopsTheImport) {
+TEST_F(ImportCommandTest, UnsavedChangesAreOfferedAndAFailedSaveStopsTheImport) {
     WriteFile(Path("in.csv"), "New,1\n");
-    App().modified = true;
-    App().currentFileName.clear(); // untitled: the save goes through Save As
+    t.doc.modified = true;
+    t.doc.currentFileName.clear(); // untitled: the save goes through Save As
 
     ws.AnswerNext(Answer::Enter); // save; then the Save As dialog is cancelled
-    ImportOpen(LayoutKind::Comma);
+    ImportCommand(t.ctx, LayoutKind::Comma);
     ASSERT_EQ(ws.Of("question").size(), 1u);
     EXPECT_EQ(ws.Of("question")[0].text, kUnsavedChangesText);
     EXPECT_TRUE(ws.Of("open").empty()) << "the import stops before its file dialog";
-    EXPECT_EQ(Items(App().anchor), std::vector<std::string>{"Old"});
+    EXPECT_EQ(Items(t.doc.anchor), std::vector<std::string>{"Old"});
 
     // A save whose file cannot be written stops it too.
-    App().currentFileName = Path("missing/house.tav");
+    t.doc.currentFileName = Path("missing/house.tav");
     ws.AnswerNext(Answer::Enter);
-    ImportOpen(LayoutKind::Comma);
+    ImportCommand(t.ctx, LayoutKind::Comma);
     EXPECT_EQ(ws.Of("question").size(), 2u);
     EXPECT_EQ(ws.Of("warning").size(), 1u);
     EXPECT_TRUE(ws.Of("open").empty()) << "the import stops before its file dialog";
-    EXPECT_EQ(Items(App().anchor), std::vector<std::string>{"Old"});
-    EXPECT_TRUE(App().modified);
-    App().currentFileName.clear();
+    EXPECT_EQ(Items(t.doc.anchor), std::vector<std::string>{"Old"});
+    EXPECT_TRUE(t.doc.modified);
+    t.doc.currentFileName.clear();
 
     ws.AnswerNext(Answer::Cancel); // do not save: the import goes on, still modified
     ws.FileNext(Path("in.csv"));
-    ImportOpen(LayoutKind::Comma);
+    ImportCommand(t.ctx, LayoutKind::Comma);
     EXPECT_EQ(ws.Of("question").size(), 3u);
-    EXPECT_EQ(Items(App().anchor), std::vector<std::string>{"New"});
-    EXPECT_TRUE(App().modified);
+    EXPECT_EQ(Items(t.doc.anchor), std::vector<std::string>{"New"});
+    EXPECT_TRUE(t.doc.modified);
 }
 
-TEST_F(ImportOpenTest, MemoryThatCannotBeHadFailsTheImportAndKeepsTheRecords) {
+TEST_F(ImportCommandTest, MemoryThatCannotBeHadFailsTheImportAndKeepsTheRecords) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
 #endif
@@ -551,27 +552,27 @@ TEST_F(ImportOpenTest, MemoryThatCannotBeHadFailsTheImportAndKeepsTheRecords) {
                 RecordAlloc();
             if (!AddressSpaceLimit(headroom)) return 100;
             ws.FileNext(Path("big.csv"));
-            ImportOpen(LayoutKind::Comma);
+            ImportCommand(t.ctx, LayoutKind::Comma);
             int f = 0;
             if (ws.Messages() != std::vector<std::string>{"Can't read input file in ImportOpen"})
                 f |= 1;
-            if (Items(App().anchor) != std::vector<std::string>{"Old"}) f |= 2;
-            if (App().currentFileName != Path("house.tav")) f |= 4;
+            if (Items(t.doc.anchor) != std::vector<std::string>{"Old"}) f |= 2;
+            if (t.doc.currentFileName != Path("house.tav")) f |= 4;
             return f;
         });
         EXPECT_EQ(result, 0);
     }
 }
 
-// With the value lists' collector handed in, as the command does, the imported records'
-// texts are offered at once, before any refill (the scripted window system refills
-// nothing); a long import collects them on a thread of its own beside the linking.
-TEST_F(ImportOpenTest, TheImportedRecordsTextsJoinTheValueLists) {
+// The command collects the imported records' texts into the document's value lists, so that
+// they are offered at once, before any refill (the scripted window system refills nothing);
+// a long import collects them on a thread of its own beside the linking.
+TEST_F(ImportCommandTest, TheImportedRecordsTextsJoinTheValueLists) {
     LayoutSet({{F::Item, 1, 0}, {F::Manufacturer, 2, 0}, {F::InsPolicy, 3, 0}});
     for (int n : {3, 30000}) {
         SCOPED_TRACE(n);
-        ValueListsReset();
-        ValueListAdd(ValueListOf(ValueListId::Manufacturer), "Acme"); // from before
+        t.doc.lists = ValueLists{};
+        ValueListAdd(List(ValueListId::Manufacturer), "Acme"); // from before
         std::string text;
         std::set<std::string> policies;
         for (int i = 0; i < n; ++i) {
@@ -581,23 +582,41 @@ TEST_F(ImportOpenTest, TheImportedRecordsTextsJoinTheValueLists) {
         }
         WriteFile(Path("lists.csv"), text);
         ws.FileNext(Path("lists.csv"));
-        ValueListsBeside beside;
-        ImportOpen(LayoutKind::Comma, &beside);
-        ASSERT_EQ(ListCount(App().anchor), n);
-        EXPECT_EQ(ValueListTexts(ValueListOf(ValueListId::Manufacturer)),
+        ImportCommand(t.ctx, LayoutKind::Comma);
+        ASSERT_EQ(ListCount(t.doc.anchor), n);
+        EXPECT_EQ(ValueListTexts(List(ValueListId::Manufacturer)),
                   (std::vector<std::string>{"Acme", "Sony"}));
-        EXPECT_EQ(ValueListTexts(ValueListOf(ValueListId::InsPolicy)),
+        EXPECT_EQ(ValueListTexts(List(ValueListId::InsPolicy)),
                   std::vector<std::string>(policies.begin(), policies.end()));
-        EXPECT_TRUE(ValueListTexts(ValueListOf(ValueListId::Warranty)).empty());
+        EXPECT_TRUE(ValueListTexts(List(ValueListId::Warranty)).empty());
     }
-    ValueListsReset();
 }
 
-TEST_F(ImportOpenTest, TheFirstSaveGoesThroughSaveAsAndNeverOverTheSource) {
+// The collector fills the lists it was made for, and only once the records are in place; the
+// document's lists are not touched.
+TEST_F(ImportCommandTest, TheCollectorFillsTheListsItIsGiven) {
+    LayoutSet({{F::Item, 1, 0}, {F::Warranty, 2, 0}});
+    WriteFile(Path("lists.csv"), "Lamp,1 year\nDesk,\nChair,5 years\n");
+    ValueLists mine;
+    ValueListsBeside beside(mine);
+    ImportFileResult read =
+        ImportFileRead(Path("lists.csv"), t.doc.layout, LayoutKind::Comma, Keys(), &beside);
+    ASSERT_TRUE(read.read);
+    ASSERT_TRUE(read.taken);
+    EXPECT_TRUE(read.messages.empty());
+    EXPECT_TRUE(ValueListTexts(mine.lists[0]).empty()) << "nothing before the install";
+    beside.Installed(read.first);
+    EXPECT_EQ(ValueListTexts(mine.lists[0]), (std::vector<std::string>{"1 year", "5 years"}));
+    EXPECT_TRUE(ValueListTexts(List(ValueListId::Warranty)).empty());
+    EXPECT_EQ(Items(read.first), (std::vector<std::string>{"Chair", "Desk", "Lamp"}));
+    ListFreeAll(read.first);
+}
+
+TEST_F(ImportCommandTest, TheFirstSaveGoesThroughSaveAsAndNeverOverTheSource) {
     const std::string source = "Lamp,1\nDesk,2\n";
     WriteFile(Path("in.csv"), source);
     ws.FileNext(Path("in.csv"));
-    ImportOpen(LayoutKind::Comma);
+    ImportCommand(t.ctx, LayoutKind::Comma);
 
     // Settings written now (a setup dialog, the exit) name the last real database.
     ASSERT_TRUE(SettingsSaveCurrent(kGlobalSettingsFile));

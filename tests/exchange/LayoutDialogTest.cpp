@@ -2,15 +2,12 @@
 // width messages, and the hand-over to the import and export.
 #include "exchange/ui/LayoutDialog.h"
 
-#include "app/AppState.h"
 #include "db/RecordList.h"
 #include "db/TestRecords.h"
 #include "exchange/FieldLayout.h"
-#include "support/CurrentOrder.h"
 #include "support/DialogControls.h"
-#include "support/ScriptedWindowSystem.h"
+#include "support/TestDocument.h"
 #include "support/TestFiles.h"
-#include "uikit/DialogOwner.h"
 #include "uikit/DialogTitleFit.h"
 #include "uikit/Help.h"
 #include "uikit/HelpViewer.h"
@@ -30,7 +27,7 @@ const std::string kLibrary = TAVIMO_TEST_DATA "/../../resources/TAV.HLP";
 
 struct Form {
     LayoutDialogKind kind;
-    void (*command)(QWidget* owner);
+    void (*command)(CommandContext& ctx, QWidget* owner);
     int id;
     const char* title;
     bool widths;
@@ -67,7 +64,11 @@ void Type(LayoutSpin* spin, const char* text) {
 class LayoutDialogTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<ScriptedWindowSystem> ws;
+    std::unique_ptr<TestDocument> t;
+    ScriptedWindowSystem* ws = nullptr;
+    FieldLayout& Layout() { return t->doc.layout; }
+    // Runs a File menu command as the dispatch does, without a main window to own the dialog.
+    void Run(void (*command)(CommandContext&, QWidget*)) { command(t->ctx, nullptr); }
     // Runs the next dialog through `body` (the dialog is shown), then closes it if still up.
     int runs = 0;
     bool stillOpen = false;
@@ -83,23 +84,21 @@ class LayoutDialogTest : public QObject {
 
   private slots:
     void init() {
-        ws = std::make_unique<ScriptedWindowSystem>();
-        FreshState();
-        FieldLayoutReset();
+        t = std::make_unique<TestDocument>();
+        ws = &t->ws;
         runs = 0;
         // Something to export.
-        App().anchor = ListInsert(nullptr, MakeItem("Lamp", "L1"));
+        t->doc.anchor = ListInsert(nullptr, MakeItem("Lamp", "L1"), t->doc.settings.SortKeys);
     }
     void cleanup() {
         DialogExecRunnerSet(nullptr);
-        AppStateReset();
-        FieldLayoutReset();
-        ws.reset();
+        ws = nullptr;
+        t.reset();
     }
 
     void formOfEachDialog() {
         for (const Form& form : kForms) {
-            std::unique_ptr<LayoutDialog> d(LayoutDialogCreate(form.kind, nullptr));
+            std::unique_ptr<LayoutDialog> d(LayoutDialogCreate(t->ctx, form.kind, nullptr));
             QCOMPARE(d->objectName(), QString::number(form.id));
             QCOMPARE(d->windowTitle(), QString::fromLatin1(form.title));
             auto* action = Control<QPushButton>(d.get(), form.action);
@@ -172,14 +171,14 @@ class LayoutDialogTest : public QObject {
             QTest::mouseClick(Control<QPushButton>(&d, 1625),
                               Qt::LeftButton); // file dialog: Cancel
         });
-        ExportColumnsCommand(DialogOwner());
-        QCOMPARE(CurrentFieldLayout().position[0], 3);
+        Run(ExportColumnsCommand);
+        QCOMPARE(Layout().position[0], 3);
         bool zero = false;
         RunNext([&](LayoutDialog& d) {
             zero = true;
             for (LayoutSpin* s : d.findChildren<LayoutSpin*>()) zero = zero && s->Shown() == 0;
         });
-        ExportColumnsCommand(DialogOwner());
+        Run(ExportColumnsCommand);
         QVERIFY(zero);
     }
 
@@ -211,7 +210,7 @@ class LayoutDialogTest : public QObject {
             if (f.widths) Type(d.WidthSpin(15), "100"); // no width notice after a clash
             QTest::mouseClick(Control<QPushButton>(&d, f.action), Qt::LeftButton);
         });
-        f.command(DialogOwner());
+        Run(f.command);
         QStringList shown;
         for (const std::string& m : ws->Messages()) shown << QString::fromStdString(m);
         QCOMPARE(shown, messages);
@@ -226,11 +225,11 @@ class LayoutDialogTest : public QObject {
             Type(d.WidthSpin(15), "100");
             QTest::mouseClick(Control<QPushButton>(&d, 814), Qt::LeftButton);
         });
-        ImportColumnsCommand(DialogOwner());
+        Run(ImportColumnsCommand);
         QCOMPARE(ws->Messages(),
                  std::vector<std::string>{"Description width will be truncated at 80 characters."});
         QCOMPARE(ws->Of("info").size(), size_t(1));
-        QCOMPARE(CurrentFieldLayout().width[15], 80);
+        QCOMPARE(Layout().width[15], 80);
         QCOMPARE(ws->Of("open").size(), size_t(1)); // then the Import file dialog
         QCOMPARE(ws->Of("open")[0].text, std::string("Import"));
         QVERIFY(!stillOpen);
@@ -238,25 +237,25 @@ class LayoutDialogTest : public QObject {
 
     void escapeIsIgnoredCancelCloses() {
         for (const Form& f : kForms) {
-            FieldLayoutReset();
-            CurrentFieldLayout().position[4] = 7;
+            Layout() = FieldLayout{};
+            Layout().position[4] = 7;
             RunNext([&](LayoutDialog& d) {
                 Type(d.PositionSpin(0), "5");
                 QTest::keyClick(d.PositionSpin(0), Qt::Key_Escape);
                 QVERIFY(d.isVisible());
                 QTest::mouseClick(Control<QPushButton>(&d, f.cancel), Qt::LeftButton);
             });
-            f.command(DialogOwner());
+            Run(f.command);
             QVERIFY(!stillOpen);
-            QCOMPARE(CurrentFieldLayout().position[0], 0); // untouched
-            QCOMPARE(CurrentFieldLayout().position[4], 7);
+            QCOMPARE(Layout().position[0], 0); // untouched
+            QCOMPARE(Layout().position[4], 7);
         }
     }
 
     void exportWritesTheTypedLayout() {
         TempDir tmp("tavimo-layout-dialog");
         const std::string path = tmp.path() + "/out.csv";
-        App().anchor = ListInsert(App().anchor, MakeItem("Desk", "D2"));
+        t->doc.anchor = ListInsert(t->doc.anchor, MakeItem("Desk", "D2"), t->doc.settings.SortKeys);
         RunNext([](LayoutDialog& d) {
             Type(d.PositionSpin(1), "1");   // Serial # first
             Type(d.PositionSpin(0), "2");   // then Item
@@ -264,7 +263,7 @@ class LayoutDialogTest : public QObject {
             QTest::mouseClick(Control<QPushButton>(&d, 1513), Qt::LeftButton);
         });
         ws->FileNext(path);
-        ExportCommaCommand(DialogOwner());
+        Run(ExportCommaCommand);
         QVERIFY(!stillOpen);
         QCOMPARE(ReadFile(path), std::string("D2,Desk\n\rL1,Lamp\n\r"));
     }
@@ -281,7 +280,7 @@ class LayoutDialogTest : public QObject {
                 // The viewer belongs to the dialog while it is open.
                 shown = HelpViewerLast() ? HelpViewerLast()->ShownPanel() : 0;
             });
-            f.command(DialogOwner());
+            Run(f.command);
             QCOMPARE(shown, f.panel);
         }
         QVERIFY(ws->Messages().empty());
@@ -293,7 +292,7 @@ class LayoutDialogTest : public QObject {
     void screenshots() {
         QDir().mkpath(QStringLiteral(TAVIMO_SHOTS));
         for (const Form& f : kForms) {
-            std::unique_ptr<LayoutDialog> d(LayoutDialogCreate(f.kind, nullptr));
+            std::unique_ptr<LayoutDialog> d(LayoutDialogCreate(t->ctx, f.kind, nullptr));
             d->show();
             QVERIFY(QTest::qWaitForWindowExposed(d.get()));
             QVERIFY(d->grab().save(QStringLiteral(TAVIMO_SHOTS "/dialog-%1.png").arg(f.id)));

@@ -17,7 +17,7 @@
 
 int main(int argc, char** argv) {
     if (argc < 4) return 2;
-    Settings& s = CurrentSettings();
+    Settings s{};
     SettingsSetDefaults(s);
     for (int g = 0; g < 5 && 4 + g < argc; ++g)
         snprintf(s.GroupNames[g], sizeof s.GroupNames[g], "%s", argv[4 + g]);
@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
         std::string text;
         char block[65536];
         for (ssize_t n; (n = read(in, block, sizeof block)) > 0;) text.append(block, size_t(n));
-        anchor = DatabaseParse(text.data(), text.size(), CurrentSettings().SortKeys);
+        anchor = DatabaseParse(text.data(), text.size(), s.SortKeys);
         saved = FileReplace(argv[3], [&](int fd) {
             return SpreadsheetWrite(fd, anchor, s.ViewFlags, s.GroupNames);
         });

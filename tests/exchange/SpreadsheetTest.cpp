@@ -1,11 +1,11 @@
 #include "exchange/Spreadsheet.h"
 
+#include "commands/ExchangeCommands.h"
 #include "db/DatabaseFile.h"
 #include "db/TestRecords.h"
 #include "settings/FileCommands.h"
 #include "support/CurrentImport.h"
-#include "support/CurrentOrder.h"
-#include "support/ScriptedWindowSystem.h"
+#include "support/TestDocument.h"
 #include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -53,19 +53,22 @@ std::string Fields(InventoryRecord* anchor) {
     return out;
 }
 
-std::string Export(InventoryRecord* anchor, const GroupNameTable& groups) {
+// What the export of the document's records in its viewed group writes.
+std::string Export(const Document& doc, const GroupNameTable& groups) {
     TempDir dir("tavimo-sheet");
     const std::string path = dir.path() + "/out.csv";
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    EXPECT_TRUE(SpreadsheetWrite(fd, anchor, CurrentSettings().ViewFlags, groups));
+    EXPECT_TRUE(SpreadsheetWrite(fd, doc.anchor, doc.settings.ViewFlags, groups));
     close(fd);
     return ReadFile(path);
 }
 
 class SpreadsheetTest : public ::testing::Test {
   protected:
-    void SetUp() override { FreshState(); }
-    void TearDown() override { AppStateReset(); }
+    void Add(InventoryRecord* r) {
+        t.doc.anchor = ListInsert(t.doc.anchor, r, t.doc.settings.SortKeys);
+    }
+    TestDocument t;
     GroupNameTable groups{};
 };
 
@@ -94,7 +97,8 @@ TEST_F(SpreadsheetTest, FilesAsSpreadsheetsWriteThemGiveTheirRecordsByteForByte)
         GroupsName(groups, c.groups);
         const std::string input = Fixture(c.input);
         SpreadsheetResult result;
-        InventoryRecord* first = SpreadsheetParse(input.data(), input.size(), groups, result);
+        InventoryRecord* first =
+            SpreadsheetParse(t.doc, input.data(), input.size(), groups, result);
         EXPECT_EQ(result.status, SpreadsheetResult::Status::Ok);
         EXPECT_EQ(Dump(first, result), Fixture(c.expected));
         ListFreeAll(first);
@@ -137,39 +141,39 @@ std::vector<InventoryRecord*> HardRecords() {
 TEST_F(SpreadsheetTest, ARoundTripGivesBackEveryFieldOfEveryRecord) {
     // Group names that need quoting, that match a field's name or each other, and none.
     GroupsName(groups, {"Kitchen, \"upstairs\"", "Value (today)", "Misc", "", "Misc"});
-    for (InventoryRecord* r : HardRecords()) App().anchor = ListInsert(App().anchor, r);
-    const std::string file = Export(App().anchor, groups);
+    for (InventoryRecord* r : HardRecords()) Add(r);
+    const std::string file = Export(t.doc, groups);
     SpreadsheetResult result;
-    InventoryRecord* back = SpreadsheetParse(file.data(), file.size(), groups, result);
-    EXPECT_EQ(result.records, static_cast<size_t>(ListCount(App().anchor)));
+    InventoryRecord* back = SpreadsheetParse(t.doc, file.data(), file.size(), groups, result);
+    EXPECT_EQ(result.records, static_cast<size_t>(ListCount(t.doc.anchor)));
     EXPECT_EQ(result.cut, 0u);
     EXPECT_EQ(result.replaced, 0u);
-    EXPECT_EQ(Fields(back), Fields(App().anchor));
+    EXPECT_EQ(Fields(back), Fields(t.doc.anchor));
     ListFreeAll(back);
-    ListFreeAll(App().anchor);
+    ListFreeAll(t.doc.anchor);
 }
 
 TEST_F(SpreadsheetTest, ExportWritesTheViewedGroupInListOrderAsUtf8) {
     GroupsName(groups, {"Kitchen", "Garage, \"back\"", "", "", ""});
-    App().anchor = ListInsert(App().anchor, MakeRecord({{0, "B\x81rste"}, {17, "1"}}));
-    App().anchor = ListInsert(App().anchor, MakeRecord({{0, "Out"}, {17, "0"}}));
-    App().anchor = ListInsert(App().anchor, MakeRecord({{0, "A, \"1\""},
-                                                        {4, "5"},
-                                                        {15, "\x1b\x7f\xff\xe1"},
-                                                        {16, "a.jpg"},
-                                                        {17, "1"},
-                                                        {21, "1"}}));
-    CurrentSettings().ViewFlags[0] = 0;
-    CurrentSettings().ViewFlags[1] = 1;
-    EXPECT_EQ(Export(App().anchor, groups), Fixture("export.csv"));
+    Add(MakeRecord({{0, "B\x81rste"}, {17, "1"}}));
+    Add(MakeRecord({{0, "Out"}, {17, "0"}}));
+    Add(MakeRecord({{0, "A, \"1\""},
+                    {4, "5"},
+                    {15, "\x1b\x7f\xff\xe1"},
+                    {16, "a.jpg"},
+                    {17, "1"},
+                    {21, "1"}}));
+    t.doc.settings.ViewFlags[0] = 0;
+    t.doc.settings.ViewFlags[1] = 1;
+    EXPECT_EQ(Export(t.doc, groups), Fixture("export.csv"));
     // A viewed group without members gives the header alone.
-    CurrentSettings().ViewFlags[1] = 0;
-    CurrentSettings().ViewFlags[4] = 1;
-    const std::string header = Export(App().anchor, groups);
+    t.doc.settings.ViewFlags[1] = 0;
+    t.doc.settings.ViewFlags[4] = 1;
+    const std::string header = Export(t.doc, groups);
     EXPECT_EQ(header, Fixture("export.csv").substr(0, header.size()));
     EXPECT_EQ(header.substr(header.size() - 2), "\r\n");
     EXPECT_EQ(std::count(header.begin(), header.end(), '\n'), 1);
-    ListFreeAll(App().anchor);
+    ListFreeAll(t.doc.anchor);
 }
 
 TEST_F(SpreadsheetTest, HeaderRowsAndSeparators) {
@@ -196,7 +200,7 @@ TEST_F(SpreadsheetTest, HeaderRowsAndSeparators) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         SpreadsheetResult result;
-        InventoryRecord* first = SpreadsheetParse(c.text, strlen(c.text), groups, result);
+        InventoryRecord* first = SpreadsheetParse(t.doc, c.text, strlen(c.text), groups, result);
         if (!c.dump) {
             EXPECT_EQ(result.status, SpreadsheetResult::Status::NoHeader);
             EXPECT_EQ(first, nullptr);
@@ -236,7 +240,7 @@ TEST_F(SpreadsheetTest, TheFileIsUtf8OnlyWhenAllOfItIs) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.item);
         for (size_t piece : {c.text.size(), size_t{1}}) {
-            SpreadsheetReader reader(groups, CurrentSettings().SortKeys);
+            SpreadsheetReader reader(groups, t.doc.settings.SortKeys);
             for (size_t at = 0; at < c.text.size(); at += piece)
                 reader.Feed(c.text.data() + at, std::min(piece, c.text.size() - at));
             SpreadsheetResult result;
@@ -254,11 +258,11 @@ TEST_F(SpreadsheetTest, PiecesOfAnySizeReadAsTheWhole) {
     GroupsName(groups, {"Kitchen", "Garage"});
     for (const std::string& text : texts) {
         SpreadsheetResult whole;
-        InventoryRecord* first = SpreadsheetParse(text.data(), text.size(), groups, whole);
+        InventoryRecord* first = SpreadsheetParse(t.doc, text.data(), text.size(), groups, whole);
         const std::string expected = Dump(first, whole);
         ListFreeAll(first);
         for (size_t piece : {size_t{1}, size_t{2}, size_t{3}, size_t{5}}) {
-            SpreadsheetReader reader(groups, CurrentSettings().SortKeys);
+            SpreadsheetReader reader(groups, t.doc.settings.SortKeys);
             for (size_t at = 0; at < text.size(); at += piece)
                 reader.Feed(text.data() + at, std::min(piece, text.size() - at));
             SpreadsheetResult result;
@@ -291,38 +295,33 @@ TEST_F(SpreadsheetTest, TheSummarySaysWhatWasChanged) {
 class SpreadsheetCommandTest : public SpreadsheetTest {
   protected:
     void SetUp() override {
-        SpreadsheetTest::SetUp();
         char cwd[4096];
         ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
         oldCwd = cwd;
         ASSERT_EQ(chdir(tmp.path().c_str()), 0); // "tav.cnf" would land here
-        App().anchor = ListInsert(nullptr, MakeItem("Old"));
-        App().currentFileName = Path("house.tav");
+        Add(MakeItem("Old"));
+        t.doc.currentFileName = Path("house.tav");
     }
-    void TearDown() override {
-        ListFreeAll(App().anchor);
-        ASSERT_EQ(chdir(oldCwd.c_str()), 0);
-        SpreadsheetTest::TearDown();
-    }
+    void TearDown() override { ASSERT_EQ(chdir(oldCwd.c_str()), 0); }
     std::string Path(const std::string& name) const { return tmp.path() + "/" + name; }
 
     TempDir tmp{"tavimo-sheet-cmd"};
     std::string oldCwd;
-    ScriptedWindowSystem ws;
+    ScriptedWindowSystem& ws = t.ws;
 };
 
 TEST_F(SpreadsheetCommandTest, ImportReplacesTheRecordsAndSaysWhatItRead) {
     WriteFile(Path("in.csv"), "Item,Serial #\nB,2\nA,1234567890123456789012345678901234\n€,3\n");
     ws.FileNext(Path("in.csv"));
-    SpreadsheetImportCommand();
+    SpreadsheetImportCommand(t.ctx);
     ASSERT_EQ(ws.Of("open").size(), 1u);
     EXPECT_EQ(ws.Of("open")[0].text, "Import");
     EXPECT_EQ(ws.Of("open")[0].detail, "*.csv");
-    EXPECT_EQ(Items(App().anchor), (std::vector<std::string>{"?", "A", "B"}));
-    EXPECT_EQ(App().currentFileName, Path("in.csv"));
+    EXPECT_EQ(Items(t.doc.anchor), (std::vector<std::string>{"?", "A", "B"}));
+    EXPECT_EQ(t.doc.currentFileName, Path("in.csv"));
     EXPECT_EQ(ws.title, "Tavimo/2 - " + Path("in.csv"));
     EXPECT_EQ(ws.refills, 1);
-    EXPECT_TRUE(App().importedUnsaved);
+    EXPECT_TRUE(t.doc.importedUnsaved);
     EXPECT_EQ(ws.Messages(),
               std::vector<std::string>{
                   "3 records were read. 1 value was longer than its field and was "
@@ -333,36 +332,36 @@ TEST_F(SpreadsheetCommandTest, ImportReplacesTheRecordsAndSaysWhatItRead) {
 TEST_F(SpreadsheetCommandTest, ImportWithoutAHeaderOrAFileChangesNothing) {
     WriteFile(Path("plain.csv"), "Camera,X1,125.00\n");
     ws.FileNext(Path("plain.csv"));
-    SpreadsheetImportCommand();
+    SpreadsheetImportCommand(t.ctx);
     ws.FileNext(Path("missing.csv"));
-    SpreadsheetImportCommand();
+    SpreadsheetImportCommand(t.ctx);
     ws.FileNext(tmp.path());
-    SpreadsheetImportCommand();
-    SpreadsheetImportCommand(); // cancelled
+    SpreadsheetImportCommand(t.ctx);
+    SpreadsheetImportCommand(t.ctx); // cancelled
     EXPECT_EQ(ws.Messages(), (std::vector<std::string>{SpreadsheetNoHeaderMessage(),
                                                        "Could not open file for Import",
                                                        "Could not open file for Import"}));
     EXPECT_NE(SpreadsheetNoHeaderMessage().find("Item, Serial #, Cost (new)"), std::string::npos);
-    EXPECT_EQ(Items(App().anchor), std::vector<std::string>{"Old"});
-    EXPECT_EQ(App().currentFileName, Path("house.tav"));
+    EXPECT_EQ(Items(t.doc.anchor), std::vector<std::string>{"Old"});
+    EXPECT_EQ(t.doc.currentFileName, Path("house.tav"));
     EXPECT_EQ(ws.refills, 0);
-    EXPECT_FALSE(App().importedUnsaved);
+    EXPECT_FALSE(t.doc.importedUnsaved);
 }
 
 TEST_F(SpreadsheetCommandTest, UnsavedChangesAreOfferedFirstAndAFailedSaveStopsTheImport) {
     WriteFile(Path("in.csv"), "Item\nNew\n");
-    App().modified = true;
-    App().currentFileName.clear();
+    t.doc.modified = true;
+    t.doc.currentFileName.clear();
     ws.AnswerNext(Answer::Enter); // save; the Save As dialog is then cancelled
-    SpreadsheetImportCommand();
+    SpreadsheetImportCommand(t.ctx);
     EXPECT_EQ(ws.Of("question").size(), 1u);
     EXPECT_TRUE(ws.Of("open").empty());
-    EXPECT_EQ(Items(App().anchor), std::vector<std::string>{"Old"});
+    EXPECT_EQ(Items(t.doc.anchor), std::vector<std::string>{"Old"});
 
     ws.AnswerNext(Answer::Cancel); // do not save: the import goes on
     ws.FileNext(Path("in.csv"));
-    SpreadsheetImportCommand();
-    EXPECT_EQ(Items(App().anchor), std::vector<std::string>{"New"});
+    SpreadsheetImportCommand(t.ctx);
+    EXPECT_EQ(Items(t.doc.anchor), std::vector<std::string>{"New"});
     // The first Save goes through Save As, never over the imported file.
     ws.FileNext(std::nullopt);
     FileSaveCommand();
@@ -372,7 +371,7 @@ TEST_F(SpreadsheetCommandTest, UnsavedChangesAreOfferedFirstAndAFailedSaveStopsT
 
 TEST_F(SpreadsheetCommandTest, ExportIsWrittenWholeOrNotAtAll) {
     ws.FileNext(Path("out.csv"));
-    SpreadsheetExportCommand();
+    SpreadsheetExportCommand(t.ctx);
     EXPECT_EQ(ws.Of("open")[0].text, "Export");
     EXPECT_EQ(ws.Of("open")[0].detail, "*.csv");
     const std::string written = ReadFile(Path("out.csv"));
@@ -384,7 +383,7 @@ TEST_F(SpreadsheetCommandTest, ExportIsWrittenWholeOrNotAtAll) {
     // A write that fails leaves the file of before and is reported.
     FileFaultHookSet([](FileCall call) { return call == FileCall::Write ? ENOSPC : 0; });
     ws.FileNext(Path("out.csv"));
-    SpreadsheetExportCommand();
+    SpreadsheetExportCommand(t.ctx);
     FileFaultHookSet(nullptr);
     EXPECT_EQ(ReadFile(Path("out.csv")), written);
     EXPECT_EQ(ws.Messages(),

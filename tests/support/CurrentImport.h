@@ -1,15 +1,27 @@
-// The import parsers under the sort keys of the current settings, as the import commands call
-// them: for tests that set up the settings and then read a file's text.
+// The import parsers as the import commands call them: with a document's layout and the sort
+// keys of its settings, or (for tests that still set up the installed document) those of the
+// installed document.
 #pragma once
 
+#include "doc/Document.h"
+#include "exchange/FieldLayout.h"
 #include "exchange/Import.h"
 #include "exchange/Spreadsheet.h"
 #include "settings/Settings.h"
 
 #include <cstddef>
 
+inline InventoryRecord* ImportParse(const Document& doc, const char* data, size_t size,
+                                    LayoutKind kind) {
+    return ImportParse(data, size, doc.layout, kind, doc.settings.SortKeys);
+}
+inline InventoryRecord* SpreadsheetParse(const Document& doc, const char* data, size_t size,
+                                         const GroupNameTable& groups, SpreadsheetResult& result) {
+    return SpreadsheetParse(data, size, groups, doc.settings.SortKeys, result);
+}
+
 inline InventoryRecord* ImportParse(const char* data, size_t size, LayoutKind kind) {
-    return ImportParse(data, size, kind, CurrentSettings().SortKeys);
+    return ImportParse(data, size, CurrentFieldLayout(), kind, CurrentSettings().SortKeys);
 }
 inline InventoryRecord* SpreadsheetParse(const char* data, size_t size,
                                          const GroupNameTable& groups, SpreadsheetResult& result) {

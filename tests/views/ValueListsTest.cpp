@@ -163,7 +163,7 @@ TEST_F(ValueListsTest, ATakenSetJoinsTheListsAndSparesTheRefillThatFollows) {
         InventoryRecord* first = ListBuild(records);
         ListFreeAll(App().anchor);
         App().anchor = first;
-        ValueListsTake(set, first);
+        ValueListsTake(set, ValueListsCurrent(), first);
         for (int l = 0; l < kValueListCount; ++l) {
             EXPECT_EQ(ValueListTexts(ValueListOf(static_cast<ValueListId>(l))),
                       Texts(want[l].begin(), want[l].end()))
