@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <new>
+#include <utility>
 
 namespace {
 uint64_t& ChangeCount() {
@@ -125,6 +126,89 @@ InventoryRecord* ListRemove(InventoryRecord* r, const GroupView& view) {
     r->list = nullptr;
     RecordFree(r);
     return ViewFirst(next ? next : prev, view);
+}
+
+ListPlace ListUnlink(InventoryRecord* r, size_t at) {
+    ListChanged();
+    ListPlace place{r->prev, r->next, at};
+    if (place.prev) place.prev->next = place.next;
+    if (place.next) place.next->prev = place.prev;
+    if (ListHead* head = r->list) {
+        if (!place.prev && !place.next) {
+            delete head;
+            place.index = 0;
+        } else if (head->valid) {
+            std::vector<InventoryRecord*>& order = head->order;
+            if (at >= order.size() || order[at] != r)
+                at = static_cast<size_t>(std::find(order.begin(), order.end(), r) - order.begin());
+            if (at < order.size()) {
+                order.erase(order.begin() + static_cast<std::ptrdiff_t>(at));
+                place.index = at;
+            } else {
+                head->valid = false;
+            }
+        }
+    }
+    r->prev = r->next = nullptr;
+    r->list = nullptr;
+    return place;
+}
+
+bool ListRelink(InventoryRecord* anchor, InventoryRecord* r, const ListPlace& at) {
+    InventoryRecord* const prev = at.prev;
+    InventoryRecord* const next = at.next;
+    if (!prev && !next) {
+        if (anchor) return false;
+        ListChanged();
+        r->prev = r->next = nullptr;
+        r->list = ListHeadNew(1);
+        if (r->list) {
+            r->list->order.push_back(r);
+            r->list->valid = true;
+        }
+        return true;
+    }
+    InventoryRecord* const beside = prev ? prev : next;
+    if (!anchor || beside->list != anchor->list) return false;
+    if ((prev && prev->next != next) || (next && next->prev != prev)) return false;
+    ListChanged();
+    r->prev = prev;
+    r->next = next;
+    if (prev) prev->next = r;
+    if (next) next->prev = r;
+    ListHead* head = beside->list;
+    r->list = head;
+    if (!head || !head->valid) return true;
+    std::vector<InventoryRecord*>& order = head->order;
+    try {
+        order.reserve(order.size() + 1);
+    } catch (const std::bad_alloc&) {
+        head->valid = false;
+        return true;
+    }
+    // The place before it was unlinked, unless the list changed meanwhile.
+    size_t i = at.index;
+    const bool placeHolds = i <= order.size() && (prev ? i > 0 && order[i - 1] == prev : i == 0) &&
+                            (next ? i < order.size() && order[i] == next : i == order.size());
+    if (!placeHolds) {
+        if (prev) {
+            i = static_cast<size_t>(std::find(order.begin(), order.end(), prev) - order.begin());
+            if (i == order.size()) {
+                head->valid = false;
+                return true;
+            }
+            ++i;
+        } else {
+            i = 0;
+        }
+    }
+    order.insert(order.begin() + static_cast<std::ptrdiff_t>(i), r);
+    return true;
+}
+
+void ListSwap(InventoryRecord*& anchor, InventoryRecord*& other) {
+    ListChanged();
+    std::swap(anchor, other);
 }
 
 void ListFreeAll(InventoryRecord*& anchor) {

@@ -69,6 +69,23 @@ bool ListBuildKeyed(const std::vector<InventoryRecord*>& records, const SortKeyO
 InventoryRecord* ListBuildUnkeyed(std::vector<InventoryRecord*>& records, const SortKeyOrder& keys);
 // Unlinks a record, releases it to the pool and returns ViewFirst (in `view`) of what remains.
 InventoryRecord* ListRemove(InventoryRecord* r, const GroupView& view);
+// Where a record was before it was unlinked: its neighbours then, and its place in the list's
+// stored order (only a guess that saves a search; it is checked before use).
+struct ListPlace {
+    InventoryRecord* prev = nullptr;
+    InventoryRecord* next = nullptr;
+    size_t index = 0;
+};
+// Unlinks a record without releasing it (its links and head become null) and returns where
+// it was; `at` is a guess of its place in the stored order. A search of the stored order when
+// the guess is wrong, never a walk of the links.
+ListPlace ListUnlink(InventoryRecord* r, size_t at = 0);
+// Links an unlinked record back at `at` into the list at `anchor`: between at.prev and
+// at.next when they are still neighbours in that list, or as its only record when both are
+// null and the list is empty. False, with nothing changed, when they are not.
+bool ListRelink(InventoryRecord* anchor, InventoryRecord* r, const ListPlace& at);
+// Exchanges two whole lists, each reached through its anchor, counting a change.
+void ListSwap(InventoryRecord*& anchor, InventoryRecord*& other);
 // Releases every record of the list to the pool and sets `anchor` to null.
 void ListFreeAll(InventoryRecord*& anchor);
 int ListCount(InventoryRecord* anchor);

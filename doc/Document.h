@@ -1,10 +1,11 @@
 // One open inventory and everything the commands keep about it while the program runs: the
 // records, the current record, the file name and its flags, the settings and their file, the
-// search, the import and export layout, the value lists and the rows the table shows. The
-// main window owns one; a test makes its own.
+// search, the import and export layout, the value lists, the rows the table shows and the
+// undo history. The main window owns one; a test makes its own.
 #pragma once
 
 #include "db/InventoryRecord.h"
+#include "doc/UndoStack.h"
 #include "exchange/FieldLayout.h"
 #include "settings/Settings.h"
 #include "views/SearchState.h"
@@ -32,4 +33,7 @@ struct Document {
     FieldLayout layout{};
     ValueLists lists;
     TableShown shown; // the rows of the table's last fill
+    // The undo history. Destroyed after the destructor has freed the list: its steps release
+    // only what they hold out of the list, never a record of it.
+    UndoStack undo;
 };

@@ -1,5 +1,6 @@
 #include "db/RecordList.h"
 
+#include "db/ListHead.h"
 #include "db/RecordPool.h"
 #include "db/ReferenceList.h"
 #include "db/TestRecords.h"
@@ -542,6 +543,72 @@ TEST_F(RecordListTest, TheStoredOrderFollowsEveryChangeOfTheLinks) {
     EXPECT_EQ(ListLast(a), b);
     anchor = ListInsert(b, MakeItem("AB"));
     EXPECT_EQ(Items(anchor), (Strings{"A", "AB", "B"}));
+}
+
+// Records unlinked without release and linked back last out first, as undo and redo do, with
+// the place in the stored order guessed right, wrong or out of range: the links and the stored
+// order always agree, and the list comes back to what it was.
+TEST_F(RecordListTest, UnlinkedRecordsGoBackExactlyWhereTheyWere) {
+    for (unsigned seed = 300; seed < 310; ++seed) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        RandomRecords gen(seed);
+        std::vector<InventoryRecord*> start;
+        for (int i = 0; i < 40; ++i) start.push_back(gen.Next());
+        anchor = ListBuild(start);
+        const std::vector<InventoryRecord*> first = *ListOrder(anchor);
+        std::vector<std::pair<InventoryRecord*, ListPlace>> out;
+        for (int step = 0; step < 200; ++step) {
+            std::mt19937& rng = gen.rng();
+            const int count = ListCount(anchor);
+            if (count > 0 && (out.empty() || rng() % 3 != 0)) {
+                const std::vector<InventoryRecord*> now = *ListOrder(anchor);
+                const size_t i = rng() % now.size();
+                const size_t guesses[] = {i, 0, i + 1, now.size() + 5};
+                const ListPlace at = ListUnlink(now[i], guesses[rng() % 4]);
+                EXPECT_EQ(at.prev, i > 0 ? now[i - 1] : nullptr);
+                EXPECT_EQ(at.next, i + 1 < now.size() ? now[i + 1] : nullptr);
+                EXPECT_EQ(at.index, i);
+                EXPECT_TRUE(!now[i]->prev && !now[i]->next && !now[i]->list);
+                out.emplace_back(now[i], at);
+                anchor = at.next ? at.next : at.prev;
+            } else {
+                auto [r, at] = out.back();
+                out.pop_back();
+                if (rng() % 2) at.index = rng() % 50;
+                ASSERT_TRUE(ListRelink(anchor, r, at));
+                anchor = r;
+            }
+            std::vector<InventoryRecord*> linked;
+            for (InventoryRecord* r = ListFirst(anchor); r; r = r->next) linked.push_back(r);
+            if (linked.empty()) {
+                EXPECT_EQ(ListOrder(anchor), nullptr);
+                continue;
+            }
+            ASSERT_TRUE(linked.front()->list && linked.front()->list->valid);
+            ASSERT_EQ(*ListOrder(anchor), linked);
+            for (size_t i = 1; i < linked.size(); ++i) ASSERT_EQ(linked[i]->prev, linked[i - 1]);
+        }
+        while (!out.empty()) {
+            ASSERT_TRUE(ListRelink(anchor, out.back().first, out.back().second));
+            anchor = out.back().first;
+            out.pop_back();
+        }
+        EXPECT_EQ(*ListOrder(anchor), first);
+        ListFreeAll(anchor);
+    }
+
+    // Neighbours that are no longer neighbours, or a list that is no longer empty, refuse.
+    for (const char* item : {"A", "B", "C"}) Insert(MakeItem(item));
+    InventoryRecord* b = ListFirst(anchor)->next;
+    const ListPlace bAt = ListUnlink(b);
+    InventoryRecord* c = bAt.next;
+    const ListPlace cAt = ListUnlink(c);
+    EXPECT_FALSE(ListRelink(anchor, b, bAt));
+    EXPECT_FALSE(ListRelink(anchor, b, ListPlace{}));
+    EXPECT_EQ(Items(anchor), (Strings{"A"}));
+    EXPECT_TRUE(ListRelink(anchor, c, cAt));
+    EXPECT_TRUE(ListRelink(anchor, b, bAt));
+    EXPECT_EQ(Items(anchor), (Strings{"A", "B", "C"}));
 }
 
 // The list works under the sort keys and the viewed group it is given, whatever the

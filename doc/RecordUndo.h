@@ -1,0 +1,110 @@
+// The undoable steps on a document's record list: an added, a changed and a deleted record,
+// and an import that replaced the whole list.
+//
+// A step remembers where a record it takes out of the list was (its neighbours and its place
+// in the list's stored order) and puts it back exactly there. That holds while every change
+// of the list is a step on the document's stack: the steps above are undone first, so the
+// neighbours are neighbours again. A command that changes the list any other way (a re-sort,
+// New, Open) clears the stack. When the neighbours have moved apart all the same, the record
+// goes back into its place under the document's sort keys.
+//
+// Who owns a record: one in the list belongs to the list (the document frees it); one that a
+// step holds out of the list belongs to the step, which releases it to the pool when it is
+// destroyed. An added record is the step's only while the add is undone, a deleted one only
+// while the delete is done. An import's step owns the list it holds (the previous one while
+// the import is done, the imported one while it is undone).
+#pragma once
+
+#include "db/InventoryRecord.h"
+#include "db/RecordList.h"
+#include "doc/UndoStack.h"
+
+#include <cstddef>
+#include <string>
+
+struct Document;
+
+// Unlinks `r` from the document's list without releasing it, records where it was in `at`,
+// and moves the current record as a delete does: to the first record of the viewed group
+// from where it was.
+UndoTouched RecordTakeOut(Document& doc, InventoryRecord* r, ListPlace& at);
+// Links `r` back at `at` (or into its place under the sort keys when the neighbours have
+// moved apart) and makes it the current record.
+UndoTouched RecordPutBack(Document& doc, InventoryRecord* r, const ListPlace& at);
+
+// A record the command has linked into the list. Undo takes it out, redo puts it back.
+class AddStep : public UndoStep {
+  public:
+    explicit AddStep(InventoryRecord* r) : r_(r) {}
+    ~AddStep() override;
+    AddStep(const AddStep&) = delete;
+    AddStep& operator=(const AddStep&) = delete;
+    UndoTouched Undo(Document& doc) override;
+    UndoTouched Redo(Document& doc) override;
+    size_t KeptBytes() const override;
+
+  private:
+    InventoryRecord* r_;
+    ListPlace at_;
+    bool out_ = false; // undone: the record is the step's
+};
+
+// A record whose fields the command has changed in place; `before` holds the fields it had
+// (only its fields are read). Undo writes them back and redo the new ones, in place: the
+// record stays where it is in the list, as a change leaves it.
+class ChangeStep : public UndoStep {
+  public:
+    ChangeStep(InventoryRecord* r, const InventoryRecord& before);
+    UndoTouched Undo(Document& doc) override;
+    UndoTouched Redo(Document& doc) override;
+    size_t KeptBytes() const override;
+
+    // The bytes of a record from its first field to its end: every field, no link.
+    static constexpr size_t kFieldsAt = offsetof(InventoryRecord, item);
+    static constexpr size_t kFieldBytes = sizeof(InventoryRecord) - kFieldsAt;
+
+  private:
+    UndoTouched Swap(Document& doc);
+    InventoryRecord* r_;
+    char other_[kFieldBytes]; // the fields the record does not have now
+};
+
+// A record the command has taken out of the list with RecordTakeOut (or ListUnlink), `at`
+// being where it was. Undo puts it back, redo takes it out again.
+class DeleteStep : public UndoStep {
+  public:
+    DeleteStep(InventoryRecord* r, const ListPlace& at) : r_(r), at_(at) {}
+    ~DeleteStep() override;
+    DeleteStep(const DeleteStep&) = delete;
+    DeleteStep& operator=(const DeleteStep&) = delete;
+    UndoTouched Undo(Document& doc) override;
+    UndoTouched Redo(Document& doc) override;
+    size_t KeptBytes() const override;
+
+  private:
+    InventoryRecord* r_;
+    ListPlace at_;
+    bool out_ = true; // done: the record is the step's
+};
+
+// An import that has installed a new list in the document; the step gets the list and the
+// file fields the document had before, and owns that list. Undo and redo swap the
+// document's list, file name, imported flag and settings file with the ones it holds.
+class ImportStep : public UndoStep {
+  public:
+    ImportStep(InventoryRecord* previousAnchor, std::string previousFileName,
+               bool previousImportedUnsaved, std::string previousSettingsPath);
+    ~ImportStep() override;
+    ImportStep(const ImportStep&) = delete;
+    ImportStep& operator=(const ImportStep&) = delete;
+    UndoTouched Undo(Document& doc) override;
+    UndoTouched Redo(Document& doc) override;
+    size_t KeptBytes() const override;
+
+  private:
+    UndoTouched Swap(Document& doc);
+    InventoryRecord* anchor_;
+    std::string fileName_;
+    bool importedUnsaved_;
+    std::string settingsPath_;
+};
