@@ -4,6 +4,7 @@
 // of one size and evenly spaced, at the dialog's margins, clear of everything else.
 #include "app/AppState.h"
 #include "app/ui/InfoDialogs.h"
+#include "commands/CommandContext.h"
 #include "db/RecordList.h"
 #include "db/TestRecords.h"
 #include "exchange/FieldLayout.h"
@@ -63,7 +64,11 @@ QList<DialogCase> Cases() {
          {1434, 1435, 1436},
          false},
         {"Print Record Setup",
-         [] { return PrintSetupDialogCreate(nullptr); },
+         [] {
+             // The dialog reaches only the context's document, the installed one.
+             static CommandContext ctx{App(), WS()};
+             return PrintSetupDialogCreate(ctx, nullptr);
+         },
          {1826, 1827, 1828},
          false},
         {"Multimedia Setup",
