@@ -1,7 +1,5 @@
 #include "print/PrintDevice.h"
 
-#include "base/UserMessage.h"
-
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>

@@ -3,21 +3,20 @@
 // data ends the job after the stall limit instead of hanging the program.
 #pragma once
 
+#include "base/UserMessage.h"
+
 #include <array>
 #include <chrono>
 #include <string>
 #include <string_view>
 #include <termios.h>
 
-struct UserMessage;
-
-// The seven ports, PrinterPort 1 to 7, and the devices they stand for. This is the one
-// table of device paths; tests point a port at a pseudo-terminal here.
+// The seven ports, PrinterPort 1 to 7, and the devices they stand for.
 struct PortDevice {
     const char* name; // "LPT1" ... "COM4"
     std::string path; // "/dev/lp0" ... "/dev/ttyS3"
 };
-// The standard devices of the seven ports.
+// The standard devices of the seven ports: the one table of their device paths.
 std::array<PortDevice, 7> StandardPortDevices();
 // The ports a print job writes to and how long a device may take no data before the job is
 // given up; tests point a port at a pseudo-terminal and shorten the limit.
@@ -27,13 +26,6 @@ struct PrintPorts {
 };
 // The port's name ("LPT1" for 1 ...), empty outside 1 to 7.
 std::string PortName(int port);
-
-class PrintDevice;
-// What the user is told when the port's device cannot be opened.
-UserMessage PortOpenFailure(int port);
-// What the user is told when a job on the port ended early: the printer stalled, or a write
-// failed.
-UserMessage PortJobFailure(int port, const PrintDevice& device);
 
 class PrintDevice {
   public:
@@ -73,3 +65,9 @@ class PrintDevice {
     bool restore_ = false;
     termios saved_{};
 };
+
+// What the user is told when the port's device cannot be opened.
+UserMessage PortOpenFailure(int port);
+// What the user is told when a job on the port ended early: the printer stalled, or a write
+// failed.
+UserMessage PortJobFailure(int port, const PrintDevice& device);

@@ -227,4 +227,87 @@ TEST_F(DesktopPrintTest, AFailureIsReportedNamingThePrinterOrFile) {
                                        advice});
 }
 
+TEST(DesktopPrintSheetsTest, TheOutcomeOfAJobAndWhatItSays) {
+    const std::string advice =
+        "  Please check the printer, or choose another one in the print dialog, then print "
+        "again.";
+    const PrintSheets sheets = PrintSheetsLay("one\n\r\ftwo\n\r\fthree\n\r", 63);
+    ASSERT_EQ(sheets.sheets.size(), 3u);
+    struct Case {
+        const char* name;
+        SheetRange range;
+        std::string beginFailure, endFailure;
+        int cancelAt;
+        DesktopPrintOutcome outcome;
+        size_t drawn;
+        bool ended, aborted;
+        std::vector<std::string> messages;
+    } cases[] = {
+        {"every sheet", {1, 3}, "", "", -1, DesktopPrintOutcome::Printed, 3, true, false, {}},
+        {"a range", {2, 3}, "", "", -1, DesktopPrintOutcome::Printed, 2, true, false, {}},
+        {"cancel at the second",
+         {1, 3},
+         "",
+         "",
+         1,
+         DesktopPrintOutcome::Cancelled,
+         1,
+         false,
+         true,
+         {}},
+        {"cancel after the last",
+         {1, 3},
+         "",
+         "",
+         3,
+         DesktopPrintOutcome::Cancelled,
+         3,
+         false,
+         true,
+         {}},
+        {"no first sheet",
+         {1, 3},
+         "Off.",
+         "",
+         -1,
+         DesktopPrintOutcome::Failed,
+         0,
+         false,
+         true,
+         {"Could not print to Office: Off." + advice}},
+        {"not handed over",
+         {1, 3},
+         "",
+         "Full.",
+         -1,
+         DesktopPrintOutcome::Failed,
+         3,
+         false,
+         false,
+         {"Could not print to Office: Full." + advice}},
+    };
+    for (const Case& c : cases) {
+        ScriptedWindowSystem ws;
+        ws.printBeginFailure = c.beginFailure;
+        ws.printEndFailure = c.endFailure;
+        ws.progressCancelAt = c.cancelAt;
+        const PrintChoice choice = Printer("Office");
+        std::unique_ptr<PageTarget> target = ws.PageTargetOpen(choice);
+        const DesktopPrintResult result =
+            DesktopPrintSheets(sheets, c.range, choice, *target, ws.ProgressOpen("Printing", 3));
+        EXPECT_EQ(result.outcome, c.outcome) << c.name;
+        std::vector<std::string> messages;
+        for (const UserMessage& m : result.messages) {
+            EXPECT_EQ(m.kind, UserMessage::Kind::Warning) << c.name;
+            messages.push_back(m.text);
+        }
+        EXPECT_EQ(messages, c.messages) << c.name;
+        ASSERT_EQ(ws.printed.size(), 1u) << c.name;
+        EXPECT_EQ(ws.printed[0].sheets.size(), c.drawn) << c.name;
+        EXPECT_EQ(ws.printed[0].ended, c.ended) << c.name;
+        EXPECT_EQ(ws.printed[0].aborted, c.aborted) << c.name;
+        EXPECT_TRUE(ws.events.empty()) << c.name; // the engine shows nothing itself
+    }
+}
+
 } // namespace
