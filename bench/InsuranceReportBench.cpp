@@ -8,13 +8,11 @@
 #include "BenchData.h"
 #include "BenchQtMain.h"
 
-#include "app/AppState.h"
 #include "db/DatabaseFile.h"
 #include "db/RecordList.h"
 #include "print/ui/InsuranceReportCommand.h"
 #include "settings/Settings.h"
-#include "support/CurrentOrder.h"
-#include "support/ScriptedWindowSystem.h"
+#include "support/TestDocument.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -102,24 +100,23 @@ void BM_InsuranceReport(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     const bool photos = state.range(1) != 0;
     if (photos) PhotosMake(n);
-    BenchStateFresh();
+    TestDocument t;
+    Settings& s = t.doc.settings;
     const std::string text = BenchDatabaseText(n);
-    App().anchor = DatabaseParse(text.data(), text.size());
-    App().currentFileName = "/tmp/tavimo-bench-report.tav";
-    Settings& s = CurrentSettings();
+    t.doc.anchor = DatabaseParse(text.data(), text.size(), s.SortKeys);
+    t.doc.currentFileName = "/tmp/tavimo-bench-report.tav";
     std::strcpy(s.MediaDirectory, kPhotoFolder);
     int i = 0;
-    for (InventoryRecord* r = ListFirst(App().anchor); r; r = r->next, ++i)
+    for (InventoryRecord* r = ListFirst(t.doc.anchor); r; r = r->next, ++i)
         RecordFieldSet(r, kFieldPhoto, photos ? PhotoName(i).c_str() : "");
-    ScriptedWindowSystem ws;
     const std::string out = "/tmp/tavimo-bench-report.pdf";
     for (auto _ : state)
-        if (!InsuranceReportSave(out, nullptr)) state.SkipWithError("the report was not written");
+        if (!InsuranceReportSave(t.ctx, out, nullptr))
+            state.SkipWithError("the report was not written");
     struct stat st {};
     stat(out.c_str(), &st);
     state.counters["pdf_mb"] = static_cast<double>(st.st_size) / (1024.0 * 1024.0);
     state.counters["peak_rss_mb"] = PeakRssMb();
-    BenchStateFresh();
 }
 
 } // namespace

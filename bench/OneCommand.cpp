@@ -25,9 +25,9 @@
 #include "app/AppState.h"
 #include "app/ui/CommandDispatch.h"
 #include "app/ui/MainWindow.h"
+#include "commands/CommandContext.h"
 #include "db/RecordList.h"
 #include "exchange/FieldLayout.h"
-#include "print/PrintDevice.h"
 #include "settings/Settings.h"
 #include "uikit/DialogRunner.h"
 #include "uikit/QtWindowSystem.h"
@@ -228,7 +228,15 @@ int main(int argc, char** argv) {
         table->setCurrentIndex(table->model()->index(table->model()->rowCount() / 2, 0));
         timed(402);
     } else if (command == "print") {
-        PortDevices()[0].path = "/dev/null";
+        // The commands run as the main window runs them, with LPT1 on /dev/null.
+        PrintPorts ports;
+        ports.devices[0].path = "/dev/null";
+        CommandHandlerInstall([&](int id) {
+            if (const CommandSpec* c = CommandLookup(id)) {
+                CommandContext ctx{App(), ws, TableViewInstalled(), ports};
+                c->run(ctx, window.Client());
+            }
+        });
         CurrentSettings().PrinterPort = 1;
         timed(701);
     } else if (command == "clipboard") {

@@ -5,15 +5,12 @@
 #include "BenchData.h"
 #include "BenchQtMain.h"
 
-#include "app/AppState.h"
+#include "commands/PrintCommands.h"
 #include "db/DatabaseFile.h"
 #include "print/DesktopPrint.h"
-#include "print/PrintCommands.h"
-#include "print/PrintDevice.h"
 #include "settings/Settings.h"
-#include "support/CurrentOrder.h"
 #include "support/Pty.h"
-#include "support/ScriptedWindowSystem.h"
+#include "support/TestDocument.h"
 #include "uikit/DialogRunner.h"
 #include "uikit/QtPrinting.h"
 #include "uikit/QtWindowSystem.h"
@@ -35,19 +32,14 @@
 
 namespace {
 
-void Fresh() {
-    BenchStateFresh();
-    PortDevicesReset();
-}
-
-// state.range(1): 0 the default layout (three fields on the first of two lines), 1 every
-// column placed on four lines with the Description wrapped.
-void Load(const benchmark::State& state) {
-    Fresh();
+// Loads the records of state.range(0) into the document. state.range(1): 0 the default layout
+// (three fields on the first of two lines), 1 every column placed on four lines with the
+// Description wrapped.
+void Load(const benchmark::State& state, Document& doc) {
     const std::string text = BenchDatabaseText(static_cast<int>(state.range(0)));
-    App().anchor = DatabaseParse(text.data(), text.size());
+    doc.anchor = DatabaseParse(text.data(), text.size(), doc.settings.SortKeys);
     if (state.range(1) == 0) return;
-    Settings& s = CurrentSettings();
+    Settings& s = doc.settings;
     const int line[14] = {1, 1, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4};
     const int column[14] = {1, 34, 50, 62, 70, 1, 34, 60, 1, 20, 40, 1, 34, 60};
     for (int c = 0; c < 14; ++c) {
@@ -60,37 +52,39 @@ void Load(const benchmark::State& state) {
 }
 
 void BM_CopyAllToQtClipboard(benchmark::State& state) {
-    Load(state);
+    TestDocument t;
+    Load(state, t.doc);
     QtWindowSystem qws;
     WindowSystemInstall(&qws);
+    CommandContext ctx{t.doc, qws};
     qsizetype size = 0;
     for (auto _ : state) {
-        PrintAllToClipboardCommand();
+        PrintAllToClipboardCommand(ctx);
         size = QGuiApplication::clipboard()->text().size();
     }
     state.counters["chars"] = static_cast<double>(size);
     WindowSystemInstall(nullptr);
-    Fresh();
 }
 
 void BM_CopyAllToClipboardCore(benchmark::State& state) {
-    Load(state);
-    ScriptedWindowSystem ws;
+    TestDocument t;
+    Load(state, t.doc);
+    ScriptedWindowSystem& ws = t.ws;
     for (auto _ : state) {
-        PrintAllToClipboardCommand();
+        PrintAllToClipboardCommand(t.ctx);
         benchmark::DoNotOptimize(ws.clipboard.data());
         ws.events.clear();
     }
     state.counters["bytes"] = static_cast<double>(ws.clipboard.size());
-    Fresh();
 }
 
 void BM_PrintAllToPty(benchmark::State& state) {
-    Load(state);
-    ScriptedWindowSystem ws;
+    TestDocument t;
+    Load(state, t.doc);
+    ScriptedWindowSystem& ws = t.ws;
     Pty pty;
     const int master = pty.master;
-    PortDevices()[0].path = pty.path;
+    t.ctx.ports.devices[0].path = pty.path;
     std::atomic<bool> stop{false};
     std::atomic<size_t> received{0};
     std::thread reader([&] {
@@ -102,31 +96,31 @@ void BM_PrintAllToPty(benchmark::State& state) {
             if (n > 0) received += static_cast<size_t>(n);
         }
     });
-    for (auto _ : state) PrintAllCommand();
+    for (auto _ : state) PrintAllCommand(t.ctx);
     stop = true;
     reader.join();
     if (!ws.Messages().empty()) state.SkipWithError(ws.Messages()[0].c_str());
     state.counters["bytes"] =
         static_cast<double>(received) / static_cast<double>(state.iterations());
-    Fresh();
 }
 
 void BM_PrintAllToDevNull(benchmark::State& state) {
-    Load(state);
-    ScriptedWindowSystem ws;
-    PortDevices()[0].path = "/dev/null";
-    for (auto _ : state) PrintAllCommand();
-    if (!ws.Messages().empty()) state.SkipWithError(ws.Messages()[0].c_str());
-    Fresh();
+    TestDocument t;
+    Load(state, t.doc);
+    t.ctx.ports.devices[0].path = "/dev/null";
+    for (auto _ : state) PrintAllCommand(t.ctx);
+    if (!t.ws.Messages().empty()) state.SkipWithError(t.ws.Messages()[0].c_str());
 }
 
 // Port 8 to "Print to File (PDF)": the whole Print All command through the real print dialog
 // (accepted as it opens, on the file chosen last) and the PDF written beside the old one.
 void BM_PrintAllToPdf(benchmark::State& state) {
-    Load(state);
+    TestDocument t;
+    Load(state, t.doc);
     QtWindowSystem qws;
     WindowSystemInstall(&qws);
-    CurrentSettings().PrinterPort = kPrinterPort;
+    CommandContext ctx{t.doc, qws};
+    t.doc.settings.PrinterPort = kPrinterPort;
     char folder[] = "/tmp/tavimo-print-bench-XXXXXX";
     if (!mkdtemp(folder)) {
         state.SkipWithError("no temporary folder");
@@ -143,14 +137,13 @@ void BM_PrintAllToPdf(benchmark::State& state) {
         state.PauseTiming();
         QFile::remove(pdf); // no overwrite question
         state.ResumeTiming();
-        PrintAllCommand();
+        PrintAllCommand(ctx);
     }
     state.counters["pdf_bytes"] = static_cast<double>(QFileInfo(pdf).size());
     DialogExecRunnerSet(nullptr);
     QFile::remove(pdf);
     rmdir(folder);
     WindowSystemInstall(nullptr);
-    Fresh();
 }
 
 void Sizes(benchmark::internal::Benchmark* b) {

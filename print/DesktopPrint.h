@@ -3,13 +3,38 @@
 // character by character in the columns they have on a port.
 #pragma once
 
+#include "base/UserMessage.h"
+#include "base/WindowSystem.h"
+#include "print/PrintSheets.h"
+
+#include <memory>
 #include <string>
 
 // PrinterPort of the desktop's printing system.
 constexpr int kPrinterPort = 8;
 
-// Prints `job` (bytes with line feed + carriage return line ends and form feeds) as sheets of
-// `linesPerPage` lines; `title` names the job in the printer's queue. Cancel in the print
-// dialog or the progress prints nothing and says nothing; a failure is reported with a
-// warning that names the printer or file. An empty job prints nothing.
-void DesktopPrint(const std::string& job, int linesPerPage, const std::string& title);
+// The sheets to print, 1 = the first; none when `first` is past `last`.
+struct SheetRange {
+    int first = 1;
+    int last = 0;
+};
+// The sheets of a job of `count` sheets that the print dialog's page range chose: every
+// sheet for a range of 0 to 0, else the range cut to the job (none for a range past its end).
+SheetRange SheetRangeOf(const PrintChoice& choice, int count);
+
+// The warning for a job that the chosen printer or file could not take, for `reason`.
+UserMessage DesktopPrintFailure(const PrintChoice& choice, const std::string& reason);
+
+enum class DesktopPrintOutcome { Printed, Cancelled, Failed };
+struct DesktopPrintResult {
+    DesktopPrintOutcome outcome = DesktopPrintOutcome::Printed;
+    UserMessages messages; // the failure's warning
+};
+
+// Draws the sheets of `range` on `target`, fitted to the grid of `sheets`, and hands the job
+// over. `progress` (may be null) is stepped before each sheet and after the last, and closed
+// before the job is handed over; Cancel there drops the job and says nothing. A failure drops
+// the job and reports why, naming the printer or file of `choice`.
+DesktopPrintResult DesktopPrintSheets(const PrintSheets& sheets, SheetRange range,
+                                      const PrintChoice& choice, PageTarget& target,
+                                      std::unique_ptr<ProgressMonitor> progress);

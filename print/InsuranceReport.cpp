@@ -146,23 +146,24 @@ std::string ReportPageText(int page, int pages) {
     return "Page " + std::to_string(page) + " of " + std::to_string(pages);
 }
 
-std::optional<std::string> ReportFileAsk(const std::string& databasePath) {
-    for (;;) {
-        FileDialogRequest request;
-        request.save = true;
-        request.title = "Insurance Report";
-        request.okText = "Save";
-        request.initialName = FolderOf(databasePath) + "*.pdf";
-        request.helpPanel = kHelpInsuranceReport;
-        std::optional<std::string> chosen = WS().FileDialog(request);
-        if (!chosen || chosen->empty()) return std::nullopt;
-        if (FileNameDot(*chosen) == std::string::npos) *chosen += ".pdf";
-        struct stat st {};
-        if (lstat(chosen->c_str(), &st) != 0) return chosen;
-        const Answer a = WS().Question("", "FIle Exists, Overwrite?", QuestionButtons::YesNoCancel);
-        if (a == Answer::Yes) return chosen;
-        if (a != Answer::No) return std::nullopt;
-    }
+FileDialogRequest ReportFileRequest(const std::string& databasePath) {
+    FileDialogRequest request;
+    request.save = true;
+    request.title = "Insurance Report";
+    request.okText = "Save";
+    request.initialName = FolderOf(databasePath) + "*.pdf";
+    request.helpPanel = kHelpInsuranceReport;
+    return request;
+}
+
+std::string ReportFileNamed(std::string chosen) {
+    if (FileNameDot(chosen) == std::string::npos) chosen += ".pdf";
+    return chosen;
+}
+
+bool ReportFileTaken(const std::string& path) {
+    struct stat st {};
+    return lstat(path.c_str(), &st) == 0;
 }
 
 std::string ReportWriteFailedText(const std::string& path) {

@@ -3,6 +3,7 @@
 // painter in print/ui/ only places these texts on pages.
 #pragma once
 
+#include "base/WindowSystem.h"
 #include "views/Totals.h"
 
 #include <optional>
@@ -12,8 +13,7 @@
 struct InventoryRecord;
 struct Settings;
 
-// Command number of Print > Insurance Report… and its help panel.
-constexpr int kCmdInsuranceReport = 790;
+// The help panel of Print > Insurance Report….
 constexpr int kHelpInsuranceReport = 2710;
 
 struct ReportGroupLine {
@@ -76,9 +76,14 @@ std::string ReportAmountText(double amount);
 // "Page N of M".
 std::string ReportPageText(int page, int pages);
 
-// Asks for the report's file with the Save dialog: ".pdf" is added to a name without an
-// extension, and an existing file is only replaced after Yes to the overwrite question (No
-// asks for another name). Nothing when the user gives up.
-std::optional<std::string> ReportFileAsk(const std::string& databasePath);
+// The Save dialog that asks for the report's file of the database at `databasePath`: a PDF
+// file in the database's folder.
+FileDialogRequest ReportFileRequest(const std::string& databasePath);
+// The name chosen in it with ".pdf" added when its file name has no extension.
+std::string ReportFileNamed(std::string chosen);
+// True when something of that name is there already (even a link that leads nowhere): the
+// user is asked before it is replaced.
+bool ReportFileTaken(const std::string& path);
+constexpr const char* kReportOverwriteQuestion = "FIle Exists, Overwrite?";
 // The warning for a report that could not be written to `path`.
 std::string ReportWriteFailedText(const std::string& path);

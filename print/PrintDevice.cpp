@@ -1,6 +1,7 @@
 #include "print/PrintDevice.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -24,32 +25,36 @@ std::array<PortDevice, 7> StandardPortDevices() {
              {"COM4", "/dev/ttyS3"}}};
 }
 
-std::array<PortDevice, 7>& PortDevices() {
-    static std::array<PortDevice, 7> ports = StandardPortDevices();
-    return ports;
-}
-
-void PortDevicesReset() {
-    PortDevices() = StandardPortDevices();
-}
-
 std::string PortName(int port) {
     if (port < 1 || port > 7) return {};
-    return PortDevices()[static_cast<size_t>(port - 1)].name;
+    return StandardPortDevices()[static_cast<size_t>(port - 1)].name;
 }
 
-std::chrono::milliseconds& PrintStallLimit() {
-    static std::chrono::milliseconds limit{10000};
-    return limit;
+UserMessage PortOpenFailure(int port) {
+    return WarningText("Could not open " + PortName(port) +
+                       " as a printer device.  Please use SETUP PRINTING to select another "
+                       "port, and/or check your printer connections.");
+}
+
+UserMessage PortJobFailure(int port, const PrintDevice& device) {
+    const std::string name = PortName(port);
+    if (device.Stalled())
+        return WarningText("Printing has stopped: the printer on " + name +
+                           " accepted no data for 10 seconds.  Please check that the printer "
+                           "is switched on, online and has paper, then print again.");
+    return WarningText("Printing has stopped: writing to " + name + " failed (" +
+                       std::strerror(device.Error()) +
+                       ").  Please check your printer connections, then print again.");
 }
 
 PrintDevice::~PrintDevice() {
     if (fd_ >= 0) Close();
 }
 
-bool PrintDevice::Open(int port) {
+bool PrintDevice::Open(int port, const PrintPorts& ports) {
     if (port < 1 || port > 7) return false;
-    const std::string& path = PortDevices()[static_cast<size_t>(port - 1)].path;
+    const std::string& path = ports.devices[static_cast<size_t>(port - 1)].path;
+    stallLimit_ = ports.stallLimit;
     // Never create a file, never become the controlling terminal, never block.
     fd_ = open(path.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd_ < 0) {
@@ -81,13 +86,13 @@ bool PrintDevice::Flush() {
 
 bool PrintDevice::WriteOut(const char* data, size_t size) {
     using Clock = std::chrono::steady_clock;
-    auto deadline = Clock::now() + PrintStallLimit();
+    auto deadline = Clock::now() + stallLimit_;
     while (size > 0) {
         const ssize_t n = write(fd_, data, size);
         if (n > 0) {
             data += n;
             size -= static_cast<size_t>(n);
-            deadline = Clock::now() + PrintStallLimit(); // progress: the limit starts again
+            deadline = Clock::now() + stallLimit_; // progress: the limit starts again
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
@@ -119,13 +124,13 @@ bool PrintDevice::WriteOut(const char* data, size_t size) {
 // that sends nothing for the stall limit ends the job as a stalled printer.
 void PrintDevice::Drain() {
     using Clock = std::chrono::steady_clock;
-    auto deadline = Clock::now() + PrintStallLimit();
+    auto deadline = Clock::now() + stallLimit_;
     int last = -1;
     int queued = 0;
     while (ioctl(fd_, TIOCOUTQ, &queued) == 0 && queued > 0) {
         if (queued != last) {
             last = queued;
-            deadline = Clock::now() + PrintStallLimit();
+            deadline = Clock::now() + stallLimit_;
         } else if (Clock::now() >= deadline) {
             stalled_ = failed_ = true;
             return;

@@ -3,19 +3,20 @@
 // data ends the job after the stall limit instead of hanging the program.
 #pragma once
 
+#include "base/UserMessage.h"
+
 #include <array>
 #include <chrono>
 #include <string>
 #include <string_view>
 #include <termios.h>
 
-// The seven ports, PrinterPort 1 to 7, and the devices they stand for. This is the one
-// table of device paths; tests point a port at a pseudo-terminal here.
+// The seven ports, PrinterPort 1 to 7, and the devices they stand for.
 struct PortDevice {
     const char* name; // "LPT1" ... "COM4"
     std::string path; // "/dev/lp0" ... "/dev/ttyS3"
 };
-// The standard devices of the seven ports.
+// The standard devices of the seven ports: the one table of their device paths.
 std::array<PortDevice, 7> StandardPortDevices();
 // The ports a print job writes to and how long a device may take no data before the job is
 // given up; tests point a port at a pseudo-terminal and shorten the limit.
@@ -23,14 +24,8 @@ struct PrintPorts {
     std::array<PortDevice, 7> devices = StandardPortDevices();
     std::chrono::milliseconds stallLimit{10000};
 };
-std::array<PortDevice, 7>& PortDevices();
-// Puts the table back to the standard devices.
-void PortDevicesReset();
 // The port's name ("LPT1" for 1 ...), empty outside 1 to 7.
 std::string PortName(int port);
-
-// How long a device may take no data before the job is given up (10 s; tests shorten it).
-std::chrono::milliseconds& PrintStallLimit();
 
 class PrintDevice {
   public:
@@ -39,9 +34,10 @@ class PrintDevice {
     PrintDevice(const PrintDevice&) = delete;
     PrintDevice& operator=(const PrintDevice&) = delete;
 
-    // Opens the device of a port (1 to 7) for reading and writing; false when there is no
-    // such port or the device cannot be opened.
-    bool Open(int port);
+    // Opens the device of a port (1 to 7) of `ports` for reading and writing; false when
+    // there is no such port or the device cannot be opened. The job keeps the ports' stall
+    // limit.
+    bool Open(int port, const PrintPorts& ports);
     // Queues bytes for the device, writing them out whenever enough have gathered.
     void Write(std::string_view bytes);
     // Writes out what is queued; false when the device failed (now or earlier).
@@ -60,6 +56,7 @@ class PrintDevice {
     void Drain();
 
     int fd_ = -1;
+    std::chrono::milliseconds stallLimit_{10000};
     std::string queue_;
     bool failed_ = false;
     bool stalled_ = false;
@@ -68,3 +65,9 @@ class PrintDevice {
     bool restore_ = false;
     termios saved_{};
 };
+
+// What the user is told when the port's device cannot be opened.
+UserMessage PortOpenFailure(int port);
+// What the user is told when a job on the port ended early: the printer stalled, or a write
+// failed.
+UserMessage PortJobFailure(int port, const PrintDevice& device);

@@ -2,7 +2,6 @@
 
 #include "db/InventoryRecord.h"
 #include "settings/Settings.h"
-#include "settings/SetupSettings.h"
 
 namespace {
 
@@ -44,11 +43,6 @@ PrintSetupForm PrintSetupFormFrom(const Settings& s) {
     return form;
 }
 
-PrintSetupForm PrintSetupOpen() {
-    SetupSettingsReload();
-    return PrintSetupFormFrom(CurrentSettings());
-}
-
 int PrintSetupNumber(const std::string& text) {
     if (text.empty() || text.size() > 9) return -1;
     int n = 0;
@@ -59,8 +53,7 @@ int PrintSetupNumber(const std::string& text) {
     return n;
 }
 
-void PrintSetupAccept(const PrintSetupForm& form) {
-    Settings& s = CurrentSettings();
+void PrintSetupStore(const PrintSetupForm& form, Settings& s) {
     for (int c = 0; c < kColumnIdCount; ++c) {
         s.PrintLine[c] = form.line[c];
         s.PrintColumn[c] = form.column[c];
@@ -78,5 +71,4 @@ void PrintSetupAccept(const PrintSetupForm& form) {
         s.PrinterPort = p + 1;
         break;
     }
-    SetupSettingsWrite();
 }

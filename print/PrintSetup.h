@@ -28,12 +28,9 @@ struct PrintSetupForm {
 // What the dialog shows for `s`: a line or column outside its list shows the list's first
 // entry, as does a negative typed value; a port outside 1 to 8 checks no button.
 PrintSetupForm PrintSetupFormFrom(const Settings& s);
-// Opening: re-reads "tav.cnf" and returns the form of its settings.
-PrintSetupForm PrintSetupOpen();
 // The number a typed spin button's text stands for: its digits, when there are 1 to 9 of
 // them and nothing else; otherwise -1.
 int PrintSetupNumber(const std::string& text);
-// Accept: stores the form (the Description's line also into the spare 15th line slot; a
-// typed text that is not a number and a form without a checked port leave their members
-// unchanged) and writes both settings files.
-void PrintSetupAccept(const PrintSetupForm& form);
+// Stores the form in `s`: the Description's line also into the spare 15th line slot; a typed
+// text that is not a number and a form without a checked port leave their members unchanged.
+void PrintSetupStore(const PrintSetupForm& form, Settings& s);

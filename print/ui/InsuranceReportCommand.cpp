@@ -1,7 +1,7 @@
 #include "print/ui/InsuranceReportCommand.h"
 
-#include "app/AppState.h"
-#include "base/WindowSystem.h"
+#include "commands/CommandContext.h"
+#include "commands/PrintCommands.h"
 #include "db/FileReplace.h"
 #include "db/RecordList.h"
 #include "print/InsuranceReport.h"
@@ -25,12 +25,12 @@ void ReportProgressHookSet(std::function<void(QProgressDialog& dialog, int done)
     Hook() = std::move(hook);
 }
 
-bool InsuranceReportSave(const std::string& path, QWidget* owner) {
-    const Settings& s = CurrentSettings();
-    const InventoryRecord* first = ListFirst(App().anchor);
+bool InsuranceReportSave(CommandContext& ctx, const std::string& path, QWidget* owner) {
+    const Settings& s = ctx.doc.settings;
+    const InventoryRecord* first = ListFirst(ctx.doc.anchor);
     ReportJob job;
     const std::string date = QDate::currentDate().toString(Qt::ISODate).toStdString();
-    job.cover = ReportCoverBuild(first, s, App().currentFileName, date);
+    job.cover = ReportCoverBuild(first, s, ctx.doc.currentFileName, date);
     job.records = ReportRecords(first, s);
     job.settings = &s;
     job.pageSize = ReportDefaultPageSize();
@@ -51,7 +51,7 @@ bool InsuranceReportSave(const std::string& path, QWidget* owner) {
     };
 
     ReportWriteResult result = ReportWriteResult::Failed;
-    WS().WaitPointer(true);
+    ctx.ws.WaitPointer(true);
     const SaveResult saved = FileReplace(path, [&](int fd) {
         QFile out;
         if (!out.open(fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) return false;
@@ -59,17 +59,17 @@ bool InsuranceReportSave(const std::string& path, QWidget* owner) {
         return result == ReportWriteResult::Ok && out.flush() &&
                out.error() == QFileDevice::NoError;
     });
-    WS().WaitPointer(false);
+    ctx.ws.WaitPointer(false);
     progress.close();
     if (result == ReportWriteResult::Cancelled) return false;
     if (saved != SaveResult::Ok) {
-        WarningMessage(ReportWriteFailedText(path));
+        ctx.ws.WarningMessage(ReportWriteFailedText(path));
         return false;
     }
     return true;
 }
 
-void InsuranceReportCommand(QWidget* owner) {
-    const std::optional<std::string> path = ReportFileAsk(App().currentFileName);
-    if (path) InsuranceReportSave(*path, owner);
+void InsuranceReportCommand(CommandContext& ctx, QWidget* owner) {
+    const std::optional<std::string> path = ReportFileAsk(ctx);
+    if (path) InsuranceReportSave(ctx, *path, owner);
 }

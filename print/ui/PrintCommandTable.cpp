@@ -1,7 +1,6 @@
 #include "print/ui/PrintCommandTable.h"
 
-#include "print/InsuranceReport.h"
-#include "print/PrintCommands.h"
+#include "commands/PrintCommands.h"
 #include "print/ui/InsuranceReportCommand.h"
 #include "print/ui/PrintSetupDialog.h"
 
@@ -14,14 +13,14 @@ const std::vector<CommandSpec>& PrintCommandTable() {
          .text = "~All Records",
          .greying = Greying::NoRecords,
          .needsRecords = true,
-         .run = WithoutOwner<PrintAllCommand>},
+         .run = WithContext<PrintAllCommand>},
         {.id = kCmdPrintAllClipboard,
          .menu = kMenuPrint,
          .place = 20,
          .text = "    ~To Clipboard",
          .greying = Greying::NoRecords,
          .needsRecords = true,
-         .run = WithoutOwner<PrintAllToClipboardCommand>},
+         .run = WithContext<PrintAllToClipboardCommand>},
         {.id = kCmdPrintRecord,
          .menu = kMenuPrint,
          .place = 30,
@@ -31,7 +30,7 @@ const std::vector<CommandSpec>& PrintCommandTable() {
          .needsRecords = true,
          .tool = kToolPrintRecord,
          .tip = "Print the selected record",
-         .run = WithoutOwner<PrintRecordCommand>},
+         .run = WithContext<PrintRecordCommand>},
         {.id = kCmdPrintRecordClipboard,
          .menu = kMenuPrint,
          .place = 40,
@@ -40,7 +39,7 @@ const std::vector<CommandSpec>& PrintCommandTable() {
          .needsRecords = true,
          .tool = kToolRecordClipboard,
          .tip = "Copy the selected record to the clipboard",
-         .run = WithoutOwner<PrintRecordToClipboardCommand>},
+         .run = WithContext<PrintRecordToClipboardCommand>},
         {.id = kCmdInsuranceReport,
          .menu = kMenuPrint,
          .place = 50,
@@ -48,14 +47,14 @@ const std::vector<CommandSpec>& PrintCommandTable() {
          .text = "Insurance ~Report…",
          .greying = Greying::NoRecords,
          .needsRecords = true,
-         .run = OwnerOnly<InsuranceReportCommand>},
+         .run = InsuranceReportCommand},
 
         // Setup, between Display (10) and Sort Order (30).
         {.id = kCmdPrintingSetup,
          .menu = kMenuSetup,
          .place = 20,
          .text = "~Printing",
-         .run = OwnerOnly<PrintingSetupCommand>},
+         .run = PrintingSetupCommand},
     };
     return table;
 }

@@ -1,5 +1,4 @@
-// The print subsystem's commands: the Print menu and Setup > Printing. The insurance
-// report's number, kCmdInsuranceReport, is in print/InsuranceReport.h.
+// The print subsystem's commands: the Print menu and Setup > Printing.
 #pragma once
 
 #include "uikit/CommandSpec.h"
@@ -11,6 +10,7 @@ enum PrintCommandId : int {
     kCmdPrintAllClipboard = 702,
     kCmdPrintRecord = 703,
     kCmdPrintRecordClipboard = 704,
+    kCmdInsuranceReport = 790,
     kCmdPrintingSetup = 802,
     kToolPrintRecord = 210,
     kToolRecordClipboard = 211,

@@ -1,5 +1,6 @@
 #include "print/ui/PrintSetupDialog.h"
 
+#include "commands/PrintCommands.h"
 #include "db/InventoryRecord.h"
 #include "print/PrintSetup.h"
 #include "uikit/DialogKit.h"
@@ -207,11 +208,11 @@ PrintSetupForm FormOf(const Controls& c) {
 
 } // namespace
 
-QDialog* PrintSetupDialogCreate(QWidget* owner) {
+QDialog* PrintSetupDialogCreate(CommandContext& ctx, QWidget* owner) {
     auto* dialog = new QDialog(owner);
     ControlIdSet(dialog, kDialogId);
     dialog->setWindowTitle(QStringLiteral("TAV/2 - Print Record Setup"));
-    const PrintSetupForm form = PrintSetupOpen();
+    const PrintSetupForm form = PrintSetupOpen(ctx);
 
     Controls c{};
     QGroupBox* fields = FieldsBuild(dialog, form, c);
@@ -221,14 +222,14 @@ QDialog* PrintSetupDialogCreate(QWidget* owner) {
     QHBoxLayout* body = BodyLayout(fields, page, wrap, port);
     Connect(dialog, c);
 
-    auto accept = [c] {
-        PrintSetupAccept(FormOf(c));
+    auto accept = [c, &ctx] {
+        PrintSetupAccept(ctx, FormOf(c));
         return true;
     };
     SetupDialogFinish(dialog, body, 1826, 1827, 1828, kHelpPanel, accept);
     return dialog;
 }
 
-void PrintingSetupCommand(QWidget* owner) {
-    DialogRun(PrintSetupDialogCreate(owner));
+void PrintingSetupCommand(CommandContext& ctx, QWidget* owner) {
+    DialogRun(PrintSetupDialogCreate(ctx, owner));
 }

@@ -4,10 +4,12 @@
 
 class QDialog;
 class QWidget;
+struct CommandContext;
 
-// Re-reads "tav.cnf" and builds the dialog with its settings shown; not shown. Accept stores
-// the layout and writes both settings files.
-QDialog* PrintSetupDialogCreate(QWidget* owner);
+// Re-reads "tav.cnf" and builds the dialog with the settings shown; not shown. Accept stores
+// the layout in the document's settings and writes both settings files. `ctx` must outlive
+// the dialog.
+QDialog* PrintSetupDialogCreate(CommandContext& ctx, QWidget* owner);
 
 // Setup > Printing: runs the dialog, owned by `owner`.
-void PrintingSetupCommand(QWidget* owner);
+void PrintingSetupCommand(CommandContext& ctx, QWidget* owner);

@@ -6,7 +6,6 @@
 #include "app/ui/ShellCommandTable.h"
 #include "db/TestRecords.h"
 #include "exchange/ui/ExchangeCommandTable.h"
-#include "print/InsuranceReport.h"
 #include "print/ui/PrintCommandTable.h"
 #include "settings/ui/SettingsCommandTable.h"
 #include "support/CurrentOrder.h"

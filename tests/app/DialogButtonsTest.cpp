@@ -67,7 +67,11 @@ QList<DialogCase> Cases() {
          {1434, 1435, 1436},
          false},
         {"Print Record Setup",
-         [] { return PrintSetupDialogCreate(nullptr); },
+         [] {
+             // The dialog reaches only the context's document, the installed one.
+             static CommandContext ctx{App(), WS()};
+             return PrintSetupDialogCreate(ctx, nullptr);
+         },
          {1826, 1827, 1828},
          false},
         {"Multimedia Setup",

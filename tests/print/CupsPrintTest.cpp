@@ -2,14 +2,12 @@
 // and Print Record chosen in Qt's real print dialog, answered from the test, reach the queue;
 // the PDF that the queue writes holds the port's text line for line, page for page; the
 // CUPS-PDF driver gets the same pages; a queue that refuses jobs is reported by name.
-#include "app/AppState.h"
+#include "commands/PrintCommands.h"
 #include "db/TestRecords.h"
 #include "print/DesktopPrint.h"
 #include "print/PdfText.h"
-#include "print/PrintCommands.h"
 #include "print/TwoPrintedRecords.h"
-#include "support/CurrentOrder.h"
-#include "support/ScriptedWindowSystem.h"
+#include "support/TestDocument.h"
 #include "support/TestFiles.h"
 #include "uikit/DialogRunner.h"
 #include "uikit/QtPrinting.h"
@@ -81,7 +79,10 @@ bool JobDone(const QString& file) {
 
 class CupsPrintTest : public QObject {
     Q_OBJECT
+    std::unique_ptr<TestDocument> t;
     std::unique_ptr<QtWindowSystem> qws;
+    // What the commands work with: the test's document and the Qt window system.
+    std::unique_ptr<CommandContext> ctx;
     QString pdf, ps;
 
   private slots:
@@ -91,13 +92,15 @@ class CupsPrintTest : public QObject {
         QVERIFY2(!pdf.isEmpty() && !Env("CUPS_SERVER").isEmpty(), "run through cups-server.sh");
     }
     void init() {
-        FreshState();
+        t = std::make_unique<TestDocument>();
         qws = std::make_unique<QtWindowSystem>();
         WindowSystemInstall(qws.get());
-        TwoPrintedRecordsAdd("K\x81"
+        ctx = std::make_unique<CommandContext>(CommandContext{t->doc, *qws});
+        TwoPrintedRecordsAdd(t->doc,
+                             "K\x81"
                              "che",
                              "Bed", false);
-        Settings& s = CurrentSettings();
+        Settings& s = t->doc.settings;
         s.PrinterPort = kPrinterPort;
         s.PrintColumn[0] = 1;
         s.LinesPerPage = 8; // headings and one record fill a page
@@ -106,14 +109,15 @@ class CupsPrintTest : public QObject {
     }
     void cleanup() {
         DialogExecRunnerSet(nullptr);
+        ctx.reset();
         WindowSystemInstall(nullptr);
         qws.reset();
-        FreshState();
+        t.reset();
     }
 
     void allRecordsAndOneRecordReachThePdfQueue() {
         DialogChooses(QStringLiteral("TavimoPDF"));
-        PrintAllCommand();
+        PrintAllCommand(*ctx);
         QVERIFY2(JobDone(pdf), "the job did not complete");
         QCOMPARE(PdfTextPages(pdf), ExpectedPages({{kHeading, kUnderline, "", kLineB},
                                                    {kHeading, kUnderline, "", kLineA}}));
@@ -123,8 +127,9 @@ class CupsPrintTest : public QObject {
         QString shown;
         DialogChooses(QStringLiteral("TavimoPDF"), &shown);
         FakeTableView table;
+        ctx->table = &table;
         table.selection = 1;
-        PrintRecordCommand();
+        PrintRecordCommand(*ctx);
         QCOMPARE(shown, QStringLiteral("TavimoPDF"));
         QVERIFY2(JobDone(pdf), "the job did not complete");
         QCOMPARE(PdfTextPages(pdf), ExpectedPages({{kHeading, kUnderline, "", kLineA}}));
@@ -132,7 +137,7 @@ class CupsPrintTest : public QObject {
 
     void theCupsPdfDriverGetsThePages() {
         DialogChooses(QStringLiteral("TavimoCupsPdf"));
-        PrintAllCommand();
+        PrintAllCommand(*ctx);
         QVERIFY2(JobDone(ps), "the job did not complete");
         QFile file(ps);
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -149,7 +154,8 @@ class CupsPrintTest : public QObject {
         PrintChoice choice;
         choice.printer = "TavimoPDF";
         ws.PrintChoiceNext(choice);
-        PrintAllCommand();
+        CommandContext scripted{t->doc, ws};
+        PrintAllCommand(scripted);
         Run(QStringLiteral("cupsaccept"), {QStringLiteral("TavimoPDF")});
         QCOMPARE(ws.Messages(),
                  std::vector<std::string>{

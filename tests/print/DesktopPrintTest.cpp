@@ -3,13 +3,12 @@
 // text line for line; Cancel says nothing; a failure names the printer or file.
 #include "print/DesktopPrint.h"
 
+#include "commands/PrintCommands.h"
+#include "db/RecordList.h"
 #include "db/TestRecords.h"
-#include "print/PrintCommands.h"
-#include "print/PrintDevice.h"
 #include "print/PrintEngine.h"
 #include "print/TwoPrintedRecords.h"
-#include "support/CurrentOrder.h"
-#include "support/ScriptedWindowSystem.h"
+#include "support/TestDocument.h"
 #include "views/FakeTableView.h"
 
 #include <gtest/gtest.h>
@@ -41,20 +40,19 @@ PrintChoice Printer(const std::string& name) {
 class DesktopPrintTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        FreshState();
-        PortDevicesReset();
-        TwoPrintedRecordsAdd("A", "B", true);
-        CurrentSettings().PrinterPort = kPrinterPort;
+        TwoPrintedRecordsAdd(t.doc, "A", "B", true);
+        S().PrinterPort = kPrinterPort;
     }
-    void TearDown() override { AppStateReset(); }
-    void Add(InventoryRecord* r) { App().anchor = ListInsert(App().anchor, r); }
-    ScriptedWindowSystem ws;
+    Settings& S() { return t.doc.settings; }
+    void Add(InventoryRecord* r) { t.doc.anchor = ListInsert(t.doc.anchor, r, S().SortKeys); }
+    TestDocument t;
+    ScriptedWindowSystem& ws = t.ws;
 };
 
 TEST_F(DesktopPrintTest, AllRecordsLineForLineInTheirRows) {
     ws.PrintChoiceNext(Printer("Office"));
-    App().anchor = ListFirst(App().anchor);
-    PrintAllCommand();
+    t.doc.anchor = ListFirst(t.doc.anchor);
+    PrintAllCommand(t.ctx);
     ASSERT_EQ(ws.Of("print").size(), 1u);
     EXPECT_EQ(ws.Of("print")[0].text, "Tavimo/2 - Untitled");
     EXPECT_EQ(ws.Of("print")[0].number, 1); // one sheet
@@ -70,17 +68,17 @@ TEST_F(DesktopPrintTest, AllRecordsLineForLineInTheirRows) {
     EXPECT_TRUE(job.ended);
     EXPECT_FALSE(job.aborted);
     EXPECT_TRUE(ws.Messages().empty());
-    EXPECT_EQ(App().anchor->item, std::string("B"));
+    EXPECT_EQ(t.doc.anchor->item, std::string("B"));
     EXPECT_EQ(ws.events.back().kind, "arrow");
 }
 
 TEST_F(DesktopPrintTest, PagesBreakAtFormFeedsAndAfterLinesPerPage) {
     // 40 records of two lines with two between: 16 to a page of 63 lines, the page break a
     // form feed, and no blank sheet after a page that the records fill exactly.
-    CurrentSettings().LabelsAtTop = 0;
+    S().LabelsAtTop = 0;
     for (int i = 0; i < 38; ++i) Add(MakeItem("C", "S-C"));
     ws.PrintChoiceNext(Printer("Office"));
-    PrintAllCommand();
+    PrintAllCommand(t.ctx);
     ASSERT_EQ(ws.printed.size(), 1u);
     const auto& sheets = ws.printed[0].sheets;
     ASSERT_EQ(sheets.size(), 3u);
@@ -92,9 +90,9 @@ TEST_F(DesktopPrintTest, PagesBreakAtFormFeedsAndAfterLinesPerPage) {
     }
 
     // LinesPerPage below the sheet's 66: the rest of each sheet stays blank.
-    CurrentSettings().LinesPerPage = 10;
+    S().LinesPerPage = 10;
     ws.PrintChoiceNext(Printer("Office"));
-    PrintAllCommand();
+    PrintAllCommand(t.ctx);
     ASSERT_EQ(ws.printed.size(), 2u);
     EXPECT_EQ(ws.printed[1].rows, 66);
     // Pages of 10 lines hold two records and then three (the third's empty lines are cut
@@ -110,16 +108,17 @@ TEST_F(DesktopPrintTest, PagesBreakAtFormFeedsAndAfterLinesPerPage) {
 
 TEST_F(DesktopPrintTest, RecordAfterAPageBreakAndTheRange) {
     // Headings and record do not fit on one page: a page break first, then both again.
-    CurrentSettings().LinesPerPage = 5;
+    S().LinesPerPage = 5;
     FakeTableView table;
+    t.ctx.table = &table;
     table.selection = 1;
     ws.PrintChoiceNext(Printer("Office"));
-    PrintRecordCommand();
+    PrintRecordCommand(t.ctx);
     ASSERT_EQ(ws.printed.size(), 1u);
     EXPECT_EQ(ws.printed[0].sheets,
               (std::vector<Sheet>{{{0, kHeading}, {1, kUnderline}},
                                   {{0, kHeading}, {1, kUnderline}, {3, kLineB}}}));
-    EXPECT_EQ(App().anchor->item, std::string("B"));
+    EXPECT_EQ(t.doc.anchor->item, std::string("B"));
 
     // A page range prints those sheets only; one past the job's end prints nothing.
     struct Case {
@@ -140,7 +139,7 @@ TEST_F(DesktopPrintTest, RecordAfterAPageBreakAndTheRange) {
         choice.fromPage = c.from;
         choice.toPage = c.to;
         ws.PrintChoiceNext(choice);
-        PrintRecordCommand();
+        PrintRecordCommand(t.ctx);
         ASSERT_EQ(ws.printed.size(), c.opened ? 1u : 0u) << c.from;
         if (c.opened) {
             EXPECT_EQ(ws.printed[0].sheets, c.sheets) << c.from;
@@ -150,10 +149,11 @@ TEST_F(DesktopPrintTest, RecordAfterAPageBreakAndTheRange) {
 }
 
 TEST_F(DesktopPrintTest, CancelPrintsNothingAndSaysNothing) {
-    PrintAllCommand(); // the dialog is cancelled
+    PrintAllCommand(t.ctx); // the dialog is cancelled
     FakeTableView table;
+    t.ctx.table = &table;
     table.selection = 0;
-    PrintRecordCommand();
+    PrintRecordCommand(t.ctx);
     EXPECT_EQ(ws.Of("print").size(), 2u);
     EXPECT_TRUE(ws.printed.empty());
     EXPECT_TRUE(ws.Messages().empty());
@@ -162,7 +162,7 @@ TEST_F(DesktopPrintTest, CancelPrintsNothingAndSaysNothing) {
     for (int i = 0; i < 40; ++i) Add(MakeItem("C", "S-C"));
     ws.progressCancelAt = 1;
     ws.PrintChoiceNext(Printer("Office"));
-    PrintAllCommand();
+    PrintAllCommand(t.ctx);
     ASSERT_EQ(ws.printed.size(), 1u);
     EXPECT_TRUE(ws.printed[0].aborted);
     EXPECT_FALSE(ws.printed[0].ended);
@@ -171,11 +171,11 @@ TEST_F(DesktopPrintTest, CancelPrintsNothingAndSaysNothing) {
     EXPECT_EQ(ws.progressSteps, (std::vector<int>{0, 1}));
 
     // Nothing to print (no record in the viewed group, no headings): no dialog at all.
-    for (int& f : CurrentSettings().ViewFlags) f = 0;
-    CurrentSettings().ViewFlags[3] = 1;
-    CurrentSettings().LabelsAtTop = 0;
+    for (int& f : S().ViewFlags) f = 0;
+    S().ViewFlags[3] = 1;
+    S().LabelsAtTop = 0;
     ws.events.clear();
-    PrintAllCommand();
+    PrintAllCommand(t.ctx);
     EXPECT_TRUE(ws.Of("print").empty());
 }
 
@@ -206,7 +206,7 @@ TEST_F(DesktopPrintTest, AFailureIsReportedNamingThePrinterOrFile) {
         ws.printBeginFailure = c.beginFailure;
         ws.printEndFailure = c.endFailure;
         ws.PrintChoiceNext(c.choice);
-        PrintAllCommand();
+        PrintAllCommand(t.ctx);
         EXPECT_EQ(ws.Messages(), std::vector<std::string>{c.message});
         ASSERT_EQ(ws.printed.size(), 1u);
         EXPECT_FALSE(ws.printed[0].ended);
@@ -221,10 +221,93 @@ TEST_F(DesktopPrintTest, AFailureIsReportedNamingThePrinterOrFile) {
     ws.events.clear();
     ws.pageTargets = [](const PrintChoice&) { return std::unique_ptr<PageTarget>(); };
     ws.PrintChoiceNext(Printer("Office"));
-    PrintAllCommand();
+    PrintAllCommand(t.ctx);
     EXPECT_EQ(ws.Messages(),
               std::vector<std::string>{"Could not print to Office: The printer is not available." +
                                        advice});
+}
+
+TEST(DesktopPrintSheetsTest, TheOutcomeOfAJobAndWhatItSays) {
+    const std::string advice =
+        "  Please check the printer, or choose another one in the print dialog, then print "
+        "again.";
+    const PrintSheets sheets = PrintSheetsLay("one\n\r\ftwo\n\r\fthree\n\r", 63);
+    ASSERT_EQ(sheets.sheets.size(), 3u);
+    struct Case {
+        const char* name;
+        SheetRange range;
+        std::string beginFailure, endFailure;
+        int cancelAt;
+        DesktopPrintOutcome outcome;
+        size_t drawn;
+        bool ended, aborted;
+        std::vector<std::string> messages;
+    } cases[] = {
+        {"every sheet", {1, 3}, "", "", -1, DesktopPrintOutcome::Printed, 3, true, false, {}},
+        {"a range", {2, 3}, "", "", -1, DesktopPrintOutcome::Printed, 2, true, false, {}},
+        {"cancel at the second",
+         {1, 3},
+         "",
+         "",
+         1,
+         DesktopPrintOutcome::Cancelled,
+         1,
+         false,
+         true,
+         {}},
+        {"cancel after the last",
+         {1, 3},
+         "",
+         "",
+         3,
+         DesktopPrintOutcome::Cancelled,
+         3,
+         false,
+         true,
+         {}},
+        {"no first sheet",
+         {1, 3},
+         "Off.",
+         "",
+         -1,
+         DesktopPrintOutcome::Failed,
+         0,
+         false,
+         true,
+         {"Could not print to Office: Off." + advice}},
+        {"not handed over",
+         {1, 3},
+         "",
+         "Full.",
+         -1,
+         DesktopPrintOutcome::Failed,
+         3,
+         false,
+         false,
+         {"Could not print to Office: Full." + advice}},
+    };
+    for (const Case& c : cases) {
+        ScriptedWindowSystem ws;
+        ws.printBeginFailure = c.beginFailure;
+        ws.printEndFailure = c.endFailure;
+        ws.progressCancelAt = c.cancelAt;
+        const PrintChoice choice = Printer("Office");
+        std::unique_ptr<PageTarget> target = ws.PageTargetOpen(choice);
+        const DesktopPrintResult result =
+            DesktopPrintSheets(sheets, c.range, choice, *target, ws.ProgressOpen("Printing", 3));
+        EXPECT_EQ(result.outcome, c.outcome) << c.name;
+        std::vector<std::string> messages;
+        for (const UserMessage& m : result.messages) {
+            EXPECT_EQ(m.kind, UserMessage::Kind::Warning) << c.name;
+            messages.push_back(m.text);
+        }
+        EXPECT_EQ(messages, c.messages) << c.name;
+        ASSERT_EQ(ws.printed.size(), 1u) << c.name;
+        EXPECT_EQ(ws.printed[0].sheets.size(), c.drawn) << c.name;
+        EXPECT_EQ(ws.printed[0].ended, c.ended) << c.name;
+        EXPECT_EQ(ws.printed[0].aborted, c.aborted) << c.name;
+        EXPECT_TRUE(ws.events.empty()) << c.name; // the engine shows nothing itself
+    }
 }
 
 } // namespace

@@ -2,14 +2,12 @@
 // to "Print to File (PDF)": the PDF read back with pdftotext holds the port's text line for
 // line, page for page; the dialog keeps the printer, paper and file name; Cancel writes
 // nothing; a cancelled or failed job leaves no file behind; a failure names the file.
-#include "app/AppState.h"
+#include "commands/PrintCommands.h"
 #include "db/TestRecords.h"
 #include "print/DesktopPrint.h"
 #include "print/PdfText.h"
-#include "print/PrintCommands.h"
 #include "print/TwoPrintedRecords.h"
-#include "support/CurrentOrder.h"
-#include "support/ScriptedWindowSystem.h"
+#include "support/TestDocument.h"
 #include "support/TestFiles.h"
 #include "uikit/DialogRunner.h"
 #include "uikit/QtPrinting.h"
@@ -71,7 +69,10 @@ void DialogAnswer(const QString& path, bool accept, QString* shownPrinter = null
 
 class DesktopPrinterTest : public QObject {
     Q_OBJECT
+    std::unique_ptr<TestDocument> t;
     std::unique_ptr<QtWindowSystem> qws;
+    // What the commands work with: the test's document and the Qt window system.
+    std::unique_ptr<CommandContext> ctx;
     std::unique_ptr<TempDir> tmp;
 
     QString Path(const char* name) { return QString::fromStdString(tmp->path() + "/" + name); }
@@ -81,14 +82,16 @@ class DesktopPrinterTest : public QObject {
 
   private slots:
     void init() {
-        FreshState();
+        t = std::make_unique<TestDocument>();
         qws = std::make_unique<QtWindowSystem>();
         WindowSystemInstall(qws.get());
+        ctx = std::make_unique<CommandContext>(CommandContext{t->doc, *qws});
         tmp = std::make_unique<TempDir>("tavimo-pdf");
-        TwoPrintedRecordsAdd("K\x81"
+        TwoPrintedRecordsAdd(t->doc,
+                             "K\x81"
                              "che",
                              "Bed", false);
-        Settings& s = CurrentSettings();
+        Settings& s = t->doc.settings;
         s.PrinterPort = kPrinterPort;
         s.PrintColumn[0] = 1;
         // Headings (4 lines) and one record with its two empty lines fill a page.
@@ -96,16 +99,17 @@ class DesktopPrinterTest : public QObject {
     }
     void cleanup() {
         DialogExecRunnerSet(nullptr);
+        ctx.reset();
         WindowSystemInstall(nullptr);
         qws.reset();
         tmp.reset();
-        FreshState();
+        t.reset();
     }
 
     void printsTheJobToAPdfFilePageForPage() {
         const QString pdf = Path("inventory.pdf");
         DialogAnswer(pdf, true);
-        PrintAllCommand();
+        PrintAllCommand(*ctx);
         // Sorted by Item: Bed, then Küche; each on a page of its own, under the headings.
         QCOMPARE(PdfTextPages(pdf), ExpectedPages({{kHeading, kUnderline, "", kLineB},
                                                    {kHeading, kUnderline, "", kLineA}}));
@@ -116,8 +120,9 @@ class DesktopPrinterTest : public QObject {
         QString shownPrinter, shownFile;
         DialogAnswer(QString(), true, &shownPrinter, &shownFile);
         FakeTableView table;
+        ctx->table = &table;
         table.selection = 1;
-        PrintRecordCommand();
+        PrintRecordCommand(*ctx);
         QCOMPARE(shownPrinter, kToFile);
         QCOMPARE(shownFile, pdf);
         QCOMPARE(PdfTextPages(pdf), ExpectedPages({{kHeading, kUnderline, "", kLineA}}));
@@ -139,7 +144,7 @@ class DesktopPrinterTest : public QObject {
         };
         for (bool accept : {false, true}) {
             for (const Case& c : cases) {
-                App().currentFileName = c.database;
+                t->doc.currentFileName = c.database;
                 const QString pdf = Path("shown.pdf");
                 QString shown;
                 DialogExecRunnerSet([&](QDialog& d) {
@@ -153,7 +158,7 @@ class DesktopPrinterTest : public QObject {
                     accept ? d.accept() : d.reject();
                     return d.result();
                 });
-                PrintAllCommand();
+                PrintAllCommand(*ctx);
                 QCOMPARE(shown, c.shown);
                 QCOMPARE(DesktopPrinter().docName(), c.job);
                 QCOMPARE(QFileInfo::exists(pdf), accept);
@@ -165,23 +170,23 @@ class DesktopPrinterTest : public QObject {
     void cancelWritesNothing() {
         const QString pdf = Path("cancelled.pdf");
         DialogAnswer(pdf, false);
-        PrintAllCommand();
+        PrintAllCommand(*ctx);
         QVERIFY(Files().isEmpty());
     }
 
     void theSheetFitsWideLinesAndLongPagesAndKeepsThePaper() {
         // A Description of 130 characters on one line, 100 lines to a page, on A5.
-        CurrentSettings().AutowrapDescription = 0;
-        CurrentSettings().PrintLine[13] = 3;
-        CurrentSettings().PrintColumn[13] = 1;
-        CurrentSettings().PrintLine[14] = 3;
-        CurrentSettings().LinesPerPage = 100;
+        t->doc.settings.AutowrapDescription = 0;
+        t->doc.settings.PrintLine[13] = 3;
+        t->doc.settings.PrintColumn[13] = 1;
+        t->doc.settings.PrintLine[14] = 3;
+        t->doc.settings.LinesPerPage = 100;
         const std::string wide = std::string(60, 'w') + " " + std::string(69, 'W');
-        std::snprintf(ListFirst(App().anchor)->description, 257, "%s", wide.c_str());
+        std::snprintf(ListFirst(t->doc.anchor)->description, 257, "%s", wide.c_str());
         DesktopPrinter().setPageSize(QPageSize(QPageSize::A5));
         const QString pdf = Path("wide.pdf");
         DialogAnswer(pdf, true);
-        PrintAllCommand();
+        PrintAllCommand(*ctx);
         // One sheet; the long line whole on one line of it, nothing reflowed, and every word
         // within the paper's width.
         QCOMPARE(PdfTextPages(pdf), ExpectedPages({{kHeading, "Description", kUnderline, "", kLineB,
@@ -241,7 +246,8 @@ class DesktopPrinterTest : public QObject {
         choice.printer = missing;
         choice.toFile = true;
         ws.PrintChoiceNext(choice);
-        PrintAllCommand();
+        CommandContext scripted{t->doc, ws};
+        PrintAllCommand(scripted);
         QCOMPARE(ws.Messages().size(), size_t(1));
         const std::string message = ws.Messages()[0];
         QVERIFY2(message.rfind("Could not print to the file " + missing + ": ", 0) == 0,

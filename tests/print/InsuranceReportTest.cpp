@@ -1,9 +1,10 @@
 #include "print/InsuranceReport.h"
 
+#include "commands/PrintCommands.h"
 #include "db/Cp437.h"
+#include "db/RecordList.h"
 #include "db/TestRecords.h"
-#include "support/CurrentOrder.h"
-#include "support/ScriptedWindowSystem.h"
+#include "support/TestDocument.h"
 #include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -16,15 +17,14 @@ namespace {
 class InsuranceReportTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        FreshState();
-        Settings& s = CurrentSettings();
+        Settings& s = S();
         std::strcpy(s.GroupNames[0], "Kitchen");
         std::strcpy(s.GroupNames[1], "Garage");
         s.GroupNames[2][0] = '\0';             // group 3 has members but no name
         std::strcpy(s.GroupNames[3], "Attic"); // a named group without members
         s.GroupNames[4][0] = '\0';
     }
-    void TearDown() override { FreshState(); }
+    Settings& S() { return t.doc.settings; }
 
     // Item, Quantity, Cost (new), Value (today) and the groups it belongs to ("12" = 1 and 2).
     InventoryRecord* Add(const char* item, const char* quantity, const char* cost,
@@ -32,7 +32,7 @@ class InsuranceReportTest : public ::testing::Test {
         InventoryRecord* r = MakeRecord({{0, item}, {10, quantity}, {2, cost}, {3, value}});
         for (int g = 0; g < 5; ++g) RecordFieldSet(r, kFieldGroup1 + g, "0");
         for (const char* p = groups; *p; ++p) RecordFieldSet(r, kFieldGroup1 + (*p - '1'), "1");
-        App().anchor = ListInsert(App().anchor, r);
+        t.doc.anchor = ListInsert(t.doc.anchor, r, S().SortKeys);
         return r;
     }
     // The three records most tests use: sorted by Item they are Camera, Lamp, Sofa.
@@ -42,11 +42,12 @@ class InsuranceReportTest : public ::testing::Test {
         Add("Lamp", "", "1234567.89", "1000000.01", "12");
     }
     void View(int group) { // 0 = all
-        Settings& s = CurrentSettings();
+        Settings& s = S();
         for (int& f : s.ViewFlags) f = 0;
         s.ViewFlags[group] = 1;
     }
-    const InventoryRecord* First() { return ListFirst(App().anchor); }
+    const InventoryRecord* First() { return ListFirst(t.doc.anchor); }
+    TestDocument t;
 };
 
 std::string Amount(double a) {
@@ -72,7 +73,7 @@ TEST_F(InsuranceReportTest, CoverTotalsOfTheViewedGroupEveryNamedGroupAndTheWhol
     for (const Case& c : cases) {
         View(c.view);
         const ReportCover cover =
-            ReportCoverBuild(First(), CurrentSettings(), "/home/ann/inv.2/house.tav", "2026-12-22");
+            ReportCoverBuild(First(), S(), "/home/ann/inv.2/house.tav", "2026-12-22");
         EXPECT_EQ(cover.fileName, "house.tav");
         EXPECT_EQ(cover.date, "2026-12-22");
         EXPECT_EQ(cover.viewedLabel, c.label) << c.view;
@@ -100,31 +101,30 @@ TEST_F(InsuranceReportTest, ManySmallAmountsAddUpToTheCent) {
     // 10,000 times 0.10 plus one large amount: single precision would be dollars off.
     for (int i = 0; i < 10000; ++i) Add("Cup", "1", "0.10", "0.01", "1");
     Add("House", "1", "12345678.91", "0", "");
-    const ReportCover cover = ReportCoverBuild(First(), CurrentSettings(), "", "d");
+    const ReportCover cover = ReportCoverBuild(First(), S(), "", "d");
     EXPECT_EQ(cover.fileName, "Untitled");
     EXPECT_EQ(Amount(cover.viewed.cost), "12346678.91");
     EXPECT_EQ(Amount(cover.groups[0].totals.value), "100.00");
 }
 
 TEST_F(InsuranceReportTest, EmptyDatabaseAndEmptyViewedGroup) {
-    ReportCover cover = ReportCoverBuild(nullptr, CurrentSettings(), "house.tav", "d");
+    ReportCover cover = ReportCoverBuild(nullptr, S(), "house.tav", "d");
     EXPECT_EQ(cover.viewed.count, 0);
     EXPECT_EQ(Amount(cover.viewed.cost), "0.00");
     EXPECT_EQ(cover.groups.size(), 3u);
     EXPECT_EQ(cover.whole.count, 0);
-    EXPECT_TRUE(ReportRecords(nullptr, CurrentSettings()).empty());
+    EXPECT_TRUE(ReportRecords(nullptr, S()).empty());
 
     AddThree();
     View(4);
-    EXPECT_TRUE(ReportRecords(First(), CurrentSettings()).empty());
+    EXPECT_TRUE(ReportRecords(First(), S()).empty());
 }
 
 TEST_F(InsuranceReportTest, RecordsOfTheViewedGroupInListOrder) {
     AddThree();
     auto items = [this] {
         std::vector<std::string> out;
-        for (const InventoryRecord* r : ReportRecords(First(), CurrentSettings()))
-            out.push_back(r->item);
+        for (const InventoryRecord* r : ReportRecords(First(), S())) out.push_back(r->item);
         return out;
     };
     EXPECT_EQ(items(), (std::vector<std::string>{"Camera", "Lamp", "Sofa"}));
@@ -145,9 +145,9 @@ TEST_F(InsuranceReportTest, EveryFieldAtFullWidthWithItsLabel) {
     RecordFieldSet(r, 6, "2026");
     RecordFieldSet(r, kFieldPhoto, w32.c_str());
     for (int g = 0; g < 5; ++g) RecordFieldSet(r, kFieldGroup1 + g, "1");
-    std::strcpy(CurrentSettings().GroupNames[4], std::string(32, 'G').c_str());
+    std::strcpy(S().GroupNames[4], std::string(32, 'G').c_str());
 
-    const std::vector<ReportField> fields = ReportRecordFields(*r, CurrentSettings());
+    const std::vector<ReportField> fields = ReportRecordFields(*r, S());
     const std::vector<std::pair<std::string, std::string>> expected = {
         {"Item", std::string(32, 'A')},
         {"Serial #", std::string(32, 'B')},
@@ -191,7 +191,7 @@ TEST_F(InsuranceReportTest, PurchasedAndGroupsLeaveOutWhatIsEmpty) {
     for (const Case& c : cases) {
         InventoryRecord* r = MakeRecord({{4, c.day}, {5, c.month}, {6, c.year}});
         for (int g = 0; g < 5; ++g) RecordFieldSet(r, kFieldGroup1 + g, c.groups[g]);
-        const std::vector<ReportField> fields = ReportRecordFields(*r, CurrentSettings());
+        const std::vector<ReportField> fields = ReportRecordFields(*r, S());
         EXPECT_EQ(fields[4].text, c.purchased) << c.purchased;
         EXPECT_EQ(fields.back().text, c.groupText) << c.purchased;
         RecordFree(r);
@@ -206,17 +206,17 @@ TEST_F(InsuranceReportTest, CodePage437BytesAreShownAsTheirCharacters) {
                                           "e \x9C"
                                           "5, 90\xF8, \xAB kg"},
                                      {kFieldGroup1, "1"}});
-    std::strcpy(CurrentSettings().GroupNames[0], "K\x81"
-                                                 "che");
-    const std::vector<ReportField> fields = ReportRecordFields(*r, CurrentSettings());
+    std::strcpy(S().GroupNames[0], "K\x81"
+                                   "che");
+    const std::vector<ReportField> fields = ReportRecordFields(*r, S());
     EXPECT_EQ(fields[0].text, "Über Café");
     EXPECT_EQ(fields[13].text, "Grüße £5, 90°, ½ kg");
     EXPECT_EQ(fields[14].text, "Küche");
-    const ReportCover cover = ReportCoverBuild(nullptr, CurrentSettings(), "h\xC3\xA4us.tav", "d");
+    const ReportCover cover = ReportCoverBuild(nullptr, S(), "h\xC3\xA4us.tav", "d");
     EXPECT_EQ(cover.groups[0].name, "Küche");
     EXPECT_EQ(cover.fileName, "häus.tav"); // file names are the system's own bytes
     View(1);
-    EXPECT_EQ(ReportCoverBuild(nullptr, CurrentSettings(), "", "d").viewedLabel, "Küche");
+    EXPECT_EQ(ReportCoverBuild(nullptr, S(), "", "d").viewedLabel, "Küche");
     RecordFree(r);
 }
 
@@ -302,11 +302,15 @@ TEST_F(InsuranceReportTest, FileDialogAddsPdfAndAsksBeforeReplacing) {
         {{old}, {Answer::Cancel}, std::nullopt, 1, 1},
         {{old, std::nullopt}, {Answer::No}, std::nullopt, 2, 1},
     };
+    ScriptedWindowSystem& ws = t.ws;
+    t.doc.currentFileName = dir.path() + "/house.tav";
     for (const Case& c : cases) {
-        ScriptedWindowSystem ws;
+        ws.events.clear();
+        ws.files.clear();
+        ws.answers.clear();
         for (const auto& f : c.files) ws.FileNext(f);
         for (Answer a : c.answers) ws.AnswerNext(a);
-        EXPECT_EQ(ReportFileAsk(dir.path() + "/house.tav"), c.result);
+        EXPECT_EQ(ReportFileAsk(t.ctx), c.result);
         const auto dialogs = ws.Of("save");
         ASSERT_EQ(static_cast<int>(dialogs.size()), c.dialogs);
         EXPECT_EQ(dialogs[0].text, "Insurance Report");
@@ -319,8 +323,9 @@ TEST_F(InsuranceReportTest, FileDialogAddsPdfAndAsksBeforeReplacing) {
         }
         EXPECT_EQ(ReadFile(old), "old"); // asking never touches a file
     }
-    ScriptedWindowSystem ws;
-    ReportFileAsk("");
+    ws.events.clear();
+    t.doc.currentFileName.clear();
+    ReportFileAsk(t.ctx);
     EXPECT_EQ(ws.Of("save").at(0).detail, "*.pdf");
 }
 

@@ -4,13 +4,11 @@
 #include "print/ui/InsuranceReportWriter.h"
 #include "print/ui/InsuranceReportCommand.h"
 
-#include "app/AppState.h"
 #include "db/FileReplace.h"
+#include "db/RecordList.h"
 #include "db/TestRecords.h"
-#include "support/CurrentOrder.h"
-#include "support/ScriptedWindowSystem.h"
+#include "support/TestDocument.h"
 #include "support/TestFiles.h"
-#include "uikit/DialogOwner.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -66,12 +64,13 @@ QStringList Files(const std::string& dir) {
 class InsuranceReportWriterTest : public QObject {
     Q_OBJECT
 
+    std::unique_ptr<TestDocument> t;
     std::unique_ptr<TempDir> dir;
     std::string media;
 
     InventoryRecord* Add(std::initializer_list<std::pair<int, const char*>> fields) {
         InventoryRecord* r = MakeRecord(fields);
-        App().anchor = ListInsert(App().anchor, r);
+        t->doc.anchor = ListInsert(t->doc.anchor, r, t->doc.settings.SortKeys);
         return r;
     }
 
@@ -91,8 +90,8 @@ class InsuranceReportWriterTest : public QObject {
     // Six records: a JPEG and a PNG that can be read, a missing photo, none, a broken file,
     // and code page 437 text; then enough plain ones for several pages.
     void Inventory() {
-        FreshState();
-        Settings& s = CurrentSettings();
+        t = std::make_unique<TestDocument>();
+        Settings& s = t->doc.settings;
         std::strcpy(s.MediaDirectory, media.c_str());
         std::strcpy(s.GroupNames[0], "Kitchen");
         std::strcpy(s.GroupNames[1], "Garage");
@@ -139,11 +138,11 @@ class InsuranceReportWriterTest : public QObject {
 
     ReportJob Job(QPageSize size = QPageSize(QPageSize::A4)) {
         ReportJob job;
-        const InventoryRecord* first = ListFirst(App().anchor);
+        const InventoryRecord* first = ListFirst(t->doc.anchor);
         job.cover =
-            ReportCoverBuild(first, CurrentSettings(), dir->path() + "/house.tav", "2026-12-22");
-        job.records = ReportRecords(first, CurrentSettings());
-        job.settings = &CurrentSettings();
+            ReportCoverBuild(first, t->doc.settings, dir->path() + "/house.tav", "2026-12-22");
+        job.records = ReportRecords(first, t->doc.settings);
+        job.settings = &t->doc.settings;
         job.pageSize = size;
         return job;
     }
@@ -165,7 +164,7 @@ class InsuranceReportWriterTest : public QObject {
     }
     void cleanup() {
         ReportProgressHookSet(nullptr);
-        FreshState();
+        t.reset();
         dir.reset();
     }
 
@@ -324,7 +323,7 @@ class InsuranceReportWriterTest : public QObject {
     }
 
     void emptyViewedGroupGivesTheCoverAlone() {
-        Settings& s = CurrentSettings();
+        Settings& s = t->doc.settings;
         for (int& f : s.ViewFlags) f = 0;
         s.ViewFlags[4] = 1; // group 4: no members
         const QString pdf = Write(Job(), "report.pdf");
@@ -337,13 +336,13 @@ class InsuranceReportWriterTest : public QObject {
     }
 
     void theCommandReplacesAnOldFileAtomically() {
-        ScriptedWindowSystem ws;
-        App().currentFileName = dir->path() + "/house.tav";
+        ScriptedWindowSystem& ws = t->ws;
+        t->doc.currentFileName = dir->path() + "/house.tav";
         const std::string target = dir->path() + "/insurance.pdf";
         WriteFile(target, "old report");
         ws.FileNext(dir->path() + "/insurance");
         ws.AnswerNext(Answer::Yes);
-        InsuranceReportCommand(DialogOwner());
+        InsuranceReportCommand(t->ctx, nullptr);
         QVERIFY(ws.Messages().empty());
         QVERIFY(ReadFile(target).rfind("%PDF-", 0) == 0);
         QCOMPARE(PdfPages(QString::fromStdString(target)), PdfPages(Write(Job(), "same.pdf")));
@@ -351,7 +350,7 @@ class InsuranceReportWriterTest : public QObject {
     }
 
     void cancelLeavesTheOldFileAndNothingElse() {
-        ScriptedWindowSystem ws;
+        ScriptedWindowSystem& ws = t->ws;
         const std::string target = dir->path() + "/insurance.pdf";
         WriteFile(target, "old report");
         int seen = -1;
@@ -359,19 +358,18 @@ class InsuranceReportWriterTest : public QObject {
             seen = done;
             if (done == 3) dialog.cancel();
         });
-        QVERIFY(!InsuranceReportSave(target, DialogOwner()));
+        QVERIFY(!InsuranceReportSave(t->ctx, target, nullptr));
         QCOMPARE(seen, 3);
         QVERIFY(ws.Messages().empty()); // the user asked for it: no message
         QCOMPARE(ReadFile(target), std::string("old report"));
         QCOMPARE(Files(dir->path()), QStringList({"insurance.pdf"}));
 
         // Without an old file none is left either.
-        QVERIFY(!InsuranceReportSave(dir->path() + "/new.pdf", DialogOwner()));
+        QVERIFY(!InsuranceReportSave(t->ctx, dir->path() + "/new.pdf", nullptr));
         QCOMPARE(Files(dir->path()), QStringList({"insurance.pdf"}));
     }
 
     void aSlowReportShowsItsProgressWindow() {
-        ScriptedWindowSystem ws;
         const std::string target = dir->path() + "/insurance.pdf";
         bool hiddenAtFirst = false, shown = false;
         QString label, button, title;
@@ -391,7 +389,7 @@ class InsuranceReportWriterTest : public QObject {
             dialog.grab().save(TAVIMO_SHOTS "/report-progress.png");
             dialog.cancel();
         });
-        QVERIFY(!InsuranceReportSave(target, DialogOwner()));
+        QVERIFY(!InsuranceReportSave(t->ctx, target, nullptr));
         QVERIFY(hiddenAtFirst);
         QVERIFY(shown);
         QCOMPARE(label, QString("Writing the insurance report…"));
@@ -401,26 +399,26 @@ class InsuranceReportWriterTest : public QObject {
     }
 
     void aFailedWriteIsToldByName() {
-        ScriptedWindowSystem ws;
+        ScriptedWindowSystem& ws = t->ws;
         const std::string target = dir->path() + "/no such folder/insurance.pdf";
-        QVERIFY(!InsuranceReportSave(target, DialogOwner()));
+        QVERIFY(!InsuranceReportSave(t->ctx, target, nullptr));
         QCOMPARE(ws.Messages(),
                  std::vector<std::string>{"The insurance report could not be written to " + target +
                                           "."});
         // A folder where the file should be.
         const std::string folder = dir->path() + "/taken.pdf";
         QDir().mkpath(QString::fromStdString(folder));
-        QVERIFY(!InsuranceReportSave(folder, DialogOwner()));
+        QVERIFY(!InsuranceReportSave(t->ctx, folder, nullptr));
         QCOMPARE(ws.Messages().size(), size_t(2));
         QVERIFY(Files(dir->path()).isEmpty());
     }
 
     void aFullDiskIsToldAndLeavesNothing() {
-        ScriptedWindowSystem ws;
+        ScriptedWindowSystem& ws = t->ws;
         const std::string target = dir->path() + "/insurance.pdf";
         WriteFile(target, "old report");
         FileFaultHookSet([](FileCall call) { return call == FileCall::Fsync ? ENOSPC : 0; });
-        const bool ok = InsuranceReportSave(target, DialogOwner());
+        const bool ok = InsuranceReportSave(t->ctx, target, nullptr);
         FileFaultHookSet(nullptr);
         QVERIFY(!ok);
         QCOMPARE(ws.Messages().size(), size_t(1));

@@ -1,15 +1,15 @@
 // The four print commands: the clipboard texts, the bytes a port's device receives (a
 // pseudo-terminal standing in for the printer), a port that cannot be opened, and a printer
 // that stops taking data.
-#include "print/PrintCommands.h"
+#include "commands/PrintCommands.h"
 
+#include "db/RecordList.h"
 #include "db/TestRecords.h"
 #include "print/PrintDevice.h"
 #include "print/PrintEngine.h"
 #include "print/TwoPrintedRecords.h"
-#include "support/CurrentOrder.h"
 #include "support/Pty.h"
-#include "support/ScriptedWindowSystem.h"
+#include "support/TestDocument.h"
 #include "views/FakeTableView.h"
 
 #include <gtest/gtest.h>
@@ -47,39 +47,32 @@ const std::string kOpenFailure = " as a printer device.  Please use SETUP PRINTI
 
 class PrintCommandsTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        FreshState();
-        PortDevicesReset();
-        TwoPrintedRecordsAdd("A", "B", true);
-    }
-    void TearDown() override {
-        PortDevicesReset();
-        PrintStallLimit() = 10s;
-        AppStateReset();
-    }
-    void Add(InventoryRecord* r) { App().anchor = ListInsert(App().anchor, r); }
+    void SetUp() override { TwoPrintedRecordsAdd(t.doc, "A", "B", true); }
+    Settings& S() { return t.doc.settings; }
+    void Add(InventoryRecord* r) { t.doc.anchor = ListInsert(t.doc.anchor, r, S().SortKeys); }
     void PortAt(int port, const std::string& path) {
-        PortDevices()[static_cast<size_t>(port - 1)].path = path;
+        t.ctx.ports.devices[static_cast<size_t>(port - 1)].path = path;
     }
     void ViewGroup(int group) {
-        for (int& f : CurrentSettings().ViewFlags) f = 0;
-        CurrentSettings().ViewFlags[group] = 1;
+        for (int& f : S().ViewFlags) f = 0;
+        S().ViewFlags[group] = 1;
     }
-    ScriptedWindowSystem ws;
+    TestDocument t;
+    ScriptedWindowSystem& ws = t.ws;
 };
 
 TEST_F(PrintCommandsTest, AllRecordsToClipboard) {
-    App().anchor = ListFirst(App().anchor);
-    PrintAllToClipboardCommand();
+    t.doc.anchor = ListFirst(t.doc.anchor);
+    PrintAllToClipboardCommand(t.ctx);
     const std::string cr = "\r";
     EXPECT_EQ(ws.clipboard, Heading(cr) + BlockA(cr) + cr + cr + BlockB(cr) + cr + cr);
-    EXPECT_EQ(App().anchor->item, std::string("B")); // left on the last record copied
+    EXPECT_EQ(t.doc.anchor->item, std::string("B")); // left on the last record copied
     EXPECT_TRUE(ws.Messages().empty());
 }
 
 TEST_F(PrintCommandsTest, AllRecordsToClipboardPagesWithCarriageReturns) {
-    CurrentSettings().LinesPerPage = 8; // 4 heading lines, then one record with its 2 lines
-    PrintAllToClipboardCommand();
+    S().LinesPerPage = 8; // 4 heading lines, then one record with its 2 lines
+    PrintAllToClipboardCommand(t.ctx);
     const std::string cr = "\r";
     // The page break is a carriage return too: no form feed, no line feed.
     EXPECT_EQ(ws.clipboard,
@@ -89,45 +82,46 @@ TEST_F(PrintCommandsTest, AllRecordsToClipboardPagesWithCarriageReturns) {
 
 TEST_F(PrintCommandsTest, RecordToClipboardHasNoEmptyLinesAndNoLineFeeds) {
     FakeTableView table;
+    t.ctx.table = &table;
     table.selection = 0;
-    PrintRecordToClipboardCommand();
+    PrintRecordToClipboardCommand(t.ctx);
     EXPECT_EQ(ws.clipboard, Heading("\r") + BlockA("\r"));
     EXPECT_EQ(ws.clipboard.find_first_of("\n\f"), std::string::npos);
-    EXPECT_EQ(App().anchor->item, std::string("A"));
+    EXPECT_EQ(t.doc.anchor->item, std::string("A"));
 
-    CurrentSettings().LabelsAtTop = 0;
+    S().LabelsAtTop = 0;
     // Row 2, the row count (what no selected row gives): the last record of the viewed group.
     table.selection = 2;
-    PrintRecordToClipboardCommand();
+    PrintRecordToClipboardCommand(t.ctx);
     EXPECT_EQ(ws.clipboard, BlockB("\r"));
 }
 
 TEST_F(PrintCommandsTest, EmptyViewedGroup) {
     ViewGroup(3);
     PortAt(1, "/nonexistent/lp0"); // would give a message if a one-record job opened it
-    PrintAllToClipboardCommand();
+    PrintAllToClipboardCommand(t.ctx);
     EXPECT_EQ(ws.clipboard, Heading("\r"));
-    CurrentSettings().LabelsAtTop = 0;
+    S().LabelsAtTop = 0;
     ws.clipboard = "before";
-    PrintAllToClipboardCommand();
+    PrintAllToClipboardCommand(t.ctx);
     EXPECT_EQ(ws.clipboard, "");
 
     // One-record commands do nothing: the table shows no row to act on.
     ws.clipboard = "before";
     ws.events.clear();
-    PrintRecordToClipboardCommand();
-    PrintRecordCommand();
+    PrintRecordToClipboardCommand(t.ctx);
+    PrintRecordCommand(t.ctx);
     EXPECT_EQ(ws.clipboard, "before");
     EXPECT_TRUE(ws.events.empty());
 }
 
 TEST_F(PrintCommandsTest, ViewedGroupIsPrintedAndTheAnchorLeftOnItsLastRecord) {
     ViewGroup(1); // only A
-    CurrentSettings().LabelsAtTop = 0;
-    App().anchor = ListLast(App().anchor);
-    PrintAllToClipboardCommand();
+    S().LabelsAtTop = 0;
+    t.doc.anchor = ListLast(t.doc.anchor);
+    PrintAllToClipboardCommand(t.ctx);
     EXPECT_EQ(ws.clipboard, BlockA("\r") + "\r\r");
-    EXPECT_EQ(App().anchor->item, std::string("A"));
+    EXPECT_EQ(t.doc.anchor->item, std::string("A"));
 }
 
 TEST_F(PrintCommandsTest, PortThatCannotBeOpened) {
@@ -138,10 +132,10 @@ TEST_F(PrintCommandsTest, PortThatCannotBeOpened) {
     PortAt(1, "/nonexistent/lp0");
     PortAt(7, "/nonexistent/ttyS3");
     for (const Case& c : cases) {
-        CurrentSettings().PrinterPort = c.port;
+        S().PrinterPort = c.port;
         ws.events.clear();
-        PrintAllCommand();
-        PrintRecordCommand();
+        PrintAllCommand(t.ctx);
+        PrintRecordCommand(t.ctx);
         const std::string message = "Could not open " + c.name + kOpenFailure;
         EXPECT_EQ(ws.Messages(), (std::vector<std::string>{message, message})) << c.port;
         EXPECT_EQ(ws.Of("warning").size(), 2u);
@@ -152,37 +146,39 @@ TEST_F(PrintCommandsTest, PortThatCannotBeOpened) {
 }
 
 TEST(PortDevicesTest, StandardDevices) {
-    PortDevicesReset();
+    const PrintPorts ports;
     const char* paths[] = {"/dev/lp0",   "/dev/lp1",   "/dev/lp2",  "/dev/ttyS0",
                            "/dev/ttyS1", "/dev/ttyS2", "/dev/ttyS3"};
     const char* names[] = {"LPT1", "LPT2", "LPT3", "COM1", "COM2", "COM3", "COM4"};
     for (int port = 1; port <= 7; ++port) {
-        EXPECT_EQ(PortDevices()[static_cast<size_t>(port - 1)].path, paths[port - 1]);
+        EXPECT_EQ(ports.devices[static_cast<size_t>(port - 1)].path, paths[port - 1]);
         EXPECT_EQ(PortName(port), names[port - 1]);
     }
     EXPECT_EQ(PortName(0), "");
     EXPECT_EQ(PortName(8), "");
+    EXPECT_EQ(ports.stallLimit, 10s);
 }
 
 TEST_F(PrintCommandsTest, PrintsToACharacterDevice) {
     Pty pty;
     ASSERT_FALSE(pty.path.empty());
     PortAt(4, pty.path);
-    CurrentSettings().PrinterPort = 4;
+    S().PrinterPort = 4;
     const std::string e = "\n\r";
 
-    PrintAllCommand();
+    PrintAllCommand(t.ctx);
     const std::string all = Heading(e) + BlockA(e) + e + e + BlockB(e) + e + e;
     EXPECT_EQ(pty.Read(all.size()), all);
 
     FakeTableView table;
+    t.ctx.table = &table;
     table.selection = 1;
-    CurrentSettings().LinesPerPage = 5; // headings and record do not fit: a page break first
-    PrintRecordCommand();
+    S().LinesPerPage = 5; // headings and record do not fit: a page break first
+    PrintRecordCommand(t.ctx);
     const std::string one = Heading(e) + "\f" + Heading(e) + BlockB(e) + e;
     EXPECT_EQ(pty.Read(one.size()), one);
     EXPECT_TRUE(ws.Messages().empty());
-    EXPECT_EQ(App().anchor->item, std::string("B"));
+    EXPECT_EQ(t.doc.anchor->item, std::string("B"));
 }
 
 TEST_F(PrintCommandsTest, ASerialPortSendsTheBytesUnchangedAndKeepsItsSettings) {
@@ -192,10 +188,10 @@ TEST_F(PrintCommandsTest, ASerialPortSendsTheBytesUnchangedAndKeepsItsSettings) 
     ASSERT_EQ(tcgetattr(pty.terminal, &before), 0);
     ASSERT_TRUE(before.c_oflag & OPOST);
     PortAt(5, pty.path);
-    CurrentSettings().PrinterPort = 5;
+    S().PrinterPort = 5;
     const std::string e = "\n\r";
 
-    PrintAllCommand();
+    PrintAllCommand(t.ctx);
     const std::string all = Heading(e) + BlockA(e) + e + e + BlockB(e) + e + e;
     EXPECT_EQ(pty.Read(all.size()), all);
     EXPECT_TRUE(ws.Messages().empty());
@@ -208,10 +204,10 @@ TEST_F(PrintCommandsTest, PrinterThatStopsTakingDataEndsTheJob) {
     Pty pty; // nobody reads it
     for (int i = 0; i < 3000; ++i) Add(MakeItem("C", "serial"));
     PortAt(2, pty.path);
-    CurrentSettings().PrinterPort = 2;
-    PrintStallLimit() = 200ms;
+    S().PrinterPort = 2;
+    t.ctx.ports.stallLimit = 200ms;
     const auto start = std::chrono::steady_clock::now();
-    PrintAllCommand();
+    PrintAllCommand(t.ctx);
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_LT(took, 3s);
     EXPECT_GE(took, 200ms);
@@ -229,7 +225,7 @@ TEST_F(PrintCommandsTest, PrinterThatGoesAwayEndsTheJob) {
     Pty pty;
     for (int i = 0; i < 3000; ++i) Add(MakeItem("C", "serial"));
     PortAt(1, pty.path);
-    CurrentSettings().PrinterPort = 1;
+    S().PrinterPort = 1;
     // The reader takes a little, then the printer side disappears.
     std::thread reader([&] {
         char buffer[1000];
@@ -239,7 +235,7 @@ TEST_F(PrintCommandsTest, PrinterThatGoesAwayEndsTheJob) {
             pty.master = -1;
         }
     });
-    PrintAllCommand();
+    PrintAllCommand(t.ctx);
     reader.join();
     ASSERT_EQ(ws.Of("warning").size(), 1u);
     EXPECT_EQ(ws.Of("warning")[0].text.substr(0, 42), "Printing has stopped: writing to LPT1 fail");

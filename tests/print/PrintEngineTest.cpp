@@ -2,14 +2,15 @@
 // wrap and pagination, as a port receives them (line feed then carriage return, form feeds).
 #include "print/PrintEngine.h"
 
+#include "db/RecordList.h"
 #include "db/TestRecords.h"
-#include "print/PrintCommands.h"
-#include "support/CurrentOrder.h"
-#include "support/ScriptedWindowSystem.h"
+#include "doc/Document.h"
+#include "settings/Settings.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <tuple>
 
@@ -37,10 +38,15 @@ constexpr int kItem = 0, kSerial = 1, kCost = 2, kValue = 3, kDay = 4, kMonth = 
 
 class PrintEngineTest : public ::testing::Test {
   protected:
-    void SetUp() override { FreshState(); }
-    void TearDown() override { AppStateReset(); }
-    Settings& S() { return CurrentSettings(); }
-    void Add(InventoryRecord* r) { App().anchor = ListInsert(App().anchor, r); }
+    void SetUp() override { Fresh(); }
+    // A new document with the default settings.
+    void Fresh() {
+        doc = std::make_unique<Document>();
+        SettingsSetDefaults(doc->settings);
+    }
+    Settings& S() { return doc->settings; }
+    InventoryRecord*& Anchor() { return doc->anchor; }
+    void Add(InventoryRecord* r) { Anchor() = ListInsert(Anchor(), r, S().SortKeys); }
     // Items "R01", "R02" ... held in that order.
     void AddItems(int n) {
         for (int i = 1; i <= n; ++i) {
@@ -55,13 +61,13 @@ class PrintEngineTest : public ::testing::Test {
             S().PrintColumn[static_cast<int>(id)] = column;
         }
     }
-    // Everything PrintAll writes to the port.
+    // Everything Print All writes to the port.
     std::string PortText() {
         PrintJob job;
-        PrintJobStart(job, S(), App().anchor, E, FF);
+        PrintJobStart(job, S(), Anchor(), E, FF);
         std::string out;
         TextSink sink(out);
-        PrintJobRun(job, sink, App().anchor);
+        PrintJobRun(job, sink, Anchor());
         return out;
     }
     // The Item-only block of record `item` followed by `empties` empty lines, for layouts
@@ -69,6 +75,7 @@ class PrintEngineTest : public ::testing::Test {
     static std::string Block(const std::string& item, int lines, int empties) {
         return item + Repeat(E, lines) + Repeat(E, empties);
     }
+    std::unique_ptr<Document> doc;
 };
 
 const std::string kDefaultHeadingLine =
@@ -89,7 +96,7 @@ TEST_F(PrintEngineTest, DefaultLayoutHeadingAndRecord) {
     EXPECT_EQ(PortText(), kDefaultHeading + block + E + E);
 
     PrintJob job;
-    PrintJobStart(job, S(), App().anchor, E, FF);
+    PrintJobStart(job, S(), Anchor(), E, FF);
     EXPECT_EQ(job.headingLines, 4);
     std::string heading;
     int lines = 0;
@@ -156,7 +163,7 @@ TEST_F(PrintEngineTest, RecordThatReachesTheEndOfThePage) {
         {4, 0, 3, Block("R01", 2, 0) + Block("R02", 2, 0) + FF + Block("R03", 2, 0)},
     };
     for (const Case& c : cases) {
-        FreshState();
+        Fresh();
         Layout({{ColumnId::Item, 1, 1}});
         S().PrintLine[14] = 2;
         S().LabelsAtTop = 0;
@@ -199,7 +206,7 @@ TEST_F(PrintEngineTest, FieldReachingTheNextColumnPushesItRight) {
         {"ABC", 12, "ABC" + Sp(8) + "SN"},     {"", 3, Sp(2) + "SN"},
     };
     for (const Case& c : cases) {
-        FreshState();
+        Fresh();
         Layout({{ColumnId::Item, 1, 1}, {ColumnId::Serial, 1, c.serialColumn}});
         S().LabelsAtTop = 0;
         S().LinesBetweenRecords = 0;
@@ -227,7 +234,7 @@ TEST_F(PrintEngineTest, AmountFormatsAreMeasuredOverTheWholeList) {
     EXPECT_EQ(PortText(), " 12.5  " + Sp(12) + "12345678.91  " + E +     //
                               "100.0  " + Sp(12) + "       1.50  " + E + //
                               "  0.0  " + Sp(12) + "       0.00  " + E);
-    const AmountFormats f = AmountWidths(App().anchor);
+    const AmountFormats f = AmountWidths(Anchor());
     EXPECT_EQ(f.cost.width, 5);
     EXPECT_EQ(f.cost.precision, 1);
     EXPECT_EQ(f.value.width, 11);
@@ -249,13 +256,13 @@ TEST_F(PrintEngineTest, ALongListIsMeasuredWholeWhereverItsWidestAmountsLie) {
                                           {kCost, w ? "123456.5" : "12.25"},
                                           {kValue, f ? "1.12345" : "100.5"}}));
         }
-        App().anchor = ListBuild(records, S().SortKeys);
-        const AmountFormats f = AmountWidths(App().anchor);
+        Anchor() = ListBuild(records, S().SortKeys);
+        const AmountFormats f = AmountWidths(Anchor());
         EXPECT_EQ(f.cost.width, 9);
         EXPECT_EQ(f.cost.precision, 2);
         EXPECT_EQ(f.value.width, 9);
         EXPECT_EQ(f.value.precision, 5);
-        ListFreeAll(App().anchor);
+        ListFreeAll(Anchor());
     }
 }
 
@@ -290,7 +297,7 @@ TEST_F(PrintEngineTest, DescriptionWrap) {
         {"empty Description", 1, 78, 1, "", E},
     };
     for (const Case& c : cases) {
-        FreshState();
+        Fresh();
         if (c.descriptionColumn == 1) {
             Layout({{ColumnId::Description, 1, 1}});
         } else {
@@ -361,13 +368,13 @@ TEST_F(PrintEngineTest, ByteCountCoversTheTextAndEachBareBlockOnceMore) {
     S().LinesPerPage = 7;
     AddItems(3);
     PrintJob job;
-    PrintJobStart(job, S(), App().anchor, "\r", "\r");
+    PrintJobStart(job, S(), Anchor(), "\r", "\r");
     CountSink counter;
-    PrintJobRun(job, counter, App().anchor);
+    PrintJobRun(job, counter, Anchor());
     const size_t counted = job.byteCount;
     std::string text;
     TextSink filler(text);
-    PrintJobRun(job, filler, App().anchor);
+    PrintJobRun(job, filler, Anchor());
     EXPECT_EQ(job.byteCount, counted);
     // Each block "R0n\r" counts once more without its empty lines.
     EXPECT_EQ(counted, text.size() + 3 * 4);
@@ -448,11 +455,10 @@ TEST_F(PrintEngineTest, TheTextInChunksIsTheTextOfTheWalk) {
                             S().LinesBetweenRecords = between;
                             S().LinesPerPage = page;
                             PrintJob walked;
-                            PrintJobStart(walked, S(), App().anchor, end.line, end.page);
+                            PrintJobStart(walked, S(), Anchor(), end.line, end.page);
                             std::string expected;
                             TextSink sink(expected);
-                            const InventoryRecord* lastWalked =
-                                PrintJobRun(walked, sink, App().anchor);
+                            const InventoryRecord* lastWalked = PrintJobRun(walked, sink, Anchor());
                             for (size_t chunk : {1, 2, 3, 16, 41, 1000}) {
                                 SCOPED_TRACE(testing::Message()
                                              << "ends " << (end.page[0] == '\f') << " layout "
@@ -460,9 +466,9 @@ TEST_F(PrintEngineTest, TheTextInChunksIsTheTextOfTheWalk) {
                                              << " between " << between << " page " << page
                                              << " chunk " << chunk);
                                 PrintJob job;
-                                PrintJobStart(job, S(), App().anchor, end.line, end.page);
+                                PrintJobStart(job, S(), Anchor(), end.line, end.page);
                                 std::string text = "left over";
-                                EXPECT_EQ(PrintJobText(job, text, App().anchor, chunk), lastWalked);
+                                EXPECT_EQ(PrintJobText(job, text, Anchor(), chunk), lastWalked);
                                 ASSERT_EQ(text, expected);
                                 EXPECT_EQ(job.pageLines, walked.pageLines);
                                 EXPECT_EQ(job.byteCount, walked.byteCount);

@@ -1,12 +1,12 @@
 // The print commands from the real main window: the Print menu's items and the tool bar's
 // printer and clipboard buttons, with the Qt clipboard and a pseudo-terminal as the port.
-#include "app/AppState.h"
+#include "app/ui/CommandDispatch.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/ToolBar.h"
+#include "db/RecordList.h"
 #include "db/TestRecords.h"
-#include "print/PrintDevice.h"
-#include "support/CurrentOrder.h"
 #include "support/Pty.h"
+#include "support/TestDocument.h"
 #include "uikit/QtWindowSystem.h"
 #include "uikit/UserMessages.h"
 #include "views/TableFill.h"
@@ -38,23 +38,26 @@ const QString kBlockB = Sp(19) + "S-B" + Sp(17) + "2.25  " + Sp(14) + "15-Feb-20
 
 class PrintMenuTest : public QObject {
     Q_OBJECT
+    std::unique_ptr<TestDocument> t;
     std::unique_ptr<QtWindowSystem> qws;
     std::unique_ptr<MainWindow> window;
 
     QToolButton* Button(int id) { return ToolBarButtonOf(window.get(), id); }
     void Add(const char* item, const char* serial, const char* cost, const char* day,
              const char* month, const char* year) {
-        App().anchor = ListInsert(App().anchor, MakeRecord({{0, item},
-                                                            {kSerial, serial},
-                                                            {kCost, cost},
-                                                            {kDay, day},
-                                                            {kMonth, month},
-                                                            {kYear, year}}));
+        t->doc.anchor = ListInsert(t->doc.anchor,
+                                   MakeRecord({{0, item},
+                                               {kSerial, serial},
+                                               {kCost, cost},
+                                               {kDay, day},
+                                               {kMonth, month},
+                                               {kYear, year}}),
+                                   t->doc.settings.SortKeys);
     }
 
   private slots:
     void init() {
-        FreshState();
+        t = std::make_unique<TestDocument>();
         StartupLoading() = false;
         qws = std::make_unique<QtWindowSystem>();
         WindowSystemInstall(qws.get());
@@ -73,8 +76,7 @@ class PrintMenuTest : public QObject {
         window.reset();
         WindowSystemInstall(nullptr);
         qws.reset();
-        PortDevicesReset();
-        FreshState();
+        t.reset();
     }
 
     void allRecordsToClipboardFromTheMenu() {
@@ -96,9 +98,9 @@ class PrintMenuTest : public QObject {
     }
 
     void emptyViewedGroupCopiesNoRecord() {
-        CurrentSettings().ViewFlags[0] = 0;
-        CurrentSettings().ViewFlags[4] = 1;
-        TableFill(App().anchor);
+        t->doc.settings.ViewFlags[0] = 0;
+        t->doc.settings.ViewFlags[4] = 1;
+        TableFill(t->doc.anchor);
         QCOMPARE(TableViewInstalled()->RowCount(), 0);
         Button(211)->click();
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
@@ -110,8 +112,16 @@ class PrintMenuTest : public QObject {
         Pty pty;
         const int master = pty.master;
         QVERIFY(master >= 0);
-        PortDevices()[0].path = pty.path;
-        CurrentSettings().LabelsAtTop = 0;
+        t->doc.settings.LabelsAtTop = 0;
+        // The commands run as the main window runs them, with LPT1 on the pseudo-terminal.
+        PrintPorts ports;
+        ports.devices[0].path = pty.path;
+        CommandHandlerInstall([&](int id) {
+            if (const CommandSpec* c = CommandLookup(id)) {
+                CommandContext ctx{t->doc, *qws, TableViewInstalled(), ports};
+                c->run(ctx, window->Client());
+            }
+        });
 
         auto read = [&] {
             QByteArray out;
@@ -134,6 +144,7 @@ class PrintMenuTest : public QObject {
         QCOMPARE(read(), port(kBlockB + "\n\n"));
         window->MenuAction(703)->trigger();
         QCOMPARE(read(), port(kBlockB + "\n\n"));
+        CommandHandlerInstall(CommandRun);
     }
 };
 

@@ -2,8 +2,8 @@
 // controls that follow Autowrap, typed entries, Accept, Cancel, Help and the command.
 #include "print/ui/PrintSetupDialog.h"
 
+#include "commands/CommandContext.h"
 #include "settings/SetupDialogScene.h"
-#include "uikit/DialogOwner.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -41,16 +41,24 @@ void Type(QSpinBox* spin, const QString& text) {
 class PrintSetupDialogTest : public QObject {
     Q_OBJECT
     std::unique_ptr<SetupDialogScene> scene;
+    // The dialog's context: the scene's document, the installed one, and its window system.
+    std::unique_ptr<CommandContext> ctx;
 
   private slots:
-    void init() { scene = std::make_unique<SetupDialogScene>(); }
-    void cleanup() { scene.reset(); }
+    void init() {
+        scene = std::make_unique<SetupDialogScene>();
+        ctx = std::make_unique<CommandContext>(CommandContext{App(), scene->ws});
+    }
+    void cleanup() {
+        ctx.reset();
+        scene.reset();
+    }
 
     // Tab runs row by row down the columns (line, then character column), then through the
     // page, the wrap, the ports (Printer after COM4) and the buttons.
     void tabGoesRowByRowThenDownTheRightSide() {
         scene->GlobalFileFromCurrent();
-        std::unique_ptr<QDialog> d(PrintSetupDialogCreate(scene->owner.get()));
+        std::unique_ptr<QDialog> d(PrintSetupDialogCreate(*ctx, scene->owner.get()));
         QStringList expected;
         for (int c = 0; c < kColumnIdCount; ++c)
             expected << QString::number(2101 + c) << QString::number(2116 + c);
@@ -62,8 +70,8 @@ class PrintSetupDialogTest : public QObject {
 
     void opensWithTheDefaultsItemAndInsCompanyAtColumnOne() {
         scene->GlobalFileFromCurrent();
-        CurrentSettings().LinesPerPage = 5;
-        std::unique_ptr<QDialog> d(PrintSetupDialogCreate(scene->owner.get()));
+        ctx->doc.settings.LinesPerPage = 5;
+        std::unique_ptr<QDialog> d(PrintSetupDialogCreate(*ctx, scene->owner.get()));
         QCOMPARE(d->objectName(), QStringLiteral("1800"));
         QCOMPARE(d->windowTitle(), QStringLiteral("TAV/2 - Print Record Setup"));
         const QList<int> lines = {1, 1, 1, 0, 1, 0, 0, 0, 0, 0, 0, 0, 2, 0};
@@ -110,7 +118,7 @@ class PrintSetupDialogTest : public QObject {
     }
 
     void theWrapControlsFollowAutowrapAndCancelKeepsIt() {
-        std::unique_ptr<QDialog> d(PrintSetupDialogCreate(scene->owner.get()));
+        std::unique_ptr<QDialog> d(PrintSetupDialogCreate(*ctx, scene->owner.get()));
         d->show();
         QCheckBox* autowrap = Control<QCheckBox>(d.get(), 1803);
         autowrap->click();
@@ -120,23 +128,23 @@ class PrintSetupDialogTest : public QObject {
         autowrap->click();
         Press(d.get(), 1827);
         QCOMPARE(d->result(), int(QDialog::Rejected));
-        QCOMPARE(CurrentSettings().AutowrapDescription, 1);
+        QCOMPARE(ctx->doc.settings.AutowrapDescription, 1);
         QVERIFY(!Exists(scene->Own()));
-        d.reset(PrintSetupDialogCreate(scene->owner.get()));
+        d.reset(PrintSetupDialogCreate(*ctx, scene->owner.get()));
         QVERIFY(Control<QCheckBox>(d.get(), 1803)->isChecked());
 
         // Stored off: the dialog opens with them disabled.
-        CurrentSettings().AutowrapDescription = 0;
+        ctx->doc.settings.AutowrapDescription = 0;
         scene->GlobalFileFromCurrent();
-        d.reset(PrintSetupDialogCreate(scene->owner.get()));
+        d.reset(PrintSetupDialogCreate(*ctx, scene->owner.get()));
         QVERIFY(!Control<QCheckBox>(d.get(), 1803)->isChecked());
         QVERIFY(WrapEnabled(d.get(), false));
     }
 
     void typedEntriesAreTakenAsTypedAndReadOnlyOnesRefuseTyping() {
-        CurrentSettings().PrinterPort = 9;
+        ctx->doc.settings.PrinterPort = 9;
         scene->GlobalFileFromCurrent();
-        std::unique_ptr<QDialog> d(PrintSetupDialogCreate(scene->owner.get()));
+        std::unique_ptr<QDialog> d(PrintSetupDialogCreate(*ctx, scene->owner.get()));
         d->show();
         for (QRadioButton* b : d->findChildren<QRadioButton*>()) QVERIFY(!b->isChecked());
         QSpinBox* item = Spin(d.get(), 2101);
@@ -151,7 +159,7 @@ class PrintSetupDialogTest : public QObject {
         QCOMPARE(Spin(d.get(), 1804)->cleanText(), QString());
         Type(Spin(d.get(), 1806), "90");
         Press(d.get(), 1826);
-        const Settings& s = CurrentSettings();
+        const Settings& s = ctx->doc.settings;
         QCOMPARE(s.LinesPerPage, 200);
         QCOMPARE(s.LinesBetweenRecords, 2);
         QCOMPARE(s.WrapRightColumn, 90);
@@ -159,7 +167,7 @@ class PrintSetupDialogTest : public QObject {
         QCOMPARE(s.PrintLine[0], 2);
 
         // Reopened, the typed number shows as stored, and the arrows step back into the list.
-        d.reset(PrintSetupDialogCreate(scene->owner.get()));
+        d.reset(PrintSetupDialogCreate(*ctx, scene->owner.get()));
         QSpinBox* perPage = Spin(d.get(), 1816);
         QCOMPARE(perPage->value(), 200);
         perPage->stepBy(1);
@@ -170,9 +178,9 @@ class PrintSetupDialogTest : public QObject {
         // The button checked for each stored port; 0 and 9 check none.
         const int buttons[] = {1819, 1820, 1821, 1822, 1823, 1824, 1825, 1829};
         for (int port = 0; port <= 9; ++port) {
-            CurrentSettings().PrinterPort = port;
+            ctx->doc.settings.PrinterPort = port;
             scene->GlobalFileFromCurrent();
-            std::unique_ptr<QDialog> d(PrintSetupDialogCreate(scene->owner.get()));
+            std::unique_ptr<QDialog> d(PrintSetupDialogCreate(*ctx, scene->owner.get()));
             QRadioButton* printer = Control<QRadioButton>(d.get(), 1829);
             QVERIFY(printer);
             QCOMPARE(printer->text(), QStringLiteral("Printer"));
@@ -183,11 +191,11 @@ class PrintSetupDialogTest : public QObject {
         }
         // Choosing Printer stores port 8 in both settings files; LPT1 afterwards stores 1.
         for (const auto& [button, port] : {std::pair{1829, 8}, std::pair{1819, 1}}) {
-            std::unique_ptr<QDialog> d(PrintSetupDialogCreate(scene->owner.get()));
+            std::unique_ptr<QDialog> d(PrintSetupDialogCreate(*ctx, scene->owner.get()));
             d->show();
             Control<QRadioButton>(d.get(), button)->click();
             Press(d.get(), 1826);
-            QCOMPARE(CurrentSettings().PrinterPort, port);
+            QCOMPARE(ctx->doc.settings.PrinterPort, port);
             for (const std::string& path : {scene->Global(), scene->Own()})
                 QCOMPARE(SetupDialogScene::Line(path, 6),
                          "63 2 " + std::to_string(port) + " 1 1 1 78");
@@ -203,8 +211,8 @@ class PrintSetupDialogTest : public QObject {
             Press(&d, 1826);
             return d.result();
         });
-        PrintingSetupCommand(DialogOwner());
-        QCOMPARE(CurrentSettings().PrinterPort, 7);
+        PrintingSetupCommand(*ctx, nullptr);
+        QCOMPARE(ctx->doc.settings.PrinterPort, 7);
         QCOMPARE(scene->ws.Of("help").size(), size_t(1));
         QCOMPARE(scene->ws.Of("help")[0].number, 2830);
         QStringList expected;

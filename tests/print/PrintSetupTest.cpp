@@ -1,19 +1,69 @@
 #include "print/PrintSetup.h"
 
-#include "settings/SetupFixture.h"
+#include "commands/PrintCommands.h"
+#include "settings/SetupSettings.h"
+#include "support/TestDocument.h"
+#include "support/TestFiles.h"
+#include "views/FakeTableView.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
-class PrintSetupTest : public SetupTest {};
+// Run in a temporary folder, where "tav.cnf" lands, with a named database whose settings
+// file lies beside it, and a table that counts its fills.
+class PrintSetupTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char cwd[4096];
+        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+        oldCwd = cwd;
+        ASSERT_EQ(chdir(tmp.path().c_str()), 0);
+        t.doc.currentFileName = tmp.path() + "/house.tav";
+        t.doc.settingsPath = tmp.path() + "/house.cnf";
+        t.ctx.table = &view;
+    }
+    void TearDown() override {
+        ASSERT_EQ(chdir(oldCwd.c_str()), 0);
+        ASSERT_TRUE(tmp.Remove());
+    }
+
+    Settings& S() { return t.doc.settings; }
+    // Line `n` (from 1) of a settings file, without its line end; "?" when it has none.
+    static std::string Line(const std::string& path, int n) {
+        const std::string text = ReadFile(path);
+        size_t start = 0;
+        for (int i = 1; i < n; ++i) {
+            start = text.find("\n\r", start);
+            if (start == std::string::npos) return "?";
+            start += 2;
+        }
+        const size_t end = text.find("\n\r", start);
+        return end == std::string::npos ? "?" : text.substr(start, end - start);
+    }
+    std::string Global() const { return tmp.path() + "/tav.cnf"; }
+    std::string Own() const { return tmp.path() + "/house.cnf"; }
+
+    TempDir tmp{"tavimo-print-setup"};
+    std::string oldCwd;
+    TestDocument t;
+    ScriptedWindowSystem& ws = t.ws;
+    FakeTableView view;
+};
 
 constexpr int kItem = static_cast<int>(ColumnId::Item);
 constexpr int kInsCompany = static_cast<int>(ColumnId::InsCompany);
 constexpr int kDescription = static_cast<int>(ColumnId::Description);
 
 TEST_F(PrintSetupTest, TheDefaultsShowColumnOneForItemAndInsCompany) {
-    GlobalFileFromCurrent();
-    CurrentSettings().LinesPerPage = 10; // not written: the file wins
-    const PrintSetupForm form = PrintSetupOpen();
+    // "tav.cnf" from the settings, which then change in memory only: opening re-reads it.
+    ASSERT_TRUE(SettingsSaveCurrent("tav.cnf"));
+    S().LinesPerPage = 10; // not written: the file wins
+    const PrintSetupForm form = PrintSetupOpen(t.ctx);
     EXPECT_EQ(form.line[kItem], 1);
     EXPECT_EQ(form.column[kItem], 1);
     EXPECT_EQ(form.line[kInsCompany], 2);
@@ -30,10 +80,10 @@ TEST_F(PrintSetupTest, TheDefaultsShowColumnOneForItemAndInsCompany) {
 
     // Accepting them unchanged stores column 1 for both, and the Description's line also in
     // the spare slot; the spare column slot is left alone.
-    CurrentSettings().PrintColumn[14] = 7;
-    CurrentSettings().PrintLine[kDescription] = 3;
-    PrintSetupForm changed = PrintSetupFormFrom(CurrentSettings());
-    PrintSetupAccept(changed);
+    S().PrintColumn[14] = 7;
+    S().PrintLine[kDescription] = 3;
+    PrintSetupForm changed = PrintSetupFormFrom(S());
+    PrintSetupAccept(t.ctx, changed);
     for (const std::string& path : {Global(), Own()}) {
         EXPECT_EQ(Line(path, 4), "1 1 1 0 1 0 0 0 0 0 0 0 2 3 3 ") << path;
         EXPECT_EQ(Line(path, 5), "1 20 40 1 60 1 1 1 1 1 1 1 1 1 7 ") << path;
@@ -44,7 +94,7 @@ TEST_F(PrintSetupTest, TheDefaultsShowColumnOneForItemAndInsCompany) {
 }
 
 TEST_F(PrintSetupTest, ValuesOutsideTheListsShowTheFirstEntryButTypedOnesShowAsStored) {
-    Settings& s = CurrentSettings();
+    Settings& s = S();
     s.PrintLine[0] = 21;
     s.PrintLine[1] = -1;
     s.PrintLine[2] = 20;
@@ -72,7 +122,7 @@ TEST_F(PrintSetupTest, ValuesOutsideTheListsShowTheFirstEntryButTypedOnesShowAsS
     for (bool p : form.port) EXPECT_FALSE(p);
 
     // Accepting without changes keeps the port of 9 and every typed number.
-    PrintSetupAccept(form);
+    PrintSetupAccept(t.ctx, form);
     EXPECT_EQ(Line(Global(), 6), "200 0 9 0 0 0 500");
 }
 
@@ -85,14 +135,14 @@ TEST_F(PrintSetupTest, TypedEntriesAreTakenAsTypedAndOthersLeaveTheirMember) {
     const Case cases[] = {{"200", 200}, {"0", 0},   {"007", 7},        {"", 63},
                           {"12a", 63},  {"-5", 63}, {"1234567890", 63}};
     for (const Case& c : cases) {
-        SettingsSetDefaults(CurrentSettings());
-        PrintSetupForm form = PrintSetupFormFrom(CurrentSettings());
+        SettingsSetDefaults(S());
+        PrintSetupForm form = PrintSetupFormFrom(S());
         form.linesPerPage = c.text;
         form.linesBetween = c.text;
         form.wrapLeft = c.text;
         form.wrapRight = c.text;
-        PrintSetupAccept(form);
-        const Settings& s = CurrentSettings();
+        PrintSetupAccept(t.ctx, form);
+        const Settings& s = S();
         const bool number = c.stored != 63;
         EXPECT_EQ(s.LinesPerPage, c.stored) << c.text;
         EXPECT_EQ(s.LinesBetweenRecords, number ? c.stored : 2) << c.text;
@@ -102,7 +152,7 @@ TEST_F(PrintSetupTest, TypedEntriesAreTakenAsTypedAndOthersLeaveTheirMember) {
 }
 
 TEST_F(PrintSetupTest, AcceptTakesTheFirstCheckedPortAndTheCheckBoxes) {
-    PrintSetupForm form = PrintSetupFormFrom(CurrentSettings());
+    PrintSetupForm form = PrintSetupFormFrom(S());
     for (bool& p : form.port) p = false;
     form.port[5] = true; // COM3
     form.port[6] = true;
@@ -110,8 +160,8 @@ TEST_F(PrintSetupTest, AcceptTakesTheFirstCheckedPortAndTheCheckBoxes) {
     form.autowrap = false;
     form.line[kItem] = 20;
     form.column[kDescription] = 132;
-    PrintSetupAccept(form);
-    const Settings& s = CurrentSettings();
+    PrintSetupAccept(t.ctx, form);
+    const Settings& s = S();
     EXPECT_EQ(s.PrinterPort, 6);
     EXPECT_EQ(s.LabelsAtTop, 0);
     EXPECT_EQ(s.AutowrapDescription, 0);
@@ -123,19 +173,19 @@ TEST_F(PrintSetupTest, AcceptTakesTheFirstCheckedPortAndTheCheckBoxes) {
 TEST_F(PrintSetupTest, ThePrinterIsTheEighthPort) {
     // The button each stored port checks: 8 is Printer; 0 and 9 check none.
     for (int port = 0; port <= 9; ++port) {
-        CurrentSettings().PrinterPort = port;
-        const PrintSetupForm form = PrintSetupFormFrom(CurrentSettings());
+        S().PrinterPort = port;
+        const PrintSetupForm form = PrintSetupFormFrom(S());
         for (int b = 0; b < 8; ++b) EXPECT_EQ(form.port[b], b + 1 == port) << port << " " << b;
     }
-    PrintSetupForm form = PrintSetupFormFrom(CurrentSettings());
+    PrintSetupForm form = PrintSetupFormFrom(S());
     form.port[7] = true;
-    PrintSetupAccept(form);
-    EXPECT_EQ(CurrentSettings().PrinterPort, 8);
+    PrintSetupAccept(t.ctx, form);
+    EXPECT_EQ(S().PrinterPort, 8);
     EXPECT_EQ(Line(Own(), 6), "63 2 8 1 1 1 78");
     // A port before it still wins when both are checked.
     form.port[3] = true;
-    PrintSetupAccept(form);
-    EXPECT_EQ(CurrentSettings().PrinterPort, 4);
+    PrintSetupAccept(t.ctx, form);
+    EXPECT_EQ(S().PrinterPort, 4);
 }
 
 } // namespace
