@@ -4,6 +4,7 @@
 // of one size and evenly spaced, at the dialog's margins, clear of everything else.
 #include "app/AppState.h"
 #include "app/ui/InfoDialogs.h"
+#include "commands/CommandContext.h"
 #include "db/RecordList.h"
 #include "db/TestRecords.h"
 #include "exchange/FieldLayout.h"
@@ -28,6 +29,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -38,6 +40,13 @@ struct DialogCase {
     QList<int> buttons; // in their order on the screen, the default first
     bool column;        // a column at the upper right instead of a row at the lower right
 };
+
+// A context of the installed document and window system, for the dialogs that take one.
+CommandContext& InstalledContext() {
+    static std::optional<CommandContext> ctx;
+    ctx.emplace(App(), WS(), nullptr);
+    return *ctx;
+}
 
 QList<DialogCase> Cases() {
     auto layout = [](LayoutDialogKind kind) {
@@ -57,9 +66,12 @@ QList<DialogCase> Cases() {
          false},
         {"Find", [] { return FindDialogCreate(nullptr); }, {203}, false},
         {"Value of Assets", [] { return TotalsDialogCreate(nullptr); }, {907}, false},
-        {"Display Setup", [] { return DisplaySetupDialogCreate(nullptr); }, {610, 620, 640}, false},
+        {"Display Setup",
+         [] { return DisplaySetupDialogCreate(InstalledContext(), nullptr); },
+         {610, 620, 640},
+         false},
         {"Sort Order Setup",
-         [] { return SortOrderSetupDialogCreate(nullptr); },
+         [] { return SortOrderSetupDialogCreate(InstalledContext(), nullptr); },
          {1434, 1435, 1436},
          false},
         {"Print Record Setup",
@@ -67,7 +79,7 @@ QList<DialogCase> Cases() {
          {1826, 1827, 1828},
          false},
         {"Multimedia Setup",
-         [] { return MultimediaSetupDialogCreate(nullptr); },
+         [] { return MultimediaSetupDialogCreate(InstalledContext(), nullptr); },
          {2217, 2218, 2220},
          false},
         {"Import Columnar", layout(LayoutDialogKind::ImportColumns), {814, 842, 843}, true},
