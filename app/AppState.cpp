@@ -34,6 +34,11 @@ std::string& DatabaseSettingsPath() {
     return App().settingsPath;
 }
 
+void SettingsReset() {
+    CurrentSettings() = Settings{};
+    DatabaseSettingsPath().clear();
+}
+
 SearchState& Search() {
     return App().search;
 }

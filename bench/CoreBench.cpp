@@ -25,7 +25,7 @@ void BM_DatabaseRead(benchmark::State& state) {
     std::string path = BenchDatabaseFile(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         int fd = open(path.c_str(), O_RDONLY);
-        InventoryRecord* first = DatabaseRead(fd);
+        InventoryRecord* first = DatabaseRead(fd).first;
         close(fd);
         benchmark::DoNotOptimize(first);
         state.PauseTiming();

@@ -39,7 +39,7 @@ void BM_DatabaseRead(benchmark::State& state) {
     const std::string& path = FileOf(n, KindOf(state));
     for (auto _ : state) {
         const int fd = DatabaseOpen(path);
-        InventoryRecord* first = DatabaseRead(fd);
+        InventoryRecord* first = DatabaseRead(fd).first;
         close(fd);
         benchmark::DoNotOptimize(first);
         state.PauseTiming();

@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
     long before = PeakKiB();
     int fd = open(argv[1], O_RDONLY);
     if (fd < 0) return 1;
-    InventoryRecord* first = DatabaseRead(fd, CurrentSettings().SortKeys);
+    InventoryRecord* first = DatabaseRead(fd, CurrentSettings().SortKeys).first;
     close(fd);
     long after = PeakKiB();
     double pool = static_cast<double>(RecordPoolBlockCount()) * kPoolBlockSize / 1024.0;

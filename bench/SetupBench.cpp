@@ -5,10 +5,10 @@
 #include "BenchQtMain.h"
 
 #include "app/AppState.h"
+#include "commands/SetupCommands.h"
 #include "db/DatabaseFile.h"
 #include "db/RecordList.h"
 #include "settings/Settings.h"
-#include "settings/SortOrderSetup.h"
 #include "support/CurrentOrder.h"
 #include "support/ScriptedWindowSystem.h"
 #include "views/TableFill.h"
@@ -39,6 +39,7 @@ void BM_SortOrderAccept(benchmark::State& state) {
     table->resize(window.size());
     window.show();
     ScriptedWindowSystem ws;
+    CommandContext ctx{App(), ws, TableViewInstalled()};
     TableFill(App().anchor);
     QApplication::processEvents();
     int round = 0;
@@ -47,7 +48,7 @@ void BM_SortOrderAccept(benchmark::State& state) {
         form.checked[0][0] = round % 2 == 1;
         form.checked[0][8] = round % 2 == 0;
         ++round;
-        SortOrderSetupAccept(form);
+        SortOrderSetupAccept(ctx, form); // also refills the table
         table->repaint();
         QApplication::processEvents();
         if (TableViewInstalled()->RowCount() != n) state.SkipWithError("rows");

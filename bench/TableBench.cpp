@@ -4,9 +4,9 @@
 #include "BenchQtMain.h"
 
 #include "app/AppState.h"
+#include "commands/FileCommands.h"
 #include "db/DatabaseFile.h"
 #include "db/RecordList.h"
-#include "settings/FileCommands.h"
 #include "settings/Settings.h"
 #include "support/CurrentOrder.h"
 #include "support/ScriptedWindowSystem.h"
@@ -60,9 +60,10 @@ void BM_OpenAndShow(benchmark::State& state) {
     table->resize(window.size());
     window.show();
     ScriptedWindowSystem ws;
+    CommandContext ctx{App(), ws, TableViewInstalled()};
     for (auto _ : state) {
         ws.FileNext(path);
-        FileOpenCommand();
+        FileOpenCommand(ctx);
         TableFill(App().anchor); // what the posted refill does
         table->repaint();
         QApplication::processEvents();

@@ -1,11 +1,9 @@
 #include "commands/Startup.h"
 
-#include "app/AppState.h"
-#include "base/WindowSystem.h"
+#include "commands/FileCommands.h"
+#include "commands/SetupCommands.h"
 #include "db/DatabaseFile.h"
-#include "settings/FileCommands.h"
 #include "settings/Settings.h"
-#include "settings/SetupSettings.h"
 
 #include <unistd.h>
 
@@ -24,27 +22,28 @@ int Clamped(long long v, long long lo = kCoordMin, long long hi = kCoordMax) {
 
 } // namespace
 
-void StartupLoad() {
-    SettingsLoad(kGlobalSettingsFile);
-    const std::string name = CurrentSettings().LastDatabase;
+void StartupLoad(CommandContext& ctx, std::atomic<bool>& loading) {
+    Document& doc = ctx.doc;
+    SettingsLoad(kGlobalSettingsFile, doc.settings);
+    const std::string name = doc.settings.LastDatabase;
     // Only a regular file is read, and opening it never waits: a device, FIFO, socket or
     // folder named here would otherwise hang every start.
     const int fd = DatabaseOpen(name);
     if (fd < 0) {
-        InfoMessage(kGreetingText);
-        StartupLoading() = false;
+        ctx.ws.InfoMessage(kGreetingText);
+        loading = false;
         return;
     }
-    DatabaseSettingsPath() = SettingsPathFor(name);
-    App().currentFileName = name;
-    DatabaseLoad(fd, name); // also ends the start-up load
+    doc.settingsPath = SettingsPathFor(name);
+    doc.currentFileName = name;
+    DatabaseLoad(ctx, fd, name, &loading);
     close(fd);
-    TitleUpdate();
+    TitleUpdate(ctx);
 }
 
-bool ShutdownResolve() {
-    SettingsSaveCurrent(kGlobalSettingsFile);
-    return UnsavedChangesResolve();
+bool ShutdownResolve(CommandContext& ctx) {
+    SettingsSaveCurrent(ctx, kGlobalSettingsFile);
+    return UnsavedChangesResolve(ctx);
 }
 
 WindowRect PlacementToRect(const int placement[kPlacementCount], int screenBottom) {

@@ -2,22 +2,26 @@
 // the mapping between the stored window placement and the screen.
 #pragma once
 
+#include "commands/CommandContext.h"
 #include "settings/Settings.h"
 
+#include <atomic>
 #include <string>
 
 // Shown when no last database can be opened at start (also on the very first run).
 constexpr const char* kGreetingText =
     "Thank-you for trying out Tavimo/2, please see HELP for program information.";
 
-// Reads "tav.cnf" from the current folder and the database it names. When that database
-// cannot be opened, greets the user and starts with an empty, untitled database. Either way
-// the start-up loading flag is clear afterwards.
-void StartupLoad();
+// Reads "tav.cnf" from the current folder into the document and the database it names. When
+// that database cannot be opened, greets the user and starts with an empty, untitled
+// database. Either way `loading` (the start-up loading flag, which the splash screen polls) is
+// clear afterwards: after the greeting, or once the records are in and before any warning
+// about them.
+void StartupLoad(CommandContext& ctx, std::atomic<bool>& loading);
 
 // The steps of closing the main window: writes "tav.cnf", then offers to save modified
 // records. False when a save was asked for and did not happen: the program keeps running.
-bool ShutdownResolve();
+bool ShutdownResolve(CommandContext& ctx);
 
 // A window rectangle in the window system's coordinates: origin at the top left, y down.
 struct WindowRect {

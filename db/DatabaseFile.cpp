@@ -1,7 +1,5 @@
 #include "db/DatabaseFile.h"
 
-#include "app/AppState.h"
-#include "base/WindowSystem.h"
 #include "db/ParallelChunks.h"
 #include "db/RecordList.h"
 #include "db/RecordPool.h"
@@ -282,8 +280,7 @@ int DatabaseOpen(const std::string& path) {
     return fd;
 }
 
-InventoryRecord* DatabaseRead(int fd, const SortKeyOrder& keys, bool* foreign) {
-    WS().WaitPointer(true);
+DatabaseReadResult DatabaseRead(int fd, const SortKeyOrder& keys) {
     DatabaseReader reader(keys);
     static char block[64 * 1024];
     bool readFailed = false;
@@ -294,15 +291,11 @@ InventoryRecord* DatabaseRead(int fd, const SortKeyOrder& keys, bool* foreign) {
         if (n <= 0) break;
         reader.Feed(block, static_cast<size_t>(n));
     }
-    InventoryRecord* first = reader.Finish();
-    if (foreign) *foreign = reader.foreign();
-    WS().WaitPointer(false);
-    StartupLoading() = false;
-    // Saving a part as if it were the whole would lose the rest, so the user must know.
-    if (readFailed || !reader.complete())
-        WarningMessage("Only part of the database could be read; saving it now would lose "
-                       "the rest.");
-    return first;
+    DatabaseReadResult result;
+    result.first = reader.Finish();
+    result.complete = !readFailed && reader.complete();
+    result.foreign = reader.foreign();
+    return result;
 }
 
 SaveResult DatabaseSave(const std::string& path, InventoryRecord* anchor) {

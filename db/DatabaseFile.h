@@ -26,12 +26,22 @@ bool DatabaseWrite(int fd, InventoryRecord* anchor, size_t chunkRecords = kDatab
 // a regular file.
 int DatabaseOpen(const std::string& path);
 
-// Reads a whole open file into a new record list in the order of the sort keys `keys` and
-// returns its anchor (null for an empty file). Shows the wait pointer meanwhile and clears the
-// start-up loading flag at the end. When memory runs out, or the file cannot be read to its end,
-// the records read so far are kept and the user is warned that only part of the database could be
-// read. `foreign`, when given, is set as DatabaseReader::foreign says.
-InventoryRecord* DatabaseRead(int fd, const SortKeyOrder& keys, bool* foreign = nullptr);
+// What DatabaseRead read: the new record list's first record (null for an empty file), whether
+// the whole file was read, and whether it looks like a file of another program.
+struct DatabaseReadResult {
+    InventoryRecord* first = nullptr;
+    // False when memory ran out or the file could not be read to its end: the records read so
+    // far are kept, and the user must be told (kPartialReadText), since saving them would lose
+    // the rest.
+    bool complete = true;
+    bool foreign = false; // as DatabaseReader::foreign says
+};
+// The warning about a read that is not complete.
+constexpr const char* kPartialReadText =
+    "Only part of the database could be read; saving it now would lose the rest.";
+
+// Reads a whole open file into a new record list in the order of the sort keys `keys`.
+DatabaseReadResult DatabaseRead(int fd, const SortKeyOrder& keys);
 
 // Parses database text that is already in memory; used by tests and the fuzz target.
 InventoryRecord* DatabaseParse(const char* data, size_t size, const SortKeyOrder& keys);

@@ -21,6 +21,16 @@
 
 namespace {
 
+// The default settings: their sort keys order the records read.
+const Settings& Defaults() {
+    static const Settings s = [] {
+        Settings d{};
+        SettingsSetDefaults(d);
+        return d;
+    }();
+    return s;
+}
+
 // The checks below are not what is being explored, so they give the fuzzer no coverage
 // feedback and run at full speed; the address sanitizer still watches them.
 #define TAV_CHECKER __attribute__((no_sanitize("coverage")))
@@ -70,7 +80,7 @@ TAV_CHECKER bool SameLines(const std::string& a, const std::string& b) {
 }
 
 InventoryRecord* ParseInPieces(const char* data, size_t size, unsigned char choice) {
-    DatabaseReader reader(CurrentSettings().SortKeys);
+    DatabaseReader reader(Defaults().SortKeys);
     unsigned state = choice * 2654435761u + 1;
     for (size_t at = 0; at < size;) {
         size_t n;
@@ -96,17 +106,12 @@ InventoryRecord* ParseInPieces(const char* data, size_t size, unsigned char choi
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
-    static bool init = [] {
-        SettingsSetDefaults(CurrentSettings());
-        return true;
-    }();
-    (void)init;
     const unsigned char choice = size > 0 ? data[size - 1] : 0;
     const char* file = reinterpret_cast<const char*>(data);
     const size_t fileSize = size > 0 ? size - 1 : 0;
     static std::string text, pieces, again;
 
-    InventoryRecord* first = DatabaseParse(file, fileSize, CurrentSettings().SortKeys);
+    InventoryRecord* first = DatabaseParse(file, fileSize, Defaults().SortKeys);
     Written(first, text);
     ListFreeAll(first);
 
@@ -117,7 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
         if (pieces != text) abort();
     }
 
-    InventoryRecord* reread = DatabaseParse(text.data(), text.size(), CurrentSettings().SortKeys);
+    InventoryRecord* reread = DatabaseParse(text.data(), text.size(), Defaults().SortKeys);
     Written(reread, again);
     ListFreeAll(reread);
     // Equal keys may change places on the way; the records may not change.

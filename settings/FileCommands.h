@@ -1,44 +1,5 @@
-// The File menu's New, Open, Save and Save As, and the window title that follows them. They
-// read and write the database file and, beside it, the settings files: the settings of the
-// database opened decide the order its records are read in, and every open and save records
-// the database in "tav.cnf".
+// TRANSITIONAL: the File commands live in commands/FileCommands.h; this name stays only until
+// the import, export and print code include that one.
 #pragma once
 
-#include <optional>
-#include <string>
-
-// Asks about unsaved changes first; a save that was asked for and did not happen stops it.
-void FileNewCommand();
-void FileOpenCommand();
-// True when the database was written (also through Save As). An untitled database, or one
-// just imported and not yet saved, goes through Save As.
-bool FileSaveCommand();
-// Asks for a name and writes there; on any stop the current file name is what it was.
-bool FileSaveAsCommand();
-// The standard Open file dialog of Open, Import and Export: `title` on its frame and on its
-// OK button, `pattern` in its name field. The chosen path, or nothing when cancelled.
-std::optional<std::string> OpenFileAsk(const std::string& title, const std::string& pattern);
-// Asks for a database name with the Save As dialog, prefilled with the current file name;
-// on success the chosen name (".tav" added when its file name has no ".") is current.
-bool GetFileName();
-
-// Reads the open database file `fd`, named `path`, into the records (the anchor). A file that
-// does not look like a database is reported by name, and its first Save goes through Save As
-// so that a plain Save cannot replace it.
-void DatabaseLoad(int fd, const std::string& path);
-// The warning about such a file.
-std::string ForeignDatabaseText(const std::string& path);
-
-// "Tavimo/2 - " and the current file name, or "Untitled".
-std::string TitleText();
-// Sets the main window's title to TitleText().
-void TitleUpdate();
-
-// The question asked before modified records would be discarded.
-constexpr const char* kUnsavedChangesText =
-    "Your Tavimo/2 database has been modified and it hasn't been saved.  If you wish to save "
-    "it press the ENTER key, otherwise press the cancel key";
-
-// When the records are modified, shows the unsaved-changes prompt; Enter saves. False when
-// the user asked to save and the save did not happen, so the caller must not discard.
-bool UnsavedChangesResolve();
+#include "commands/FileCommands.h"

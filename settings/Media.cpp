@@ -1,10 +1,5 @@
 #include "settings/Media.h"
 
-#include "base/WindowSystem.h"
-#include "db/InventoryRecord.h"
-#include "db/RecordList.h"
-#include "settings/Settings.h"
-
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -42,9 +37,9 @@ std::string DirectoryWithSlash(const std::string& directory) {
 
 } // namespace
 
-std::optional<std::string> MediaFileFind(const std::string& fieldText, MediaFindMode mode) {
+FileDialogRequest MediaFindRequest(const std::string& fieldText, MediaFindMode mode,
+                                   const std::string& mediaDirectory) {
     const std::string text = fieldText.substr(0, kFieldTextMax);
-    const Settings& s = CurrentSettings();
     FileDialogRequest request;
     request.okText = "Select";
     request.helpPanel = kHelpMultimediaSetup;
@@ -60,14 +55,15 @@ std::optional<std::string> MediaFileFind(const std::string& fieldText, MediaFind
         break;
     case MediaFindMode::Photo:
         request.title = "Select MultiMedia files/objects";
-        if (text.find('/') == std::string::npos)
-            request.initialName = std::string(s.MediaDirectory) + "/";
+        if (text.find('/') == std::string::npos) request.initialName = mediaDirectory + "/";
         request.initialName += text.empty() ? "*.*" : text;
         break;
     }
-    const std::optional<std::string> chosen = WS().FileDialog(request);
-    if (!chosen) return std::nullopt;
-    const std::string& path = *chosen;
+    return request;
+}
+
+std::string MediaFindResult(const std::string& path, MediaFindMode mode,
+                            const std::string& mediaDirectory) {
     const size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash);
     switch (mode) {
@@ -78,10 +74,10 @@ std::optional<std::string> MediaFileFind(const std::string& fieldText, MediaFind
     case MediaFindMode::Photo:
         // Folder names here differ by case, so the folder must match exactly: a name stored
         // without its folder is later looked for in MediaDirectory itself.
-        if (slash != std::string::npos && folder == s.MediaDirectory) return path.substr(slash + 1);
+        if (slash != std::string::npos && folder == mediaDirectory) return path.substr(slash + 1);
         return path;
     }
-    return std::nullopt;
+    return path;
 }
 
 std::optional<std::string> ViewerExtension(const std::string& photo) {
@@ -129,17 +125,17 @@ std::string ViewerStartFailureText(int error, const std::string& program) {
     }
 }
 
-void ViewerStartFile(const std::string& photo) {
+ViewerLaunch ViewerLaunchFor(const std::string& photo, const Settings& s) {
+    ViewerLaunch launch;
     if (photo.empty()) {
-        WarningMessage(kNoFileName);
-        return;
+        launch.warning = kNoFileName;
+        return launch;
     }
     const std::optional<std::string> extension = ViewerExtension(photo);
     if (!extension) {
-        WarningMessage(kNoExtension);
-        return;
+        launch.warning = kNoExtension;
+        return launch;
     }
-    const Settings& s = CurrentSettings();
     const PlayerEntry* chosen = nullptr;
     for (const PlayerEntry& p : s.Players) {
         const std::string pattern = p.Extension;
@@ -149,23 +145,25 @@ void ViewerStartFile(const std::string& photo) {
         }
     }
     if (!chosen) {
-        WarningMessage(kNoPlayer);
-        return;
+        launch.warning = kNoPlayer;
+        return launch;
     }
     const std::string program = chosen->PlayerPath;
     if (program.empty()) {
-        WarningMessage(kNoPlayerPath);
-        return;
+        launch.warning = kNoPlayerPath;
+        return launch;
     }
     // A desktop opener tells of a missing file only on its standard error, so the check
     // comes first.
     const std::string media = MediaPathFor(photo, s.MediaDirectory);
     if (!PhotoReadable(media)) {
-        WarningMessage(PhotoMissingText(media));
-        return;
+        launch.warning = PhotoMissingText(media);
+        return launch;
     }
-    const int rc = WS().ProgramStart(program, media);
-    if (rc != 0) WarningMessage(ViewerStartFailureText(rc, program));
+    launch.start = true;
+    launch.program = program;
+    launch.path = media;
+    return launch;
 }
 
 bool PhotoReadable(const std::string& path) {
@@ -180,8 +178,4 @@ bool PhotoReadable(const std::string& path) {
 
 std::string PhotoMissingText(const std::string& path) {
     return "The photo file " + path + " does not exist or cannot be read.";
-}
-
-void ViewerStart(const InventoryRecord* record) {
-    if (record) ViewerStartFile(record->photo);
 }

@@ -1,12 +1,13 @@
-// Photos and other media objects of the records: the media file chooser behind every Find
-// button for the media directory, a viewer program or a record's photo, and the start of the
-// viewer program that serves a photo's extension.
+// Photos and other media objects of the records: the rules of the media file chooser behind
+// every Find button for the media directory, a viewer program or a record's photo, and of the
+// start of the viewer program that serves a photo's extension.
 #pragma once
+
+#include "base/WindowSystem.h"
+#include "settings/Settings.h"
 
 #include <optional>
 #include <string>
-
-struct InventoryRecord;
 
 enum class MediaFindMode {
     Directory, // the folder of the chosen file
@@ -17,18 +18,28 @@ enum class MediaFindMode {
 // Help panel of the media setup dialog, also shown by the chooser's Help button.
 constexpr int kHelpMultimediaSetup = 2850;
 
-// Lets the user choose a file, starting from the field's text, and returns the field's new
-// text; nothing when the user leaves the file dialog without choosing. The caller puts the
-// result into its field (whose own limit applies).
-std::optional<std::string> MediaFileFind(const std::string& fieldText, MediaFindMode mode);
+// The chooser lets the user choose a file, starting from the field's text, and gives the
+// field's new text (commands/MediaCommands.h, MediaFileFind). Its file dialog for the field's
+// text `fieldText`, with `mediaDirectory` the media directory of the settings:
+FileDialogRequest MediaFindRequest(const std::string& fieldText, MediaFindMode mode,
+                                   const std::string& mediaDirectory);
+// and the field's new text for the chosen `path`. The caller puts it into its field (whose
+// own limit applies).
+std::string MediaFindResult(const std::string& path, MediaFindMode mode,
+                            const std::string& mediaDirectory);
 
-// Starts the viewer for the record's Photo field, or tells with one WarningMessage why it
-// cannot. The viewer runs on its own; nothing waits for it.
-void ViewerStart(const InventoryRecord* record);
-// The same for a photo file name (the record dialogs pass the text of their Photo field).
-void ViewerStartFile(const std::string& photo);
+// What starts the viewer for a photo file name: the program and the photo's path, or why it
+// cannot start (one warning). The command starts the program and reports a failed start with
+// ViewerStartFailureText; the viewer runs on its own and nothing waits for it.
+struct ViewerLaunch {
+    bool start = false;
+    std::string program;
+    std::string path;
+    std::string warning; // when it cannot start
+};
+ViewerLaunch ViewerLaunchFor(const std::string& photo, const Settings& s);
 
-// The pieces of ViewerStart, for tests.
+// The pieces of ViewerLaunchFor, for tests.
 // The extension: the text after the last "." of the file name (folders do not count, nor the
 // leading "." of a hidden file); nothing when the file name has no such ".".
 std::optional<std::string> ViewerExtension(const std::string& photo);

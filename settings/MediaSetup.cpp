@@ -1,7 +1,6 @@
 #include "settings/MediaSetup.h"
 
 #include "settings/Settings.h"
-#include "settings/SetupSettings.h"
 
 #include <cstring>
 
@@ -24,9 +23,7 @@ void Store(char (&dst)[N], const std::string& text) {
 
 } // namespace
 
-MediaSetupFields MediaSetupLoad() {
-    SetupSettingsReload();
-    const Settings& s = CurrentSettings();
+MediaSetupFields MediaSetupFieldsFrom(const Settings& s) {
     MediaSetupFields f;
     f.directory = s.MediaDirectory;
     for (int i = 0; i < kPlayerCount; ++i) {
@@ -43,8 +40,7 @@ std::string MediaPathClean(const std::string& text) {
     return out;
 }
 
-void MediaSetupAccept(const MediaSetupFields& fields) {
-    Settings& s = CurrentSettings();
+void MediaSetupStore(const MediaSetupFields& fields, Settings& s) {
     Store(s.MediaDirectory, MediaPathClean(fields.directory));
     for (int i = 0; i < kPlayerCount; ++i) {
         Store(s.Players[i].PlayerPath, MediaPathClean(fields.programs[i]));
@@ -54,5 +50,4 @@ void MediaSetupAccept(const MediaSetupFields& fields) {
             if (static_cast<unsigned char>(c) < 32) c = ' ';
         Store(s.Players[i].Extension, extension);
     }
-    SetupSettingsWrite();
 }

@@ -19,14 +19,13 @@ struct MediaSetupFields {
     std::string extensions[kPlayerCount]; // Extension 1 to 4
 };
 
-// Re-reads "tav.cnf" into the settings, as every setup dialog does when it opens, and
-// returns the fields to show.
-MediaSetupFields MediaSetupLoad();
+// The fields that show `s`.
+MediaSetupFields MediaSetupFieldsFrom(const Settings& s);
 
 // A path field as it is stored: at most kMediaPathStoredMax bytes (never half a UTF-8
 // character), every character below 32 (line breaks, tabs) a space.
 std::string MediaPathClean(const std::string& text);
 
-// Accept: copies the fields into the settings, then writes "tav.cnf" and the current
-// database's settings file.
-void MediaSetupAccept(const MediaSetupFields& fields);
+// What Accept stores: the fields copied into `s`, the paths as MediaPathClean makes them, an
+// extension with every character below 32 a space, each cut to what `s` holds.
+void MediaSetupStore(const MediaSetupFields& fields, Settings& s);

@@ -1,6 +1,5 @@
 #include "settings/Settings.h"
 
-#include "base/WindowSystem.h"
 #include "db/FileNames.h"
 #include "db/FileReplace.h"
 
@@ -124,11 +123,6 @@ void SettingsSetDefaults(Settings& s) {
     s = d;
 }
 
-void SettingsReset() {
-    CurrentSettings() = Settings{};
-    DatabaseSettingsPath().clear();
-}
-
 std::string SettingsReadLine(std::FILE* f, int capacity) {
     std::string text;
     for (;;) {
@@ -225,14 +219,14 @@ void SettingsLoadFrom(std::FILE* f, Settings& s) {
     if (s.SortKeys[0] == 0) s.SortKeys[0] = 1;
 }
 
-void SettingsLoad(const std::string& fileName) {
+void SettingsLoad(const std::string& fileName, Settings& s) {
     // Only a regular file is read, and opening never waits (a FIFO without a writer).
     std::FILE* f = nullptr;
     const int fd = open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     struct stat st;
     if (fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) f = fdopen(fd, "rb");
     if (!f && fd >= 0) close(fd);
-    SettingsLoadFrom(f, CurrentSettings());
+    SettingsLoadFrom(f, s);
     if (f) std::fclose(f);
 }
 
@@ -282,7 +276,6 @@ bool SettingsSave(const Settings& settings, const std::string& fileName,
     } catch (const std::bad_alloc&) {
         // No memory to build the text: the file is not written, as when a write fails.
     }
-    WarningMessage(SettingsWriteFailedText(fileName));
     return false;
 }
 

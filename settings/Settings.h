@@ -1,5 +1,5 @@
-// The process-wide settings record, its defaults and its plain-text files ("tav.cnf" and one
-// beside each database).
+// The settings record, its defaults and its plain-text files ("tav.cnf" and one beside each
+// database).
 #pragma once
 
 #include "base/WindowSystem.h"
@@ -45,20 +45,21 @@ struct Settings {
     PlayerEntry Players[kPlayerCount];
 };
 
-// The one settings record of the process.
+// TRANSITIONAL (defined with the installed document, app/AppState.cpp): the installed
+// document's settings and its settings file, and SettingsReset, which clears both (for
+// tests). Nothing in this folder uses them.
 Settings& CurrentSettings();
-// The settings file of the current database; empty while the database has no name.
 std::string& DatabaseSettingsPath();
+void SettingsReset();
 // The global settings file, relative to the current folder.
 constexpr const char* kGlobalSettingsFile = "tav.cnf";
 
 // Every member except LastDatabase and WindowPlacement set to its default.
 void SettingsSetDefaults(Settings& s);
-// All zeros and empty texts, as at program start; for tests.
-void SettingsReset();
 
-// Resets to defaults and overlays what the named file holds; a missing file leaves defaults.
-void SettingsLoad(const std::string& fileName);
+// Resets `s` to defaults and overlays what the named file holds; a missing file, or one that
+// is not a regular file, leaves the defaults.
+void SettingsLoad(const std::string& fileName, Settings& s);
 // Same, from an open stream; used by SettingsLoad and the fuzz target.
 void SettingsLoadFrom(std::FILE* f, Settings& s);
 // Reads one line of a settings file into `out` (at most `capacity` characters).
@@ -66,10 +67,10 @@ std::string SettingsReadLine(std::FILE* f, int capacity);
 
 // THE way to write a settings file: writes `settings` with the window placement `placement`
 // (Flags, Height, Width, Y, X) and `databasePath` as the last database to the named file,
-// replacing it atomically. On any failure the old file is left as it was, the user is told
-// with a WarningMessage that names the file (SettingsWriteFailedText), and false is
-// returned. An empty name (an untitled database has no settings file of its own) fails
-// silently.
+// replacing it atomically. On any failure the old file is left as it was and false is
+// returned; the caller tells the user with SettingsWriteFailedText. An empty name (an
+// untitled database has no settings file of its own) writes nothing and returns false too,
+// for which nobody is told.
 bool SettingsSave(const Settings& settings, const std::string& fileName,
                   const int placement[kPlacementCount], const std::string& databasePath);
 // The warning shown when a settings file cannot be written; a relative name is shown as the

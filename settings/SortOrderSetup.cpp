@@ -1,10 +1,5 @@
 #include "settings/SortOrderSetup.h"
 
-#include "app/AppState.h"
-#include "db/RecordList.h"
-#include "settings/Settings.h"
-#include "settings/SetupSettings.h"
-
 SortOrderForm SortOrderFormFrom(const int keys[kSortLevelCount]) {
     SortOrderForm form{};
     for (int column = 0; column < kSortLevelCount; ++column)
@@ -13,22 +8,12 @@ SortOrderForm SortOrderFormFrom(const int keys[kSortLevelCount]) {
     return form;
 }
 
-SortOrderForm SortOrderSetupOpen() {
-    SetupSettingsReload();
-    return SortOrderFormFrom(CurrentSettings().SortKeys);
-}
-
-void SortOrderSetupAccept(const SortOrderForm& form) {
-    Settings& s = CurrentSettings();
+void SortOrderStore(const SortOrderForm& form, int keys[kSortLevelCount]) {
     for (int column = 0; column < kSortLevelCount; ++column) {
         for (int key = 1; key <= kSortKeyCount; ++key) {
             if (!form.checked[column][key - 1]) continue;
-            s.SortKeys[column] = key;
+            keys[column] = key;
             break;
         }
     }
-    SetupSettingsWrite();
-    // The re-sort runs even when nothing changed; the caller refills the table, which keeps
-    // CurrentRow as it is.
-    App().anchor = ListResort(App().anchor, CurrentSettings().SortKeys);
 }

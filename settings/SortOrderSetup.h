@@ -11,8 +11,6 @@ struct SortOrderForm {
 // What the dialog shows for `keys`: in each column the button of its key, none for a key
 // outside 1 to 12.
 SortOrderForm SortOrderFormFrom(const int keys[kSortLevelCount]);
-// Opening: re-reads "tav.cnf" and returns the form of its keys.
-SortOrderForm SortOrderSetupOpen();
-// Accept: each column's first checked button becomes its key (a column with none keeps its
-// key); the settings files are written and the list re-sorted. The caller refills the table.
-void SortOrderSetupAccept(const SortOrderForm& form);
+// What Accept stores: each column's first checked button becomes its key in `keys` (a column
+// with none keeps its key).
+void SortOrderStore(const SortOrderForm& form, int keys[kSortLevelCount]);

@@ -1,11 +1,5 @@
 #include "views/DisplaySetup.h"
 
-#include "app/AppState.h"
-#include "db/RecordList.h"
-#include "exchange/FieldLayout.h"
-#include "settings/Settings.h"
-#include "settings/SetupSettings.h"
-
 #include <algorithm>
 
 DisplaySetupForm DisplaySetupFormFrom(const Settings& s) {
@@ -20,15 +14,7 @@ DisplaySetupForm DisplaySetupFormFrom(const Settings& s) {
     return form;
 }
 
-DisplaySetupForm DisplaySetupOpen() {
-    SetupSettingsReload();
-    return DisplaySetupFormFrom(CurrentSettings());
-}
-
-bool DisplaySetupAccept(const DisplaySetupForm& form) {
-    // The Date column never takes part; a clash leaves the settings as they were.
-    if (!LayoutCheckColumns(form.sequence)) return false;
-    Settings& s = CurrentSettings();
+void DisplaySetupStore(const DisplaySetupForm& form, Settings& s) {
     for (int c = 0; c < kColumnIdCount; ++c) s.DisplaySequence[c] = form.sequence[c];
     for (int v = 0; v < kViewCount; ++v) s.ViewFlags[v] = form.view[v] ? 1 : 0;
     for (int f = 0; f < kFontCount; ++f) s.FontFlags[f] = form.font[f] ? 1 : 0;
@@ -41,6 +27,4 @@ bool DisplaySetupAccept(const DisplaySetupForm& form) {
         }
         s.GroupNames[g][n] = '\0';
     }
-    SetupSettingsWrite();
-    return true;
 }

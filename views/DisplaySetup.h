@@ -18,11 +18,6 @@ struct DisplaySetupForm {
 
 // What the dialog shows for `s`: a position outside 0 to 16 shows 0.
 DisplaySetupForm DisplaySetupFormFrom(const Settings& s);
-// Opening: re-reads "tav.cnf" and returns the form of its settings. (The dialog first takes
-// the highlighted row as the CurrentRow that its refill after Accept highlights.)
-DisplaySetupForm DisplaySetupOpen();
-// Accept: when no two columns other than Date share a position (a clash is reported by the
-// layout check), stores the form (group names cut to 32 characters, control characters
-// turned into spaces), writes both settings files and returns true; otherwise changes nothing
-// and returns false. The caller refills the table.
-bool DisplaySetupAccept(const DisplaySetupForm& form);
+// What Accept stores once the layout check has passed the column positions: the form into
+// `s`, group names cut to 32 characters, control characters turned into spaces.
+void DisplaySetupStore(const DisplaySetupForm& form, Settings& s);

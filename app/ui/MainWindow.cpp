@@ -237,7 +237,8 @@ void MainWindow::TableFocus() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* e) {
-    if (!ShutdownResolve()) {
+    CommandContext ctx{App(), WS(), TableViewInstalled()};
+    if (!ShutdownResolve(ctx)) {
         // A save was asked for and did not happen: nothing is thrown away.
         e->ignore();
         return;

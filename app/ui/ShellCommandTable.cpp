@@ -1,13 +1,13 @@
 #include "app/ui/ShellCommandTable.h"
 
 #include "app/ui/InfoDialogs.h"
-#include "settings/FileCommands.h"
+#include "commands/FileCommands.h"
 #include "uikit/Help.h"
 
 #include <QTimer>
 #include <QWidget>
 
-void QuitCommand(QWidget* owner) {
+void QuitCommand(CommandContext&, QWidget* owner) {
     if (!owner) return;
     QWidget* window = owner->window();
     // Posted, like the window's own Close: the close runs after this command.
@@ -28,14 +28,14 @@ const std::vector<CommandSpec>& ShellCommandTable() {
          .menu = kMenuFile,
          .place = 10,
          .text = "~New",
-         .run = WithoutOwner<FileNewCommand>},
+         .run = WithContext<FileNewCommand>},
         {.id = kCmdOpen,
          .menu = kMenuFile,
          .place = 20,
          .text = "~Open...",
          .tool = kToolOpen,
          .tip = "Open",
-         .run = WithoutOwner<FileOpenCommand>},
+         .run = WithContext<FileOpenCommand>},
         {.id = kCmdSave,
          .menu = kMenuFile,
          .place = 50,
@@ -45,20 +45,20 @@ const std::vector<CommandSpec>& ShellCommandTable() {
          .needsRecords = true,
          .tool = kToolSave,
          .tip = "Save",
-         .run = WithoutOwner<FileSaveCommand>},
+         .run = [](CommandContext& ctx, QWidget*) { FileSaveCommand(ctx); }},
         {.id = kCmdSaveAs,
          .menu = kMenuFile,
          .place = 60,
          .text = "Save ~as...",
          .greying = Greying::NoRecords,
          .needsRecords = true,
-         .run = WithoutOwner<FileSaveAsCommand>},
+         .run = WithContext<FileSaveAsCommand>},
         {.id = kCmdQuit,
          .menu = kMenuFile,
          .place = 70,
          .ruleBefore = true,
          .text = "~Quit",
-         .run = OwnerOnly<QuitCommand>},
+         .run = QuitCommand},
 
         // Help.
         {.id = kCmdHelpIndex,

@@ -25,4 +25,4 @@ enum ShellCommandId : int {
 const std::vector<CommandSpec>& ShellCommandTable();
 
 // File > Quit: closes the main window after the current command, as its own Close does.
-void QuitCommand(QWidget* owner);
+void QuitCommand(CommandContext& ctx, QWidget* owner);

@@ -2,8 +2,8 @@
 #include "app/AppState.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/SplashScreen.h"
+#include "commands/FileCommands.h"
 #include "commands/Startup.h"
-#include "settings/FileCommands.h"
 #include "settings/Settings.h"
 #include "uikit/Artwork.h"
 #include "uikit/Help.h"
@@ -61,16 +61,17 @@ int main(int argc, char** argv) {
 
     MainWindow mainWindow; // hidden until the splash screen shows it
     windowSystem.SetWindows(&mainWindow, mainWindow.Client());
-    TitleUpdate();
+    CommandContext ctx{App(), windowSystem, TableViewInstalled()};
+    TitleUpdate(ctx);
     QObject::connect(&mainWindow, &MainWindow::closed, &app, &QCoreApplication::quit);
 
     SplashStart(&mainWindow);
     SleepProcessingEvents(500);
     InitHelp(&mainWindow);
-    StartupLoad();
+    StartupLoad(ctx, StartupLoading());
 
-    mainWindow.PlacementApply(CurrentSettings().WindowPlacement);
-    TitleUpdate();
+    mainWindow.PlacementApply(ctx.doc.settings.WindowPlacement);
+    TitleUpdate(ctx);
     windowSystem.PlacementSourceSet(
         [&mainWindow](int placement[kPlacementCount]) { mainWindow.PlacementQuery(placement); });
 

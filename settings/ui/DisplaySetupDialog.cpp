@@ -1,12 +1,10 @@
 #include "settings/ui/DisplaySetupDialog.h"
 
-#include "app/AppState.h"
+#include "commands/SetupCommands.h"
 #include "db/Cp437.h"
 #include "uikit/DialogKit.h"
 #include "uikit/DialogRunner.h"
-#include "views/DisplaySetup.h"
 #include "views/Selection.h"
-#include "views/TableFill.h"
 
 #include <QDialog>
 #include <QGridLayout>
@@ -155,29 +153,25 @@ DisplaySetupForm FormOf(const Controls& c) {
 
 } // namespace
 
-QDialog* DisplaySetupDialogCreate(QWidget* owner) {
+QDialog* DisplaySetupDialogCreate(CommandContext& ctx, QWidget* owner) {
     auto* dialog = new QDialog(owner);
     ControlIdSet(dialog, kDialogId);
     dialog->setWindowTitle(QStringLiteral("TAV/2 - Display Setup"));
     // The refill after Accept highlights the row highlighted now.
-    App().currentRow = SelectedRow();
-    const DisplaySetupForm form = DisplaySetupOpen();
+    ctx.doc.currentRow = SelectedRow();
+    const DisplaySetupForm form = DisplaySetupOpen(ctx);
 
     Controls c{};
     QGroupBox* sequence = SequenceBuild(dialog, form, c);
     QGroupBox* names = NamesBuild(dialog, form, c);
     QGroupBox* view = ViewBuild(dialog, form, c);
     QGroupBox* font = FontBuild(dialog, form, c);
-    auto accept = [c] {
-        if (!DisplaySetupAccept(FormOf(c))) return false;
-        TableFill(App().anchor);
-        return true;
-    };
+    auto accept = [&ctx, c] { return DisplaySetupAccept(ctx, FormOf(c)); };
     SetupDialogFinish(dialog, BodyLayout(sequence, names, view, font), 610, 620, 640, kHelpPanel,
                       accept);
     return dialog;
 }
 
-void DisplaySetupCommand(QWidget* owner) {
-    DialogRun(DisplaySetupDialogCreate(owner));
+void DisplaySetupCommand(CommandContext& ctx, QWidget* owner) {
+    DialogRun(DisplaySetupDialogCreate(ctx, owner));
 }

@@ -4,11 +4,12 @@
 
 class QDialog;
 class QWidget;
+struct CommandContext;
 
 // Remembers the highlighted row, re-reads "tav.cnf" and builds the dialog with its settings
 // shown; not shown. Accept checks the column positions, stores everything, writes both
 // settings files and refills the table; a clash keeps the dialog open.
-QDialog* DisplaySetupDialogCreate(QWidget* owner);
+QDialog* DisplaySetupDialogCreate(CommandContext& ctx, QWidget* owner);
 
 // Setup > Display: runs the dialog, owned by `owner`.
-void DisplaySetupCommand(QWidget* owner);
+void DisplaySetupCommand(CommandContext& ctx, QWidget* owner);

@@ -1,8 +1,7 @@
 #include "settings/ui/MultimediaSetupDialog.h"
 
-#include "base/WindowSystem.h"
-#include "settings/Media.h"
-#include "settings/MediaSetup.h"
+#include "commands/MediaCommands.h"
+#include "commands/SetupCommands.h"
 #include "uikit/DialogInput.h"
 #include "uikit/DialogKit.h"
 #include "uikit/DialogRunner.h"
@@ -68,16 +67,18 @@ QPlainTextEdit* OneLineField(QDialog* dialog, int id, int limit, const std::stri
 }
 
 // A Find button runs the chooser on its field; only the field changes.
-void FindConnect(QPushButton* find, QPlainTextEdit* field, MediaFindMode mode) {
-    QObject::connect(find, &QPushButton::clicked, field, [field, mode] {
-        const std::optional<std::string> chosen = MediaFileFind(ToPath(PlainTextOf(field)), mode);
+void FindConnect(CommandContext& ctx, QPushButton* find, QPlainTextEdit* field,
+                 MediaFindMode mode) {
+    QObject::connect(find, &QPushButton::clicked, field, [&ctx, field, mode] {
+        const std::optional<std::string> chosen =
+            MediaFileFind(ctx, ToPath(PlainTextOf(field)), mode);
         if (chosen) field->setPlainText(FromPath(*chosen));
     });
 }
 
 // The photo folder, then a row per viewer program (its path and the extension it opens),
 // each path with its Find button. The controls go into `order` in tab order.
-QGridLayout* FieldsBuild(QDialog* dialog, const MediaSetupFields& fields,
+QGridLayout* FieldsBuild(CommandContext& ctx, QDialog* dialog, const MediaSetupFields& fields,
                          std::vector<QWidget*>& order) {
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(10);
@@ -88,7 +89,7 @@ QGridLayout* FieldsBuild(QDialog* dialog, const MediaSetupFields& fields,
         OneLineField(dialog, kDirectoryFieldId, kMediaDirectoryFieldMax, fields.directory);
     grid->addWidget(directory, 0, 1);
     QPushButton* directoryFind = DialogButton(dialog, QStringLiteral("Find"), kDirectoryFindId);
-    FindConnect(directoryFind, directory, MediaFindMode::Directory);
+    FindConnect(ctx, directoryFind, directory, MediaFindMode::Directory);
     grid->addWidget(directoryFind, 0, 2);
     order.push_back(directory);
     order.push_back(directoryFind);
@@ -104,7 +105,7 @@ QGridLayout* FieldsBuild(QDialog* dialog, const MediaSetupFields& fields,
             OneLineField(dialog, kPlayerFieldFirst + i, kPlayerPathFieldMax, fields.programs[i]);
         grid->addWidget(program, row, 1);
         QPushButton* find = DialogButton(dialog, QStringLiteral("Find"), kFindFirst + i);
-        FindConnect(find, program, MediaFindMode::Program);
+        FindConnect(ctx, find, program, MediaFindMode::Program);
         grid->addWidget(find, row, 2);
         auto* extension = new QLineEdit(FromPath(fields.extensions[i]), dialog);
         ControlIdSet(extension, kExtensionFieldFirst + i);
@@ -136,18 +137,18 @@ MediaSetupFields FieldsOf(const QDialog* dialog) {
 }
 
 // Accept (the default), Cancel and Help, wired to the dialog; F1 is Help too.
-QHBoxLayout* ButtonsBuild(QDialog* dialog, std::vector<QWidget*>& order) {
+QHBoxLayout* ButtonsBuild(CommandContext& ctx, QDialog* dialog, std::vector<QWidget*>& order) {
     QPushButton* accept = DialogButton(dialog, QStringLiteral("Accept"), kAcceptId);
     accept->setAutoDefault(true);
     QPushButton* cancel = DialogButton(dialog, QStringLiteral("Cancel"), kCancelId);
     QPushButton* help = DialogButton(dialog, QStringLiteral("Help"), kHelpId);
     for (QPushButton* b : {accept, cancel, help}) order.push_back(b);
-    QObject::connect(accept, &QPushButton::clicked, dialog, [dialog] {
-        MediaSetupAccept(FieldsOf(dialog));
+    QObject::connect(accept, &QPushButton::clicked, dialog, [&ctx, dialog] {
+        MediaSetupAccept(ctx, FieldsOf(dialog));
         dialog->accept();
     });
     QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-    auto showHelp = [] { WS().HelpPanelShow(kHelpMultimediaSetup); };
+    auto showHelp = [&ctx] { ctx.ws.HelpPanelShow(kHelpMultimediaSetup); };
     QObject::connect(help, &QPushButton::clicked, dialog, showHelp);
     auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), dialog);
     QObject::connect(f1, &QShortcut::activated, dialog, showHelp);
@@ -156,15 +157,15 @@ QHBoxLayout* ButtonsBuild(QDialog* dialog, std::vector<QWidget*>& order) {
 
 } // namespace
 
-QDialog* MultimediaSetupDialogCreate(QWidget* owner) {
-    const MediaSetupFields fields = MediaSetupLoad();
+QDialog* MultimediaSetupDialogCreate(CommandContext& ctx, QWidget* owner) {
+    const MediaSetupFields fields = MediaSetupLoad(ctx);
     auto* dialog = new QDialog(owner);
     ControlIdSet(dialog, kDialogId);
     dialog->setWindowTitle(QStringLiteral("TAV/2 - Multimedia Setup"));
 
     std::vector<QWidget*> order;
-    QGridLayout* grid = FieldsBuild(dialog, fields, order);
-    QHBoxLayout* buttons = ButtonsBuild(dialog, order);
+    QGridLayout* grid = FieldsBuild(ctx, dialog, fields, order);
+    QHBoxLayout* buttons = ButtonsBuild(ctx, dialog, order);
 
     DialogLayoutSet(dialog, grid, buttons);
 
@@ -174,6 +175,6 @@ QDialog* MultimediaSetupDialogCreate(QWidget* owner) {
     return dialog;
 }
 
-void PhotoViewingSetupCommand(QWidget* owner) {
-    DialogRun(MultimediaSetupDialogCreate(owner));
+void PhotoViewingSetupCommand(CommandContext& ctx, QWidget* owner) {
+    DialogRun(MultimediaSetupDialogCreate(ctx, owner));
 }

@@ -1,9 +1,9 @@
 #include "settings/ui/SettingsCommandTable.h"
 
+#include "commands/MediaCommands.h"
 #include "settings/ui/DisplaySetupDialog.h"
 #include "settings/ui/MultimediaSetupDialog.h"
 #include "settings/ui/SortOrderSetupDialog.h"
-#include "views/PhotoView.h"
 
 const std::vector<CommandSpec>& SettingsCommandTable() {
     static const std::vector<CommandSpec> table = {
@@ -12,24 +12,24 @@ const std::vector<CommandSpec>& SettingsCommandTable() {
          .menu = kMenuSetup,
          .place = 10,
          .text = "~Display",
-         .run = OwnerOnly<DisplaySetupCommand>},
+         .run = DisplaySetupCommand},
         {.id = kCmdSortOrderSetup,
          .menu = kMenuSetup,
          .place = 30,
          .text = "Sort ~Order",
-         .run = OwnerOnly<SortOrderSetupCommand>},
+         .run = SortOrderSetupCommand},
         {.id = kCmdPhotoViewingSetup,
          .menu = kMenuSetup,
          .place = 40,
          .text = "Photo ~Viewing",
-         .run = OwnerOnly<PhotoViewingSetupCommand>},
+         .run = PhotoViewingSetupCommand},
 
         // Tool bar only.
         {.id = kToolPhoto,
          .needsRecords = true,
          .tool = kToolPhoto,
          .tip = "View the selected record's photo",
-         .run = WithoutOwner<PhotoViewCommand>},
+         .run = WithContext<PhotoViewCommand>},
     };
     return table;
 }

@@ -1,10 +1,8 @@
 #include "settings/ui/SortOrderSetupDialog.h"
 
-#include "app/AppState.h"
-#include "settings/SortOrderSetup.h"
+#include "commands/SetupCommands.h"
 #include "uikit/DialogKit.h"
 #include "uikit/DialogRunner.h"
-#include "views/TableFill.h"
 
 #include <QDialog>
 #include <QGroupBox>
@@ -28,12 +26,12 @@ constexpr const char* kColumnTitles[kSortLevelCount] = {"Primary Key", "Secondar
 
 } // namespace
 
-QDialog* SortOrderSetupDialogCreate(QWidget* owner) {
+QDialog* SortOrderSetupDialogCreate(CommandContext& ctx, QWidget* owner) {
     auto* dialog = new QDialog(owner);
     ControlIdSet(dialog, kDialogId);
     dialog->setWindowTitle(QStringLiteral("TAV/2 - Sort Order Setup"));
 
-    const SortOrderForm form = SortOrderSetupOpen();
+    const SortOrderForm form = SortOrderSetupOpen(ctx);
     QRadioButton* buttons[kSortLevelCount][kSortKeyCount];
     auto* columns = new QHBoxLayout;
     columns->setSpacing(12);
@@ -52,19 +50,18 @@ QDialog* SortOrderSetupDialogCreate(QWidget* owner) {
         columns->addWidget(box);
     }
 
-    auto accept = [buttons] {
+    auto accept = [&ctx, buttons] {
         SortOrderForm chosen{};
         for (int column = 0; column < kSortLevelCount; ++column)
             for (int key = 0; key < kSortKeyCount; ++key)
                 chosen.checked[column][key] = buttons[column][key]->isChecked();
-        SortOrderSetupAccept(chosen);
-        TableFill(App().anchor);
+        SortOrderSetupAccept(ctx, chosen);
         return true;
     };
     SetupDialogFinish(dialog, columns, 1434, 1435, 1436, kHelpPanel, accept);
     return dialog;
 }
 
-void SortOrderSetupCommand(QWidget* owner) {
-    DialogRun(SortOrderSetupDialogCreate(owner));
+void SortOrderSetupCommand(CommandContext& ctx, QWidget* owner) {
+    DialogRun(SortOrderSetupDialogCreate(ctx, owner));
 }

@@ -29,6 +29,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -42,6 +43,12 @@ struct DialogCase {
 
 // What the layout dialogs work on: the installed document and the test's window system.
 std::unique_ptr<CommandContext> layoutContext;
+// A context of the installed document and window system, for the dialogs that take one.
+CommandContext& InstalledContext() {
+    static std::optional<CommandContext> ctx;
+    ctx.emplace(App(), WS(), nullptr);
+    return *ctx;
+}
 
 QList<DialogCase> Cases() {
     auto layout = [](LayoutDialogKind kind) {
@@ -61,9 +68,12 @@ QList<DialogCase> Cases() {
          false},
         {"Find", [] { return FindDialogCreate(nullptr); }, {203}, false},
         {"Value of Assets", [] { return TotalsDialogCreate(nullptr); }, {907}, false},
-        {"Display Setup", [] { return DisplaySetupDialogCreate(nullptr); }, {610, 620, 640}, false},
+        {"Display Setup",
+         [] { return DisplaySetupDialogCreate(InstalledContext(), nullptr); },
+         {610, 620, 640},
+         false},
         {"Sort Order Setup",
-         [] { return SortOrderSetupDialogCreate(nullptr); },
+         [] { return SortOrderSetupDialogCreate(InstalledContext(), nullptr); },
          {1434, 1435, 1436},
          false},
         {"Print Record Setup",
@@ -75,7 +85,7 @@ QList<DialogCase> Cases() {
          {1826, 1827, 1828},
          false},
         {"Multimedia Setup",
-         [] { return MultimediaSetupDialogCreate(nullptr); },
+         [] { return MultimediaSetupDialogCreate(InstalledContext(), nullptr); },
          {2217, 2218, 2220},
          false},
         {"Import Columnar", layout(LayoutDialogKind::ImportColumns), {814, 842, 843}, true},

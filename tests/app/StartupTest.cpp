@@ -1,16 +1,17 @@
 #include "commands/Startup.h"
 
-#include "app/AppState.h"
+#include "commands/FileCommands.h"
 #include "db/DatabaseFile.h"
 #include "db/TestRecords.h"
-#include "settings/FileCommands.h"
 #include "settings/Settings.h"
 #include "support/CurrentOrder.h"
 #include "support/ScriptedWindowSystem.h"
+#include "support/TestDocument.h"
 #include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <climits>
 #include <cstring>
 #include <sys/stat.h>
@@ -22,7 +23,6 @@ namespace {
 class StartupTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        FreshState();
         char cwd[PATH_MAX];
         ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
         previousDir = cwd;
@@ -31,7 +31,6 @@ class StartupTest : public ::testing::Test {
     void TearDown() override {
         ASSERT_EQ(chdir(previousDir.c_str()), 0);
         ASSERT_TRUE(tmp.Remove());
-        FreshState();
     }
 
     // A "tav.cnf" whose first sort key is `sortKey` and whose last database is `database`.
@@ -55,7 +54,11 @@ class StartupTest : public ::testing::Test {
         WriteFile(path, text);
     }
 
-    ScriptedWindowSystem ws;
+    TestDocument t;
+    Document& doc = t.doc;
+    ScriptedWindowSystem& ws = t.ws;
+    CommandContext& ctx = t.ctx;
+    std::atomic<bool> loading{true}; // the start-up loading flag
     TempDir tmp{"tavimo-startup"};
     const std::string dir = tmp.path();
     std::string previousDir;
@@ -75,21 +78,22 @@ TEST_F(StartupTest, WithoutADatabaseTheUserIsGreetedAndTheDatabaseIsEmpty) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        FreshState();
+        t.Fresh();
+        loading = true;
         ws.events.clear();
         unlink("tav.cnf");
         if (c.settingsFile) WriteGlobalSettings(c.lastDatabase, 2);
-        StartupLoad();
+        StartupLoad(ctx, loading);
         EXPECT_EQ(ws.Messages(), std::vector<std::string>{kGreetingText});
         EXPECT_EQ(ws.Of("info").size(), 1u);
-        EXPECT_FALSE(StartupLoading());
-        EXPECT_EQ(App().anchor, nullptr);
-        EXPECT_TRUE(App().currentFileName.empty());
-        EXPECT_TRUE(DatabaseSettingsPath().empty());
-        EXPECT_EQ(TitleText(), "Tavimo/2 - Untitled");
+        EXPECT_FALSE(loading);
+        EXPECT_EQ(doc.anchor, nullptr);
+        EXPECT_TRUE(doc.currentFileName.empty());
+        EXPECT_TRUE(doc.settingsPath.empty());
+        EXPECT_EQ(TitleText(doc), "Tavimo/2 - Untitled");
         // The settings are in force all the same (defaults on the first run).
-        EXPECT_EQ(CurrentSettings().SortKeys[0], c.settingsFile ? 2 : 1);
-        EXPECT_EQ(CurrentSettings().FontFlags[1], 1);
+        EXPECT_EQ(doc.settings.SortKeys[0], c.settingsFile ? 2 : 1);
+        EXPECT_EQ(doc.settings.FontFlags[1], 1);
     }
 }
 
@@ -103,15 +107,15 @@ TEST_F(StartupTest, TheLastDatabaseIsReadUnderTheGlobalSettings) {
     own.SortKeys[0] = 1;
     WriteFile(dir + "/house.cnf", SettingsFormat(own, database));
 
-    StartupLoad();
+    StartupLoad(ctx, loading);
 
     EXPECT_TRUE(ws.Messages().empty());
-    EXPECT_FALSE(StartupLoading());
-    EXPECT_EQ(Items(App().anchor), (std::vector<std::string>{"Amplifier", "Camera", "Bicycle"}));
-    EXPECT_EQ(App().currentFileName, database);
-    EXPECT_EQ(DatabaseSettingsPath(), dir + "/house.cnf");
+    EXPECT_FALSE(loading);
+    EXPECT_EQ(Items(doc.anchor), (std::vector<std::string>{"Amplifier", "Camera", "Bicycle"}));
+    EXPECT_EQ(doc.currentFileName, database);
+    EXPECT_EQ(doc.settingsPath, dir + "/house.cnf");
     EXPECT_EQ(ws.title, "Tavimo/2 - " + database);
-    EXPECT_FALSE(App().modified);
+    EXPECT_FALSE(doc.modified);
 }
 
 TEST_F(StartupTest, OnlyARegularFileIsReadAndOpeningNeverWaits) {
@@ -121,14 +125,15 @@ TEST_F(StartupTest, OnlyARegularFileIsReadAndOpeningNeverWaits) {
     ASSERT_EQ(unusual.paths.size(), 4u);
     for (const std::string& path : unusual.paths) {
         SCOPED_TRACE(path);
-        FreshState();
+        t.Fresh();
+        loading = true;
         ws.events.clear();
         WriteGlobalSettings(path);
         const int result = RunInChild([&] {
-            StartupLoad();
+            StartupLoad(ctx, loading);
             int f = 0;
             if (ws.Messages() != std::vector<std::string>{kGreetingText}) f |= 1;
-            if (App().anchor || !App().currentFileName.empty() || StartupLoading()) f |= 2;
+            if (doc.anchor || !doc.currentFileName.empty() || loading) f |= 2;
             return f;
         });
         EXPECT_EQ(result, 0);
@@ -139,11 +144,57 @@ TEST_F(StartupTest, AnEmptyDatabaseFileOpensWithoutTheGreeting) {
     const std::string database = dir + "/empty.tav";
     WriteFile(database, "");
     WriteGlobalSettings(database);
-    StartupLoad();
+    StartupLoad(ctx, loading);
     EXPECT_TRUE(ws.Messages().empty());
-    EXPECT_EQ(App().anchor, nullptr);
-    EXPECT_EQ(App().currentFileName, database);
-    EXPECT_FALSE(StartupLoading());
+    EXPECT_EQ(doc.anchor, nullptr);
+    EXPECT_EQ(doc.currentFileName, database);
+    EXPECT_FALSE(loading);
+}
+
+TEST_F(StartupTest, TheLoadingFlagEndsAfterTheGreetingAndBeforeAWarningAboutTheRecords) {
+    // Each message with whether the start-up load was still going on when it was shown.
+    struct Probe : ScriptedWindowSystem {
+        explicit Probe(const std::atomic<bool>& flag) : flag(flag) {}
+        void InfoMessage(const std::string& text) override {
+            shown.push_back({text, flag.load()});
+            ScriptedWindowSystem::InfoMessage(text);
+        }
+        void WarningMessage(const std::string& text) override {
+            shown.push_back({text, flag.load()});
+            ScriptedWindowSystem::WarningMessage(text);
+        }
+        const std::atomic<bool>& flag;
+        std::vector<std::pair<std::string, bool>> shown;
+    };
+    const std::string sheet = dir + "/sheet.xls";
+    WriteFile(sheet, "Item,Serial\nCamera,X1\n");
+    struct Case {
+        const char* what;
+        std::string lastDatabase;
+        std::vector<std::string> kinds;
+        std::vector<std::pair<std::string, bool>> shown;
+    };
+    const std::vector<Case> cases = {
+        {"no database: the greeting, then the end", "", {"info"}, {{kGreetingText, true}}},
+        {"a foreign file: the records are in, then the warning",
+         sheet,
+         {"wait", "arrow", "warning", "title"},
+         {{ForeignDatabaseText(sheet), false}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        t.Fresh();
+        loading = true;
+        Probe probe(loading);
+        CommandContext probed{doc, probe};
+        WriteGlobalSettings(c.lastDatabase);
+        StartupLoad(probed, loading);
+        EXPECT_FALSE(loading);
+        std::vector<std::string> kinds;
+        for (const auto& e : probe.events) kinds.push_back(e.kind);
+        EXPECT_EQ(kinds, c.kinds);
+        EXPECT_EQ(probe.shown, c.shown);
+    }
 }
 
 class ShutdownTest : public StartupTest {
@@ -153,10 +204,10 @@ class ShutdownTest : public StartupTest {
         database = dir + "/house.tav";
         WriteDatabase(database, {{"Camera", "1"}});
         WriteGlobalSettings(database);
-        StartupLoad();
+        StartupLoad(ctx, loading);
         before = ReadFile(database);
-        App().anchor = ListInsert(App().anchor, MakeItem("Bicycle", "2"));
-        App().modified = true;
+        doc.anchor = ListInsert(doc.anchor, MakeItem("Bicycle", "2"));
+        doc.modified = true;
         ws.events.clear();
     }
     void ExpectPromptShownOnce() {
@@ -173,7 +224,7 @@ class ShutdownTest : public StartupTest {
 
 TEST_F(ShutdownTest, UnmodifiedRecordsCloseWithoutAQuestion) {
     EXPECT_FALSE(Exists("tav.cnf"));
-    EXPECT_TRUE(ShutdownResolve());
+    EXPECT_TRUE(ShutdownResolve(ctx));
     EXPECT_TRUE(ws.Of("question").empty());
     EXPECT_TRUE(Exists("tav.cnf"));
 }
@@ -182,7 +233,7 @@ TEST_F(ShutdownTest, CancelLeavesTheDatabaseFileAsItWas) {
     OpenModified();
     unlink("tav.cnf");
     ws.AnswerNext(Answer::Cancel);
-    EXPECT_TRUE(ShutdownResolve());
+    EXPECT_TRUE(ShutdownResolve(ctx));
     ExpectPromptShownOnce();
     EXPECT_EQ(ReadFile(database), before);
     EXPECT_TRUE(Exists("tav.cnf"));
@@ -193,9 +244,9 @@ TEST_F(ShutdownTest, EnterSavesTheRecords) {
     OpenModified();
     unlink("tav.cnf");
     ws.AnswerNext(Answer::Enter);
-    EXPECT_TRUE(ShutdownResolve());
+    EXPECT_TRUE(ShutdownResolve(ctx));
     ExpectPromptShownOnce();
-    EXPECT_FALSE(App().modified);
+    EXPECT_FALSE(doc.modified);
     InventoryRecord* read = DatabaseParse(ReadFile(database).data(), ReadFile(database).size());
     EXPECT_EQ(Items(read), (std::vector<std::string>{"Bicycle", "Camera"}));
     ListFreeAll(read);
@@ -213,7 +264,8 @@ TEST_F(ShutdownTest, SettingsAreWrittenBeforeTheQuestion) {
             return ScriptedWindowSystem::Question(c, t, b);
         }
     } probe;
-    EXPECT_TRUE(ShutdownResolve());
+    CommandContext probed{doc, probe};
+    EXPECT_TRUE(ShutdownResolve(probed));
     EXPECT_TRUE(probe.settingsThere);
 }
 
@@ -224,17 +276,18 @@ TEST_F(ShutdownTest, ASaveThatDidNotHappenKeepsTheProgramRunning) {
     };
     for (const Case c : {Case{"Save As cancelled", true}, Case{"save fails", false}}) {
         SCOPED_TRACE(c.what);
-        FreshState();
+        t.Fresh();
+        loading = true;
         OpenModified();
         if (c.untitled)
-            App().currentFileName.clear();
+            doc.currentFileName.clear();
         else
-            App().currentFileName = dir + "/no-such-folder/house.tav";
+            doc.currentFileName = dir + "/no-such-folder/house.tav";
         unlink("tav.cnf");
         ws.AnswerNext(Answer::Enter);
-        EXPECT_FALSE(ShutdownResolve());
-        EXPECT_TRUE(App().modified);
-        EXPECT_NE(App().anchor, nullptr);
+        EXPECT_FALSE(ShutdownResolve(ctx));
+        EXPECT_TRUE(doc.modified);
+        EXPECT_NE(doc.anchor, nullptr);
         EXPECT_EQ(ReadFile(database), before);
         EXPECT_TRUE(Exists("tav.cnf"));
     }
@@ -242,7 +295,7 @@ TEST_F(ShutdownTest, ASaveThatDidNotHappenKeepsTheProgramRunning) {
 
 TEST_F(ShutdownTest, ASettingsFileThatCannotBeWrittenIsReported) {
     ASSERT_EQ(mkdir("tav.cnf", 0755), 0);
-    EXPECT_TRUE(ShutdownResolve());
+    EXPECT_TRUE(ShutdownResolve(ctx));
     EXPECT_EQ(ws.Messages(),
               std::vector<std::string>{"Can't write settings file " + dir + "/tav.cnf"});
     ASSERT_EQ(rmdir("tav.cnf"), 0);

@@ -201,16 +201,14 @@ TEST_F(DatabaseFileTest, ReadsWholeFilesAcrossBlockBoundaries) {
         std::string path = dir + "/blocks.tav";
         WriteFile(path, text);
         ScriptedWindowSystem ws;
-        StartupLoading() = true;
         int fd = open(path.c_str(), O_RDONLY);
-        InventoryRecord* first = DatabaseRead(fd);
+        DatabaseReadResult read = DatabaseRead(fd);
         close(fd);
-        EXPECT_EQ(ListCount(first), n);
-        EXPECT_FALSE(StartupLoading());
-        ASSERT_EQ(ws.events.size(), 2u);
-        EXPECT_EQ(ws.events[0].kind, "wait");
-        EXPECT_EQ(ws.events[1].kind, "arrow");
-        ListFreeAll(first);
+        EXPECT_EQ(ListCount(read.first), n);
+        EXPECT_TRUE(read.complete);
+        EXPECT_FALSE(read.foreign);
+        EXPECT_TRUE(ws.events.empty()) << "the read itself shows nothing";
+        ListFreeAll(read.first);
     }
 }
 
@@ -272,7 +270,7 @@ TEST_F(DatabaseFileTest, ReadingInPiecesOfAnySizeGivesTheSameRecords) {
     WriteFile(path, text);
     const int fd = DatabaseOpen(path);
     ASSERT_GE(fd, 0);
-    InventoryRecord* first = DatabaseRead(fd);
+    InventoryRecord* first = DatabaseRead(fd).first;
     close(fd);
     EXPECT_EQ(Written(first), whole);
     ListFreeAll(first);
@@ -418,13 +416,11 @@ TEST_F(DatabaseFileTest, MemoryThatCannotBeHadEndsTheReadWithTheWarning) {
             ScriptedWindowSystem ws;
             if (!AddressSpaceLimit(headroom)) return 100;
             const int fd = DatabaseOpen(path);
-            InventoryRecord* first = DatabaseRead(fd);
+            DatabaseReadResult read = DatabaseRead(fd);
+            InventoryRecord* first = read.first;
             close(fd);
             int f = 0;
-            if (ws.Messages() != std::vector<std::string>{"Only part of the database could be "
-                                                          "read; saving it now would lose the "
-                                                          "rest."})
-                f |= 1;
+            if (read.complete || !ws.Messages().empty()) f |= 1;
             // What was read is kept, as a whole list.
             int n = 0;
             for (InventoryRecord* r = first; r; r = r->next, ++n)
@@ -458,22 +454,23 @@ TEST_F(DatabaseFileTest, APartialReadIsReported) {
     // A read that fails (a folder cannot be read as a file).
     int fd = open(dir.c_str(), O_RDONLY);
     ASSERT_GE(fd, 0);
-    EXPECT_EQ(DatabaseRead(fd), nullptr);
+    const DatabaseReadResult failed = DatabaseRead(fd);
     close(fd);
-    ASSERT_EQ(ws.Messages().size(), 1u);
-    EXPECT_EQ(ws.Messages()[0],
-              "Only part of the database could be read; saving it now would lose the rest.");
-    EXPECT_FALSE(StartupLoading());
+    EXPECT_EQ(failed.first, nullptr);
+    EXPECT_FALSE(failed.complete);
+    EXPECT_STREQ(kPartialReadText,
+                 "Only part of the database could be read; saving it now would lose the rest.");
 
-    // A whole file read without trouble says nothing.
+    // A whole file read without trouble is complete.
     std::string path = dir + "/house.tav";
     WriteFile(path, kCamera);
     fd = open(path.c_str(), O_RDONLY);
-    InventoryRecord* first = DatabaseRead(fd);
+    DatabaseReadResult read = DatabaseRead(fd);
     close(fd);
-    EXPECT_EQ(ListCount(first), 1);
-    EXPECT_EQ(ws.Messages().size(), 1u);
-    ListFreeAll(first);
+    EXPECT_EQ(ListCount(read.first), 1);
+    EXPECT_TRUE(read.complete);
+    EXPECT_TRUE(ws.Messages().empty());
+    ListFreeAll(read.first);
 }
 
 } // namespace
@@ -563,9 +560,8 @@ TEST_F(DatabaseFileTest, NoDatabaseThisProgramWritesLooksForeign) {
     ScriptedWindowSystem ws;
     const int fd = DatabaseOpen(path);
     ASSERT_GE(fd, 0);
-    bool foreign = true;
-    InventoryRecord* read = DatabaseRead(fd, &foreign);
-    ListFreeAll(read);
+    DatabaseReadResult read = DatabaseRead(fd);
+    ListFreeAll(read.first);
     close(fd);
-    EXPECT_FALSE(foreign);
+    EXPECT_FALSE(read.foreign);
 }

@@ -1,11 +1,12 @@
 #include "db/FileReplace.h"
 
+#include "commands/FileCommands.h"
+#include "commands/SetupCommands.h"
 #include "db/DatabaseFile.h"
 #include "db/TestRecords.h"
-#include "settings/FileCommands.h"
-#include "settings/SetupSettings.h"
 #include "support/CurrentOrder.h"
 #include "support/ScriptedWindowSystem.h"
+#include "support/TestDocument.h"
 #include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -74,7 +75,6 @@ InventoryRecord* Records(const std::string& prefix, int n) {
 class FileReplaceTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        FreshState();
         StartupLoading() = false;
         char cwd[4096];
         ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
@@ -83,7 +83,6 @@ class FileReplaceTest : public ::testing::Test {
     }
     void TearDown() override {
         FileFaultHookSet(nullptr);
-        AppStateReset();
         ASSERT_EQ(chdir(oldCwd.c_str()), 0);
         ASSERT_TRUE(tmp.Remove());
     }
@@ -95,12 +94,15 @@ class FileReplaceTest : public ::testing::Test {
     }
     // A modified database of one record "Camera" under `name`.
     void Edited(const std::string& name) {
-        App().anchor = ListInsert(App().anchor, MakeItem("Camera"));
-        App().modified = true;
-        App().currentFileName = name;
+        doc.anchor = ListInsert(doc.anchor, MakeItem("Camera"));
+        doc.modified = true;
+        doc.currentFileName = name;
     }
 
-    ScriptedWindowSystem ws;
+    TestDocument t;
+    Document& doc = t.doc;
+    ScriptedWindowSystem& ws = t.ws;
+    CommandContext& ctx = t.ctx;
     InventoryRecord* anchor = nullptr;
     TempDir tmp{"tavimo-replace"};
     const std::string dir = tmp.path();
@@ -120,9 +122,9 @@ TEST_F(FileReplaceTest, SavesThroughLinksReplaceTheFileTheyName) {
     ASSERT_EQ(symlink("one.tav", Path("links/house.tav").c_str()), 0);
     ASSERT_EQ(symlink(Path("data/real.cnf").c_str(), Path("links/house.cnf").c_str()), 0);
     Edited(Path("links/house.tav"));
-    EXPECT_TRUE(FileSaveCommand());
+    EXPECT_TRUE(FileSaveCommand(ctx));
     EXPECT_TRUE(Warnings().empty());
-    EXPECT_FALSE(App().modified);
+    EXPECT_FALSE(doc.modified);
     // The links stay as they were; the files they name have the new contents.
     EXPECT_EQ(LinkText(Path("links/house.tav")), "one.tav");
     EXPECT_EQ(LinkText(Path("links/one.tav")), "../data/real.tav");
@@ -163,13 +165,13 @@ TEST_F(FileReplaceTest, ADanglingLinkIsReportedAndLeftAlone) {
     ASSERT_EQ(symlink("gone/real.tav", Path("house.tav").c_str()), 0);
     ASSERT_EQ(symlink("missing.cnf", Path("other.cnf").c_str()), 0);
     Edited(Path("house.tav"));
-    EXPECT_FALSE(FileSaveCommand());
+    EXPECT_FALSE(FileSaveCommand(ctx));
     EXPECT_EQ(Warnings(), std::vector<std::string>{"Can't open output file in FileSave"});
-    EXPECT_TRUE(App().modified);
+    EXPECT_TRUE(doc.modified);
     EXPECT_EQ(LinkText(Path("house.tav")), "gone/real.tav");
     // A settings file too.
     ws.events.clear();
-    EXPECT_FALSE(SettingsSaveCurrent(Path("other.cnf")));
+    EXPECT_FALSE(SettingsSaveCurrent(ctx, Path("other.cnf")));
     EXPECT_EQ(Warnings(),
               std::vector<std::string>{"Can't write settings file " + Path("other.cnf")});
     EXPECT_EQ(LinkText(Path("other.cnf")), "missing.cnf");
@@ -260,17 +262,17 @@ TEST_F(FileReplaceTest, EveryFailingCallOfASaveLeavesOldOrNewAndTellsOnce) {
         WriteFile(Path("house.cnf"), oldCnf);
         WriteFile(Path("tav.cnf"), oldGlobal);
     };
-    App().anchor = Records("New", 1500);
-    App().currentFileName = Path("house.tav");
-    const std::string newDb = Written(App().anchor);
+    doc.anchor = Records("New", 1500);
+    doc.currentFileName = Path("house.tav");
+    const std::string newDb = Written(doc.anchor);
     ASSERT_GT(newDb.size(), 2 * 64 * 1024u);
 
     // A clean run names every call and gives the new files.
     restore();
     Faults clean;
     clean.Install();
-    App().modified = true;
-    ASSERT_TRUE(FileSaveCommand());
+    doc.modified = true;
+    ASSERT_TRUE(FileSaveCommand(ctx));
     const std::string newCnf = ReadFile(Path("house.cnf")), newGlobal = ReadFile("tav.cnf");
     ASSERT_EQ(ReadFile(Path("house.tav")), newDb);
     ASSERT_TRUE(Warnings().empty());
@@ -285,12 +287,12 @@ TEST_F(FileReplaceTest, EveryFailingCallOfASaveLeavesOldOrNewAndTellsOnce) {
                          " fails with " + strerror(error));
             restore();
             ws.events.clear();
-            App().modified = true;
+            doc.modified = true;
             Faults f;
             f.failAt = static_cast<int>(at);
             f.error = error;
             f.Install();
-            const bool saved = FileSaveCommand();
+            const bool saved = FileSaveCommand(ctx);
             FileFaultHookSet(nullptr);
 
             const std::string db = ReadFile(Path("house.tav"));
@@ -302,7 +304,7 @@ TEST_F(FileReplaceTest, EveryFailingCallOfASaveLeavesOldOrNewAndTellsOnce) {
             ASSERT_EQ(Listing(dir), files) << "a temporary file was left";
             // The modified flag and the result say whether the records were written.
             EXPECT_EQ(saved, db == newDb);
-            EXPECT_EQ(App().modified, db != newDb);
+            EXPECT_EQ(doc.modified, db != newDb);
             // Told exactly once about the one file that kept its old contents.
             std::vector<std::string> expected;
             if (db == oldDb) {
@@ -334,12 +336,12 @@ TEST_F(FileReplaceTest, EveryFailingCallOfASaveLeavesOldOrNewAndTellsOnce) {
 }
 
 TEST_F(FileReplaceTest, EveryFailingCallOfASettingsSaveLeavesOldOrNewAndTellsOnce) {
-    SettingsSetDefaults(CurrentSettings());
+    SettingsSetDefaults(doc.settings);
     const std::string oldText = "old tav.cnf\n";
     WriteFile("tav.cnf", oldText);
     Faults clean;
     clean.Install();
-    ASSERT_TRUE(SettingsSaveCurrent(kGlobalSettingsFile));
+    ASSERT_TRUE(SettingsSaveCurrent(ctx, kGlobalSettingsFile));
     const std::string newText = ReadFile("tav.cnf");
     const std::vector<FileCall> calls = clean.calls;
     for (size_t at = 0; at < calls.size(); ++at) {
@@ -352,7 +354,7 @@ TEST_F(FileReplaceTest, EveryFailingCallOfASettingsSaveLeavesOldOrNewAndTellsOnc
             f.failAt = static_cast<int>(at);
             f.error = error;
             f.Install();
-            const bool saved = SettingsSaveCurrent(kGlobalSettingsFile);
+            const bool saved = SettingsSaveCurrent(ctx, kGlobalSettingsFile);
             FileFaultHookSet(nullptr);
             const std::string text = ReadFile("tav.cnf");
             ASSERT_TRUE(text == oldText || text == newText);
@@ -536,7 +538,7 @@ TEST_F(FileReplaceTest, ASuccessfulSaveRemovesItsOwnLeftoversAndNothingElse) {
     // Once the running save has ended without renaming, its file is a leftover as well; File >
     // Save, which also writes two settings files, removes it.
     Edited(Path("house.tav"));
-    ASSERT_TRUE(FileSaveCommand());
+    ASSERT_TRUE(FileSaveCommand(ctx));
     kept.erase(std::find(kept.begin(), kept.end(), ".house.tav.tavimo-Run123"));
     std::vector<std::string> afterSave = kept;
     afterSave.push_back("house.cnf");

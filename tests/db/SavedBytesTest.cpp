@@ -8,6 +8,7 @@
 #include "exchange/Spreadsheet.h"
 #include "support/CurrentImport.h"
 #include "support/CurrentOrder.h"
+#include "support/TestDocument.h"
 #include "support/TestFiles.h"
 #include "views/RecordDialog.h"
 
@@ -52,11 +53,7 @@ void ExpectSound(const std::string& file, const std::string& path) {
 
 class SavedBytesTest : public ::testing::Test {
   protected:
-    void SetUp() override { FreshState(); }
-    void TearDown() override {
-        FieldLayoutReset();
-        AppStateReset();
-    }
+    TestDocument t;
     TempDir tmp{"tavimo-saved-bytes"};
 };
 
@@ -73,7 +70,7 @@ TEST_F(SavedBytesTest, NoCaretOrControlByteReachesTheFileByAnyPath) {
          }},
         {"a comma import",
          [&] {
-             FieldLayout& layout = CurrentFieldLayout();
+             FieldLayout& layout = t.doc.layout;
              for (int f = 0; f < kFieldIdCount; ++f) {
                  layout.position[f] = f + 1;
                  layout.width[f] = 0;
@@ -86,7 +83,7 @@ TEST_F(SavedBytesTest, NoCaretOrControlByteReachesTheFileByAnyPath) {
          }},
         {"a columnar import",
          [&] {
-             FieldLayout& layout = CurrentFieldLayout();
+             FieldLayout& layout = t.doc.layout;
              for (int f = 0; f < kFieldIdCount; ++f) {
                  layout.position[f] = 1 + 40 * f;
                  layout.width[f] = 40;

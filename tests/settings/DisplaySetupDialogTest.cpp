@@ -41,7 +41,7 @@ class DisplaySetupDialogTest : public QObject {
     void cleanup() { scene.reset(); }
 
     void opensWithTheSettingsOfTavCnf() {
-        Settings& s = CurrentSettings();
+        Settings& s = scene->doc.settings;
         s.DisplaySequence[static_cast<int>(ColumnId::Description)] = 16;
         s.DisplaySequence[static_cast<int>(ColumnId::Place)] = 21; // no such entry: shows 0
         strcpy(s.GroupNames[4], "Garden");
@@ -51,7 +51,7 @@ class DisplaySetupDialogTest : public QObject {
         s.FontFlags[2] = 1;
         scene->GlobalFileFromCurrent();
         s.DisplaySequence[0] = 9;
-        std::unique_ptr<QDialog> d(DisplaySetupDialogCreate(scene->owner.get()));
+        std::unique_ptr<QDialog> d(DisplaySetupDialogCreate(scene->ctx, scene->owner.get()));
         QCOMPARE(d->objectName(), QStringLiteral("300"));
         QCOMPARE(d->windowTitle(), QStringLiteral("TAV/2 - Display Setup"));
 
@@ -96,7 +96,7 @@ class DisplaySetupDialogTest : public QObject {
         scene->Load({{"A", ""}, {"B", ""}});
         scene->GlobalFileFromCurrent();
         const std::string before = ReadFile(scene->Global());
-        std::unique_ptr<QDialog> d(DisplaySetupDialogCreate(scene->owner.get()));
+        std::unique_ptr<QDialog> d(DisplaySetupDialogCreate(scene->ctx, scene->owner.get()));
         d->show();
         Spin(d.get(), 1)->setValue(1); // Serial # onto Item
         Control<QRadioButton>(d.get(), 319)->click();
@@ -106,11 +106,11 @@ class DisplaySetupDialogTest : public QObject {
                      "Serial Number cannot be located at the same position as Item."}));
         QVERIFY(d->isVisible());
         QCOMPARE(Spin(d.get(), 1)->value(), 1); // the entries stay for correction
-        QCOMPARE(CurrentSettings().DisplaySequence[1], 2);
+        QCOMPARE(scene->doc.settings.DisplaySequence[1], 2);
         Press(d.get(), 620);
         QVERIFY(!d->isVisible());
-        QCOMPARE(CurrentSettings().DisplaySequence[1], 2);
-        QCOMPARE(CurrentSettings().FontFlags[2], 0);
+        QCOMPARE(scene->doc.settings.DisplaySequence[1], 2);
+        QCOMPARE(scene->doc.settings.FontFlags[2], 0);
         QCOMPARE(ReadFile(scene->Global()), before);
         QVERIFY(!Exists(scene->Own()));
     }
@@ -118,7 +118,7 @@ class DisplaySetupDialogTest : public QObject {
     void acceptStoresWritesAndRefillsKeepingTheHighlightedRow() {
         scene->Load({{"A", "s1"}, {"B", "s2"}, {"C", "s3"}, {"D", "s4"}});
         scene->TableSelect(2);
-        std::unique_ptr<QDialog> d(DisplaySetupDialogCreate(scene->owner.get()));
+        std::unique_ptr<QDialog> d(DisplaySetupDialogCreate(scene->ctx, scene->owner.get()));
         // Serial # first, Item hidden, Date beside Serial # at 1.
         Spin(d.get(), 0)->setValue(0);
         Spin(d.get(), 1)->setValue(1);
@@ -148,20 +148,20 @@ class DisplaySetupDialogTest : public QObject {
     void openingTakesTheHighlightedRowForTheRefill() {
         scene->Load({{"A", "s1"}, {"B", "s2"}, {"C", "s3"}, {"D", "s4"}});
         scene->TableSelect(2);
-        std::unique_ptr<QDialog> d(DisplaySetupDialogCreate(scene->owner.get()));
-        QCOMPARE(App().currentRow, 2);
+        std::unique_ptr<QDialog> d(DisplaySetupDialogCreate(scene->ctx, scene->owner.get()));
+        QCOMPARE(scene->doc.currentRow, 2);
         // No highlighted row: the row count, so the refill highlights the first row.
         scene->table->selectionModel()->clearSelection();
-        std::unique_ptr<QDialog> again(DisplaySetupDialogCreate(scene->owner.get()));
-        QCOMPARE(App().currentRow, 4);
+        std::unique_ptr<QDialog> again(DisplaySetupDialogCreate(scene->ctx, scene->owner.get()));
+        QCOMPARE(scene->doc.currentRow, 4);
     }
 
     void choosingAGroupShowsOnlyItsMembers() {
         for (const char* flags : {"1", "0", "1"})
-            App().anchor =
-                ListInsert(App().anchor, MakeRecord({{0, "x"}, {kFieldGroup1 + 2, flags}}));
-        TableFill(App().anchor);
-        std::unique_ptr<QDialog> d(DisplaySetupDialogCreate(scene->owner.get()));
+            scene->doc.anchor =
+                ListInsert(scene->doc.anchor, MakeRecord({{0, "x"}, {kFieldGroup1 + 2, flags}}));
+        TableFill(scene->doc.anchor);
+        std::unique_ptr<QDialog> d(DisplaySetupDialogCreate(scene->ctx, scene->owner.get()));
         Control<QRadioButton>(d.get(), 625)->click(); // Group 3
         Press(d.get(), 610);
         QCOMPARE(SetupDialogScene::Line(scene->Global(), 3),
@@ -178,8 +178,8 @@ class DisplaySetupDialogTest : public QObject {
             Press(&d, 610);
             return d.result();
         });
-        DisplaySetupCommand(DialogOwner());
-        QCOMPARE(CurrentSettings().DisplaySequence[13], 5);
+        DisplaySetupCommand(scene->ctx, DialogOwner());
+        QCOMPARE(scene->doc.settings.DisplaySequence[13], 5);
         QCOMPARE(scene->ws.Of("help").size(), size_t(1));
         QCOMPARE(scene->ws.Of("help")[0].number, 2820);
         QStringList expected;

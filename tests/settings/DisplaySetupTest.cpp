@@ -15,13 +15,12 @@ class DisplaySetupTest : public SetupTest {
         for (size_t i = 0; i < items.size(); ++i) {
             const char item[2] = {items[i], 0};
             const char flag[2] = {i < group3.size() ? group3[i] : '0', 0};
-            App().anchor =
-                ListInsert(App().anchor, MakeRecord({{0, item}, {kFieldGroup1 + 2, flag}}));
+            doc.anchor = ListInsert(doc.anchor, MakeRecord({{0, item}, {kFieldGroup1 + 2, flag}}));
         }
     }
     // The form of the settings in memory with each column at the given position.
-    static DisplaySetupForm Positions(std::initializer_list<std::pair<ColumnId, int>> set) {
-        DisplaySetupForm form = DisplaySetupFormFrom(CurrentSettings());
+    DisplaySetupForm Positions(std::initializer_list<std::pair<ColumnId, int>> set) {
+        DisplaySetupForm form = DisplaySetupFormFrom(doc.settings);
         for (int& p : form.sequence) p = 0;
         for (const auto& [column, position] : set)
             form.sequence[static_cast<int>(column)] = position;
@@ -32,12 +31,12 @@ class DisplaySetupTest : public SetupTest {
 // Taking the highlighted row on opening is the dialog's (DisplaySetupDialogTest).
 TEST_F(DisplaySetupTest, OpeningRereadsTheGlobalFile) {
     Load("ABCD");
-    TableFill(App().anchor);
-    CurrentSettings().DisplaySequence[5] = 7;
-    snprintf(CurrentSettings().GroupNames[1], sizeof CurrentSettings().GroupNames[1], "Kitchen");
+    TableFill(doc.anchor);
+    doc.settings.DisplaySequence[5] = 7;
+    snprintf(doc.settings.GroupNames[1], sizeof doc.settings.GroupNames[1], "Kitchen");
     GlobalFileFromCurrent();
-    CurrentSettings().DisplaySequence[5] = 9; // not written: the file wins
-    const DisplaySetupForm form = DisplaySetupOpen();
+    doc.settings.DisplaySequence[5] = 9; // not written: the file wins
+    const DisplaySetupForm form = DisplaySetupOpen(ctx);
     EXPECT_EQ(form.sequence[5], 7);
     EXPECT_EQ(form.groupNames[1], "Kitchen");
     EXPECT_TRUE(form.view[0]);
@@ -45,7 +44,7 @@ TEST_F(DisplaySetupTest, OpeningRereadsTheGlobalFile) {
     EXPECT_FALSE(form.font[0] || form.font[2]);
 
     // A position no spin button offers shows 0.
-    Settings s = CurrentSettings();
+    Settings s = doc.settings;
     s.DisplaySequence[0] = 17;
     s.DisplaySequence[1] = -1;
     s.DisplaySequence[2] = 16;
@@ -59,16 +58,16 @@ TEST_F(DisplaySetupTest, AClashIsReportedAndChangesNothing) {
     Load("ABC");
     GlobalFileFromCurrent();
     const std::string before = ReadFile(Global());
-    const Settings kept = CurrentSettings();
+    const Settings kept = doc.settings;
     DisplaySetupForm form = Positions({{ColumnId::Item, 1}, {ColumnId::Serial, 1}});
     form.groupNames[0] = "Changed";
     form.font[1] = false;
     form.font[2] = true;
-    EXPECT_FALSE(DisplaySetupAccept(form));
+    EXPECT_FALSE(DisplaySetupAccept(ctx, form));
     EXPECT_EQ(ws.Messages(), (std::vector<std::string>{
                                  "Serial Number cannot be located at the same position as Item."}));
     EXPECT_EQ(ws.Of("warning").size(), 1u);
-    EXPECT_EQ(memcmp(&CurrentSettings(), &kept, sizeof kept), 0);
+    EXPECT_EQ(memcmp(&doc.settings, &kept, sizeof kept), 0);
     EXPECT_EQ(ReadFile(Global()), before);
     EXPECT_FALSE(Exists(Own()));
     EXPECT_EQ(view.fills, 0);
@@ -91,7 +90,7 @@ TEST_F(DisplaySetupTest, PositionsThatAreAcceptedAndStored) {
     };
     for (const Case& c : cases) {
         ws.events.clear();
-        EXPECT_TRUE(DisplaySetupAccept(Positions(c.positions))) << c.what;
+        EXPECT_TRUE(DisplaySetupAccept(ctx, Positions(c.positions))) << c.what;
         EXPECT_TRUE(ws.Messages().empty()) << c.what;
         EXPECT_EQ(Line(Global(), 2), c.line2) << c.what;
         EXPECT_EQ(Line(Own(), 2), c.line2) << c.what;
@@ -99,19 +98,19 @@ TEST_F(DisplaySetupTest, PositionsThatAreAcceptedAndStored) {
 }
 
 TEST_F(DisplaySetupTest, AnImportLayoutIsNotComparedWithTheDisplay) {
-    CurrentFieldLayout().position[static_cast<int>(FieldId::Day)] = 3;
-    CurrentFieldLayout().position[static_cast<int>(FieldId::Item)] = 3;
-    EXPECT_TRUE(DisplaySetupAccept(Positions({{ColumnId::Place, 3}, {ColumnId::Item, 1}})));
-    EXPECT_EQ(CurrentSettings().DisplaySequence[static_cast<int>(ColumnId::Place)], 3);
+    doc.layout.position[static_cast<int>(FieldId::Day)] = 3;
+    doc.layout.position[static_cast<int>(FieldId::Item)] = 3;
+    EXPECT_TRUE(DisplaySetupAccept(ctx, Positions({{ColumnId::Place, 3}, {ColumnId::Item, 1}})));
+    EXPECT_EQ(doc.settings.DisplaySequence[static_cast<int>(ColumnId::Place)], 3);
 }
 
-// The dialog takes the highlighted row as CurrentRow on opening and refills after Accept
-// (DisplaySetupDialogTest); here the test does both.
+// The dialog takes the highlighted row as the current row on opening
+// (DisplaySetupDialogTest); here the test does it. Accept refills.
 TEST_F(DisplaySetupTest, AcceptStoresViewFontAndNamesAndTheRefillShowsTheOpeningRow) {
     Load("ABCDE", "10110");
-    TableFill(App().anchor);
-    App().currentRow = 3;
-    DisplaySetupForm form = DisplaySetupOpen();
+    TableFill(doc.anchor);
+    doc.currentRow = 3;
+    DisplaySetupForm form = DisplaySetupOpen(ctx);
     view.selection = 0; // moving the highlight meanwhile does not matter
     for (bool& v : form.view) v = false;
     form.view[3] = true; // Group 3
@@ -121,9 +120,7 @@ TEST_F(DisplaySetupTest, AcceptStoresViewFontAndNamesAndTheRefillShowsTheOpening
     form.groupNames[1] = std::string(40, 'y');
     form.groupNames[2] = "";
     form.groupNames[3] = "Tab\there";
-    ASSERT_TRUE(DisplaySetupAccept(form));
-    EXPECT_EQ(view.fills, 1) << "Accept itself does not refill";
-    TableFill(App().anchor);
+    ASSERT_TRUE(DisplaySetupAccept(ctx, form));
 
     for (const std::string& path : {Global(), Own()}) {
         EXPECT_EQ(Line(path, 3), "0 0 0 1 0 0 1 1 2 3 1 0 0") << path;
@@ -138,16 +135,16 @@ TEST_F(DisplaySetupTest, AcceptStoresViewFontAndNamesAndTheRefillShowsTheOpening
     ASSERT_EQ(view.rows.size(), 3u);
     EXPECT_EQ(view.rows[2].substr(0, 1), "D");
     EXPECT_EQ(view.font, TableFont::Small);
-    EXPECT_EQ(App().currentRow, 3);
+    EXPECT_EQ(doc.currentRow, 3);
     EXPECT_EQ(view.selection, 0);
 
     // With All viewed again the row highlighted at the opening is highlighted after.
-    App().currentRow = 1;
-    form = DisplaySetupOpen();
+    doc.currentRow = 1;
+    form = DisplaySetupOpen(ctx);
     for (bool& v : form.view) v = false;
     form.view[0] = true;
-    ASSERT_TRUE(DisplaySetupAccept(form));
-    TableFill(App().anchor);
+    ASSERT_TRUE(DisplaySetupAccept(ctx, form));
+    EXPECT_EQ(view.fills, 3);
     EXPECT_EQ(view.rows.size(), 5u);
     EXPECT_EQ(view.selection, 1);
 }

@@ -1,12 +1,13 @@
 #include "settings/Media.h"
 
 #include "app/ProgramStart.h"
+#include "commands/MediaCommands.h"
 #include "db/TestRecords.h"
 #include "support/CurrentOrder.h"
 #include "support/ScriptedWindowSystem.h"
+#include "support/TestDocument.h"
 #include "support/TestFiles.h"
 #include "views/FakeTableView.h"
-#include "views/PhotoView.h"
 
 #include <gtest/gtest.h>
 
@@ -39,8 +40,7 @@ class SpawningWindowSystem : public ScriptedWindowSystem {
     }
 };
 
-void Players(std::initializer_list<std::pair<const char*, const char*>> pairs) {
-    Settings& s = CurrentSettings();
+void Players(Settings& s, std::initializer_list<std::pair<const char*, const char*>> pairs) {
     for (auto& p : s.Players) p.Extension[0] = p.PlayerPath[0] = '\0';
     int i = 0;
     for (const auto& [ext, path] : pairs) {
@@ -50,8 +50,8 @@ void Players(std::initializer_list<std::pair<const char*, const char*>> pairs) {
     }
 }
 
-void MediaDirectorySet(const std::string& dir) {
-    strcpy(CurrentSettings().MediaDirectory, dir.c_str());
+void MediaDirectorySet(Settings& s, const std::string& dir) {
+    strcpy(s.MediaDirectory, dir.c_str());
 }
 
 // Makes an empty file at `path`, and the folders it lies in.
@@ -65,7 +65,6 @@ void Plant(const std::string& path) {
 class ViewerStartTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        FreshState();
         char cwd[4096];
         ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
         oldCwd = cwd;
@@ -73,7 +72,6 @@ class ViewerStartTest : public ::testing::Test {
         ASSERT_EQ(chdir(dir.c_str()), 0);
     }
     void TearDown() override {
-        AppStateReset();
         ASSERT_EQ(chdir(oldCwd.c_str()), 0);
         ASSERT_TRUE(tmp.Remove());
     }
@@ -82,15 +80,15 @@ class ViewerStartTest : public ::testing::Test {
     // first where it lies in the scratch folder.
     // Through a record's Photo field, or, for a path longer than that field, by name.
     std::string Outcome(const std::string& photo) {
-        const std::string media = MediaPathFor(photo, CurrentSettings().MediaDirectory);
+        const std::string media = MediaPathFor(photo, doc.settings.MediaDirectory);
         if (!media.empty() && (media[0] != '/' || media.rfind(dir + "/", 0) == 0)) Plant(media);
         ws.events.clear();
         if (photo.size() < sizeof InventoryRecord{}.photo) {
             InventoryRecord* r = MakeRecord({{16, photo.c_str()}});
-            ViewerStart(r);
+            ViewerStart(ctx, r);
             RecordFree(r);
         } else {
-            ViewerStartFile(photo);
+            ViewerStartFile(ctx, photo);
         }
         const auto starts = ws.Of("start");
         const auto messages = ws.Messages();
@@ -98,7 +96,10 @@ class ViewerStartTest : public ::testing::Test {
         if (!starts.empty()) return starts[0].text + " " + starts[0].detail;
         return messages.empty() ? "" : messages[0];
     }
-    ScriptedWindowSystem ws;
+    TestDocument t;
+    Document& doc = t.doc;
+    ScriptedWindowSystem& ws = t.ws;
+    CommandContext& ctx = t.ctx;
     TempDir tmp{"tavimo-photo"};
     const std::string dir = tmp.path();
     std::string oldCwd;
@@ -110,7 +111,7 @@ TEST_F(ViewerStartTest, TheDefaultPlayerTakesEveryFile) {
 }
 
 TEST_F(ViewerStartTest, PairsAreTriedInOrderIgnoringCase) {
-    Players({{"JPG", "jpegview"}, {"*", "anyview"}, {"gif", "gifview"}});
+    Players(doc.settings, {{"JPG", "jpegview"}, {"*", "anyview"}, {"gif", "gifview"}});
     struct Case {
         const char* photo;
         const char* outcome;
@@ -125,7 +126,7 @@ TEST_F(ViewerStartTest, PairsAreTriedInOrderIgnoringCase) {
 }
 
 TEST_F(ViewerStartTest, EachMessage) {
-    Players({{"jpg", ""}, {"png", "pngview"}});
+    Players(doc.settings, {{"jpg", ""}, {"png", "pngview"}});
     const std::string hidden = "ann.lee/.pics/.house.png";
     struct Case {
         std::string photo;
@@ -145,7 +146,7 @@ TEST_F(ViewerStartTest, EachMessage) {
 }
 
 TEST_F(ViewerStartTest, MediaDirectoryRules) {
-    Players({{"*", "view"}});
+    Players(doc.settings, {{"*", "view"}});
     struct Case {
         const char* directory;
         const char* photo;
@@ -161,14 +162,14 @@ TEST_F(ViewerStartTest, MediaDirectoryRules) {
         EXPECT_EQ(MediaPathFor(c.photo, c.directory), c.path);
         // The same inside the scratch folder, where the photos are made.
         auto inside = [&](const char* path) { return path[0] == '/' ? dir + path : path; };
-        MediaDirectorySet(*c.directory ? inside(c.directory) : "");
+        MediaDirectorySet(doc.settings, *c.directory ? inside(c.directory) : "");
         EXPECT_EQ(Outcome(inside(c.photo)), "view " + inside(c.path)) << c.directory;
     }
 }
 
 TEST_F(ViewerStartTest, APhotoThatCannotBeReadIsReportedByNameAndNoViewerStarts) {
-    Players({{"*", "view"}});
-    MediaDirectorySet(dir + "/pics");
+    Players(doc.settings, {{"*", "view"}});
+    MediaDirectorySet(doc.settings, dir + "/pics");
     ASSERT_EQ(mkdir((dir + "/pics").c_str(), 0755), 0);
     ASSERT_EQ(mkdir((dir + "/pics/album.jpg").c_str(), 0755), 0);
     ASSERT_EQ(symlink("gone.jpg", (dir + "/pics/link.jpg").c_str()), 0);
@@ -185,14 +186,14 @@ TEST_F(ViewerStartTest, APhotoThatCannotBeReadIsReportedByNameAndNoViewerStarts)
     };
     for (const Case& c : cases) {
         ws.events.clear();
-        ViewerStartFile(c.photo);
+        ViewerStartFile(ctx, c.photo);
         EXPECT_EQ(ws.Messages(), std::vector<std::string>{"The photo file " + c.media +
                                                           " does not exist or cannot be read."})
             << c.photo;
         EXPECT_TRUE(ws.Of("start").empty()) << c.photo;
     }
     ws.events.clear();
-    ViewerStartFile(dir + "/here.jpg");
+    ViewerStartFile(ctx, dir + "/here.jpg");
     EXPECT_TRUE(ws.Messages().empty());
     ASSERT_EQ(ws.Of("start").size(), 1u);
     EXPECT_EQ(ws.Of("start")[0].detail, dir + "/here.jpg");
@@ -239,30 +240,29 @@ std::string ProbeOutput(const std::string& out) {
 
 class ViewerStartRealTest : public ::testing::Test {
   protected:
-    void SetUp() override { FreshState(); }
-    void TearDown() override {
-        AppStateReset();
-        ASSERT_TRUE(tmp.Remove());
-    }
-    SpawningWindowSystem ws;
+    void TearDown() override { ASSERT_TRUE(tmp.Remove()); }
+    TestDocument t;
+    Document& doc = t.doc;
+    SpawningWindowSystem ws; // the viewer starts for real
+    CommandContext ctx{doc, ws};
     TempDir tmp{"tavimo-viewer"};
     const std::string dir = tmp.path();
 };
 
 TEST_F(ViewerStartRealTest, TheViewerGetsItsTitleAndTheMediaPath) {
     // The probe writes its arguments to the file named by its last one: the media path.
-    Players({{"png", "/nonexistent/view"}, {"Jpg", TAVIMO_ARGV_PROBE}});
-    MediaDirectorySet(dir + "/my pics");
+    Players(doc.settings, {{"png", "/nonexistent/view"}, {"Jpg", TAVIMO_ARGV_PROBE}});
+    MediaDirectorySet(doc.settings, dir + "/my pics");
     const std::string media = dir + "/my pics/house; echo $HOME.JPG";
     Plant(media);
-    ViewerStartFile("house; echo $HOME.JPG");
+    ViewerStartFile(ctx, "house; echo $HOME.JPG");
     EXPECT_TRUE(ws.Messages().empty());
     EXPECT_EQ(ProbeOutput(media), "2\nTAV/2\n" + media + "\n");
 }
 
 TEST_F(ViewerStartRealTest, AFailedStartShowsTheReason) {
     WriteFile(dir + "/notes.txt", "not a program");
-    MediaDirectorySet(dir);
+    MediaDirectorySet(doc.settings, dir);
     Plant(dir + "/house.jpg");
     struct Case {
         std::string program;
@@ -275,22 +275,21 @@ TEST_F(ViewerStartRealTest, AFailedStartShowsTheReason) {
         {dir, "Access Denied"},
     };
     for (const Case& c : cases) {
-        Players({{"*", c.program.c_str()}});
+        Players(doc.settings, {{"*", c.program.c_str()}});
         ws.events.clear();
-        ViewerStartFile("house.jpg");
+        ViewerStartFile(ctx, "house.jpg");
         EXPECT_EQ(ws.Messages(), std::vector<std::string>{c.text}) << c.program;
     }
 }
 
 class MediaFileFindTest : public ::testing::Test {
   protected:
-    void SetUp() override { FreshState(); }
     // The file dialog's title and initial name, and the result, when the user picks `chosen`.
     std::optional<std::string> Find(const std::string& text, MediaFindMode mode,
                                     std::optional<std::string> chosen) {
         ws.events.clear();
         ws.FileNext(std::move(chosen));
-        std::optional<std::string> result = MediaFileFind(text, mode);
+        std::optional<std::string> result = MediaFileFind(ctx, text, mode);
         const auto opens = ws.Of("open");
         EXPECT_EQ(opens.size(), 1u);
         if (!opens.empty()) {
@@ -299,7 +298,10 @@ class MediaFileFindTest : public ::testing::Test {
         }
         return result;
     }
-    ScriptedWindowSystem ws;
+    TestDocument t;
+    Document& doc = t.doc;
+    ScriptedWindowSystem& ws = t.ws;
+    CommandContext& ctx = t.ctx;
     std::string title, initial;
 };
 
@@ -319,7 +321,7 @@ TEST_F(MediaFileFindTest, ProgramModeTakesTheFullPath) {
 }
 
 TEST_F(MediaFileFindTest, PhotoModeStoresTheNameAloneInTheMediaDirectory) {
-    MediaDirectorySet("/pics");
+    MediaDirectorySet(doc.settings, "/pics");
     struct Case {
         const char* text;
         const char* chosen;
@@ -337,7 +339,7 @@ TEST_F(MediaFileFindTest, PhotoModeStoresTheNameAloneInTheMediaDirectory) {
         EXPECT_EQ(title, "Select MultiMedia files/objects");
         EXPECT_EQ(initial, c.initial);
     }
-    MediaDirectorySet("");
+    MediaDirectorySet(doc.settings, "");
     EXPECT_EQ(Find("", MediaFindMode::Photo, "/pics/HOUSE.JPG"), "/pics/HOUSE.JPG");
     EXPECT_EQ(initial, "/*.*");
 }
@@ -356,28 +358,28 @@ TEST_F(MediaFileFindTest, LeavingTheDialogChangesNothing) {
 namespace {
 
 TEST(PhotoViewCommandTest, ViewsTheHighlightedRecordOnlyWhenItIsShown) {
-    FreshState();
-    ScriptedWindowSystem ws;
+    TestDocument t;
+    Document& doc = t.doc;
+    ScriptedWindowSystem& ws = t.ws;
+    CommandContext& ctx = t.ctx;
     TempDir tmp("tavimo-photo-view");
-    MediaDirectorySet(tmp.path());
+    MediaDirectorySet(doc.settings, tmp.path());
     Plant(tmp.path() + "/a.jpg");
     Plant(tmp.path() + "/b.jpg");
-    App().anchor = ListInsert(nullptr, MakeRecord({{0, "A"}, {16, "a.jpg"}}));
-    App().anchor =
-        ListInsert(App().anchor, MakeRecord({{0, "B"}, {16, "b.jpg"}, {kFieldGroup1, "1"}}));
+    doc.anchor = ListInsert(nullptr, MakeRecord({{0, "A"}, {16, "a.jpg"}}));
+    doc.anchor = ListInsert(doc.anchor, MakeRecord({{0, "B"}, {16, "b.jpg"}, {kFieldGroup1, "1"}}));
     FakeTableView table;
     table.selection = 0;
-    PhotoViewCommand();
+    PhotoViewCommand(ctx);
     table.selection = 1;
-    PhotoViewCommand();
-    CurrentSettings().ViewFlags[0] = 0;
-    CurrentSettings().ViewFlags[2] = 1; // group 2: no record
-    PhotoViewCommand();
+    PhotoViewCommand(ctx);
+    doc.settings.ViewFlags[0] = 0;
+    doc.settings.ViewFlags[2] = 1; // group 2: no record
+    PhotoViewCommand(ctx);
     ASSERT_EQ(ws.Of("start").size(), 2u);
     EXPECT_EQ(ws.Of("start")[0].detail, tmp.path() + "/a.jpg");
     EXPECT_EQ(ws.Of("start")[1].detail, tmp.path() + "/b.jpg");
     EXPECT_TRUE(ws.Messages().empty()) << "nothing at all happens without a shown row";
-    AppStateReset();
 }
 
 } // namespace

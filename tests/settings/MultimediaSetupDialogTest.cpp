@@ -9,6 +9,7 @@
 #include "settings/MediaSetup.h"
 #include "support/DialogControls.h"
 #include "support/ScriptedWindowSystem.h"
+#include "support/TestDocument.h"
 #include "support/TestFiles.h"
 
 #include <QDialog>
@@ -40,13 +41,13 @@ void Click(QDialog* d, int id) {
 class MultimediaSetupDialogTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<ScriptedWindowSystem> ws;
+    std::unique_ptr<TestDocument> t;
     std::unique_ptr<TempDir> tmp;
     std::string oldCwd;
 
     // A "tav.cnf" in the current folder with this media directory and pair 2.
     void GlobalFile(const char* directory, const char* ext2, const char* player2) {
-        Settings& s = CurrentSettings();
+        Settings& s = t->doc.settings;
         SettingsSetDefaults(s);
         strcpy(s.MediaDirectory, directory);
         strcpy(s.Players[1].Extension, ext2);
@@ -57,8 +58,7 @@ class MultimediaSetupDialogTest : public QObject {
 
   private slots:
     void init() {
-        FreshState();
-        ws = std::make_unique<ScriptedWindowSystem>();
+        t = std::make_unique<TestDocument>();
         tmp = std::make_unique<TempDir>("tavimo-media-setup");
         char buffer[4096];
         oldCwd = getcwd(buffer, sizeof buffer) ? buffer : "/";
@@ -68,13 +68,12 @@ class MultimediaSetupDialogTest : public QObject {
         DialogExecRunnerSet(nullptr);
         QVERIFY(chdir(oldCwd.c_str()) == 0);
         tmp.reset();
-        ws.reset();
-        AppStateReset();
+        t.reset();
     }
 
     void opensWithWhatTavCnfHolds() {
         GlobalFile("/home/ann/pics", "jpg", "/usr/bin/eog");
-        std::unique_ptr<QDialog> d(MultimediaSetupDialogCreate(nullptr));
+        std::unique_ptr<QDialog> d(MultimediaSetupDialogCreate(t->ctx, nullptr));
         QCOMPARE(d->objectName(), QStringLiteral("2200"));
         QCOMPARE(d->windowTitle(), QStringLiteral("TAV/2 - Multimedia Setup"));
         QCOMPARE(Field(d.get(), 2214), QStringLiteral("/home/ann/pics"));
@@ -110,8 +109,8 @@ class MultimediaSetupDialogTest : public QObject {
 
     void acceptStoresTheFieldsAndWritesBothFiles() {
         GlobalFile("", "", "");
-        App().currentFileName = tmp->path() + "/house.tav";
-        DatabaseSettingsPath() = tmp->path() + "/house.cnf";
+        t->doc.currentFileName = tmp->path() + "/house.tav";
+        t->doc.settingsPath = tmp->path() + "/house.cnf";
         DialogExecRunnerSet([](QDialog& d) {
             Control<QPlainTextEdit>(&d, 2214)->setPlainText(QStringLiteral("/pics\told"));
             // A program typed over two lines is stored with the break as a space.
@@ -120,20 +119,20 @@ class MultimediaSetupDialogTest : public QObject {
             Click(&d, 2217);
             return d.result();
         });
-        PhotoViewingSetupCommand(DialogOwner());
-        const Settings& s = CurrentSettings();
+        PhotoViewingSetupCommand(t->ctx, DialogOwner());
+        const Settings& s = t->doc.settings;
         QCOMPARE(std::string(s.MediaDirectory), std::string("/pics old"));
         QCOMPARE(std::string(s.Players[1].PlayerPath), std::string("/usr/bin/ feh"));
         QCOMPARE(std::string(s.Players[1].Extension), std::string("JPG"));
-        const std::string expected = SettingsFormat(s, App().currentFileName);
+        const std::string expected = SettingsFormat(s, t->doc.currentFileName);
         QCOMPARE(ReadFile("tav.cnf"), expected);
         QCOMPARE(ReadFile(tmp->path() + "/house.cnf"), expected);
-        QVERIFY(ws->Messages().empty());
+        QVERIFY(t->ws.Messages().empty());
     }
 
     void playerFieldsTake1023CharactersAndKeep255() {
         GlobalFile("", "", "");
-        std::unique_ptr<QDialog> d(MultimediaSetupDialogCreate(nullptr));
+        std::unique_ptr<QDialog> d(MultimediaSetupDialogCreate(t->ctx, nullptr));
         auto* player = Control<QPlainTextEdit>(d.get(), 2243);
         player->setPlainText(QString(1100, QLatin1Char('p')));
         QCOMPARE(player->toPlainText().size(), 1023);
@@ -141,32 +140,32 @@ class MultimediaSetupDialogTest : public QObject {
         directory->setPlainText(QString(300, QLatin1Char('d')));
         QCOMPARE(directory->toPlainText().size(), 255);
         Click(d.get(), 2217);
-        QCOMPARE(std::strlen(CurrentSettings().Players[2].PlayerPath), size_t{255});
-        QCOMPARE(std::strlen(CurrentSettings().MediaDirectory), size_t{255});
+        QCOMPARE(std::strlen(t->doc.settings.Players[2].PlayerPath), size_t{255});
+        QCOMPARE(std::strlen(t->doc.settings.MediaDirectory), size_t{255});
         // A cut never leaves half a character behind.
         QCOMPARE(MediaPathClean(std::string(254, 'a') + "\xC3\xA9"), std::string(254, 'a'));
     }
 
     void findChangesOnlyItsFieldAndCancelKeepsEverything() {
         GlobalFile("/pics", "", "");
-        std::unique_ptr<QDialog> d(MultimediaSetupDialogCreate(nullptr));
-        ws->FileNext(std::string("/photos/2024/any.jpg"));
+        std::unique_ptr<QDialog> d(MultimediaSetupDialogCreate(t->ctx, nullptr));
+        t->ws.FileNext(std::string("/photos/2024/any.jpg"));
         Click(d.get(), 2216);
         QCOMPARE(Field(d.get(), 2214), QStringLiteral("/photos/2024"));
-        QCOMPARE(ws->Of("open").back().detail, std::string("/pics/*.*"));
-        ws->FileNext(std::string("/usr/bin/gimp"));
+        QCOMPARE(t->ws.Of("open").back().detail, std::string("/pics/*.*"));
+        t->ws.FileNext(std::string("/usr/bin/gimp"));
         Click(d.get(), 2233);
         QCOMPARE(Field(d.get(), 2243), QStringLiteral("/usr/bin/gimp"));
-        QCOMPARE(ws->Of("open").back().text,
+        QCOMPARE(t->ws.Of("open").back().text,
                  std::string("Associate Full Pathname of exe with file Extension"));
-        ws->FileNext(std::nullopt);
+        t->ws.FileNext(std::nullopt);
         Click(d.get(), 2231);
         QCOMPARE(Field(d.get(), 2241), QStringLiteral("xdg-open")); // the chooser was left
-        const std::string before = SettingsFormat(CurrentSettings(), "");
+        const std::string before = SettingsFormat(t->doc.settings, "");
         Click(d.get(), 2218);
         QCOMPARE(d->result(), int(QDialog::Rejected));
-        QCOMPARE(SettingsFormat(CurrentSettings(), ""), before);
-        QCOMPARE(std::string(CurrentSettings().MediaDirectory), std::string("/pics"));
+        QCOMPARE(SettingsFormat(t->doc.settings, ""), before);
+        QCOMPARE(std::string(t->doc.settings.MediaDirectory), std::string("/pics"));
     }
 
     void theChoosersFileDialogOpensTheFolderOfAPattern() {
@@ -187,14 +186,14 @@ class MultimediaSetupDialogTest : public QObject {
 
     void helpButtonAndF1ShowTheSetupHelp() {
         GlobalFile("", "", "");
-        std::unique_ptr<QDialog> d(MultimediaSetupDialogCreate(nullptr));
+        std::unique_ptr<QDialog> d(MultimediaSetupDialogCreate(t->ctx, nullptr));
         d->show();
         QVERIFY(QTest::qWaitForWindowExposed(d.get()));
         Click(d.get(), 2220);
         QTest::keyClick(d.get(), Qt::Key_F1);
-        QCOMPARE(ws->Of("help").size(), size_t{2});
-        QCOMPARE(ws->Of("help")[0].number, 2850);
-        QCOMPARE(ws->Of("help")[1].number, 2850);
+        QCOMPARE(t->ws.Of("help").size(), size_t{2});
+        QCOMPARE(t->ws.Of("help")[0].number, 2850);
+        QCOMPARE(t->ws.Of("help")[1].number, 2850);
     }
 };
 

@@ -1,9 +1,9 @@
 #include "settings/Settings.h"
 
-#include "app/AppState.h"
+#include "commands/SetupCommands.h"
 #include "db/TestRecords.h"
-#include "settings/SetupSettings.h"
 #include "support/ScriptedWindowSystem.h"
+#include "support/TestDocument.h"
 #include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -40,14 +40,11 @@ std::string Lines(std::initializer_list<std::string> lines) {
 
 class SettingsTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        AppStateReset();
-        SettingsReset();
-    }
-    void TearDown() override {
-        ASSERT_TRUE(tmp.Remove());
-        SettingsReset();
-    }
+    void TearDown() override { ASSERT_TRUE(tmp.Remove()); }
+    TestDocument t{false}; // settings all zeros, as at program start
+    Document& doc = t.doc;
+    ScriptedWindowSystem& ws = t.ws;
+    CommandContext& ctx = t.ctx;
     TempDir tmp{"tavimo-cnf"};
     const std::string dir = tmp.path();
 };
@@ -61,8 +58,8 @@ TEST_F(SettingsTest, DefaultsWriteTheReferenceFileAndReadBack) {
     EXPECT_EQ(SettingsFormat(Load(reference), ""), reference);
 
     // SettingsSave writes what it is given, whatever the program's state and window say.
-    App().currentFileName = "/elsewhere/other.tav";
-    CurrentSettings().SortKeys[0] = 7;
+    doc.currentFileName = "/elsewhere/other.tav";
+    doc.settings.SortKeys[0] = 7;
     {
         ScriptedWindowSystem placed;
         placed.placement = std::vector<int>{1, 2, 3, 4, 5};
@@ -72,24 +69,23 @@ TEST_F(SettingsTest, DefaultsWriteTheReferenceFileAndReadBack) {
         const std::string given_path = dir + "/given.cnf";
         ASSERT_TRUE(SettingsSave(given, given_path, placement, ""));
         EXPECT_EQ(ReadFile(given_path), reference);
-        EXPECT_EQ(CurrentSettings().SortKeys[0], 7);
+        EXPECT_EQ(doc.settings.SortKeys[0], 7);
     }
-    App().currentFileName.clear();
+    doc.currentFileName.clear();
 
     // SettingsSaveCurrent asks the window system for the placement and names the current
     // database.
-    SettingsSetDefaults(CurrentSettings());
-    ScriptedWindowSystem ws;
+    SettingsSetDefaults(doc.settings);
     ws.placement = std::vector<int>(kPlacementCount, 0);
     (*ws.placement)[kPlaceHeight] = 300;
     (*ws.placement)[kPlaceWidth] = 500;
     std::string path = dir + "/tav.cnf";
-    ASSERT_TRUE(SettingsSaveCurrent(path));
+    ASSERT_TRUE(SettingsSaveCurrent(ctx, path));
     EXPECT_EQ(ReadFile(path), reference);
-    App().currentFileName = "/home/ann lee/my house.tav";
-    ASSERT_TRUE(SettingsSaveCurrent(path));
-    SettingsLoad(path);
-    EXPECT_STREQ(CurrentSettings().LastDatabase, "/home/ann lee/my house.tav");
+    doc.currentFileName = "/home/ann lee/my house.tav";
+    ASSERT_TRUE(SettingsSaveCurrent(ctx, path));
+    SettingsLoad(path, doc.settings);
+    EXPECT_STREQ(doc.settings.LastDatabase, "/home/ann lee/my house.tav");
 }
 
 TEST_F(SettingsTest, EveryMemberSurvivesAWriteAndARead) {
@@ -189,19 +185,19 @@ TEST_F(SettingsTest, ShortDamagedAndForeignFiles) {
     std::fclose(f);
     EXPECT_STREQ(kept.LastDatabase, "/before.tav");
     EXPECT_EQ(kept.DisplaySequence[0], 7);
-    snprintf(CurrentSettings().GroupNames[0], 33, "changed");
-    SettingsLoad(dir + "/missing.cnf");
-    EXPECT_STREQ(CurrentSettings().GroupNames[0], "Group 1 not used");
+    snprintf(doc.settings.GroupNames[0], 33, "changed");
+    SettingsLoad(dir + "/missing.cnf", doc.settings);
+    EXPECT_STREQ(doc.settings.GroupNames[0], "Group 1 not used");
 }
 
 TEST_F(SettingsTest, OnlyARegularFileIsReadAndOpeningNeverWaits) {
     UnusualFiles unusual(dir);
     for (const std::string& path : unusual.paths) {
         SCOPED_TRACE(path);
-        snprintf(CurrentSettings().GroupNames[0], 33, "changed");
+        snprintf(doc.settings.GroupNames[0], 33, "changed");
         const int result = RunInChild([&] {
-            SettingsLoad(path);
-            return strcmp(CurrentSettings().GroupNames[0], "Group 1 not used") == 0 ? 0 : 1;
+            SettingsLoad(path, doc.settings);
+            return strcmp(doc.settings.GroupNames[0], "Group 1 not used") == 0 ? 0 : 1;
         });
         EXPECT_EQ(result, 0);
     }
@@ -226,16 +222,19 @@ TEST_F(SettingsTest, SettingsPathForLooksAtTheFileNameOnly) {
 }
 
 TEST_F(SettingsTest, FailedWritesLeaveTheOldFileAndAreReportedByName) {
-    ScriptedWindowSystem ws;
-    SettingsSetDefaults(CurrentSettings());
-    // An untitled database has no settings file: nothing to report.
-    EXPECT_FALSE(SettingsSaveCurrent(""));
+    SettingsSetDefaults(doc.settings);
+    // SettingsSave itself only tells its caller.
+    EXPECT_FALSE(
+        SettingsSave(doc.settings, dir + "/missing/tav.cnf", doc.settings.WindowPlacement, ""));
     EXPECT_TRUE(ws.Messages().empty());
-    EXPECT_FALSE(SettingsSaveCurrent(dir + "/missing/tav.cnf"));
+    // An untitled database has no settings file: nothing to report.
+    EXPECT_FALSE(SettingsSaveCurrent(ctx, ""));
+    EXPECT_TRUE(ws.Messages().empty());
+    EXPECT_FALSE(SettingsSaveCurrent(ctx, dir + "/missing/tav.cnf"));
     std::string path = dir + "/tav.cnf";
     std::ofstream(path) << "old";
     // A folder that is a file: nothing can be created in it.
-    EXPECT_FALSE(SettingsSaveCurrent(path + "/x.cnf"));
+    EXPECT_FALSE(SettingsSaveCurrent(ctx, path + "/x.cnf"));
     EXPECT_EQ(ReadFile(path), "old");
     // A relative name is shown as the file it stands for.
     char cwd[4096];
@@ -243,7 +242,7 @@ TEST_F(SettingsTest, FailedWritesLeaveTheOldFileAndAreReportedByName) {
     ASSERT_EQ(mkdir((dir + "/sub").c_str(), 0755), 0);
     ASSERT_EQ(mkdir((dir + "/sub/tav.cnf").c_str(), 0755), 0);
     ASSERT_EQ(chdir((dir + "/sub").c_str()), 0);
-    EXPECT_FALSE(SettingsSaveCurrent(kGlobalSettingsFile));
+    EXPECT_FALSE(SettingsSaveCurrent(ctx, kGlobalSettingsFile));
     ASSERT_EQ(chdir(cwd), 0);
     EXPECT_EQ(ws.Messages(), (std::vector<std::string>{
                                  "Can't write settings file " + dir + "/missing/tav.cnf",

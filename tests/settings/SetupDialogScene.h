@@ -1,16 +1,17 @@
-// What the setup dialog tests share: a fresh program state run in a temporary folder, a
+// What the setup dialog tests share: a test document run in a temporary folder, a
 // named database with its settings file beside it, a real record table in a parent window
 // that owns the dialogs; controls are found by id through support/DialogControls.h.
 #pragma once
 
 #include "app/AppState.h"
+#include "commands/SetupCommands.h"
 #include "db/TestRecords.h"
 #include "exchange/FieldLayout.h"
 #include "settings/Settings.h"
-#include "settings/SetupSettings.h"
 #include "support/CurrentOrder.h"
 #include "support/DialogControls.h"
 #include "support/ScriptedWindowSystem.h"
+#include "support/TestDocument.h"
 #include "support/TestFiles.h"
 #include "uikit/DialogKit.h"
 #include "views/TableFill.h"
@@ -27,32 +28,28 @@
 
 struct SetupDialogScene {
     SetupDialogScene() {
-        FreshState();
-        FieldLayoutReset();
         StartupLoading() = false;
         char cwd[4096];
         if (getcwd(cwd, sizeof cwd)) oldCwd = cwd;
         if (chdir(tmp.path().c_str()) != 0) qFatal("no temporary folder");
-        App().currentFileName = tmp.path() + "/house.tav";
-        DatabaseSettingsPath() = tmp.path() + "/house.cnf";
+        doc.currentFileName = tmp.path() + "/house.tav";
+        doc.settingsPath = tmp.path() + "/house.cnf";
         owner->resize(600, 300);
         table = static_cast<QListView*>(RecordTableCreate(owner.get()));
         table->resize(owner->size());
         owner->show();
+        ctx.table = TableViewInstalled();
     }
     ~SetupDialogScene() {
         DialogExecRunnerSet(nullptr);
         owner.reset();
-        AppStateReset();
-        SettingsReset();
-        FieldLayoutReset();
         if (chdir(oldCwd.c_str()) != 0) qWarning("cannot go back");
     }
 
     std::string Global() const { return tmp.path() + "/tav.cnf"; }
     std::string Own() const { return tmp.path() + "/house.cnf"; }
     // Writes "tav.cnf" from the settings in memory, which the dialogs re-read on opening.
-    void GlobalFileFromCurrent() { SettingsSaveCurrent("tav.cnf"); }
+    void GlobalFileFromCurrent() { SettingsSaveCurrent(ctx, "tav.cnf"); }
     // Line `n` (from 1) of a settings file without its line end.
     static std::string Line(const std::string& path, int n) {
         const std::string text = ReadFile(path);
@@ -68,8 +65,8 @@ struct SetupDialogScene {
     // Items in list order, all inserted under the current keys.
     void Load(std::initializer_list<std::pair<const char*, const char*>> itemsAndSerials) {
         for (const auto& [item, serial] : itemsAndSerials)
-            App().anchor = ListInsert(App().anchor, MakeItem(item, serial));
-        TableFill(App().anchor);
+            doc.anchor = ListInsert(doc.anchor, MakeItem(item, serial));
+        TableFill(doc.anchor);
     }
     int TableSelection() const {
         const auto rows = table->selectionModel()->selectedRows();
@@ -83,7 +80,10 @@ struct SetupDialogScene {
 
     TempDir tmp{"tavimo-setup-dialog"};
     std::string oldCwd;
-    ScriptedWindowSystem ws;
+    TestDocument t;
+    Document& doc = t.doc;
+    ScriptedWindowSystem& ws = t.ws;
+    CommandContext& ctx = t.ctx;
     std::unique_ptr<QWidget> owner = std::make_unique<QWidget>();
     QListView* table = nullptr;
 };

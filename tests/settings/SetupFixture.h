@@ -1,14 +1,15 @@
-// What the setup tests share: a fresh program state with default settings, run in a
-// temporary folder (where "tav.cnf" lands), a database with its own settings file there,
+// What the setup tests share: a test document with default settings, run in a temporary
+// folder (where "tav.cnf" lands), a database with its own settings file there,
 // and a table view that records each fill.
 #pragma once
 
 #include "app/AppState.h"
+#include "commands/SetupCommands.h"
 #include "db/TestRecords.h"
 #include "exchange/FieldLayout.h"
 #include "settings/Settings.h"
-#include "settings/SetupSettings.h"
 #include "support/ScriptedWindowSystem.h"
+#include "support/TestDocument.h"
 #include "support/TestFiles.h"
 #include "views/TableFill.h"
 
@@ -42,23 +43,19 @@ class RecordingTableView : public TableView {
 class SetupTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        FreshState();
-        FieldLayoutReset();
         StartupLoading() = false;
         char cwd[4096];
         ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
         oldCwd = cwd;
         ASSERT_EQ(chdir(tmp.path().c_str()), 0);
         // A named database whose settings file lies beside it.
-        App().currentFileName = tmp.path() + "/house.tav";
-        DatabaseSettingsPath() = tmp.path() + "/house.cnf";
+        doc.currentFileName = tmp.path() + "/house.tav";
+        doc.settingsPath = tmp.path() + "/house.cnf";
         TableViewInstall(&view);
+        ctx.table = &view;
     }
     void TearDown() override {
         TableViewInstall(nullptr);
-        AppStateReset();
-        SettingsReset();
-        FieldLayoutReset();
         ASSERT_EQ(chdir(oldCwd.c_str()), 0);
         ASSERT_TRUE(tmp.Remove());
     }
@@ -80,10 +77,13 @@ class SetupTest : public ::testing::Test {
 
     // Writes "tav.cnf" from the current settings and then changes them in memory only, so a
     // dialog's opening has something to re-read.
-    void GlobalFileFromCurrent() { ASSERT_TRUE(SettingsSaveCurrent("tav.cnf")); }
+    void GlobalFileFromCurrent() { ASSERT_TRUE(SettingsSaveCurrent(ctx, "tav.cnf")); }
 
     TempDir tmp{"tavimo-setup"};
     std::string oldCwd;
-    ScriptedWindowSystem ws;
+    TestDocument t;
+    Document& doc = t.doc;
+    ScriptedWindowSystem& ws = t.ws;
+    CommandContext& ctx = t.ctx;
     RecordingTableView view;
 };

@@ -42,12 +42,12 @@ class SortOrderSetupDialogTest : public QObject {
     void cleanup() { scene.reset(); }
 
     void opensWithTheKeysOfTavCnfAndTheButtonsOfTheirIds() {
-        CurrentSettings().SortKeys[0] = 10;
-        CurrentSettings().SortKeys[1] = 11;
-        CurrentSettings().SortKeys[2] = 0;
+        scene->doc.settings.SortKeys[0] = 10;
+        scene->doc.settings.SortKeys[1] = 11;
+        scene->doc.settings.SortKeys[2] = 0;
         scene->GlobalFileFromCurrent();
-        CurrentSettings().SortKeys[0] = 1;
-        std::unique_ptr<QDialog> d(SortOrderSetupDialogCreate(scene->owner.get()));
+        scene->doc.settings.SortKeys[0] = 1;
+        std::unique_ptr<QDialog> d(SortOrderSetupDialogCreate(scene->ctx, scene->owner.get()));
         QCOMPARE(d->objectName(), QStringLiteral("1400"));
         QCOMPARE(d->windowTitle(), QStringLiteral("TAV/2 - Sort Order Setup"));
         QCOMPARE(d->parentWidget(), scene->owner.get());
@@ -77,7 +77,7 @@ class SortOrderSetupDialogTest : public QObject {
     }
 
     void choosingAButtonClearsOnlyItsOwnColumn() {
-        std::unique_ptr<QDialog> d(SortOrderSetupDialogCreate(scene->owner.get()));
+        std::unique_ptr<QDialog> d(SortOrderSetupDialogCreate(scene->ctx, scene->owner.get()));
         Control<QRadioButton>(d.get(), 1405)->click();
         QCOMPARE(Checked(d.get()), (QList<int>{5, 2, 3}));
         Control<QRadioButton>(d.get(), 1423)->click();
@@ -85,9 +85,9 @@ class SortOrderSetupDialogTest : public QObject {
     }
 
     void tabLandsOnEachColumnsCheckedButtonAndTheArrowsChoose() {
-        CurrentSettings().SortKeys[2] = 0;
+        scene->doc.settings.SortKeys[2] = 0;
         scene->GlobalFileFromCurrent();
-        std::unique_ptr<QDialog> d(SortOrderSetupDialogCreate(scene->owner.get()));
+        std::unique_ptr<QDialog> d(SortOrderSetupDialogCreate(scene->ctx, scene->owner.get()));
         d->show();
         QVERIFY(QTest::qWaitForWindowActive(d.get()));
         Control<QRadioButton>(d.get(), 1401)->setFocus(Qt::TabFocusReason);
@@ -106,18 +106,18 @@ class SortOrderSetupDialogTest : public QObject {
     }
 
     void acceptStoresTheKeysKeepsAKeyOutsideTheButtonsAndResorts() {
-        CurrentSettings().SortKeys[1] = 0;
+        scene->doc.settings.SortKeys[1] = 0;
         scene->GlobalFileFromCurrent();
         scene->Load({{"Cat", "1"}, {"Apple", "3"}, {"Bell", "2"}});
-        std::unique_ptr<QDialog> d(SortOrderSetupDialogCreate(scene->owner.get()));
+        std::unique_ptr<QDialog> d(SortOrderSetupDialogCreate(scene->ctx, scene->owner.get()));
         QCOMPARE(Checked(d.get()), (QList<int>{1, 0, 3}));
         Control<QRadioButton>(d.get(), 1402)->click(); // Serial # first
         Press(d.get(), 1434);
         QCOMPARE(d->result(), int(QDialog::Accepted));
-        QCOMPARE(CurrentSettings().SortKeys[0], 2);
-        QCOMPARE(CurrentSettings().SortKeys[1], 0);
-        QCOMPARE(CurrentSettings().SortKeys[2], 3);
-        QCOMPARE(Items(App().anchor), (std::vector<std::string>{"Cat", "Bell", "Apple"}));
+        QCOMPARE(scene->doc.settings.SortKeys[0], 2);
+        QCOMPARE(scene->doc.settings.SortKeys[1], 0);
+        QCOMPARE(scene->doc.settings.SortKeys[2], 3);
+        QCOMPARE(Items(scene->doc.anchor), (std::vector<std::string>{"Cat", "Bell", "Apple"}));
         QVERIFY(scene->Row(0).startsWith(QStringLiteral("Cat")));
         QVERIFY(scene->Row(2).startsWith(QStringLiteral("Apple")));
         for (const std::string& path : {scene->Global(), scene->Own()})
@@ -127,7 +127,7 @@ class SortOrderSetupDialogTest : public QObject {
     void cancelAndEscapeChangeNothingAndHelpStaysOpen() {
         scene->Load({{"B", ""}, {"A", ""}});
         for (int way = 0; way < 2; ++way) {
-            std::unique_ptr<QDialog> d(SortOrderSetupDialogCreate(scene->owner.get()));
+            std::unique_ptr<QDialog> d(SortOrderSetupDialogCreate(scene->ctx, scene->owner.get()));
             d->show();
             Control<QRadioButton>(d.get(), 1402)->click();
             Press(d.get(), 1436);
@@ -139,7 +139,7 @@ class SortOrderSetupDialogTest : public QObject {
             QCOMPARE(d->result(), int(QDialog::Rejected));
             QVERIFY(!d->isVisible());
         }
-        QCOMPARE(CurrentSettings().SortKeys[0], 1);
+        QCOMPARE(scene->doc.settings.SortKeys[0], 1);
         QVERIFY(!Exists(scene->Own()));
         QVERIFY(!Exists(scene->Global())); // opening only reads it
         const auto help = scene->ws.Of("help");
@@ -155,8 +155,8 @@ class SortOrderSetupDialogTest : public QObject {
             Press(&d, 1434);
             return d.result();
         });
-        SortOrderSetupCommand(DialogOwner());
-        QCOMPARE(CurrentSettings().SortKeys[2], 12);
+        SortOrderSetupCommand(scene->ctx, DialogOwner());
+        QCOMPARE(scene->doc.settings.SortKeys[2], 12);
         // The checked button of each column, then the push buttons.
         QCOMPARE(order.mid(order.size() - 3), (QStringList{"1434", "1435", "1436"}));
         QCOMPARE(order.first(), QStringLiteral("1401"));

@@ -20,12 +20,12 @@ std::vector<int> Keys(const SortOrderForm& form) {
 }
 
 TEST_F(SortOrderSetupTest, OpeningRereadsTheGlobalFileAndChecksEachKeysButton) {
-    CurrentSettings().SortKeys[0] = 10;
-    CurrentSettings().SortKeys[1] = 11;
-    CurrentSettings().SortKeys[2] = 0;
+    doc.settings.SortKeys[0] = 10;
+    doc.settings.SortKeys[1] = 11;
+    doc.settings.SortKeys[2] = 0;
     GlobalFileFromCurrent();
-    CurrentSettings().SortKeys[0] = 4; // not written: the file wins
-    EXPECT_EQ(Keys(SortOrderSetupOpen()), (std::vector<int>{10, 11, 0}));
+    doc.settings.SortKeys[0] = 4; // not written: the file wins
+    EXPECT_EQ(Keys(SortOrderSetupOpen(ctx)), (std::vector<int>{10, 11, 0}));
 
     struct Case {
         int keys[3];
@@ -45,54 +45,51 @@ TEST_F(SortOrderSetupTest, OpeningRereadsTheGlobalFileAndChecksEachKeysButton) {
 
 TEST_F(SortOrderSetupTest, AcceptStoresWritesBothFilesResortsAndRefills) {
     for (const char* item : {"Cat", "Apple", "Bell"})
-        App().anchor = ListInsert(App().anchor, MakeRecord({{0, item}, {1, item + 1}}));
-    App().currentRow = 2;
+        doc.anchor = ListInsert(doc.anchor, MakeRecord({{0, item}, {1, item + 1}}));
+    doc.currentRow = 2;
     // Serial # (the Item without its first letter) as primary key: ell, pple, at.
-    SortOrderForm form = SortOrderFormFrom(CurrentSettings().SortKeys);
+    SortOrderForm form = SortOrderFormFrom(doc.settings.SortKeys);
     form.checked[0][0] = false;
     form.checked[0][1] = true;
-    SortOrderSetupAccept(form);
+    SortOrderSetupAccept(ctx, form);
 
-    EXPECT_EQ(CurrentSettings().SortKeys[0], 2);
-    EXPECT_EQ(CurrentSettings().SortKeys[1], 2);
-    EXPECT_EQ(CurrentSettings().SortKeys[2], 3);
-    EXPECT_EQ(Items(App().anchor), (std::vector<std::string>{"Cat", "Bell", "Apple"}));
-    EXPECT_EQ(App().anchor, ListFirst(App().anchor));
+    EXPECT_EQ(doc.settings.SortKeys[0], 2);
+    EXPECT_EQ(doc.settings.SortKeys[1], 2);
+    EXPECT_EQ(doc.settings.SortKeys[2], 3);
+    EXPECT_EQ(Items(doc.anchor), (std::vector<std::string>{"Cat", "Bell", "Apple"}));
+    EXPECT_EQ(doc.anchor, ListFirst(doc.anchor));
     for (const std::string& path : {Global(), Own()})
         EXPECT_EQ(Line(path, 3), "1 0 0 0 0 0 1 2 2 3 0 1 0") << path;
     EXPECT_EQ(Line(Global(), 1), tmp.path() + "/house.tav");
-    // The dialog refills after Accept (SortOrderSetupDialogTest); the refill keeps CurrentRow
-    // as it was.
-    EXPECT_EQ(view.fills, 0);
-    TableFill(App().anchor);
+    // The command refills the table; the refill keeps the current row as it was.
     ASSERT_EQ(view.fills, 1);
     EXPECT_EQ(view.rows.size(), 3u);
-    EXPECT_EQ(App().currentRow, 2);
+    EXPECT_EQ(doc.currentRow, 2);
     EXPECT_EQ(view.selection, 2);
     EXPECT_TRUE(ws.Messages().empty());
 }
 
 TEST_F(SortOrderSetupTest, AColumnWithNoCheckedButtonKeepsItsKeyEvenOutOfRange) {
-    CurrentSettings().SortKeys[1] = 0;
-    CurrentSettings().SortKeys[2] = 14;
+    doc.settings.SortKeys[1] = 0;
+    doc.settings.SortKeys[2] = 14;
     GlobalFileFromCurrent();
-    SortOrderForm form = SortOrderSetupOpen();
-    SortOrderSetupAccept(form);
-    EXPECT_EQ(CurrentSettings().SortKeys[0], 1);
-    EXPECT_EQ(CurrentSettings().SortKeys[1], 0);
-    EXPECT_EQ(CurrentSettings().SortKeys[2], 14);
+    SortOrderForm form = SortOrderSetupOpen(ctx);
+    SortOrderSetupAccept(ctx, form);
+    EXPECT_EQ(doc.settings.SortKeys[0], 1);
+    EXPECT_EQ(doc.settings.SortKeys[1], 0);
+    EXPECT_EQ(doc.settings.SortKeys[2], 14);
     EXPECT_EQ(Line(Global(), 3), "1 0 0 0 0 0 1 1 0 14 0 1 0");
 }
 
 TEST_F(SortOrderSetupTest, TheSameKeyThriceSortsByItsTextAlone) {
     for (const char* item : {"b", "B", "a", ""})
-        App().anchor = ListInsert(App().anchor, MakeRecord({{0, item}, {1, "z"}}));
+        doc.anchor = ListInsert(doc.anchor, MakeRecord({{0, item}, {1, "z"}}));
     SortOrderForm form{};
     for (auto& column : form.checked) column[0] = true;
-    SortOrderSetupAccept(form);
-    EXPECT_EQ(Items(App().anchor), (std::vector<std::string>{"", "B", "a", "b"}));
+    SortOrderSetupAccept(ctx, form);
+    EXPECT_EQ(Items(doc.anchor), (std::vector<std::string>{"", "B", "a", "b"}));
     char key[kSortKeyMax + 1];
-    SortKeyBuild(ListLast(App().anchor), key);
+    SortKeyBuild(ListLast(doc.anchor), key);
     EXPECT_STREQ(key, "bbb");
 }
 
@@ -105,38 +102,37 @@ TEST_F(SortOrderSetupTest, DatePurchasedOrdersByYearMonthThenDayAsText) {
                  {"e", "1", "May", "1994"},
                  {"f", "1", "Bad", "1994"}};
     for (const auto& d : dates)
-        App().anchor = ListInsert(App().anchor,
-                                  MakeRecord({{0, d.item}, {4, d.day}, {5, d.month}, {6, d.year}}));
-    SortOrderForm form = SortOrderFormFrom(CurrentSettings().SortKeys);
+        doc.anchor = ListInsert(doc.anchor,
+                                MakeRecord({{0, d.item}, {4, d.day}, {5, d.month}, {6, d.year}}));
+    SortOrderForm form = SortOrderFormFrom(doc.settings.SortKeys);
     form.checked[0][0] = false;
     form.checked[0][4] = true;
-    SortOrderSetupAccept(form);
-    EXPECT_EQ(Items(App().anchor), (std::vector<std::string>{"a", "b", "d", "e", "f"}));
+    SortOrderSetupAccept(ctx, form);
+    EXPECT_EQ(Items(doc.anchor), (std::vector<std::string>{"a", "b", "d", "e", "f"}));
 }
 
 TEST_F(SortOrderSetupTest, AnEmptyDatabaseGetsItsFilesWrittenAndAnEmptyTable) {
-    SortOrderSetupAccept(SortOrderSetupOpen());
-    EXPECT_EQ(App().anchor, nullptr);
+    SortOrderSetupAccept(ctx, SortOrderSetupOpen(ctx));
+    EXPECT_EQ(doc.anchor, nullptr);
     EXPECT_TRUE(Exists(Global()));
     EXPECT_TRUE(Exists(Own()));
-    TableFill(App().anchor);
     EXPECT_EQ(view.fills, 1);
     EXPECT_TRUE(view.rows.empty());
 }
 
 TEST_F(SortOrderSetupTest, AnUntitledDatabaseWritesTavCnfOnlyAndAFailedWriteIsReported) {
-    DatabaseSettingsPath().clear();
-    App().currentFileName.clear();
-    SortOrderSetupAccept(SortOrderSetupOpen());
+    doc.settingsPath.clear();
+    doc.currentFileName.clear();
+    SortOrderSetupAccept(ctx, SortOrderSetupOpen(ctx));
     EXPECT_TRUE(Exists(Global()));
     EXPECT_FALSE(Exists(Own()));
     EXPECT_TRUE(ws.Messages().empty());
 
     // A database settings file that cannot be written is named in a warning; tav.cnf is
     // still written first.
-    DatabaseSettingsPath() = tmp.path() + "/missing/house.cnf";
+    doc.settingsPath = tmp.path() + "/missing/house.cnf";
     unlink(Global().c_str());
-    SortOrderSetupAccept(SortOrderSetupOpen());
+    SortOrderSetupAccept(ctx, SortOrderSetupOpen(ctx));
     EXPECT_TRUE(Exists(Global()));
     ASSERT_EQ(ws.Of("warning").size(), 1u);
     EXPECT_NE(ws.Of("warning")[0].text.find("missing/house.cnf"), std::string::npos);

@@ -27,8 +27,8 @@ inline InventoryRecord* ListBuild(std::vector<InventoryRecord*>& records) {
 inline InventoryRecord* ListBuildUnkeyed(std::vector<InventoryRecord*>& records) {
     return ListBuildUnkeyed(records, CurrentSettings().SortKeys);
 }
-inline InventoryRecord* DatabaseRead(int fd, bool* foreign = nullptr) {
-    return DatabaseRead(fd, CurrentSettings().SortKeys, foreign);
+inline DatabaseReadResult DatabaseRead(int fd) {
+    return DatabaseRead(fd, CurrentSettings().SortKeys);
 }
 inline InventoryRecord* DatabaseParse(const char* data, size_t size) {
     return DatabaseParse(data, size, CurrentSettings().SortKeys);

@@ -5,6 +5,7 @@
 
 #include "app/AppState.h"
 #include "commands/CommandContext.h"
+#include "db/RecordList.h"
 #include "settings/Settings.h"
 #include "support/ScriptedWindowSystem.h"
 
@@ -18,6 +19,24 @@ struct TestDocument {
         DocumentInstall(&doc);
     }
     ~TestDocument() { DocumentInstall(nullptr); }
+
+    // Empties the records and clears the file name, its flags and the current row; the
+    // settings stay.
+    void RecordsClear() {
+        ListFreeAll(doc.anchor);
+        doc.modified = false;
+        doc.currentFileName.clear();
+        doc.currentRow = 0;
+        doc.importedUnsaved = false;
+    }
+    // As a new TestDocument: RecordsClear, and the settings back to the defaults (LastDatabase
+    // and the placement empty) without a file of their own.
+    void Fresh() {
+        RecordsClear();
+        doc.settings = Settings{};
+        SettingsSetDefaults(doc.settings);
+        doc.settingsPath.clear();
+    }
     TestDocument(const TestDocument&) = delete;
     TestDocument& operator=(const TestDocument&) = delete;
 };

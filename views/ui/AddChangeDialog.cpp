@@ -2,8 +2,8 @@
 
 #include "app/AppState.h"
 #include "base/WindowSystem.h"
+#include "commands/MediaCommands.h"
 #include "db/RecordPool.h"
-#include "settings/Media.h"
 #include "uikit/DialogInput.h"
 #include "uikit/DialogKit.h"
 #include "uikit/DialogRunner.h"

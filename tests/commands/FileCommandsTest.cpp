@@ -1,20 +1,22 @@
-#include "settings/FileCommands.h"
+#include "commands/FileCommands.h"
 
+#include "commands/SetupCommands.h"
 #include "commands/Startup.h"
-
 #include "db/DatabaseFile.h"
 #include "db/FileReplace.h"
 #include "db/TestRecords.h"
 #include "settings/Settings.h"
-#include "settings/SetupSettings.h"
 #include "support/CurrentOrder.h"
 #include "support/ScriptedWindowSystem.h"
+#include "support/TestDocument.h"
 #include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,7 +39,6 @@ const char kUnsaved[] = "Your Tavimo/2 database has been modified and it hasn't 
 class FileCommandsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        FreshState();
         StartupLoading() = false;
         chmod(dir.c_str(), 0755);
         char cwd[4096];
@@ -47,7 +48,6 @@ class FileCommandsTest : public ::testing::Test {
         ASSERT_EQ(chdir(dir.c_str()), 0);
     }
     void TearDown() override {
-        AppStateReset();
         ASSERT_EQ(chdir(oldCwd.c_str()), 0);
         ASSERT_TRUE(tmp.Remove());
     }
@@ -55,9 +55,9 @@ class FileCommandsTest : public ::testing::Test {
 
     // One record "Camera", modified, under `name` (empty: untitled).
     void Edited(const std::string& name) {
-        App().anchor = ListInsert(App().anchor, MakeItem("Camera"));
-        App().modified = true;
-        App().currentFileName = name;
+        doc.anchor = ListInsert(doc.anchor, MakeItem("Camera"));
+        doc.modified = true;
+        doc.currentFileName = name;
     }
     std::vector<std::string> Warnings() const {
         std::vector<std::string> out;
@@ -65,7 +65,11 @@ class FileCommandsTest : public ::testing::Test {
         return out;
     }
 
-    ScriptedWindowSystem ws;
+    TestDocument t;
+    Document& doc = t.doc;
+    ScriptedWindowSystem& ws = t.ws;
+    CommandContext& ctx = t.ctx;
+    std::atomic<bool> loading{true}; // the start-up loading flag of StartupLoad
     TempDir tmp{"tavimo-file"};
     const std::string dir = tmp.path();
     std::string oldCwd;
@@ -76,7 +80,7 @@ TEST_F(FileCommandsTest, OpenReadsItsOwnSettingsFirstAndSavesBackByteForByte) {
     WriteFile(Path("house.tav"), tav);
     WriteFile(Path("house.cnf"), cnf);
     ws.FileNext(Path("house.tav"));
-    FileOpenCommand();
+    FileOpenCommand(ctx);
 
     const auto dialogs = ws.Of("open");
     ASSERT_EQ(dialogs.size(), 1u);
@@ -85,21 +89,57 @@ TEST_F(FileCommandsTest, OpenReadsItsOwnSettingsFirstAndSavesBackByteForByte) {
     EXPECT_EQ(dialogs[0].number, 4163);
     EXPECT_TRUE(ws.Messages().empty());
     // That file's sort keys (Serial #, then Item) were in force while the records came in.
-    EXPECT_EQ(Items(App().anchor), (std::vector<std::string>{"Lamp", "Camera", "Radio"}));
-    EXPECT_STREQ(CurrentSettings().GroupNames[0], "Kitchen");
-    EXPECT_EQ(App().currentFileName, Path("house.tav"));
-    EXPECT_EQ(DatabaseSettingsPath(), Path("house.cnf"));
+    EXPECT_EQ(Items(doc.anchor), (std::vector<std::string>{"Lamp", "Camera", "Radio"}));
+    EXPECT_STREQ(doc.settings.GroupNames[0], "Kitchen");
+    EXPECT_EQ(doc.currentFileName, Path("house.tav"));
+    EXPECT_EQ(doc.settingsPath, Path("house.cnf"));
     EXPECT_EQ(ws.title, "Tavimo/2 - " + Path("house.tav"));
     EXPECT_EQ(ws.refills, 1);
     EXPECT_EQ(ReadFile("tav.cnf"), WithLine1(cnf, Path("house.tav")));
-    EXPECT_FALSE(App().modified);
+    EXPECT_FALSE(doc.modified);
 
-    App().modified = true;
-    EXPECT_TRUE(FileSaveCommand());
+    doc.modified = true;
+    EXPECT_TRUE(FileSaveCommand(ctx));
     EXPECT_EQ(ReadFile(Path("house.tav")), tav);
     EXPECT_EQ(ReadFile(Path("house.cnf")), WithLine1(cnf, Path("house.tav")));
-    EXPECT_FALSE(App().modified);
+    EXPECT_FALSE(doc.modified);
     EXPECT_TRUE(ws.Messages().empty());
+}
+
+TEST_F(FileCommandsTest, DatabaseLoadShowsTheWaitPointerAroundTheReadAndWarnsOfAPart) {
+    WriteFile(Path("house.tav"), kCameraLine);
+    struct Case {
+        const char* what;
+        std::string path;
+        std::vector<std::string> items;
+        std::vector<std::string> kinds;
+    };
+    const std::vector<Case> cases = {
+        {"a whole file", Path("house.tav"), {"Camera"}, {"wait", "arrow"}},
+        // A folder cannot be read as a file: the read ends at once.
+        {"a read that fails", dir, {}, {"wait", "arrow", "warning"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        t.Fresh();
+        ws.events.clear();
+        loading = true;
+        const int fd = open(c.path.c_str(), O_RDONLY);
+        ASSERT_GE(fd, 0);
+        DatabaseLoad(ctx, fd, c.path, &loading);
+        close(fd);
+        EXPECT_FALSE(loading);
+        EXPECT_EQ(Items(doc.anchor), c.items);
+        std::vector<std::string> kinds;
+        for (const auto& e : ws.events) kinds.push_back(e.kind);
+        EXPECT_EQ(kinds, c.kinds);
+        if (c.kinds.back() == "warning") {
+            EXPECT_EQ(Warnings(), std::vector<std::string>{"Only part of the database could be "
+                                                           "read; saving it now would lose the "
+                                                           "rest."});
+        }
+        EXPECT_FALSE(doc.importedUnsaved);
+    }
 }
 
 TEST_F(FileCommandsTest, SaveAsOntoAnExistingFileAsksNoThenYes) {
@@ -109,7 +149,7 @@ TEST_F(FileCommandsTest, SaveAsOntoAnExistingFileAsksNoThenYes) {
     ws.AnswerNext(Answer::No);
     ws.FileNext(Path("taken.tav"));
     ws.AnswerNext(Answer::Yes);
-    EXPECT_TRUE(FileSaveAsCommand());
+    EXPECT_TRUE(FileSaveAsCommand(ctx));
 
     const auto dialogs = ws.Of("save");
     ASSERT_EQ(dialogs.size(), 2u);
@@ -123,9 +163,9 @@ TEST_F(FileCommandsTest, SaveAsOntoAnExistingFileAsksNoThenYes) {
     EXPECT_EQ(questions[0].detail, "") << "no caption";
     EXPECT_EQ(ReadFile(Path("taken.tav")), kCameraLine);
     EXPECT_EQ(ws.title, "Tavimo/2 - " + Path("taken.tav"));
-    EXPECT_EQ(DatabaseSettingsPath(), Path("taken.cnf"));
+    EXPECT_EQ(doc.settingsPath, Path("taken.cnf"));
     EXPECT_TRUE(Exists(Path("taken.cnf")));
-    EXPECT_FALSE(App().modified);
+    EXPECT_FALSE(doc.modified);
 }
 
 TEST_F(FileCommandsTest, DecliningToOverwriteKeepsTheOldName) {
@@ -139,18 +179,18 @@ TEST_F(FileCommandsTest, DecliningToOverwriteKeepsTheOldName) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        AppStateReset();
+        t.RecordsClear();
         Edited(Path("orig.tav"));
-        TitleUpdate();
+        TitleUpdate(ctx);
         WriteFile(Path("taken.tav"), "old\n");
         ws.FileNext(Path("taken.tav"));
         c.script(ws);
-        EXPECT_FALSE(FileSaveAsCommand());
-        EXPECT_EQ(App().currentFileName, Path("orig.tav"));
+        EXPECT_FALSE(FileSaveAsCommand(ctx));
+        EXPECT_EQ(doc.currentFileName, Path("orig.tav"));
         EXPECT_EQ(ws.title, "Tavimo/2 - " + Path("orig.tav"));
-        EXPECT_TRUE(App().modified);
+        EXPECT_TRUE(doc.modified);
         // A later Save writes to the old name, never over the declined file.
-        EXPECT_TRUE(FileSaveCommand());
+        EXPECT_TRUE(FileSaveCommand(ctx));
         EXPECT_EQ(ReadFile(Path("taken.tav")), "old\n");
         EXPECT_EQ(ReadFile(Path("orig.tav")), kCameraLine);
         EXPECT_TRUE(ws.files.empty() && ws.answers.empty());
@@ -174,10 +214,10 @@ TEST_F(FileCommandsTest, OnlyTheFileNamesDotsCountForTheExtension) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.chosen);
-        AppStateReset();
+        t.RecordsClear();
         Edited("");
         ws.FileNext(Path(c.chosen));
-        EXPECT_TRUE(FileSaveAsCommand());
+        EXPECT_TRUE(FileSaveAsCommand(ctx));
         EXPECT_EQ(ReadFile(Path(c.written)), kCameraLine);
         EXPECT_EQ(ws.title, "Tavimo/2 - " + Path(c.written));
         EXPECT_TRUE(Exists(Path(c.settings)));
@@ -201,7 +241,7 @@ TEST_F(FileCommandsTest, SettingsFilesThatCannotBeWrittenAreReportedByName) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        AppStateReset();
+        t.RecordsClear();
         ws.events.clear();
         unlink(Path("house.cnf").c_str());
         unlink(Path("tav.cnf").c_str());
@@ -218,27 +258,27 @@ TEST_F(FileCommandsTest, SettingsFilesThatCannotBeWrittenAreReportedByName) {
 
         // Save: the records are written, so the modified flag is clear; the user is told.
         Edited(Path("house.tav"));
-        EXPECT_TRUE(FileSaveCommand());
+        EXPECT_TRUE(FileSaveCommand(ctx));
         EXPECT_EQ(ReadFile(Path("house.tav")), kCameraLine);
-        EXPECT_FALSE(App().modified);
+        EXPECT_FALSE(doc.modified);
         EXPECT_EQ(Warnings(), expected);
 
         // Save As too.
         ws.events.clear();
-        App().modified = true;
+        doc.modified = true;
         ws.FileNext(Path("house.tav"));
         ws.AnswerNext(Answer::Yes);
-        EXPECT_TRUE(FileSaveAsCommand());
+        EXPECT_TRUE(FileSaveAsCommand(ctx));
         EXPECT_EQ(Warnings(), expected);
 
         // Open writes "tav.cnf".
         ws.events.clear();
         ws.FileNext(Path("house.tav"));
-        FileOpenCommand();
+        FileOpenCommand(ctx);
         EXPECT_EQ(Warnings(), c.global ? std::vector<std::string>{"Can't write settings file " +
                                                                   Path("tav.cnf")}
                                        : std::vector<std::string>{});
-        EXPECT_EQ(Items(App().anchor), std::vector<std::string>{"Camera"});
+        EXPECT_EQ(Items(doc.anchor), std::vector<std::string>{"Camera"});
         rmdir(Path("house.cnf").c_str());
         rmdir(Path("tav.cnf").c_str());
     }
@@ -248,10 +288,10 @@ TEST_F(FileCommandsTest, SavingAFileOpenedWithoutExtensionWritesNameDotTav) {
     const std::string lamp = "Lamp^^^^^^^^^^^^^^^^^^^^^\n";
     WriteFile(Path("plain"), lamp);
     ws.FileNext(Path("plain"));
-    FileOpenCommand();
-    ASSERT_EQ(Items(App().anchor), std::vector<std::string>{"Lamp"});
-    App().anchor = ListInsert(App().anchor, MakeItem("Camera"));
-    EXPECT_TRUE(FileSaveCommand());
+    FileOpenCommand(ctx);
+    ASSERT_EQ(Items(doc.anchor), std::vector<std::string>{"Lamp"});
+    doc.anchor = ListInsert(doc.anchor, MakeItem("Camera"));
+    EXPECT_TRUE(FileSaveCommand(ctx));
     EXPECT_EQ(ReadFile(Path("plain")), lamp);
     EXPECT_EQ(ReadFile(Path("plain.tav")),
               std::string(kCameraLine) + "Lamp^^^^^^^^^^^^^^^^^^^^^\n");
@@ -262,16 +302,16 @@ TEST_F(FileCommandsTest, FailedOpenChangesNothing) {
     ASSERT_EQ(mkdir(Path("folder.tav").c_str(), 0755), 0);
     for (const char* name : {"missing.tav", "folder.tav"}) {
         SCOPED_TRACE(name);
-        AppStateReset();
+        t.RecordsClear();
         ws.events.clear();
         Edited(Path("orig.tav"));
-        InventoryRecord* before = App().anchor;
+        InventoryRecord* before = doc.anchor;
         ws.FileNext(Path(name));
         ws.AnswerNext(Answer::Cancel);
-        FileOpenCommand();
+        FileOpenCommand(ctx);
         EXPECT_EQ(Warnings(), std::vector<std::string>{"Can't open inputfile in FileOpen"});
-        EXPECT_EQ(App().anchor, before);
-        EXPECT_EQ(App().currentFileName, Path("orig.tav"));
+        EXPECT_EQ(doc.anchor, before);
+        EXPECT_EQ(doc.currentFileName, Path("orig.tav"));
         EXPECT_EQ(ws.refills, 0);
         EXPECT_FALSE(Exists("tav.cnf"));
     }
@@ -282,24 +322,24 @@ TEST_F(FileCommandsTest, OnlyARegularFileIsOpenedAndOpeningNeverWaits) {
     ASSERT_EQ(unusual.paths.size(), 4u);
     for (const std::string& path : unusual.paths) {
         SCOPED_TRACE(path);
-        AppStateReset();
+        t.RecordsClear();
         ws.events.clear();
         Edited(Path("orig.tav"));
-        App().modified = false;
+        doc.modified = false;
         const int result = RunInChild([&] {
-            InventoryRecord* before = App().anchor;
+            InventoryRecord* before = doc.anchor;
             ws.FileNext(path);
-            FileOpenCommand();
+            FileOpenCommand(ctx);
             int f = 0;
             if (Warnings() != std::vector<std::string>{"Can't open inputfile in FileOpen"}) f |= 1;
-            if (App().anchor != before || App().currentFileName != Path("orig.tav")) f |= 2;
+            if (doc.anchor != before || doc.currentFileName != Path("orig.tav")) f |= 2;
             if (Exists("tav.cnf")) f |= 4;
             // Nor does Save As wait on one, or replace it ("/dev/zero" would get ".tav").
             if (path == "/dev/zero") return f;
             ws.events.clear();
             ws.FileNext(path);
             ws.AnswerNext(Answer::Yes);
-            if (FileSaveAsCommand()) f |= 8;
+            if (FileSaveAsCommand(ctx)) f |= 8;
             if (Warnings().size() != 1) f |= 16;
             return f;
         });
@@ -337,17 +377,17 @@ TEST_F(FileCommandsTest, FailedSaveLeavesTheOldFileAndTheModifiedFlag) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        AppStateReset();
+        t.RecordsClear();
         Edited(c.saveAs ? Path("orig.tav") : c.name);
         if (c.saveAs) ws.FileNext(c.name);
         const int failures = RunUnprivileged([&] {
-            const std::string before = App().currentFileName;
+            const std::string before = doc.currentFileName;
             int f = 0;
-            if (c.saveAs ? FileSaveAsCommand() : FileSaveCommand()) f |= kSaved;
-            if (!App().modified) f |= kModifiedCleared;
+            if (c.saveAs ? FileSaveAsCommand(ctx) : FileSaveCommand(ctx)) f |= kSaved;
+            if (!doc.modified) f |= kModifiedCleared;
             const auto w = ws.Of("warning");
             if (w.size() != 1 || w[0].text != c.warning) f |= kWrongWarning;
-            if (App().currentFileName != before) f |= kNameChanged;
+            if (doc.currentFileName != before) f |= kNameChanged;
             return f;
         });
         EXPECT_EQ(failures, 0);
@@ -373,13 +413,13 @@ TEST_F(FileCommandsTest, UnsavedChangesPrompt) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        AppStateReset();
+        t.RecordsClear();
         ws.events.clear();
         unlink(Path("a.tav").c_str());
         Edited(c.name);
-        App().modified = c.modified;
+        doc.modified = c.modified;
         ws.AnswerNext(c.answer);
-        EXPECT_EQ(UnsavedChangesResolve(), c.resolved);
+        EXPECT_EQ(UnsavedChangesResolve(ctx), c.resolved);
         const auto questions = ws.Of("question");
         ASSERT_EQ(questions.size(), c.modified ? 1u : 0u);
         if (c.modified) {
@@ -387,7 +427,7 @@ TEST_F(FileCommandsTest, UnsavedChangesPrompt) {
             EXPECT_EQ(questions[0].detail, "Tavimo/2");
         }
         EXPECT_EQ(Exists(Path("a.tav")), c.written);
-        EXPECT_EQ(App().modified, c.stillModified);
+        EXPECT_EQ(doc.modified, c.stillModified);
         EXPECT_EQ(ws.Of("save").size(), c.name.empty() ? 1u : 0u);
         ws.answers.clear();
     }
@@ -395,14 +435,14 @@ TEST_F(FileCommandsTest, UnsavedChangesPrompt) {
 
 TEST_F(FileCommandsTest, ASaveAskedForThatDidNotHappenStopsOpenAndNew) {
     for (auto command : {&FileOpenCommand, &FileNewCommand}) {
-        AppStateReset();
+        t.RecordsClear();
         ws.events.clear();
         Edited("");
-        InventoryRecord* before = App().anchor;
+        InventoryRecord* before = doc.anchor;
         ws.AnswerNext(Answer::Enter); // and the Save As dialog is cancelled
-        command();
-        EXPECT_EQ(App().anchor, before);
-        EXPECT_TRUE(App().modified);
+        command(ctx);
+        EXPECT_EQ(doc.anchor, before);
+        EXPECT_TRUE(doc.modified);
         EXPECT_TRUE(ws.Of("open").empty());
         EXPECT_EQ(ws.refills, 0);
     }
@@ -411,46 +451,46 @@ TEST_F(FileCommandsTest, ASaveAskedForThatDidNotHappenStopsOpenAndNew) {
 TEST_F(FileCommandsTest, AnUntitledDatabaseHasNoSettingsFileToReport) {
     // After New, a settings write (as a setup dialog's Accept does) goes to "tav.cnf" only.
     Edited(Path("orig.tav"));
-    DatabaseSettingsPath() = Path("orig.cnf");
-    FileNewCommand();
-    EXPECT_TRUE(SettingsSaveCurrent(kGlobalSettingsFile));
-    EXPECT_FALSE(SettingsSaveCurrent(DatabaseSettingsPath()));
+    doc.settingsPath = Path("orig.cnf");
+    FileNewCommand(ctx);
+    EXPECT_TRUE(SettingsSaveCurrent(ctx, kGlobalSettingsFile));
+    EXPECT_FALSE(SettingsSaveCurrent(ctx, doc.settingsPath));
     EXPECT_TRUE(Warnings().empty());
     EXPECT_FALSE(Exists(Path("orig.cnf")));
 }
 
 TEST_F(FileCommandsTest, NewAsksThenDiscardsAndAnEmptyDatabaseStillSaves) {
     Edited(Path("orig.tav"));
-    DatabaseSettingsPath() = Path("orig.cnf");
+    doc.settingsPath = Path("orig.cnf");
     ws.AnswerNext(Answer::Cancel);
-    FileNewCommand();
+    FileNewCommand(ctx);
     EXPECT_EQ(ws.Of("question").size(), 1u);
-    EXPECT_EQ(App().anchor, nullptr);
-    EXPECT_EQ(App().currentFileName, "");
-    EXPECT_EQ(DatabaseSettingsPath(), "");
-    EXPECT_STREQ(CurrentSettings().LastDatabase, "");
+    EXPECT_EQ(doc.anchor, nullptr);
+    EXPECT_EQ(doc.currentFileName, "");
+    EXPECT_EQ(doc.settingsPath, "");
+    EXPECT_STREQ(doc.settings.LastDatabase, "");
     EXPECT_EQ(ws.title, "Tavimo/2 - Untitled");
     EXPECT_EQ(ws.refills, 1);
-    EXPECT_TRUE(App().modified) << "the discarded edits still count as unsaved";
+    EXPECT_TRUE(doc.modified) << "the discarded edits still count as unsaved";
     EXPECT_FALSE(Exists(Path("orig.tav")));
 
     // Quitting now: Enter saves the empty, untitled database through Save As.
     ws.AnswerNext(Answer::Enter);
     ws.FileNext(Path("empty.tav"));
-    EXPECT_TRUE(UnsavedChangesResolve());
+    EXPECT_TRUE(UnsavedChangesResolve(ctx));
     EXPECT_TRUE(Exists(Path("empty.tav")));
     EXPECT_EQ(ReadFile(Path("empty.tav")), "");
 }
 
 TEST_F(FileCommandsTest, OpenCancelledAfterEnterLeavesTheDatabaseSavedAndLoaded) {
     Edited(Path("orig.tav"));
-    InventoryRecord* before = App().anchor;
+    InventoryRecord* before = doc.anchor;
     ws.AnswerNext(Answer::Enter);
     ws.FileNext(std::nullopt);
-    FileOpenCommand();
+    FileOpenCommand(ctx);
     EXPECT_EQ(ReadFile(Path("orig.tav")), kCameraLine);
-    EXPECT_EQ(App().anchor, before);
-    EXPECT_FALSE(App().modified);
+    EXPECT_EQ(doc.anchor, before);
+    EXPECT_FALSE(doc.modified);
     EXPECT_EQ(ws.Of("open").size(), 1u);
     EXPECT_EQ(ws.refills, 0);
 }
@@ -458,19 +498,19 @@ TEST_F(FileCommandsTest, OpenCancelledAfterEnterLeavesTheDatabaseSavedAndLoaded)
 TEST_F(FileCommandsTest, FirstSaveAfterAnImportGoesThroughSaveAs) {
     WriteFile(Path("import.txt"), "Camera,,\n");
     Edited(Path("import.txt"));
-    App().importedUnsaved = true;
-    EXPECT_FALSE(FileSaveCommand()); // the dialog is cancelled
+    doc.importedUnsaved = true;
+    EXPECT_FALSE(FileSaveCommand(ctx)); // the dialog is cancelled
     ASSERT_EQ(ws.Of("save").size(), 1u);
     EXPECT_EQ(ws.Of("save")[0].detail, Path("import.txt"));
     EXPECT_EQ(ReadFile(Path("import.txt")), "Camera,,\n");
-    EXPECT_EQ(App().currentFileName, Path("import.txt"));
+    EXPECT_EQ(doc.currentFileName, Path("import.txt"));
 
     ws.FileNext(Path("inv.tav"));
-    EXPECT_TRUE(FileSaveCommand());
+    EXPECT_TRUE(FileSaveCommand(ctx));
     EXPECT_EQ(ReadFile(Path("inv.tav")), kCameraLine);
-    EXPECT_FALSE(App().importedUnsaved);
-    App().modified = true;
-    EXPECT_TRUE(FileSaveCommand());
+    EXPECT_FALSE(doc.importedUnsaved);
+    doc.modified = true;
+    EXPECT_TRUE(FileSaveCommand(ctx));
     EXPECT_EQ(ws.Of("save").size(), 2u) << "later saves go straight to the file";
     EXPECT_EQ(ReadFile(Path("import.txt")), "Camera,,\n");
 }
@@ -482,19 +522,18 @@ TEST_F(FileCommandsTest, AFileThatIsNotADatabaseIsReportedAndNotSavedOver) {
     const std::function<void(const std::string&)> opens[] = {
         [this](const std::string& path) {
             ws.FileNext(path);
-            FileOpenCommand();
+            FileOpenCommand(ctx);
         },
-        [](const std::string& path) {
+        [this](const std::string& path) {
             WriteFile("tav.cnf", path + "\n");
-            StartupLoad();
+            StartupLoad(ctx, loading);
         },
     };
     for (const auto& open : opens) {
         for (const std::string& text : {sheet, binary}) {
             SCOPED_TRACE(&open - opens);
             SCOPED_TRACE(text);
-            AppStateReset();
-            FreshState();
+            t.Fresh();
             ws.events.clear();
             const std::string path = Path("my sheet.xls");
             WriteFile(path, text);
@@ -504,38 +543,38 @@ TEST_F(FileCommandsTest, AFileThatIsNotADatabaseIsReportedAndNotSavedOver) {
                                       path + " does not look like a Tavimo/2 database. Save will "
                                              "ask for a name, so that this file is not "
                                              "overwritten."}));
-            EXPECT_EQ(App().currentFileName, path);
+            EXPECT_EQ(doc.currentFileName, path);
             EXPECT_EQ(ws.title, "Tavimo/2 - " + path);
 
             // Save goes through Save As, offered with the file's name; cancelled, the file
             // and the name stay.
-            App().modified = true;
-            EXPECT_FALSE(FileSaveCommand());
+            doc.modified = true;
+            EXPECT_FALSE(FileSaveCommand(ctx));
             ASSERT_EQ(ws.Of("save").size(), 1u);
             EXPECT_EQ(ws.Of("save")[0].detail, path);
             EXPECT_EQ(ReadFile(path), text);
-            EXPECT_EQ(App().currentFileName, path);
-            EXPECT_TRUE(App().modified);
+            EXPECT_EQ(doc.currentFileName, path);
+            EXPECT_TRUE(doc.modified);
 
             // Saved under a new name, later saves go there without asking.
             ws.FileNext(Path("inv.tav"));
-            EXPECT_TRUE(FileSaveCommand());
+            EXPECT_TRUE(FileSaveCommand(ctx));
             EXPECT_EQ(ReadFile(path), text);
-            App().modified = true;
-            EXPECT_TRUE(FileSaveCommand());
+            doc.modified = true;
+            EXPECT_TRUE(FileSaveCommand(ctx));
             EXPECT_EQ(ws.Of("save").size(), 2u);
             EXPECT_EQ(Warnings().size(), 1u);
         }
     }
     // A real database says nothing and saves straight back.
-    AppStateReset();
-    FreshState();
+    t.RecordsClear();
+    t.Fresh();
     ws.events.clear();
     WriteFile(Path("house.tav"), Fixture("house.tav"));
     ws.FileNext(Path("house.tav"));
-    FileOpenCommand();
+    FileOpenCommand(ctx);
     EXPECT_TRUE(ws.Messages().empty());
-    EXPECT_TRUE(FileSaveCommand());
+    EXPECT_TRUE(FileSaveCommand(ctx));
     EXPECT_TRUE(ws.Of("save").empty());
 }
 
@@ -599,20 +638,19 @@ TEST_F(FileCommandsTest, ASaveAsThatFailsOrIsCancelledLeavesFileTitleSettingsAnd
     for (const Start& start : starts) {
         for (const Stop& stop : stops) {
             SCOPED_TRACE(std::string(start.what) + ", " + stop.what);
-            AppStateReset();
-            FreshState();
+            t.Fresh();
             ws.events.clear();
             WriteFile(real, kCameraLine);
             WriteFile(other, "other\n");
             WriteFile(Path("import.txt"), "Lamp,,\n");
             unlink(Path("new.tav").c_str());
             // The settings name the real database as the last one.
-            strcpy(CurrentSettings().LastDatabase, real.c_str());
-            SettingsSaveCurrent(kGlobalSettingsFile);
+            strcpy(doc.settings.LastDatabase, real.c_str());
+            SettingsSaveCurrent(ctx, kGlobalSettingsFile);
             const std::string settingsBefore = ReadFile("tav.cnf");
             Edited(start.name);
-            App().importedUnsaved = start.imported;
-            TitleUpdate();
+            doc.importedUnsaved = start.imported;
+            TitleUpdate(ctx);
             const std::string titleBefore = ws.title;
             for (const auto& n : stop.names) ws.FileNext(n);
             for (Answer a : stop.answers) ws.AnswerNext(a);
@@ -620,15 +658,15 @@ TEST_F(FileCommandsTest, ASaveAsThatFailsOrIsCancelledLeavesFileTitleSettingsAnd
             FileFaultHookSet([&](FileCall c) {
                 return c == stop.faulted && stop.failAt >= 0 && seen++ == stop.failAt ? EIO : 0;
             });
-            EXPECT_FALSE(FileSaveAsCommand());
+            EXPECT_FALSE(FileSaveAsCommand(ctx));
             FileFaultHookSet(nullptr);
 
-            EXPECT_EQ(App().currentFileName, start.name);
+            EXPECT_EQ(doc.currentFileName, start.name);
             EXPECT_EQ(ws.title, titleBefore);
-            EXPECT_STREQ(CurrentSettings().LastDatabase, real.c_str());
+            EXPECT_STREQ(doc.settings.LastDatabase, real.c_str());
             EXPECT_EQ(ReadFile("tav.cnf"), settingsBefore);
-            EXPECT_TRUE(App().modified);
-            EXPECT_EQ(App().importedUnsaved, start.imported);
+            EXPECT_TRUE(doc.modified);
+            EXPECT_EQ(doc.importedUnsaved, start.imported);
             EXPECT_EQ(ReadFile(real), kCameraLine);
             EXPECT_EQ(ReadFile(other), "other\n");
             EXPECT_EQ(ReadFile(Path("import.txt")), "Lamp,,\n");

@@ -1,0 +1,239 @@
+#include "commands/FileCommands.h"
+
+#include "app/AppState.h"
+#include "base/Strings.h"
+#include "commands/SetupCommands.h"
+#include "db/DatabaseFile.h"
+#include "db/FileNames.h"
+#include "db/RecordList.h"
+#include "settings/Settings.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kHelpOpenDialog = 4163;
+constexpr int kHelpSaveDialog = 4210;
+
+// Only the file name's dots count, not those of its folders nor a hidden file's leading one.
+bool FileNameHasDot(const std::string& path) {
+    return FileNameDot(path) != std::string::npos;
+}
+
+void LastDatabaseSet(Settings& s, const std::string& path) {
+    char* last = s.LastDatabase;
+    const size_t n = std::min(path.size(), sizeof s.LastDatabase - 1);
+    memcpy(last, path.data(), n);
+    last[n] = '\0';
+}
+
+void CurrentFileNameSet(Document& doc, const std::string& path) {
+    doc.currentFileName = path;
+    LastDatabaseSet(doc.settings, path);
+}
+
+// Writes the records to the current file name and then both settings files.
+bool SaveCurrent(CommandContext& ctx) {
+    Document& doc = ctx.doc;
+    std::string& name = doc.currentFileName;
+    if (!FileNameHasDot(name)) CurrentFileNameSet(doc, name + ".tav");
+    switch (DatabaseSave(name, doc.anchor)) {
+    case SaveResult::Ok:
+        break;
+    case SaveResult::OpenFailed:
+        ctx.ws.WarningMessage("Can't open output file in FileSave");
+        return false;
+    case SaveResult::WriteFailed:
+        ctx.ws.WarningMessage("Can't write output file in FileSave");
+        return false;
+    }
+    doc.modified = false;
+    doc.importedUnsaved = false;
+    doc.settingsPath = SettingsPathFor(name);
+    SettingsSaveCurrent(ctx, doc.settingsPath);
+    SettingsSaveCurrent(ctx, kGlobalSettingsFile);
+    return true;
+}
+
+// TRANSITIONAL: the context of the installed document.
+CommandContext Installed() {
+    return {App(), WS(), TableViewInstalled()};
+}
+
+} // namespace
+
+std::string TitleText(const Document& doc) {
+    const std::string& name = doc.currentFileName;
+    return std::string(kStrProductName) + kStrTitleSeparator + (name.empty() ? kStrUntitled : name);
+}
+
+void TitleUpdate(CommandContext& ctx) {
+    ctx.ws.TitleSet(TitleText(ctx.doc));
+}
+
+bool UnsavedChangesResolve(CommandContext& ctx) {
+    if (!ctx.doc.modified) return true;
+    const Answer a =
+        ctx.ws.Question(kStrProductName, kUnsavedChangesText, QuestionButtons::EnterCancel);
+    if (a == Answer::Enter) return FileSaveCommand(ctx);
+    return true;
+}
+
+void FileNewCommand(CommandContext& ctx) {
+    if (!UnsavedChangesResolve(ctx)) return;
+    CurrentFileNameSet(ctx.doc, "");
+    ctx.doc.settingsPath.clear();
+    ctx.doc.importedUnsaved = false;
+    TitleUpdate(ctx);
+    ListFreeAll(ctx.doc.anchor);
+    ctx.ws.PostRefill();
+}
+
+std::optional<std::string> OpenFileAsk(CommandContext& ctx, const std::string& title,
+                                       const std::string& pattern) {
+    FileDialogRequest request;
+    request.save = false;
+    request.title = title;
+    request.okText = title;
+    request.initialName = pattern;
+    request.helpPanel = kHelpOpenDialog;
+    return ctx.ws.FileDialog(request);
+}
+
+void FileOpenCommand(CommandContext& ctx) {
+    if (!UnsavedChangesResolve(ctx)) return;
+    const std::optional<std::string> chosen = OpenFileAsk(ctx, kStrOpen, kStrDatabasePattern);
+    if (!chosen) return;
+
+    // Only a regular file is read, and opening it never waits (a FIFO, a device).
+    const int fd = DatabaseOpen(*chosen);
+    if (fd < 0) {
+        ctx.ws.WarningMessage("Can't open inputfile in FileOpen");
+        return;
+    }
+    Document& doc = ctx.doc;
+    doc.currentFileName = *chosen;
+    doc.importedUnsaved = false;
+    doc.settingsPath = SettingsPathFor(*chosen);
+    // This database's sort keys, columns and groups are in force before its records are read.
+    SettingsLoad(doc.settingsPath, doc.settings);
+    LastDatabaseSet(doc.settings, *chosen);
+    SettingsSaveCurrent(ctx, kGlobalSettingsFile);
+    ListFreeAll(doc.anchor);
+    DatabaseLoad(ctx, fd, *chosen);
+    ctx.ws.PostRefill();
+    close(fd);
+    TitleUpdate(ctx);
+}
+
+std::string ForeignDatabaseText(const std::string& path) {
+    return path + " does not look like a Tavimo/2 database. Save will ask for a name, so that "
+                  "this file is not overwritten.";
+}
+
+void DatabaseLoad(CommandContext& ctx, int fd, const std::string& path,
+                  std::atomic<bool>* loading) {
+    ctx.ws.WaitPointer(true);
+    const DatabaseReadResult read = DatabaseRead(fd, ctx.doc.settings.SortKeys);
+    ctx.ws.WaitPointer(false);
+    if (loading) *loading = false;
+    // Saving a part as if it were the whole would lose the rest, so the user must know.
+    if (!read.complete) ctx.ws.WarningMessage(kPartialReadText);
+    ctx.doc.anchor = read.first;
+    if (!read.foreign) return;
+    // As after an import: the first Save goes through Save As.
+    ctx.doc.importedUnsaved = true;
+    ctx.ws.WarningMessage(ForeignDatabaseText(path));
+}
+
+bool FileSaveCommand(CommandContext& ctx) {
+    if (ctx.doc.currentFileName.empty() || ctx.doc.importedUnsaved) return FileSaveAsCommand(ctx);
+    return SaveCurrent(ctx);
+}
+
+bool GetFileName(CommandContext& ctx) {
+    FileDialogRequest request;
+    request.save = true;
+    request.title = kStrSave;
+    request.okText = kStrSave;
+    request.initialName = ctx.doc.currentFileName;
+    request.helpPanel = kHelpSaveDialog;
+    const std::optional<std::string> chosen = ctx.ws.FileDialog(request);
+    if (!chosen) return false;
+    CurrentFileNameSet(ctx.doc, FileNameHasDot(*chosen) ? *chosen : *chosen + ".tav");
+    return true;
+}
+
+bool FileSaveAsCommand(CommandContext& ctx) {
+    Document& doc = ctx.doc;
+    const std::string before = doc.currentFileName;
+    const std::string lastBefore = doc.settings.LastDatabase;
+    // Whatever stops the Save As leaves the name (and title) as they were before it began,
+    // so a later Save cannot write over a file the user declined to overwrite. The last
+    // database goes back too: after an import it still names the last real database, not
+    // the import file, which a later start would otherwise open and save over.
+    auto stop = [&ctx, &doc, &before, &lastBefore] {
+        const bool retitle = doc.currentFileName != before;
+        doc.currentFileName = before;
+        LastDatabaseSet(doc.settings, lastBefore);
+        if (retitle) TitleUpdate(ctx);
+        return false;
+    };
+    bool created = false;
+    for (;;) {
+        if (!GetFileName(ctx)) return stop();
+        const std::string& name = doc.currentFileName;
+        // Never waits: a FIFO without a reader fails here instead of blocking.
+        constexpr int kFlags = O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+        int fd = open(name.c_str(), kFlags | O_CREAT | O_EXCL, 0666);
+        const bool existed = fd < 0 && errno == EEXIST;
+        if (existed) fd = open(name.c_str(), kFlags);
+        if (fd < 0) {
+            ctx.ws.WarningMessage("Can't open output file in FileSaveAs");
+            return stop();
+        }
+        close(fd);
+        if (!existed) {
+            created = true;
+            break;
+        }
+        const Answer a =
+            ctx.ws.Question("", "FIle Exists, Overwrite?", QuestionButtons::YesNoCancel);
+        if (a == Answer::Yes) break;
+        if (a != Answer::No) return stop();
+    }
+    TitleUpdate(ctx);
+    if (SaveCurrent(ctx)) return true;
+    // The empty file made to try the name goes again, so a failed save leaves nothing behind.
+    if (created) unlink(doc.currentFileName.c_str());
+    return stop();
+}
+
+bool FileSaveCommand() {
+    CommandContext ctx = Installed();
+    return FileSaveCommand(ctx);
+}
+
+std::optional<std::string> OpenFileAsk(const std::string& title, const std::string& pattern) {
+    CommandContext ctx = Installed();
+    return OpenFileAsk(ctx, title, pattern);
+}
+
+std::string TitleText() {
+    return TitleText(App());
+}
+
+void TitleUpdate() {
+    CommandContext ctx = Installed();
+    TitleUpdate(ctx);
+}
+
+bool UnsavedChangesResolve() {
+    CommandContext ctx = Installed();
+    return UnsavedChangesResolve(ctx);
+}
