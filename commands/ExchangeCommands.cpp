@@ -5,7 +5,7 @@
 #include "exchange/Export.h"
 #include "exchange/Import.h"
 #include "exchange/Spreadsheet.h"
-#include "settings/FileCommands.h"
+#include "commands/FileCommands.h"
 #include "views/ValueLists.h"
 
 #include <optional>
@@ -44,14 +44,14 @@ void ImportInstall(CommandContext& ctx, InventoryRecord* first, const std::strin
     ListFreeAll(replaced);
     if (beside) beside->Installed(first);
     ctx.ws.PostRefill();
-    TitleUpdate();
+    TitleUpdate(ctx);
 }
 
 void ImportCommand(CommandContext& ctx, LayoutKind kind) {
     // The records about to be replaced may hold unsaved changes; a save the user asked for
     // that did not happen stops the import.
-    if (!UnsavedChangesResolve()) return;
-    const std::optional<std::string> chosen = OpenFileAsk(kStrImport, kStrImportPattern);
+    if (!UnsavedChangesResolve(ctx)) return;
+    const std::optional<std::string> chosen = OpenFileAsk(ctx, kStrImport, kStrImportPattern);
     if (!chosen) return;
     // The records' value lists are collected while the records are put in order.
     ValueListsBeside lists(ctx.doc.lists);
@@ -61,15 +61,15 @@ void ImportCommand(CommandContext& ctx, LayoutKind kind) {
 }
 
 void ExportCommand(CommandContext& ctx, LayoutKind kind) {
-    const std::optional<std::string> chosen = OpenFileAsk(kStrExport, kStrExportPattern);
+    const std::optional<std::string> chosen = OpenFileAsk(ctx, kStrExport, kStrExportPattern);
     if (!chosen) return;
     MessagesShow(ctx.ws, ExportFileWrite(*chosen, ctx.doc.anchor, ctx.doc.settings.ViewFlags,
                                          ctx.doc.layout, kind));
 }
 
 void SpreadsheetImportCommand(CommandContext& ctx) {
-    if (!UnsavedChangesResolve()) return;
-    const std::optional<std::string> chosen = OpenFileAsk(kStrImport, kSpreadsheetPattern);
+    if (!UnsavedChangesResolve(ctx)) return;
+    const std::optional<std::string> chosen = OpenFileAsk(ctx, kStrImport, kSpreadsheetPattern);
     if (!chosen) return;
     const Settings& settings = ctx.doc.settings;
     const ImportFileResult result =
@@ -78,7 +78,7 @@ void SpreadsheetImportCommand(CommandContext& ctx) {
 }
 
 void SpreadsheetExportCommand(CommandContext& ctx) {
-    const std::optional<std::string> chosen = OpenFileAsk(kStrExport, kSpreadsheetPattern);
+    const std::optional<std::string> chosen = OpenFileAsk(ctx, kStrExport, kSpreadsheetPattern);
     if (!chosen) return;
     const Settings& settings = ctx.doc.settings;
     MessagesShow(ctx.ws, SpreadsheetFileWrite(*chosen, ctx.doc.anchor, settings.ViewFlags,

@@ -3,34 +3,19 @@
 
 Reads every `#include "..."` line of the program's sources (not the tests, benchmarks or
 fuzz targets) and prints, for each layer, the layers it includes and how many times.
-A file and its header count as one unit (app/AppState.h and app/AppState.cpp are
-app/AppState). Exits non-zero when
+A file and its header count as one unit (doc/Document.h and doc/Document.cpp are
+doc/Document). Exits non-zero when
 
-  - a unit includes a unit of a higher layer (an upward include), or
-  - units include each other in a circle, directly or through others.
+  - a unit includes a unit of a higher layer (an upward include),
+  - units include each other in a circle, directly or through others, or
+  - a source folder is not a layer.
 
-The layers, lowest first. A unit may include units of its own layer and of lower ones.
-
-  app-ground      process-wide state, the window-system interface, the string table
-  db              the field table, records, the record list, database files
-  settings        the settings files, the File commands (they keep the settings files beside
-                  the database), the sort order and media setup rules, the media viewer
-  exchange        import and export layouts and files
-  views           the table's rows, the selection, search, the record dialogs' rules, the
-                  Display setup rules (they check the columns with the exchange's layout)
-  print           printing and the insurance report
-  app-roof        start-up and shut-down, help library, splash steps, window fitting
-  app/ui-ground   the Qt window system, dialog owner, runner, kit and input rules, help
-                  windows, artwork, the command row type
-  settings/ui .. print/ui   each subsystem's dialogs and command table, in the order of
-                  their core folders
-  app/ui-roof     the command table and dispatch, menu bar, tool bar, main window,
-                  splash screen, information dialogs, main()
-
-Every folder not named below (db, settings, ...) is one layer of that name; app/ and
-app/ui/ are split into ground and roof by the lists here.
+The layers are the folders that cmake/Layers.cmake lists in TAVIMO_LAYERS, lowest first: the
+order the build gives its libraries, each linking only those below. A unit may include units
+of its own folder and of lower ones.
 
 Usage: tools/include-graph.py [source root]   (default: the folder above tools/)
+The root's own cmake/Layers.cmake is read, or the one beside this script when it has none.
 """
 
 import os
@@ -38,59 +23,32 @@ import re
 import sys
 from collections import defaultdict
 
-LAYERS = [
-    "app-ground",
-    "db",
-    "settings",
-    "exchange",
-    "views",
-    "print",
-    "app-roof",
-    "app/ui-ground",
-    "db/ui",
-    "settings/ui",
-    "exchange/ui",
-    "views/ui",
-    "print/ui",
-    "app/ui-roof",
-]
-
-# The units of app/ that are its ground; every other unit of app/ is its roof.
-APP_GROUND = {"app/AppState", "app/WindowSystem", "app/Strings"}
-# The units of app/ui/ that are its ground; every other unit of app/ui/ is its roof.
-APP_UI_GROUND = {
-    "app/ui/QtWindowSystem",
-    "app/ui/QtPrinting",
-    "app/ui/CommandSpec",
-    "app/ui/DialogOwner",
-    "app/ui/DialogRunner",
-    "app/ui/DialogKit",
-    "app/ui/DialogInput",
-    "app/ui/DialogSysMenuTrim",
-    "app/ui/DialogTitleFit",
-    "app/ui/Help",
-    "app/ui/HelpViewer",
-    "app/ui/Artwork",
-    "app/ui/UserMessages",
-}
-
-SOURCE_FOLDERS = ["app", "db", "settings", "views", "exchange", "print"]
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def read_layers(root):
+    """The folders of TAVIMO_LAYERS, lowest first."""
+    path = os.path.join(root, "cmake", "Layers.cmake")
+    if not os.path.exists(path):
+        path = os.path.join(HERE, "..", "cmake", "Layers.cmake")
+    with open(path, encoding="utf-8") as f:
+        text = f.read()
+    m = re.search(r"set\(TAVIMO_LAYERS\s+([^)]*)\)", text)
+    if not m:
+        raise SystemExit("no TAVIMO_LAYERS in " + path)
+    return m.group(1).split()
 
 
 def layer_of(unit):
-    folder = os.path.dirname(unit)
-    if folder == "app":
-        return "app-ground" if unit in APP_GROUND else "app-roof"
-    if folder == "app/ui":
-        return "app/ui-ground" if unit in APP_UI_GROUND else "app/ui-roof"
-    return folder
+    return os.path.dirname(unit)
 
 
-def read_units(root):
-    """unit -> set of units it includes, for every source file under the folders."""
+def read_units(root, layers):
+    """unit -> set of units it includes, for every source file under the layers' folders."""
     includes = defaultdict(set)
-    for top in SOURCE_FOLDERS:
+    tops = sorted({layer.split("/")[0] for layer in layers})
+    for top in tops:
         for folder, _, files in os.walk(os.path.join(root, top)):
             for name in sorted(files):
                 base, ext = os.path.splitext(name)
@@ -149,12 +107,13 @@ def circles(graph):
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..")
     root = os.path.abspath(root)
-    includes = read_units(root)
-    rank = {name: i for i, name in enumerate(LAYERS)}
+    layers = read_layers(root)
+    includes = read_units(root, layers)
+    rank = {name: i for i, name in enumerate(layers)}
 
     unknown = sorted({layer_of(u) for u in includes} - set(rank))
     if unknown:
-        print("folders without a layer (add them to LAYERS): " + ", ".join(unknown))
+        print("folders that are no layer (add them to cmake/Layers.cmake): " + ", ".join(unknown))
         return 2
 
     folder_edges = defaultdict(lambda: defaultdict(int))
@@ -169,7 +128,7 @@ def main():
                 upward.append((unit, target))
 
     print("Layers, lowest first, each with the layers it includes (number of includes):")
-    for name in LAYERS:
+    for name in layers:
         units = [u for u in includes if layer_of(u) == name]
         if not units:
             continue

@@ -5,8 +5,8 @@
 #include "db/ReferenceList.h"
 #include "db/TestRecords.h"
 #include "exchange/ExchangeTestSupport.h"
-#include "settings/FileCommands.h"
-#include "settings/SetupSettings.h"
+#include "commands/FileCommands.h"
+#include "commands/SetupCommands.h"
 #include "support/CurrentImport.h"
 #include "support/TestDocument.h"
 #include "support/TestFiles.h"
@@ -619,20 +619,20 @@ TEST_F(ImportCommandTest, TheFirstSaveGoesThroughSaveAsAndNeverOverTheSource) {
     ImportCommand(t.ctx, LayoutKind::Comma);
 
     // Settings written now (a setup dialog, the exit) name the last real database.
-    ASSERT_TRUE(SettingsSaveCurrent(kGlobalSettingsFile));
+    ASSERT_TRUE(SettingsSaveCurrent(t.ctx, kGlobalSettingsFile));
     const std::string cnf = ReadFile(Path("tav.cnf"));
     EXPECT_EQ(cnf.substr(0, cnf.find('\n')), Path("house.tav"));
 
-    EXPECT_FALSE(FileSaveCommand()); // Save As, cancelled
+    EXPECT_FALSE(FileSaveCommand(t.ctx)); // Save As, cancelled
     ASSERT_EQ(ws.Of("save").size(), 1u);
     EXPECT_EQ(ws.Of("save")[0].detail, Path("in.csv"));
     // The cancelled Save As leaves the last real database named, so the next start does
     // not open the import file as a database and save over it.
-    ASSERT_TRUE(SettingsSaveCurrent(kGlobalSettingsFile));
+    ASSERT_TRUE(SettingsSaveCurrent(t.ctx, kGlobalSettingsFile));
     const std::string after = ReadFile(Path("tav.cnf"));
     EXPECT_EQ(after.substr(0, after.find('\n')), Path("house.tav"));
     ws.FileNext(Path("inv.tav"));
-    EXPECT_TRUE(FileSaveCommand());
+    EXPECT_TRUE(FileSaveCommand(t.ctx));
     EXPECT_EQ(ReadFile(Path("in.csv")), source);
     const std::string rest(20, '^');
     EXPECT_EQ(ReadFile(Path("inv.tav")), "Desk^2" + rest + "\nLamp^1" + rest + "\n");

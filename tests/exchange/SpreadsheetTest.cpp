@@ -3,7 +3,7 @@
 #include "commands/ExchangeCommands.h"
 #include "db/DatabaseFile.h"
 #include "db/TestRecords.h"
-#include "settings/FileCommands.h"
+#include "commands/FileCommands.h"
 #include "support/CurrentImport.h"
 #include "support/TestDocument.h"
 #include "support/TestFiles.h"
@@ -364,7 +364,7 @@ TEST_F(SpreadsheetCommandTest, UnsavedChangesAreOfferedFirstAndAFailedSaveStopsT
     EXPECT_EQ(Items(t.doc.anchor), std::vector<std::string>{"New"});
     // The first Save goes through Save As, never over the imported file.
     ws.FileNext(std::nullopt);
-    FileSaveCommand();
+    FileSaveCommand(t.ctx);
     EXPECT_EQ(ws.Of("save").size(), 2u);
     EXPECT_EQ(ReadFile(Path("in.csv")), "Item\nNew\n");
 }

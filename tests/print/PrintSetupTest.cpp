@@ -1,7 +1,7 @@
 #include "print/PrintSetup.h"
 
 #include "commands/PrintCommands.h"
-#include "settings/SetupSettings.h"
+#include "commands/SetupCommands.h"
 #include "support/TestDocument.h"
 #include "support/TestFiles.h"
 #include "views/FakeTableView.h"
@@ -61,7 +61,7 @@ constexpr int kDescription = static_cast<int>(ColumnId::Description);
 
 TEST_F(PrintSetupTest, TheDefaultsShowColumnOneForItemAndInsCompany) {
     // "tav.cnf" from the settings, which then change in memory only: opening re-reads it.
-    ASSERT_TRUE(SettingsSaveCurrent("tav.cnf"));
+    ASSERT_TRUE(SettingsSaveCurrent(t.ctx, "tav.cnf"));
     S().LinesPerPage = 10; // not written: the file wins
     const PrintSetupForm form = PrintSetupOpen(t.ctx);
     EXPECT_EQ(form.line[kItem], 1);
