@@ -1,7 +1,7 @@
 #include "views/PhotoView.h"
 
+#include "app/AppState.h"
 #include "settings/Media.h"
-#include "views/Selection.h"
 
 void PhotoViewCommand() {
     // Only a record the table shows: with an empty viewed group nothing happens.

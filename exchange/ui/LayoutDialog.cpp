@@ -1,5 +1,6 @@
 #include "exchange/ui/LayoutDialog.h"
 
+#include "app/AppState.h"
 #include "exchange/Export.h"
 #include "exchange/FieldLayout.h"
 #include "exchange/Import.h"
@@ -270,7 +271,7 @@ void LayoutDialog::Act() {
     const LayoutKind layout = form.columns ? LayoutKind::Columns : LayoutKind::Comma;
     if (form.import) {
         // The records' value lists are collected while the records are put in order.
-        ValueListsBeside lists;
+        ValueListsBeside lists(ValueListsCurrent());
         ImportOpen(layout, &lists);
     } else {
         ExportOpen(layout);

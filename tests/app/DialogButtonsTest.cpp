@@ -4,6 +4,7 @@
 // of one size and evenly spaced, at the dialog's margins, clear of everything else.
 #include "app/AppState.h"
 #include "app/ui/InfoDialogs.h"
+#include "commands/CommandContext.h"
 #include "db/RecordList.h"
 #include "db/TestRecords.h"
 #include "exchange/FieldLayout.h"
@@ -28,6 +29,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -39,24 +41,32 @@ struct DialogCase {
     bool column;        // a column at the upper right instead of a row at the lower right
 };
 
+// The context the views' dialogs are made with: the installed document and window system.
+CommandContext& Ctx() {
+    static std::optional<CommandContext> ctx;
+    ctx.emplace(CommandContext{App(), WS(), nullptr});
+    return *ctx;
+}
+
 QList<DialogCase> Cases() {
     auto layout = [](LayoutDialogKind kind) {
         return [kind]() -> QDialog* { return LayoutDialogCreate(kind, nullptr); };
     };
     return {
         {"Add Record",
-         [] { return new AddChangeDialog(AddChangeDialog::Kind::Add, nullptr, nullptr); },
+         [] { return new AddChangeDialog(Ctx(), AddChangeDialog::Kind::Add, nullptr, nullptr); },
          {729, 730, 731},
          false},
         {"Change A Record",
          [] {
              App().anchor = ListInsert(App().anchor, MakeRecord({{0, "Camera"}}));
-             return new AddChangeDialog(AddChangeDialog::Kind::Change, App().anchor, nullptr);
+             return new AddChangeDialog(Ctx(), AddChangeDialog::Kind::Change, App().anchor,
+                                        nullptr);
          },
          {1229, 1230, 1231, 1232, 1233},
          false},
-        {"Find", [] { return FindDialogCreate(nullptr); }, {203}, false},
-        {"Value of Assets", [] { return TotalsDialogCreate(nullptr); }, {907}, false},
+        {"Find", [] { return FindDialogCreate(Ctx(), nullptr); }, {203}, false},
+        {"Value of Assets", [] { return TotalsDialogCreate(Ctx(), nullptr); }, {907}, false},
         {"Display Setup", [] { return DisplaySetupDialogCreate(nullptr); }, {610, 620, 640}, false},
         {"Sort Order Setup",
          [] { return SortOrderSetupDialogCreate(nullptr); },

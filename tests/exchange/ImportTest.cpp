@@ -581,7 +581,7 @@ TEST_F(ImportOpenTest, TheImportedRecordsTextsJoinTheValueLists) {
         }
         WriteFile(Path("lists.csv"), text);
         ws.FileNext(Path("lists.csv"));
-        ValueListsBeside beside;
+        ValueListsBeside beside(ValueListsCurrent());
         ImportOpen(LayoutKind::Comma, &beside);
         ASSERT_EQ(ListCount(App().anchor), n);
         EXPECT_EQ(ValueListTexts(ValueListOf(ValueListId::Manufacturer)),

@@ -38,10 +38,12 @@ struct SetupDialogScene {
         owner->resize(600, 300);
         table = static_cast<QListView*>(RecordTableCreate(owner.get()));
         table->resize(owner->size());
+        TableViewInstall(RecordTableView(table));
         owner->show();
     }
     ~SetupDialogScene() {
         DialogExecRunnerSet(nullptr);
+        TableViewInstall(nullptr);
         owner.reset();
         AppStateReset();
         SettingsReset();

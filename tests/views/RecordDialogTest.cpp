@@ -1,10 +1,13 @@
 #include "views/RecordDialog.h"
 
+#include "commands/RecordCommands.h"
 #include "db/TestRecords.h"
 #include "support/CurrentOrder.h"
+#include "support/TestDocument.h"
 #include "support/TestFiles.h"
 #include "views/CompanyLookup.h"
 #include "views/RecordEdit.h"
+#include "views/TableFill.h"
 
 #include <gtest/gtest.h>
 
@@ -25,14 +28,8 @@ std::string Fields(const InventoryRecord* r) {
 
 class RecordDialogTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        FreshState();
-        Today(1994, 3, 5);
-    }
-    void TearDown() override {
-        DialogClockSet(nullptr);
-        AppStateReset();
-    }
+    void SetUp() override { Today(1994, 3, 5); }
+    void TearDown() override { DialogClockSet(nullptr); }
     void Today(int year, int month, int day) {
         const std::time_t t = LocalNoon(year, month, day);
         DialogClockSet([t] { return t; });
@@ -40,11 +37,13 @@ class RecordDialogTest : public ::testing::Test {
     // Loads a record into a state and stores the state, untouched, into a copy of it.
     std::string LoadStore(InventoryRecord* r) {
         RecordDialogState s;
-        RecordDialogLoad(s, r);
+        RecordDialogLoad(s, r, doc.settings);
         InventoryRecord copy = *r;
         RecordDialogStore(s, &copy);
         return Fields(&copy);
     }
+    TestDocument t;
+    Document& doc = t.doc;
 };
 
 TEST_F(RecordDialogTest, ClearTakesTodayAndOffersTheYearsUpToIt) {
@@ -64,7 +63,7 @@ TEST_F(RecordDialogTest, ClearTakesTodayAndOffersTheYearsUpToIt) {
         RecordDialogState s;
         s.text[0] = "left over";
         s.group[2] = true;
-        RecordDialogClear(s);
+        RecordDialogClear(s, doc.settings);
         EXPECT_EQ(s.text[4], c.dayText);
         EXPECT_EQ(s.text[5], c.monthText);
         EXPECT_EQ(s.text[6], c.yearText);
@@ -84,10 +83,10 @@ TEST_F(RecordDialogTest, ClearTakesTodayAndOffersTheYearsUpToIt) {
 TEST_F(RecordDialogTest, ChangeOffersYearsToAtLeast2001) {
     InventoryRecord* r = MakeRecord({{4, "15"}, {5, "Jan"}, {6, "1990"}});
     RecordDialogState s;
-    RecordDialogLoad(s, r);
+    RecordDialogLoad(s, r, doc.settings);
     EXPECT_EQ(s.yearValues.back(), "2001"); // today is 1994
     Today(2026, 6, 1);
-    RecordDialogLoad(s, r);
+    RecordDialogLoad(s, r, doc.settings);
     EXPECT_EQ(s.yearValues.back(), "2026");
     EXPECT_EQ(s.text[6], "1990");
     RecordFree(r);
@@ -124,7 +123,7 @@ TEST_F(RecordDialogTest, StoreAfterLoadKeepsEveryField) {
 TEST_F(RecordDialogTest, ARecordWithoutADayTakesToday) {
     InventoryRecord* r = MakeRecord({{0, "Lamp"}, {5, "Jun"}, {6, "1990"}});
     RecordDialogState s;
-    RecordDialogLoad(s, r);
+    RecordDialogLoad(s, r, doc.settings);
     RecordDialogStore(s, r);
     EXPECT_STREQ(r->day, "5");
     EXPECT_STREQ(r->month, "Mar");
@@ -147,7 +146,7 @@ TEST_F(RecordDialogTest, KeptSpinValuesTakeTheirPlaceInNumberOrder) {
 
 TEST_F(RecordDialogTest, StoreMakesTheDescriptionOneLineAndCutsToTheFields) {
     RecordDialogState s;
-    RecordDialogClear(s);
+    RecordDialogClear(s, doc.settings);
     s.text[15] = "line one\nline two\r\nline three\tend\x1b\x1f\xff";
     s.text[10] = "12345678";
     s.text[0] = std::string(40, 'i');
@@ -190,39 +189,40 @@ TEST_F(RecordDialogTest, DialogTextRules) {
 }
 
 TEST_F(RecordDialogTest, CompanyLookupTakesTheFirstRecordOfTheWholeList) {
-    CurrentSettings().ViewFlags[0] = 0;
-    CurrentSettings().ViewFlags[1] = 1; // only group 1 is viewed, which no record is in
-    App().anchor = ListInsert(App().anchor, MakeRecord({{0, "A"}, {13, "P-100"}, {14, "Mutual"}}));
-    App().anchor = ListInsert(App().anchor, MakeRecord({{0, "B"}, {13, "P-100"}, {14, "Other"}}));
-    App().anchor = ListInsert(App().anchor, MakeRecord({{0, "C"}, {14, "No policy"}}));
-    ASSERT_NE(CompanyLookup(App().anchor, "P-100"), nullptr);
-    EXPECT_STREQ(CompanyLookup(App().anchor, "P-100"), "Mutual");
-    EXPECT_STREQ(CompanyLookup(App().anchor, ""), "No policy");
-    EXPECT_EQ(CompanyLookup(App().anchor, "P-10"), nullptr);
-    EXPECT_EQ(CompanyLookup(App().anchor, "p-100"), nullptr);
+    doc.settings.ViewFlags[0] = 0;
+    doc.settings.ViewFlags[1] = 1; // only group 1 is viewed, which no record is in
+    doc.anchor = ListInsert(doc.anchor, MakeRecord({{0, "A"}, {13, "P-100"}, {14, "Mutual"}}));
+    doc.anchor = ListInsert(doc.anchor, MakeRecord({{0, "B"}, {13, "P-100"}, {14, "Other"}}));
+    doc.anchor = ListInsert(doc.anchor, MakeRecord({{0, "C"}, {14, "No policy"}}));
+    ASSERT_NE(CompanyLookup(doc.anchor, "P-100"), nullptr);
+    EXPECT_STREQ(CompanyLookup(doc.anchor, "P-100"), "Mutual");
+    EXPECT_STREQ(CompanyLookup(doc.anchor, ""), "No policy");
+    EXPECT_EQ(CompanyLookup(doc.anchor, "P-10"), nullptr);
+    EXPECT_EQ(CompanyLookup(doc.anchor, "p-100"), nullptr);
 }
 
 TEST_F(RecordDialogTest, RowOfARecordOutsideTheViewIsTheLastRowShown) {
-    CurrentSettings().ViewFlags[0] = 0;
-    CurrentSettings().ViewFlags[2] = 1;
+    doc.settings.ViewFlags[0] = 0;
+    doc.settings.ViewFlags[2] = 1;
     InventoryRecord* in[3];
     InventoryRecord* out = MakeRecord({{0, "B"}});
     const char* items[3] = {"A", "C", "D"};
     for (int i = 0; i < 3; ++i) {
         in[i] = MakeRecord({{0, items[i]}, {kFieldGroup1 + 1, "1"}});
-        App().anchor = ListInsert(App().anchor, in[i]);
+        doc.anchor = ListInsert(doc.anchor, in[i]);
     }
-    App().anchor = ListInsert(App().anchor, out);
-    EXPECT_EQ(ViewRowOf(in[0]), 0);
-    EXPECT_EQ(ViewRowOf(in[2]), 2);
-    EXPECT_EQ(ViewRowOf(out), 2);
+    doc.anchor = ListInsert(doc.anchor, out);
+    const GroupView& view = doc.settings.ViewFlags;
+    EXPECT_EQ(ViewRowOf(doc.shown, doc.anchor, view, in[0]), 0);
+    EXPECT_EQ(ViewRowOf(doc.shown, doc.anchor, view, in[2]), 2);
+    EXPECT_EQ(ViewRowOf(doc.shown, doc.anchor, view, out), 2);
     // Next and Prev stop at the ends of the viewed group.
-    App().currentRow = 2;
-    EXPECT_EQ(RecordChangeStep(in[2], true), in[2]);
-    EXPECT_EQ(App().currentRow, 2);
-    EXPECT_EQ(RecordChangeStep(in[2], false), in[1]);
-    EXPECT_EQ(App().currentRow, 1);
-    EXPECT_EQ(App().anchor, in[1]);
+    doc.currentRow = 2;
+    EXPECT_EQ(RecordChangeStep(t.ctx, in[2], true), in[2]);
+    EXPECT_EQ(doc.currentRow, 2);
+    EXPECT_EQ(RecordChangeStep(t.ctx, in[2], false), in[1]);
+    EXPECT_EQ(doc.currentRow, 1);
+    EXPECT_EQ(doc.anchor, in[1]);
 }
 
 } // namespace
