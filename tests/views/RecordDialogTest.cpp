@@ -6,8 +6,10 @@
 #include "support/TestDocument.h"
 #include "support/TestFiles.h"
 #include "views/CompanyLookup.h"
+#include "views/FakeTableView.h"
 #include "views/RecordEdit.h"
 #include "views/TableFill.h"
+#include "views/ValueLists.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +31,10 @@ std::string Fields(const InventoryRecord* r) {
 class RecordDialogTest : public ::testing::Test {
   protected:
     void SetUp() override { Today(1994, 3, 5); }
-    void TearDown() override { DialogClockSet(nullptr); }
+    void TearDown() override {
+        DialogClockSet(nullptr);
+        StartupLoading() = true;
+    }
     void Today(int year, int month, int day) {
         const std::time_t t = LocalNoon(year, month, day);
         DialogClockSet([t] { return t; });
@@ -223,6 +228,35 @@ TEST_F(RecordDialogTest, RowOfARecordOutsideTheViewIsTheLastRowShown) {
     EXPECT_EQ(RecordChangeStep(t.ctx, in[2], false), in[1]);
     EXPECT_EQ(doc.currentRow, 1);
     EXPECT_EQ(doc.anchor, in[1]);
+}
+
+// The Change dialog edits a copy; the command writes the copy's fields, and only its fields,
+// into the record, which keeps its links and its place in the list.
+TEST_F(RecordDialogTest, ChangeWritesTheEditedFieldsIntoTheRecordInItsPlace) {
+    StartupLoading() = false;
+    FakeTableView view;
+    t.ctx.table = &view;
+    for (const char* item : {"A", "B", "C"})
+        doc.anchor = ListInsert(doc.anchor, MakeItem(item), doc.settings.SortKeys);
+    InventoryRecord* b = ListFirst(doc.anchor)->next;
+    InventoryRecord* const prev = b->prev;
+    InventoryRecord* const next = b->next;
+    InventoryRecord fields = *b;
+    RecordFieldSet(&fields, 0, "Zebra"); // sorts last, but a change keeps the place
+    RecordFieldSet(&fields, static_cast<int>(FieldId::Manufacturer), "Acme");
+    RecordFieldSet(&fields, kFieldGroup1 + 3, "1");
+    fields.prev = fields.next = nullptr;
+    fields.list = nullptr;
+    RecordChange(t.ctx, b, fields);
+    EXPECT_EQ(Items(doc.anchor), (Texts{"A", "Zebra", "C"}));
+    EXPECT_EQ(Fields(b), Fields(&fields));
+    EXPECT_EQ(b->prev, prev);
+    EXPECT_EQ(b->next, next);
+    EXPECT_NE(b->list, nullptr);
+    EXPECT_TRUE(doc.modified);
+    EXPECT_EQ(doc.anchor, b);
+    EXPECT_EQ(view.selection, 1) << "its row is highlighted";
+    EXPECT_EQ(ValueListTexts(ValueListOf(doc.lists, ValueListId::Manufacturer)), Texts{"Acme"});
 }
 
 } // namespace
