@@ -1,9 +1,11 @@
 #include "app/AppState.h"
 
+#include "base/WindowSystem.h"
+#include "commands/CommandContext.h"
+#include "commands/TableCommands.h"
 #include "exchange/FieldLayout.h"
 #include "settings/Settings.h"
 #include "views/SearchState.h"
-#include "views/TableFill.h"
 #include "views/ValueLists.h"
 
 namespace {
@@ -13,6 +15,15 @@ Document*& Installed() {
     static Document* fallback = new Document;
     static Document* doc = fallback;
     return doc;
+}
+
+TableView*& InstalledTable() {
+    static TableView* view = nullptr;
+    return view;
+}
+
+CommandContext InstalledContext() {
+    return CommandContext{App(), WS(), InstalledTable()};
 }
 
 } // namespace
@@ -52,14 +63,41 @@ ValueLists& ValueListsCurrent() {
 }
 
 ValueList& ValueListOf(ValueListId id) {
-    return App().lists.lists[static_cast<int>(id)];
-}
-
-TableShown& TableShownOfDocument() {
-    return App().shown;
+    return ValueListOf(App().lists, id);
 }
 
 std::atomic<bool>& StartupLoading() {
     static std::atomic<bool> loading{true};
     return loading;
+}
+
+void TableViewInstall(TableView* view) {
+    InstalledTable() = view;
+}
+
+TableView* TableViewInstalled() {
+    return InstalledTable();
+}
+
+void TableFill(InventoryRecord*) {
+    CommandContext ctx = InstalledContext();
+    TableUpdate(ctx);
+}
+
+int SelectedRow() {
+    CommandContext ctx = InstalledContext();
+    return TableSelectedRow(ctx);
+}
+
+InventoryRecord* SelectedShownRecord() {
+    CommandContext ctx = InstalledContext();
+    return TableSelectedRecord(ctx);
+}
+
+void SearchStateReset() {
+    App().search = SearchState{};
+}
+
+void ValueListsReset() {
+    App().lists = ValueLists{};
 }

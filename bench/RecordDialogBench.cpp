@@ -5,14 +5,13 @@
 #include "BenchData.h"
 #include "BenchQtMain.h"
 
-#include "app/AppState.h"
+#include "commands/TableCommands.h"
 #include "db/DatabaseFile.h"
 #include "db/RecordList.h"
 #include "settings/Settings.h"
 #include "support/CurrentOrder.h"
 #include "support/DialogControls.h"
-#include "support/ScriptedWindowSystem.h"
-#include "uikit/DialogOwner.h"
+#include "support/TestDocument.h"
 #include "views/TableFill.h"
 #include "views/ValueLists.h"
 #include "views/ui/AddChangeDialog.h"
@@ -27,34 +26,31 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 namespace {
 
-void Fresh() {
-    BenchStateFresh();
-    ValueListsReset();
-}
-
 // A shown table over `n` records, with the value lists collected as after a load.
 struct Inventory {
     explicit Inventory(int n) {
-        Fresh();
+        StartupLoading() = false;
         const std::string text = BenchDatabaseText(n);
-        App().anchor = DatabaseParse(text.data(), text.size());
-        ValueListsRefill(App().anchor);
+        t.doc.anchor = DatabaseParse(text.data(), text.size());
+        ValueListsRefill(t.doc.lists, t.doc.anchor);
         window.resize(1000, 700);
         table = RecordTableCreate(&window);
         table->resize(window.size());
+        t.ctx.table = RecordTableView(table);
         window.show();
-        TableFill(App().anchor);
+        TableUpdate(t.ctx);
         QApplication::processEvents();
     }
     ~Inventory() {
+        t.ctx.table = nullptr;
         delete table;
-        Fresh();
     }
-    ScriptedWindowSystem ws;
+    TestDocument t;
     QWidget window;
     QWidget* table = nullptr;
 };
@@ -75,15 +71,15 @@ void BM_AddPress(benchmark::State& state) {
             static_cast<QComboBox*>(d.Control(713))->setEditText(QStringLiteral("NEW-%1").arg(++n));
             Press(d, 729);
         }
-        if (ListCount(App().anchor) != state.range(0) + n) state.SkipWithError("count");
+        if (ListCount(inventory.t.doc.anchor) != state.range(0) + n) state.SkipWithError("count");
     });
-    RecordAddCommand(DialogOwner());
+    RecordAddCommand(inventory.t.ctx, nullptr);
     DialogExecRunnerSet(nullptr);
 }
 
 void BM_ChangePress(benchmark::State& state) {
     Inventory inventory(static_cast<int>(state.range(0)));
-    TableViewInstalled()->Select(static_cast<int>(state.range(0) / 2), 0);
+    inventory.t.ctx.table->Select(static_cast<int>(state.range(0) / 2), 0);
     DialogScriptSet<AddChangeDialog>([&](AddChangeDialog& d) {
         d.show();
         int n = 0;
@@ -93,34 +89,33 @@ void BM_ChangePress(benchmark::State& state) {
             Press(d, 1229);
         }
     });
-    RecordChangeCommand(DialogOwner());
+    RecordChangeCommand(inventory.t.ctx, nullptr);
     DialogExecRunnerSet(nullptr);
 }
 
 // Opening the Change dialog (its load and the four lists) and closing it again.
 void BM_ChangeOpen(benchmark::State& state) {
     Inventory inventory(static_cast<int>(state.range(0)));
-    TableViewInstalled()->Select(static_cast<int>(state.range(0) / 2), 0);
+    inventory.t.ctx.table->Select(static_cast<int>(state.range(0) / 2), 0);
     DialogScriptSet<AddChangeDialog>([](AddChangeDialog& d) {
         d.show();
         QApplication::processEvents();
     });
-    for (auto _ : state) RecordChangeCommand(DialogOwner());
+    for (auto _ : state) RecordChangeCommand(inventory.t.ctx, nullptr);
     DialogExecRunnerSet(nullptr);
 }
 
 // What every refill after a load adds: the texts of every record into the four lists.
 void BM_ValueListsRefill(benchmark::State& state) {
-    Fresh();
+    TestDocument t;
     const std::string text = BenchDatabaseText(static_cast<int>(state.range(0)));
-    App().anchor = DatabaseParse(text.data(), text.size());
+    t.doc.anchor = DatabaseParse(text.data(), text.size());
     for (auto _ : state) {
         state.PauseTiming();
-        ValueListsReset();
+        t.doc.lists = ValueLists{};
         state.ResumeTiming();
-        ValueListsRefill(App().anchor);
+        ValueListsRefill(t.doc.lists, t.doc.anchor);
     }
-    Fresh();
 }
 
 } // namespace

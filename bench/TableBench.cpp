@@ -5,11 +5,12 @@
 
 #include "app/AppState.h"
 #include "commands/FileCommands.h"
+#include "commands/TableCommands.h"
 #include "db/DatabaseFile.h"
 #include "db/RecordList.h"
 #include "settings/Settings.h"
 #include "support/CurrentOrder.h"
-#include "support/ScriptedWindowSystem.h"
+#include "support/TestDocument.h"
 #include "views/TableFill.h"
 #include "views/ui/RecordTable.h"
 
@@ -36,19 +37,18 @@ class NullTableView : public TableView {
 };
 
 void BM_TableFill(benchmark::State& state) {
-    BenchStateFresh();
+    StartupLoading() = false;
+    TestDocument t;
     const std::string text = BenchDatabaseText(static_cast<int>(state.range(0)));
-    App().anchor = DatabaseParse(text.data(), text.size());
+    t.doc.anchor = DatabaseParse(text.data(), text.size());
     // Every column shown, so every cell kind is built.
-    for (int c = 0; c < kColumnIdCount; ++c) CurrentSettings().DisplaySequence[c] = c + 1;
+    for (int c = 0; c < kColumnIdCount; ++c) t.doc.settings.DisplaySequence[c] = c + 1;
     NullTableView view;
-    TableViewInstall(&view);
+    t.ctx.table = &view;
     for (auto _ : state) {
-        TableFill(App().anchor);
+        TableUpdate(t.ctx);
         benchmark::DoNotOptimize(view.rows);
     }
-    TableViewInstall(nullptr);
-    BenchStateFresh();
 }
 
 void BM_OpenAndShow(benchmark::State& state) {
@@ -60,14 +60,14 @@ void BM_OpenAndShow(benchmark::State& state) {
     table->resize(window.size());
     window.show();
     ScriptedWindowSystem ws;
-    CommandContext ctx{App(), ws, TableViewInstalled()};
+    CommandContext ctx{App(), ws, RecordTableView(table)};
     for (auto _ : state) {
         ws.FileNext(path);
         FileOpenCommand(ctx);
-        TableFill(App().anchor); // what the posted refill does
+        TableUpdate(ctx); // what the posted refill does
         table->repaint();
         QApplication::processEvents();
-        if (TableViewInstalled()->RowCount() != state.range(0)) state.SkipWithError("rows");
+        if (ctx.table->RowCount() != state.range(0)) state.SkipWithError("rows");
     }
     delete table;
     BenchStateFresh();

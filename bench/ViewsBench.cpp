@@ -4,20 +4,18 @@
 #include "BenchData.h"
 #include "BenchQtMain.h"
 
-#include "app/AppState.h"
+#include "commands/RecordCommands.h"
+#include "commands/SearchCommands.h"
+#include "commands/TableCommands.h"
 #include "db/DatabaseFile.h"
 #include "db/RecordList.h"
 #include "db/TestRecords.h"
 #include "settings/Settings.h"
 #include "support/CurrentOrder.h"
 #include "support/DialogControls.h"
-#include "support/ScriptedWindowSystem.h"
-#include "uikit/DialogOwner.h"
+#include "support/TestDocument.h"
 #include "uikit/DialogRunner.h"
-#include "views/RecordDelete.h"
-#include "views/Search.h"
 #include "views/SearchState.h"
-#include "views/Selection.h"
 #include "views/TableFill.h"
 #include "views/TableRows.h"
 #include "views/Totals.h"
@@ -42,27 +40,28 @@ namespace {
 class Shown {
   public:
     explicit Shown(int n) {
-        BenchStateFresh();
-        SearchStateReset();
+        StartupLoading() = false;
         const std::string text = BenchDatabaseText(n);
-        App().anchor = DatabaseParse(text.data(), text.size());
+        t.doc.anchor = DatabaseParse(text.data(), text.size());
         window.resize(1000, 700);
         table = RecordTableCreate(&window);
         table->resize(window.size());
+        t.ctx.table = RecordTableView(table);
         window.show();
-        App().currentRow = 0;
-        TableFill(App().anchor);
+        t.doc.currentRow = 0;
+        TableUpdate(t.ctx);
         QApplication::processEvents();
     }
     ~Shown() {
         DialogExecRunnerSet(nullptr);
+        t.ctx.table = nullptr;
         delete table;
-        AppStateReset();
     }
-    void Highlight(int row) { TableViewInstalled()->Select(row, row); }
-    int Rows() const { return TableViewInstalled()->RowCount(); }
+    void Highlight(int row) { t.ctx.table->Select(row, row); }
+    int Rows() const { return t.ctx.table->RowCount(); }
 
-    ScriptedWindowSystem ws;
+    TestDocument t;
+    ScriptedWindowSystem& ws = t.ws;
     QWidget window;
     QWidget* table = nullptr;
 };
@@ -73,7 +72,7 @@ void BM_DeleteLastRow(benchmark::State& state) {
     for (auto _ : state) {
         shown.Highlight(shown.Rows() - 1);
         shown.ws.AnswerNext(Answer::Yes);
-        RecordDelete();
+        RecordDelete(shown.t.ctx);
         QApplication::processEvents();
     }
 }
@@ -82,7 +81,7 @@ void BM_DeleteLastRow(benchmark::State& state) {
 // the search runs through the whole list and then highlights the last row.
 void BM_FindToTheEnd(benchmark::State& state) {
     Shown shown(static_cast<int>(state.range(0)));
-    InventoryRecord* last = ListLast(App().anchor);
+    InventoryRecord* last = ListLast(shown.t.doc.anchor);
     RecordFieldSet(last, 15, "only here: zebra");
     DialogExecRunnerSet([](QDialog& d) {
         Control<QLineEdit>(&d, 201)->setText(QStringLiteral("ZEBRA"));
@@ -91,19 +90,19 @@ void BM_FindToTheEnd(benchmark::State& state) {
     });
     for (auto _ : state) {
         shown.Highlight(0);
-        FindCommand(DialogOwner());
+        FindCommand(shown.t.ctx, nullptr);
         QApplication::processEvents();
-        if (SelectedRow() != shown.Rows() - 1) state.SkipWithError("not found");
+        if (TableSelectedRow(shown.t.ctx) != shown.Rows() - 1) state.SkipWithError("not found");
     }
 }
 
 // The same search when nothing matches: the walk to the end and the message.
 void BM_FindNothing(benchmark::State& state) {
     Shown shown(static_cast<int>(state.range(0)));
-    Search().text = "no such text";
+    shown.t.doc.search.text = "no such text";
     for (auto _ : state) {
         shown.Highlight(0);
-        FindNextCommand();
+        FindNextCommand(shown.t.ctx);
     }
 }
 
@@ -116,14 +115,15 @@ void BM_ValueOfAssets(benchmark::State& state) {
         return int(QDialog::Accepted);
     });
     for (auto _ : state) {
-        ValueOfAssetsCommand(DialogOwner());
+        ValueOfAssetsCommand(shown.t.ctx, nullptr);
         if (!count) state.SkipWithError("no dialog");
     }
 }
 
 void BM_AssetsSum(benchmark::State& state) {
     Shown shown(static_cast<int>(state.range(0)));
-    for (auto _ : state) benchmark::DoNotOptimize(AssetsSum());
+    Document& doc = shown.t.doc;
+    for (auto _ : state) benchmark::DoNotOptimize(AssetsSum(doc.anchor, doc.settings.ViewFlags));
 }
 
 } // namespace

@@ -1,24 +1,58 @@
 #include "commands/TableCommands.h"
 
+#include "app/AppState.h"
+#include "base/UserMessage.h"
 #include "views/Selection.h"
 #include "views/TableFill.h"
+#include "views/ValueLists.h"
+
+namespace {
+
+// Fills the table (there is one) with the wait pointer up, then shows what the fill reports.
+void Fill(CommandContext& ctx, const InventoryRecord* current, bool lists) {
+    Document& doc = ctx.doc;
+    ctx.ws.WaitPointer(true);
+    TableFillOptions options;
+    options.current = current;
+    options.lists = lists ? &doc.lists : nullptr;
+    // While the start-up load runs, the splash screen shows the table when it ends.
+    options.show = !StartupLoading();
+    const UserMessages messages =
+        TableFill(*ctx.table, doc.anchor, doc.settings, doc.shown, doc.currentRow, options);
+    ctx.ws.WaitPointer(false);
+    MessagesShow(ctx.ws, messages);
+}
+
+} // namespace
 
 void TableUpdate(CommandContext& ctx) {
-    TableFill(ctx.doc.anchor);
+    if (ctx.table) Fill(ctx, nullptr, false);
 }
 
 void TableReload(CommandContext& ctx) {
-    TableRefill(ctx.doc.anchor);
+    if (ctx.table)
+        Fill(ctx, nullptr, true);
+    else
+        ValueListsRefill(ctx.doc.lists, ctx.doc.anchor);
 }
 
 void TableUpdateAt(CommandContext& ctx, InventoryRecord* current) {
-    TableFillAt(ctx.doc.anchor, current);
+    Document& doc = ctx.doc;
+    if (ctx.table)
+        Fill(ctx, current, false);
+    else
+        doc.currentRow = ViewRowOf(doc.shown, doc.anchor, doc.settings.ViewFlags, current);
 }
 
-void TableHighlight(CommandContext&, InventoryRecord* r) {
-    TableShowRecord(r);
+void TableHighlight(CommandContext& ctx, InventoryRecord* r) {
+    if (ctx.table) TableShowRecord(*ctx.table, ctx.doc.shown, ctx.doc.settings.ViewFlags, r);
 }
 
-InventoryRecord* TableSelectedRecord(CommandContext&) {
-    return SelectedShownRecord();
+InventoryRecord* TableSelectedRecord(CommandContext& ctx) {
+    return SelectedShownRecord(ctx.table, ctx.doc.anchor, ctx.doc.settings.ViewFlags,
+                               ctx.doc.shown);
+}
+
+int TableSelectedRow(CommandContext& ctx) {
+    return SelectedRow(ctx.table);
 }

@@ -1,12 +1,19 @@
-// Update > Delete: removes the highlighted record after the user confirms.
+// Update > Delete: which record goes, and which row is highlighted once it has gone.
 #pragma once
+
+#include "db/InventoryRecord.h"
+#include "views/TableFill.h"
 
 constexpr const char* kDeleteQuestion = "Are you sure you wish to delete the highlighted record ?";
 
-// Asks first (Yes the default); on Yes removes the record of the highlighted row, sets the
-// modified flag and refills the table with the row that moved up, or the new last row,
-// highlighted. Does nothing while the table shows no row.
-void RecordDelete();
+struct RecordDeletePlan {
+    InventoryRecord* record = nullptr; // the record of the highlighted row; null for none
+    int rowAfter = 0;                  // the row that the refill afterwards highlights
+};
 
-// Update > Delete a record: RecordDelete.
-void RecordDeleteCommand();
+// The record of the highlighted row (the last one for a row beyond the last), and the row to
+// highlight afterwards: the row that moves up into its place, or the new last row when the
+// last one goes. A null record while the table shows no row: a record outside the viewed
+// group is never deleted.
+RecordDeletePlan RecordDeletePlanOf(const TableView* table, InventoryRecord* anchor,
+                                    const GroupView& view, const TableShown& shown);

@@ -35,8 +35,8 @@ void DateSet(RecordDialogState& s, const std::string& day, const std::string& mo
     s.text[static_cast<int>(FieldId::Year)] = year;
 }
 
-void GroupNamesPut(RecordDialogState& s) {
-    for (int g = 0; g < kGroupCount; ++g) s.groupName[g] = CurrentSettings().GroupNames[g];
+void GroupNamesPut(RecordDialogState& s, const Settings& settings) {
+    for (int g = 0; g < kGroupCount; ++g) s.groupName[g] = settings.GroupNames[g];
 }
 
 } // namespace
@@ -106,9 +106,9 @@ void SpinValueKeep(std::vector<std::string>& values, const std::string& text) {
     values.push_back(text);
 }
 
-void RecordDialogClear(RecordDialogState& s) {
+void RecordDialogClear(RecordDialogState& s, const Settings& settings) {
     const DialogDate today = DialogToday();
-    GroupNamesPut(s);
+    GroupNamesPut(s, settings);
     s.dayValues = SpinDays();
     s.monthValues = SpinMonths();
     s.yearValues = SpinYears(AddLastYear(today.yearNumber));
@@ -129,7 +129,7 @@ void RecordDialogClear(RecordDialogState& s) {
     }
 }
 
-void RecordDialogLoad(RecordDialogState& s, const InventoryRecord* r) {
+void RecordDialogLoad(RecordDialogState& s, const InventoryRecord* r, const Settings& settings) {
     const DialogDate today = DialogToday();
     if (r->day[0] == '\0')
         DateSet(s, today.day, today.month, today.year);
@@ -142,7 +142,7 @@ void RecordDialogLoad(RecordDialogState& s, const InventoryRecord* r) {
     SpinValueKeep(s.dayValues, s.text[static_cast<int>(FieldId::Day)]);
     SpinValueKeep(s.monthValues, s.text[static_cast<int>(FieldId::Month)]);
     SpinValueKeep(s.yearValues, s.text[static_cast<int>(FieldId::Year)]);
-    GroupNamesPut(s);
+    GroupNamesPut(s, settings);
     for (int i = 0; i < kDialogTextCount; ++i) {
         if (i == static_cast<int>(FieldId::Day) || i == static_cast<int>(FieldId::Month) ||
             i == static_cast<int>(FieldId::Year))

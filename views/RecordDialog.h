@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+struct Settings;
+
 // The dialog's text controls, in record field order: Item (0) to Photo (16). Day, Month and
 // Year (4, 5, 6) hold the value their spin button shows; Quantity (10) the spin's text.
 constexpr int kDialogTextCount = kFieldIdCount + 1;
@@ -55,10 +57,10 @@ int ChangeLastYear(int currentYear);
 void SpinValueKeep(std::vector<std::string>& values, const std::string& text);
 
 // The Add dialog's controls for a new record: today's date, quantity 1, empty texts,
-// unchecked groups.
-void RecordDialogClear(RecordDialogState& s);
+// unchecked groups under the settings' group names.
+void RecordDialogClear(RecordDialogState& s, const Settings& settings);
 // The Change dialog's controls from a record; a record without a Day shows today's date.
-void RecordDialogLoad(RecordDialogState& s, const InventoryRecord* r);
+void RecordDialogLoad(RecordDialogState& s, const InventoryRecord* r, const Settings& settings);
 // Copies the controls into a record: the Description cut to 256 characters with every byte
 // below 32 (line breaks, tabs) turned into a space, Quantity cut to 6, checked groups "1".
 void RecordDialogStore(const RecordDialogState& s, InventoryRecord* r);

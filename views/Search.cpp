@@ -1,13 +1,7 @@
 #include "views/Search.h"
 
-#include "app/AppState.h"
-#include "base/WindowSystem.h"
 #include "db/ParallelChunks.h"
 #include "db/RecordList.h"
-#include "settings/Settings.h"
-#include "views/SearchState.h"
-#include "views/Selection.h"
-#include "views/TableFill.h"
 
 #include <atomic>
 #include <cstdint>
@@ -19,32 +13,6 @@ namespace {
 
 char Fold(char c) {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-// The record after the highlighted one and its row; null when the highlighted record is the
-// last of the viewed group, or the table shows no row.
-InventoryRecord* RecordAfterHighlighted(int& row) {
-    const GroupView& view = CurrentSettings().ViewFlags;
-    InventoryRecord* selected = SelectedShownRecord();
-    if (!selected) return nullptr;
-    InventoryRecord* next = ViewNext(selected, view);
-    if (next == selected) return nullptr;
-    row = SelectedRow() + 1;
-    return next;
-}
-
-InventoryRecord* RecordBeforeHighlighted() {
-    const GroupView& view = CurrentSettings().ViewFlags;
-    InventoryRecord* selected = SelectedShownRecord();
-    if (!selected) return nullptr;
-    InventoryRecord* prev = ViewPrev(selected, view);
-    return prev == selected ? nullptr : prev;
-}
-
-void Found(InventoryRecord* r, int row) {
-    App().currentRow = row;
-    App().anchor = r;
-    TableShowRecord(r);
 }
 
 } // namespace
@@ -71,6 +39,14 @@ std::string SearchTextBuild(const InventoryRecord* r) {
 }
 
 namespace {
+
+SearchResult Found(InventoryRecord* r, int row) {
+    SearchResult result;
+    result.found = true;
+    result.record = r;
+    result.row = row;
+    return result;
+}
 
 std::string Needle(const std::string& text, bool caseSensitive) {
     std::string needle = text;
@@ -138,43 +114,36 @@ bool SearchMatch(const InventoryRecord* r, const std::string& text, bool caseSen
     return NeedleMatch(r, Needle(text, caseSensitive), caseSensitive);
 }
 
-bool SearchForward(InventoryRecord* start, int row, const std::string& notFound) {
-    const GroupView& view = CurrentSettings().ViewFlags;
-    const SearchState& s = Search();
-    const TableShown* shown = TableShownCurrent();
+SearchResult SearchForward(InventoryRecord* start, int row, const SearchState& s,
+                           const GroupView& view, const TableShown* shown,
+                           const std::string& notFound) {
+    SearchResult result;
     if (start && shown && row >= 0 && static_cast<size_t>(row) < shown->records.size() &&
         shown->records[static_cast<size_t>(row)] == start) {
         // The rows of the table are the viewed group in order: read them ahead.
         const std::vector<InventoryRecord*>& records = shown->records;
         const size_t i = RowsSearch(records, static_cast<size_t>(row), records.size(),
                                     Needle(s.text, s.caseSensitive), s.caseSensitive, true);
-        if (i < records.size()) {
-            Found(records[i], static_cast<int>(i));
-            return true;
-        }
-        App().anchor = records.back(); // the last record of the viewed group
+        if (i < records.size()) return Found(records[i], static_cast<int>(i));
+        result.record = records.back(); // the last record of the viewed group
     } else if (start) {
         // ViewNext gives back its argument at the last record of the viewed group.
         InventoryRecord* r = start;
         for (;; ++row) {
-            if (SearchMatch(r, s.text, s.caseSensitive)) {
-                Found(r, row);
-                return true;
-            }
+            if (SearchMatch(r, s.text, s.caseSensitive)) return Found(r, row);
             InventoryRecord* next = ViewNext(r, view);
             if (next == r) break;
             r = next;
         }
-        App().anchor = r; // the last record of the viewed group
+        result.record = r; // the last record of the viewed group
     }
-    InfoMessage(notFound);
-    return false;
+    result.messages.push_back(InfoText(notFound));
+    return result;
 }
 
-bool SearchBackward(InventoryRecord* start, int row) {
-    const GroupView& view = CurrentSettings().ViewFlags;
-    const SearchState& s = Search();
-    const TableShown* shown = TableShownCurrent();
+SearchResult SearchBackward(InventoryRecord* start, int row, const SearchState& s,
+                            const GroupView& view, const TableShown* shown) {
+    SearchResult result;
     if (start && shown && row >= 0 && static_cast<size_t>(row) < shown->records.size() &&
         shown->records[static_cast<size_t>(row)] == start) {
         // The rows of the table are the viewed group in order: the row found is its number.
@@ -182,27 +151,23 @@ bool SearchBackward(InventoryRecord* start, int row) {
         const size_t end = static_cast<size_t>(row) + 1;
         const size_t i =
             RowsSearch(records, 0, end, Needle(s.text, s.caseSensitive), s.caseSensitive, false);
-        if (i < end) {
-            Found(records[i], static_cast<int>(i));
-            return true;
-        }
-        App().anchor = records.front(); // the first record of the viewed group
+        if (i < end) return Found(records[i], static_cast<int>(i));
+        result.record = records.front(); // the first record of the viewed group
     } else if (start) {
-        InventoryRecord* const first = ViewFirst(App().anchor, view);
+        InventoryRecord* const first = ViewFirst(start, view);
         for (InventoryRecord* r = start;;) {
             if (SearchMatch(r, s.text, s.caseSensitive)) {
-                int row = 0;
-                for (InventoryRecord* p = first; p != r; p = ViewNext(p, view)) ++row;
-                Found(r, row);
-                return true;
+                int found = 0;
+                for (InventoryRecord* p = first; p != r; p = ViewNext(p, view)) ++found;
+                return Found(r, found);
             }
             if (r == first) break;
             r = ViewPrev(r, view);
         }
-        App().anchor = first;
+        result.record = first;
     }
-    InfoMessage(SearchNotPriorText(s.text));
-    return false;
+    result.messages.push_back(InfoText(SearchNotPriorText(s.text)));
+    return result;
 }
 
 std::string SearchNotFollowingText(const std::string& text) {
@@ -216,38 +181,4 @@ std::string SearchNotPriorText(const std::string& text) {
 std::string SearchNotBeyondText(const std::string& text) {
     return "There are no occurances of " + text +
            " beyond the highlighted record in your Tavimo/2.";
-}
-
-void FindDialogAccept(const std::string& text, bool caseSensitive) {
-    SearchState& s = Search();
-    s.text = text.substr(0, kSearchStringMax);
-    s.caseSensitive = caseSensitive;
-    int row = 0;
-    InventoryRecord* start = RecordAfterHighlighted(row);
-    SearchForward(start, row, SearchNotBeyondText(s.text));
-}
-
-void FindNextCommand() {
-    int row = 0;
-    InventoryRecord* start = RecordAfterHighlighted(row);
-    SearchForward(start, row, SearchNotFollowingText(Search().text));
-}
-
-void FindPrevCommand() {
-    SearchBackward(RecordBeforeHighlighted(), SelectedRow() - 1);
-}
-
-void FindFirstCommand() {
-    const GroupView& view = CurrentSettings().ViewFlags;
-    InventoryRecord* anchor = App().anchor;
-    SearchForward(ViewHasRecord(anchor, view) ? ViewFirst(anchor, view) : nullptr, 0,
-                  SearchNotFollowingText(Search().text));
-}
-
-void FindLastCommand() {
-    const GroupView& view = CurrentSettings().ViewFlags;
-    InventoryRecord* anchor = App().anchor;
-    const TableShown* shown = TableShownCurrent();
-    SearchBackward(ViewHasRecord(anchor, view) ? ViewLast(anchor, view) : nullptr,
-                   shown ? static_cast<int>(shown->records.size()) - 1 : -1);
 }

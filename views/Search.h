@@ -2,7 +2,10 @@
 // string, forwards or backwards from the highlighted row, without wrapping around.
 #pragma once
 
+#include "base/UserMessage.h"
 #include "db/InventoryRecord.h"
+#include "views/SearchState.h"
+#include "views/TableRows.h"
 
 #include <string>
 
@@ -21,26 +24,29 @@ std::string SearchTextBuild(const InventoryRecord* r);
 // to z match A to Z. An empty string matches every record.
 bool SearchMatch(const InventoryRecord* r, const std::string& text, bool caseSensitive);
 
+// What a search found: the record, its table row and the messages to show.
+struct SearchResult {
+    bool found = false;
+    // Found: the record, which becomes the anchor and the current row's. Not found: the
+    // record the search ended on (the last or first of the viewed group), which becomes the
+    // anchor; null when there was nothing to search.
+    InventoryRecord* record = nullptr;
+    int row = 0; // found: the record's table row
+    UserMessages messages;
+};
+
 // Examines `start` (at table row `row`) and each following record of the viewed group up
-// to the last. Found: CurrentRow and the anchor become the record's, and its row is
-// highlighted at the top. Not found (also for a null start): InfoMessage `notFound`, the
-// highlight stays. True when found.
-bool SearchForward(InventoryRecord* start, int row, const std::string& notFound);
+// to the last. Not found (also for a null start): the info message `notFound`. `shown` is the
+// table's last fill while it holds the list's rows (TableShownCurrent), else null.
+SearchResult SearchForward(InventoryRecord* start, int row, const SearchState& search,
+                           const GroupView& view, const TableShown* shown,
+                           const std::string& notFound);
 // The same backwards down to the first record of the viewed group (`row`, -1 when not
 // known, only lets the search read the table's rows instead of walking the list).
-bool SearchBackward(InventoryRecord* start, int row);
+SearchResult SearchBackward(InventoryRecord* start, int row, const SearchState& search,
+                            const GroupView& view, const TableShown* shown);
 
 // The not-found messages, each quoting the search string as typed.
 std::string SearchNotFollowingText(const std::string& text); // Find Next, Find First
 std::string SearchNotPriorText(const std::string& text);     // Find Prev, Find Last
 std::string SearchNotBeyondText(const std::string& text);    // the Find dialog
-
-// The Find dialog's Ok: stores the string and the case flag, then searches forwards from the
-// record after the highlighted one.
-void FindDialogAccept(const std::string& text, bool caseSensitive);
-
-// Search > Find Prev, Find Next, Find First and Find Last with the stored search string.
-void FindPrevCommand();
-void FindNextCommand();
-void FindFirstCommand();
-void FindLastCommand();

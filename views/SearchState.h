@@ -7,8 +7,3 @@ struct SearchState {
     std::string text;           // the search text as typed, up to 32 characters
     bool caseSensitive = false; // the Find dialog's "Case Sensitive" box
 };
-
-// The one search state of the process.
-SearchState& Search();
-// Back to the start-up state (empty text, case-insensitive); for tests.
-void SearchStateReset();

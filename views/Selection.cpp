@@ -1,33 +1,29 @@
 #include "views/Selection.h"
 
-#include "app/AppState.h"
 #include "db/RecordList.h"
-#include "settings/Settings.h"
-#include "views/TableFill.h"
 
 #include <algorithm>
 
-int SelectedRow() {
-    const TableView* view = TableViewInstalled();
-    if (!view) return 0;
+int SelectedRow(const TableView* table) {
+    if (!table) return 0;
     // With no selected row the count runs to the end: the number of rows.
-    const int row = view->FirstSelectedRow();
-    return row < 0 ? view->RowCount() : row;
+    const int row = table->FirstSelectedRow();
+    return row < 0 ? table->RowCount() : row;
 }
 
-InventoryRecord* SelectedRecord() {
-    const GroupView& view = CurrentSettings().ViewFlags;
+InventoryRecord* SelectedRecord(const TableView* table, InventoryRecord* anchor,
+                                const GroupView& view, const TableShown& shown) {
     // The rows of the last fill, while they are those of the list, give the record at once.
-    if (const TableShown* shown = TableShownCurrent()) {
-        const size_t row = static_cast<size_t>(std::max(0, SelectedRow()));
-        return shown->records[std::min(row, shown->records.size() - 1)];
+    if (const TableShown* current = TableShownCurrent(shown, anchor, view)) {
+        const size_t row = static_cast<size_t>(std::max(0, SelectedRow(table)));
+        return current->records[std::min(row, current->records.size() - 1)];
     }
-    InventoryRecord* r = ViewFirst(App().anchor, view);
-    for (int n = SelectedRow(); n > 0 && r; --n) r = ViewNext(r, view);
+    InventoryRecord* r = ViewFirst(anchor, view);
+    for (int n = SelectedRow(table); n > 0 && r; --n) r = ViewNext(r, view);
     return r;
 }
 
-InventoryRecord* SelectedShownRecord() {
-    const GroupView& view = CurrentSettings().ViewFlags;
-    return ViewHasRecord(App().anchor, view) ? SelectedRecord() : nullptr;
+InventoryRecord* SelectedShownRecord(const TableView* table, InventoryRecord* anchor,
+                                     const GroupView& view, const TableShown& shown) {
+    return ViewHasRecord(anchor, view) ? SelectedRecord(table, anchor, view, shown) : nullptr;
 }

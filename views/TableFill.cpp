@@ -1,7 +1,5 @@
 #include "views/TableFill.h"
 
-#include "app/AppState.h"
-#include "base/WindowSystem.h"
 #include "db/RecordList.h"
 #include "settings/Settings.h"
 #include "views/TableRows.h"
@@ -16,21 +14,6 @@
 const char* const kNotEveryRowShownText =
     "There is not enough memory to show every record; the table shows only the first ones.";
 
-namespace {
-TableView*& Installed() {
-    static TableView* view = nullptr;
-    return view;
-}
-} // namespace
-
-void TableViewInstall(TableView* view) {
-    Installed() = view;
-}
-
-TableView* TableViewInstalled() {
-    return Installed();
-}
-
 TableFont TableFontOf(const int fontFlags[kFontCount]) {
     if (fontFlags[0]) return TableFont::Small;
     if (fontFlags[1]) return TableFont::Medium;
@@ -39,27 +22,24 @@ TableFont TableFontOf(const int fontFlags[kFontCount]) {
 }
 
 namespace {
-TableShown& Shown() {
-    return TableShownOfDocument();
-}
 
 // Lists at least this long have their value lists collected on a second thread.
 constexpr size_t kListsBesideFrom = 20000;
 
-// Runs `build` and, when `lists`, collects the value lists of the anchor's list beside it:
+// Runs `build` and, with `lists`, collects the value lists of the anchor's list beside it:
 // on a second thread for a long list. Neither changes the list, and nothing else runs
 // until both are done.
 template <typename Build>
-void BuildWithLists(InventoryRecord* anchor, bool lists, Build build) {
+void BuildWithLists(InventoryRecord* anchor, ValueLists* lists, Build build) {
     // Stores the list's order, if it must be, before two threads read it.
     const std::vector<InventoryRecord*>* order = lists ? ListOrder(anchor) : nullptr;
     std::thread beside;
     std::exception_ptr failed;
     if (order && order->size() >= kListsBesideFrom) {
         try {
-            beside = std::thread([anchor, &failed] {
+            beside = std::thread([anchor, lists, &failed] {
                 try {
-                    ValueListsRefill(anchor);
+                    ValueListsRefill(*lists, anchor);
                 } catch (...) {
                     failed = std::current_exception();
                 }
@@ -78,70 +58,48 @@ void BuildWithLists(InventoryRecord* anchor, bool lists, Build build) {
         beside.join();
         if (failed) std::rethrow_exception(failed);
     } else if (lists) {
-        ValueListsRefill(anchor);
+        ValueListsRefill(*lists, anchor);
     }
-}
-
-// Builds the rows and hands them to `view`; with `current`, the row of that record becomes
-// CurrentRow first; with `lists`, the value lists are collected too.
-void Fill(TableView* view, InventoryRecord* anchor, InventoryRecord* current, bool lists) {
-    WS().WaitPointer(true);
-    const Settings& s = CurrentSettings();
-    TableShown& shown = Shown();
-    int found = -1;
-    bool whole = true;
-    BuildWithLists(anchor, lists,
-                   [&] { whole = TableShownBuild(anchor, s, shown, current, &found); });
-    if (current) App().currentRow = found >= 0 ? found : ViewRowOf(current);
-    const int count = static_cast<int>(shown.records.size());
-    const int row = App().currentRow;
-    int selected = -1;
-    if (count > 0) selected = row >= 0 && row < count ? row : 0;
-    view->SetRows(shown, selected, selected < 0 ? 0 : selected, TableFontOf(s.FontFlags));
-    if (!StartupLoading()) view->Show();
-    WS().WaitPointer(false);
-    if (!whole) WarningMessage(kNotEveryRowShownText);
 }
 
 } // namespace
 
-void TableFill(InventoryRecord* anchor) {
-    if (TableView* view = Installed()) Fill(view, anchor, nullptr, false);
+UserMessages TableFill(TableView& view, InventoryRecord* anchor, const Settings& s,
+                       TableShown& shown, int& currentRow, const TableFillOptions& options) {
+    int found = -1;
+    bool whole = true;
+    BuildWithLists(anchor, options.lists,
+                   [&] { whole = TableShownBuild(anchor, s, shown, options.current, &found); });
+    if (options.current)
+        currentRow = found >= 0 ? found : ViewRowOf(shown, anchor, s.ViewFlags, options.current);
+    const int count = static_cast<int>(shown.records.size());
+    const int row = currentRow;
+    int selected = -1;
+    if (count > 0) selected = row >= 0 && row < count ? row : 0;
+    view.SetRows(shown, selected, selected < 0 ? 0 : selected, TableFontOf(s.FontFlags));
+    if (options.show) view.Show();
+    UserMessages messages;
+    if (!whole) messages.push_back(WarningText(kNotEveryRowShownText));
+    return messages;
 }
 
-void TableRefill(InventoryRecord* anchor) {
-    if (TableView* view = Installed())
-        Fill(view, anchor, nullptr, true);
-    else
-        ValueListsRefill(anchor);
-}
-
-void TableFillAt(InventoryRecord* anchor, InventoryRecord* current) {
-    if (TableView* view = Installed())
-        Fill(view, anchor, current, false);
-    else
-        App().currentRow = ViewRowOf(current);
-}
-
-const TableShown* TableShownCurrent() {
-    const TableShown& shown = Shown();
+const TableShown* TableShownCurrent(const TableShown& shown, InventoryRecord* anchor,
+                                    const GroupView& view) {
     if (shown.records.empty() || shown.listChange != ListChangeCount() ||
-        shown.first != ListFirst(App().anchor))
+        shown.first != ListFirst(anchor))
         return nullptr;
-    const Settings& s = CurrentSettings();
-    if (!std::equal(std::begin(s.ViewFlags), std::end(s.ViewFlags), shown.viewFlags))
-        return nullptr;
+    if (!std::equal(std::begin(view), std::end(view), shown.viewFlags)) return nullptr;
     return &shown;
 }
 
-int ViewRowOf(InventoryRecord* r) {
-    if (const TableShown* shown = TableShownCurrent()) {
-        const auto at = std::find(shown->records.begin(), shown->records.end(), r);
-        if (at != shown->records.end()) return static_cast<int>(at - shown->records.begin());
+int ViewRowOf(const TableShown& shown, InventoryRecord* anchor, const GroupView& view,
+              const InventoryRecord* r) {
+    if (const TableShown* current = TableShownCurrent(shown, anchor, view)) {
+        const auto at = std::find(current->records.begin(), current->records.end(), r);
+        if (at != current->records.end()) return static_cast<int>(at - current->records.begin());
     }
-    const GroupView& view = CurrentSettings().ViewFlags;
     int row = 0;
-    for (InventoryRecord* p = ViewFirst(App().anchor, view); p && p != r; ++row) {
+    for (InventoryRecord* p = ViewFirst(anchor, view); p && p != r; ++row) {
         InventoryRecord* next = ViewNext(p, view);
         if (next == p) break;
         p = next;
@@ -149,23 +107,22 @@ int ViewRowOf(InventoryRecord* r) {
     return row;
 }
 
-void TableShowRecord(InventoryRecord* r) {
-    TableView* view = Installed();
-    if (!view || !r) return;
+void TableShowRecord(TableView& table, const TableShown& shown, const GroupView& view,
+                     InventoryRecord* r) {
+    if (!r) return;
     // The rows of the last fill are the viewed group in list order.
     int row = 0;
-    if (const TableShown* shown = TableShownCurrent()) {
-        const auto at = std::find(shown->records.begin(), shown->records.end(), r);
-        if (at == shown->records.end()) return; // not in the viewed group
-        row = static_cast<int>(at - shown->records.begin());
+    if (const TableShown* current = TableShownCurrent(shown, r, view)) {
+        const auto at = std::find(current->records.begin(), current->records.end(), r);
+        if (at == current->records.end()) return; // not in the viewed group
+        row = static_cast<int>(at - current->records.begin());
     } else {
-        const GroupView& viewed = CurrentSettings().ViewFlags;
-        for (InventoryRecord* p = ViewFirst(r, viewed); p != r; ++row) {
-            InventoryRecord* next = ViewNext(p, viewed);
+        for (InventoryRecord* p = ViewFirst(r, view); p != r; ++row) {
+            InventoryRecord* next = ViewNext(p, view);
             if (next == p) return; // not in the viewed group
             p = next;
         }
     }
-    if (row >= view->RowCount()) return;
-    view->Select(row, row);
+    if (row >= table.RowCount()) return;
+    table.Select(row, row);
 }

@@ -2,9 +2,11 @@
 // only shows them through the TableView interface.
 #pragma once
 
+#include "base/UserMessage.h"
 #include "db/InventoryRecord.h"
 #include "settings/Settings.h"
 #include "views/TableRows.h"
+#include "views/ValueLists.h"
 
 #include <string>
 #include <vector>
@@ -27,33 +29,35 @@ class TableView {
     virtual void Show() = 0;
 };
 
-// The rows of the installed document's last fill.
-TableShown& TableShownOfDocument();
-
-// The table in use (the record table widget, or a test's); null until one is installed.
-// Its selection is what views/Selection.h reads.
-void TableViewInstall(TableView* view);
-TableView* TableViewInstalled();
-
 // The font size that the settings' FontFlags choose (Medium when none is set).
 TableFont TableFontOf(const int fontFlags[kFontCount]);
 
-// Rebuilds every row from the list, highlights the row at CurrentRow (the first row when
-// there is no such row) and scrolls it to the top; the table is shown unless the start-up
-// load is still running.
-void TableFill(InventoryRecord* anchor);
-// The refill after a load or an import: TableFill, and the value lists collected from every
-// record (views/ValueLists.h). A long list's value lists are collected on a second thread
-// while the rows are built.
-void TableRefill(InventoryRecord* anchor);
-// The same as TableFill, with the row of `current` (a record of the list) as CurrentRow.
-void TableFillAt(InventoryRecord* anchor, InventoryRecord* current);
-// The rows of the last fill, or null when the list or the viewed group has changed since.
-const TableShown* TableShownCurrent();
+// What a fill does beside rebuilding the rows.
+struct TableFillOptions {
+    // The record (of the list) whose row becomes the current row first; null keeps it.
+    const InventoryRecord* current = nullptr;
+    // The refill after a load or an import: also collects the value lists of every record
+    // into these lists; a long list's on a second thread while the rows are built.
+    ValueLists* lists = nullptr;
+    // Makes the table visible (not while the start-up load still runs).
+    bool show = true;
+};
+
+// Rebuilds every row of `view` from the list under the settings into `shown`, highlights the
+// row at `currentRow` (the first row when there is no such row) and scrolls it to the top.
+// Returns what to show afterwards: kNotEveryRowShownText after a fill that ran out of memory.
+UserMessages TableFill(TableView& view, InventoryRecord* anchor, const Settings& s,
+                       TableShown& shown, int& currentRow, const TableFillOptions& options = {});
+// The rows of the last fill `shown`, or null when the list (of `anchor`) or the viewed group
+// has changed since.
+const TableShown* TableShownCurrent(const TableShown& shown, InventoryRecord* anchor,
+                                    const GroupView& view);
 // The row of a record among the table's rows: its place in the viewed group, counted from
 // ViewFirst; for a record outside the viewed group, the last row shown.
-int ViewRowOf(InventoryRecord* r);
+int ViewRowOf(const TableShown& shown, InventoryRecord* anchor, const GroupView& view,
+              const InventoryRecord* r);
 // Shown after a fill that ran out of memory and shows only the first rows.
 extern const char* const kNotEveryRowShownText;
 // Highlights the row of a record of the viewed group and scrolls it to the top.
-void TableShowRecord(InventoryRecord* r);
+void TableShowRecord(TableView& table, const TableShown& shown, const GroupView& view,
+                     InventoryRecord* r);

@@ -1,6 +1,5 @@
 #include "views/Totals.h"
 
-#include "app/AppState.h"
 #include "db/RecordList.h"
 #include "settings/Settings.h"
 #include "views/TableRows.h"
@@ -60,12 +59,10 @@ AssetsTotals AssetsSumOf(const InventoryRecord* first,
     return t;
 }
 
-AssetsTotals AssetsSum() {
-    InventoryRecord*& anchor = App().anchor;
+AssetsTotals AssetsSum(InventoryRecord*& anchor, const GroupView& view) {
     // One walk over the list visits the viewed group from its first record to its last, as
     // ViewFirst and ViewNext up to ViewLast do, without walking to the ends first.
     const InventoryRecord* last = nullptr;
-    const GroupView& view = CurrentSettings().ViewFlags;
     const AssetsTotals t = AssetsSumOf(
         ListFirst(anchor), [&view](const InventoryRecord* r) { return InViewedGroup(r, view); },
         &last);
@@ -73,8 +70,7 @@ AssetsTotals AssetsSum() {
     return t;
 }
 
-std::string AssetsGroupLabel() {
-    const Settings& s = CurrentSettings();
+std::string AssetsGroupLabel(const Settings& s) {
     if (s.ViewFlags[0]) return "All items in database";
     for (int g = 0; g < kGroupCount; ++g)
         if (s.ViewFlags[g + 1]) return s.GroupNames[g];

@@ -2,10 +2,13 @@
 // the record's quantity, and their number.
 #pragma once
 
+#include "db/Fields.h"
+
 #include <functional>
 #include <string>
 
 struct InventoryRecord;
+struct Settings;
 
 struct AssetsTotals {
     double cost = 0.0;  // sum of quantity x Cost (new)
@@ -13,9 +16,10 @@ struct AssetsTotals {
     int count = 0;      // records, whatever their quantity
 };
 
-// Walks the viewed group (leaving the anchor on its last record) and sums it. Amounts are
-// read and summed in double precision, so totals are right to the cent.
-AssetsTotals AssetsSum();
+// Walks the viewed group `view` of the anchor's list (leaving the anchor on its last record)
+// and sums it. Amounts are read and summed in double precision, so totals are right to the
+// cent.
+AssetsTotals AssetsSum(InventoryRecord*& anchor, const GroupView& view);
 
 // The same sums over the records of the list from `first` on for which `in` holds, in list
 // order; `last`, when given, gets the last record summed (null for none).
@@ -27,7 +31,7 @@ AssetsTotals AssetsSumOf(const InventoryRecord* first,
 // when the text does not begin with one or when it is 0.
 int AssetsQuantity(const char* quantity);
 
-// "All items in database", or the viewed group's name.
-std::string AssetsGroupLabel();
+// "All items in database", or the name of the settings' viewed group.
+std::string AssetsGroupLabel(const Settings& s);
 // A total as the dialog shows it: two decimals, right-aligned in 12 characters ("%12.2f").
 std::string AssetsAmountText(double amount);

@@ -144,20 +144,11 @@ std::vector<std::string> ValueListTexts(const ValueList& list) {
     return list.sorted;
 }
 
-void ValueListsCollect(const InventoryRecord* r) {
-    ProbeAdd(ValueListOf(ValueListId::Warranty), ProbeOfField(r->warranty));
-    ProbeAdd(ValueListOf(ValueListId::Manufacturer), ProbeOfField(r->manufacturer));
-    ProbeAdd(ValueListOf(ValueListId::InsPolicy), ProbeOfField(r->insPolicy));
-    ProbeAdd(ValueListOf(ValueListId::InsCompany), ProbeOfField(r->insCompany));
-}
-
-void ValueListsReset() {
-    for (int i = 0; i < kValueListCount; ++i) {
-        ValueList& list = ValueListOf(static_cast<ValueListId>(i));
-        list.hashed.clear();
-        list.sorted.clear();
-        list.added.clear();
-    }
+void ValueListsCollect(ValueLists& lists, const InventoryRecord* r) {
+    ProbeAdd(ValueListOf(lists, ValueListId::Warranty), ProbeOfField(r->warranty));
+    ProbeAdd(ValueListOf(lists, ValueListId::Manufacturer), ProbeOfField(r->manufacturer));
+    ProbeAdd(ValueListOf(lists, ValueListId::InsPolicy), ProbeOfField(r->insPolicy));
+    ProbeAdd(ValueListOf(lists, ValueListId::InsCompany), ProbeOfField(r->insCompany));
 }
 
 namespace {
@@ -198,9 +189,6 @@ void ListCollect(const std::vector<InventoryRecord*>& order, size_t offset, Valu
 }
 
 using Held = ValueLists::Held;
-Held& HeldNote() {
-    return ValueListsCurrent().held;
-}
 
 // Collects the four fields of every record of `order` into `lists`, one list after the
 // other; for a long list, each list on a thread of its own, touched by that thread only. The
@@ -222,11 +210,11 @@ void ValueListSetCollect(const std::vector<InventoryRecord*>& records, ValueList
     ListsCollect(records, {&set.lists[0], &set.lists[1], &set.lists[2], &set.lists[3]});
 }
 
-void ValueListsTake(ValueListSet& set, ValueLists& into, InventoryRecord* anchor) {
-    into.held = Held{};
+void ValueListsTake(ValueLists& lists, ValueListSet& set, InventoryRecord* anchor) {
+    lists.held = Held{};
     for (int l = 0; l < kValueListCount; ++l) {
         ValueList& from = set.lists[l];
-        ValueList& to = into.lists[l];
+        ValueList& to = lists.lists[l];
         if (to.sorted.empty() && to.added.empty()) {
             std::swap(to, from);
         } else {
@@ -236,7 +224,7 @@ void ValueListsTake(ValueListSet& set, ValueLists& into, InventoryRecord* anchor
         from = ValueList{};
     }
     if (InventoryRecord* first = ListFirst(anchor))
-        if (first->list) into.held = Held{first->list, ListChangeCount()};
+        if (first->list) lists.held = Held{first->list, ListChangeCount()};
 }
 
 bool ValueListsBeside::Take(const std::vector<InventoryRecord*>& records) {
@@ -251,7 +239,7 @@ bool ValueListsBeside::Take(const std::vector<InventoryRecord*>& records) {
 
 void ValueListsBeside::Installed(InventoryRecord* anchor) {
     try {
-        ValueListsTake(set_, into_, anchor);
+        ValueListsTake(lists_, set_, anchor);
     } catch (const std::bad_alloc&) {
         // Nothing is noted, so the refill collects what is missing.
     }
@@ -259,17 +247,15 @@ void ValueListsBeside::Installed(InventoryRecord* anchor) {
 
 // Every refill of the table after a load collects every record of the list, whatever the
 // viewed group, unless the lists are known to hold them all.
-void ValueListsRefill(InventoryRecord* anchor) {
+void ValueListsRefill(ValueLists& lists, InventoryRecord* anchor) {
     InventoryRecord* first = ListFirst(anchor);
-    const Held held = std::exchange(HeldNote(), Held{});
+    const Held held = std::exchange(lists.held, Held{});
     if (first && first->list && first->list == held.head && ListChangeCount() == held.change)
         return;
     const std::vector<InventoryRecord*>* order = ListOrder(anchor);
     if (!order) {
-        ListForEach(anchor, [](InventoryRecord* r) { ValueListsCollect(r); });
+        ListForEach(anchor, [&lists](InventoryRecord* r) { ValueListsCollect(lists, r); });
         return;
     }
-    ListsCollect(*order,
-                 {&ValueListOf(ValueListId::Warranty), &ValueListOf(ValueListId::Manufacturer),
-                  &ValueListOf(ValueListId::InsPolicy), &ValueListOf(ValueListId::InsCompany)});
+    ListsCollect(*order, {&lists.lists[0], &lists.lists[1], &lists.lists[2], &lists.lists[3]});
 }

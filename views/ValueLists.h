@@ -48,11 +48,13 @@ struct ValueLists {
     };
     Held held;
 };
-// The installed document's lists.
-ValueLists& ValueListsCurrent();
-
-// The process-wide list of one kind.
-ValueList& ValueListOf(ValueListId id);
+// The list of one kind among a document's lists.
+inline ValueList& ValueListOf(ValueLists& lists, ValueListId id) {
+    return lists.lists[static_cast<int>(id)];
+}
+inline const ValueList& ValueListOf(const ValueLists& lists, ValueListId id) {
+    return lists.lists[static_cast<int>(id)];
+}
 
 // Inserts a text (cut to kValueListTextMax); an empty text or one already listed changes
 // nothing.
@@ -60,41 +62,39 @@ void ValueListAdd(ValueList& list, const char* text);
 // Every text of the list in ascending order: what a combo box's list shows.
 std::vector<std::string> ValueListTexts(const ValueList& list);
 // Adds a record's Warranty, Manufacturer, Ins Policy # and Ins Company to their lists.
-void ValueListsCollect(const InventoryRecord* r);
-// Empties all four lists; for tests.
-void ValueListsReset();
+void ValueListsCollect(ValueLists& lists, const InventoryRecord* r);
 
 // Part of every table refill: collects the Warranty, Manufacturer, Ins Policy # and
 // Ins Company of every record of the anchor's list into the lists; for a long list, each
 // list on a thread of its own. Nothing is collected when the lists were noted to hold every
 // text of that list and it has not changed since (ValueListsTake).
-void ValueListsRefill(InventoryRecord* anchor);
+void ValueListsRefill(ValueLists& lists, InventoryRecord* anchor);
 
-// The four lists of one set of records, collected apart from the process-wide lists: an
-// import collects those of the records it reads while it puts them in order, and they join
-// the process-wide lists only once the import has succeeded.
+// The four lists of one set of records, collected apart from a document's lists: an import
+// collects those of the records it reads while it puts them in order, and they join the
+// document's lists only once the import has succeeded.
 struct ValueListSet {
     ValueList lists[kValueListCount];
 };
 // Collects the four fields of every record of `records` into `set`; for many records, each
 // list on a thread of its own. Throws std::bad_alloc.
 void ValueListSetCollect(const std::vector<InventoryRecord*>& records, ValueListSet& set);
-// Adds every text of `set` to the lists `into` (a list is taken over whole where that one is
-// empty) and notes that they now hold every text of the list at `anchor`, so that the
+// Adds every text of `set` to `lists` (a list is taken over whole where the one of `lists`
+// is empty) and notes that they now hold every text of the list at `anchor`, so that the
 // refill that follows need not collect them again. `set` is left empty. Throws
 // std::bad_alloc, with nothing noted.
-void ValueListsTake(ValueListSet& set, ValueLists& into, InventoryRecord* anchor);
+void ValueListsTake(ValueLists& lists, ValueListSet& set, InventoryRecord* anchor);
 
 // The value lists of an import's records, collected beside their linking into a set of
-// their own, which joins the lists `into` (the document's) once the records are installed.
-// Without memory for it, the table refill collects them as usual.
+// their own, which joins `lists` once the records are installed. Without memory for it, the
+// table refill collects them as usual.
 class ValueListsBeside : public RecordsBeside {
   public:
-    explicit ValueListsBeside(ValueLists& into) : into_(into) {}
+    explicit ValueListsBeside(ValueLists& lists) : lists_(lists) {}
     bool Take(const std::vector<InventoryRecord*>& records) override;
     void Installed(InventoryRecord* anchor) override;
 
   private:
-    ValueLists& into_;
+    ValueLists& lists_;
     ValueListSet set_;
 };

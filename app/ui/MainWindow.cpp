@@ -4,12 +4,12 @@
 #include "app/WindowFit.h"
 #include "app/ui/ToolBar.h"
 #include "commands/Startup.h"
+#include "commands/TableCommands.h"
 #include "settings/Settings.h"
 #include "uikit/Artwork.h"
 #include "uikit/DialogOwner.h"
 #include "uikit/Help.h"
 #include "uikit/UserMessages.h"
-#include "views/TableFill.h"
 #include "views/ui/RecordTable.h"
 #include "views/ui/ViewsCommandTable.h"
 
@@ -68,13 +68,20 @@ bool ClientWindow::event(QEvent* e) {
         if (!table_) {
             table_ = RecordTableCreate(this);
             table_->setGeometry(rect());
+            // The commands' context shows the document in this table.
+            TableView* view = RecordTableView(table_);
+            TableViewInstall(view);
+            connect(table_, &QObject::destroyed, [view] {
+                if (TableViewInstalled() == view) TableViewInstall(nullptr);
+            });
         }
         QCoreApplication::postEvent(this, new QEvent(UM_REFILL));
         table_->setFocus();
         return true;
     }
     if (e->type() == UM_REFILL) {
-        TableRefill(App().anchor);
+        CommandContext ctx{App(), WS(), RecordTableView(table_)};
+        TableReload(ctx);
         return true;
     }
     return QWidget::event(e);

@@ -1,10 +1,10 @@
 #include "settings/ui/DisplaySetupDialog.h"
 
 #include "commands/SetupCommands.h"
+#include "commands/TableCommands.h"
 #include "db/Cp437.h"
 #include "uikit/DialogKit.h"
 #include "uikit/DialogRunner.h"
-#include "views/Selection.h"
 
 #include <QDialog>
 #include <QGridLayout>
@@ -158,7 +158,7 @@ QDialog* DisplaySetupDialogCreate(CommandContext& ctx, QWidget* owner) {
     ControlIdSet(dialog, kDialogId);
     dialog->setWindowTitle(QStringLiteral("TAV/2 - Display Setup"));
     // The refill after Accept highlights the row highlighted now.
-    ctx.doc.currentRow = SelectedRow();
+    ctx.doc.currentRow = TableSelectedRow(ctx);
     const DisplaySetupForm form = DisplaySetupOpen(ctx);
 
     Controls c{};

@@ -4,6 +4,7 @@
 
 #include "app/AppState.h"
 #include "app/ui/ShellCommandTable.h"
+#include "commands/SearchCommands.h"
 #include "db/TestRecords.h"
 #include "exchange/ui/ExchangeCommandTable.h"
 #include "print/ui/PrintCommandTable.h"
@@ -292,7 +293,8 @@ TEST_F(CommandRunTest, TheRepeatedFindsWaitForASearchText) {
     // Greyed in the menu, they still run from the tool bar: an empty string finds every row.
     CommandDispatch(kToolFindNext);
     EXPECT_EQ(view.selection, 1);
-    FindDialogAccept("x", false);
+    CommandContext ctx{App(), ws, &view};
+    FindDialogAccept(ctx, "x", false);
     for (int id : {kCmdFindNext, kCmdFindPrev, kCmdFindFirst, kCmdFindLast})
         EXPECT_TRUE(MenuItemEnabled(id)) << id;
 }

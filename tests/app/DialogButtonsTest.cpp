@@ -56,18 +56,25 @@ QList<DialogCase> Cases() {
     };
     return {
         {"Add Record",
-         [] { return new AddChangeDialog(AddChangeDialog::Kind::Add, nullptr, nullptr); },
+         [] {
+             return new AddChangeDialog(InstalledContext(), AddChangeDialog::Kind::Add, nullptr,
+                                        nullptr);
+         },
          {729, 730, 731},
          false},
         {"Change A Record",
          [] {
              App().anchor = ListInsert(App().anchor, MakeRecord({{0, "Camera"}}));
-             return new AddChangeDialog(AddChangeDialog::Kind::Change, App().anchor, nullptr);
+             return new AddChangeDialog(InstalledContext(), AddChangeDialog::Kind::Change,
+                                        App().anchor, nullptr);
          },
          {1229, 1230, 1231, 1232, 1233},
          false},
-        {"Find", [] { return FindDialogCreate(nullptr); }, {203}, false},
-        {"Value of Assets", [] { return TotalsDialogCreate(nullptr); }, {907}, false},
+        {"Find", [] { return FindDialogCreate(InstalledContext(), nullptr); }, {203}, false},
+        {"Value of Assets",
+         [] { return TotalsDialogCreate(InstalledContext(), nullptr); },
+         {907},
+         false},
         {"Display Setup",
          [] { return DisplaySetupDialogCreate(InstalledContext(), nullptr); },
          {610, 620, 640},

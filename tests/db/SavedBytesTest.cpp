@@ -108,7 +108,7 @@ TEST_F(SavedBytesTest, NoCaretOrControlByteReachesTheFileByAnyPath) {
         {"the record dialogs",
          [&] {
              RecordDialogState s;
-             RecordDialogClear(s);
+             RecordDialogClear(s, CurrentSettings());
              for (std::string& t : s.text) t = hostile.substr(0, 300);
              InventoryRecord* r = RecordAlloc();
              RecordClear(r);

@@ -369,6 +369,7 @@ TEST(PhotoViewCommandTest, ViewsTheHighlightedRecordOnlyWhenItIsShown) {
     doc.anchor = ListInsert(nullptr, MakeRecord({{0, "A"}, {16, "a.jpg"}}));
     doc.anchor = ListInsert(doc.anchor, MakeRecord({{0, "B"}, {16, "b.jpg"}, {kFieldGroup1, "1"}}));
     FakeTableView table;
+    ctx.table = &table;
     table.selection = 0;
     PhotoViewCommand(ctx);
     table.selection = 1;

@@ -37,11 +37,13 @@ struct SetupDialogScene {
         owner->resize(600, 300);
         table = static_cast<QListView*>(RecordTableCreate(owner.get()));
         table->resize(owner->size());
+        TableViewInstall(RecordTableView(table));
         owner->show();
         ctx.table = TableViewInstalled();
     }
     ~SetupDialogScene() {
         DialogExecRunnerSet(nullptr);
+        TableViewInstall(nullptr);
         owner.reset();
         if (chdir(oldCwd.c_str()) != 0) qWarning("cannot go back");
     }

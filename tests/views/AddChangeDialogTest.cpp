@@ -3,13 +3,13 @@
 // the company lookup and the input rules.
 #include "views/ui/AddChangeDialog.h"
 
+#include "commands/TableCommands.h"
 #include "db/TestRecords.h"
 #include "support/CurrentOrder.h"
 #include "support/DialogControls.h"
-#include "support/ScriptedWindowSystem.h"
+#include "support/TestDocument.h"
 #include "support/TestFiles.h"
 #include "uikit/DialogInput.h"
-#include "uikit/DialogOwner.h"
 #include "views/TableFill.h"
 #include "views/ValueLists.h"
 #include "views/ui/RecordTable.h"
@@ -106,7 +106,8 @@ std::string Fields(const InventoryRecord* r) {
 class AddChangeDialogTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<ScriptedWindowSystem> ws;
+    std::unique_ptr<TestDocument> t;
+    ScriptedWindowSystem* ws = nullptr;
     std::unique_ptr<QWidget> client;
     QListView* table = nullptr;
     bool ran = false;
@@ -116,7 +117,8 @@ class AddChangeDialogTest : public QObject {
         DialogClockSet([t] { return t; });
     }
     // Runs a command with `script` driving its dialog, shown, on the screen.
-    void Run(void (*command)(QWidget*), std::function<void(AddChangeDialog&)> script) {
+    void Run(void (*command)(CommandContext&, QWidget*),
+             std::function<void(AddChangeDialog&)> script) {
         ran = false;
         DialogScriptSet<AddChangeDialog>([this, script](AddChangeDialog& d) {
             ran = true;
@@ -124,45 +126,44 @@ class AddChangeDialogTest : public QObject {
             QVERIFY(QTest::qWaitForWindowExposed(&d));
             script(d);
         });
-        command(DialogOwner());
+        command(t->ctx, nullptr);
         DialogExecRunnerSet(nullptr);
     }
     InventoryRecord* Add(const char* item,
                          std::initializer_list<std::pair<int, const char*>> more = {}) {
         InventoryRecord* r = MakeRecord({{0, item}});
         for (const auto& [i, t] : more) RecordFieldSet(r, i, t);
-        App().anchor = ListInsert(App().anchor, r);
+        t->doc.anchor = ListInsert(t->doc.anchor, r);
         return r;
     }
     QString Row(int row) { return table->model()->index(row, 0).data().toString(); }
     int Rows() { return table->model()->rowCount(); }
-    int Highlighted() { return TableViewInstalled()->FirstSelectedRow(); }
-    void Select(int row) { TableViewInstalled()->Select(row, row); }
+    int Highlighted() { return t->ctx.table->FirstSelectedRow(); }
+    void Select(int row) { t->ctx.table->Select(row, row); }
     void ViewGroup(int group) {
-        for (int& f : CurrentSettings().ViewFlags) f = 0;
-        CurrentSettings().ViewFlags[group] = 1;
+        for (int& f : t->doc.settings.ViewFlags) f = 0;
+        t->doc.settings.ViewFlags[group] = 1;
     }
 
   private slots:
     void init() {
-        FreshState();
-        ValueListsReset();
+        t = std::make_unique<TestDocument>();
+        ws = &t->ws;
         StartupLoading() = false;
         Today(1994, 3, 5);
-        ws = std::make_unique<ScriptedWindowSystem>();
         client = std::make_unique<QWidget>();
         client->resize(700, 300);
         table = qobject_cast<QListView*>(RecordTableCreate(client.get()));
         table->resize(client->size());
+        t->ctx.table = RecordTableView(table);
         client->show();
     }
     void cleanup() {
         DialogExecRunnerSet(nullptr);
         client.reset();
-        ws.reset();
+        t.reset();
         DialogClockSet(nullptr);
-        ValueListsReset();
-        AppStateReset();
+        StartupLoading() = true;
     }
 
     // Tab runs down the left column, down the right one, through the groups and along the
@@ -170,7 +171,7 @@ class AddChangeDialogTest : public QObject {
     // Quantity, Next, Prev and Help.
     void tabGoesDownTheLeftColumnThenTheRightThenTheGroupsAndButtons() {
         Add("Camera");
-        TableFill(App().anchor);
+        TableUpdate(t->ctx);
         Select(0);
         const QStringList add = {"701", "702", "703", "704", "705", "706", "707", "708", "709",
                                  "710", "733", "711", "712", "713", "714", "715", "717", "716",
@@ -180,7 +181,7 @@ class AddChangeDialogTest : public QObject {
                                     "1217", "1216", "1218", "1220", "1222", "1224", "1226", "1228",
                                     "1229", "1230", "1231", "1232", "1233"};
         const struct {
-            void (*command)(QWidget*);
+            void (*command)(CommandContext&, QWidget*);
             const QStringList& order;
         } cases[] = {{RecordAddCommand, add}, {RecordChangeCommand, change}};
         for (const auto& c : cases) {
@@ -209,7 +210,7 @@ class AddChangeDialogTest : public QObject {
             {"^\t", "Cam", "Cam", true, true},
         };
         Add("Apple");
-        TableFill(App().anchor);
+        TableUpdate(t->ctx);
         Select(0);
         for (auto command : {RecordAddCommand, RecordChangeCommand}) {
             Run(command, [&](AddChangeDialog& d) {
@@ -283,8 +284,8 @@ class AddChangeDialogTest : public QObject {
             Press(d, 729);
         });
         QVERIFY(ran);
-        QCOMPARE(ListCount(App().anchor), 1);
-        QCOMPARE(std::string(App().anchor->day) + App().anchor->month + App().anchor->year,
+        QCOMPARE(ListCount(t->doc.anchor), 1);
+        QCOMPARE(std::string(t->doc.anchor->day) + t->doc.anchor->month + t->doc.anchor->year,
                  std::string("31Feb1993"));
     }
 
@@ -296,8 +297,8 @@ class AddChangeDialogTest : public QObject {
             Type(d, 701, QStringLiteral("Phone"));
             Press(d, 729);
         });
-        QCOMPARE(std::string(App().anchor->year), std::string("2026"));
-        QCOMPARE(std::string(App().anchor->day), std::string("22"));
+        QCOMPARE(std::string(t->doc.anchor->year), std::string("2026"));
+        QCOMPARE(std::string(t->doc.anchor->day), std::string("22"));
         Select(0);
         Run(RecordChangeCommand, [&](AddChangeDialog& d) {
             QCOMPARE(Text(d, 1207), QStringLiteral("2026"));
@@ -320,9 +321,9 @@ class AddChangeDialogTest : public QObject {
                 QVERIFY(!qobject_cast<QCheckBox*>(Control(&d, 722))->isChecked());
             }
         });
-        QVERIFY(App().modified);
-        QCOMPARE(Items(App().anchor), (std::vector<std::string>{"Clock", "Lamp", "Lamp"}));
-        InventoryRecord* first = ListFirst(App().anchor)->next;
+        QVERIFY(t->doc.modified);
+        QCOMPARE(Items(t->doc.anchor), (std::vector<std::string>{"Clock", "Lamp", "Lamp"}));
+        InventoryRecord* first = ListFirst(t->doc.anchor)->next;
         InventoryRecord* second = first->next;
         QCOMPARE(Fields(first), Fields(second));
         QCOMPARE(Fields(first), std::string("Lamp||||5|Mar|1994||||1||Acme|||||0|1|0|0|0|"));
@@ -330,7 +331,7 @@ class AddChangeDialogTest : public QObject {
         // record directly after the first of them.
         QCOMPARE(Rows(), 3);
         QCOMPARE(Highlighted(), 2);
-        QCOMPARE(App().anchor, second);
+        QCOMPARE(t->doc.anchor, second);
     }
 
     void cancelReturnsThePendingRecord() {
@@ -341,8 +342,8 @@ class AddChangeDialogTest : public QObject {
             Press(d, 730);
             QVERIFY(d.Ended());
         });
-        QCOMPARE(ListCount(App().anchor), 0);
-        QVERIFY(!App().modified);
+        QCOMPARE(ListCount(t->doc.anchor), 0);
+        QVERIFY(!t->doc.modified);
         InventoryRecord* next = RecordAlloc();
         QCOMPARE(next, pending); // the record released last is handed out first
         RecordFree(next);
@@ -353,7 +354,7 @@ class AddChangeDialogTest : public QObject {
         Add("A", {{kFieldGroup1 + 1, "1"}});
         Add("C", {{kFieldGroup1 + 1, "1"}});
         Add("E", {{kFieldGroup1 + 1, "1"}});
-        TableFill(App().anchor);
+        TableUpdate(t->ctx);
         Run(RecordAddCommand, [&](AddChangeDialog& d) {
             Type(d, 701, QStringLiteral("B"));
             Press(d, 729);
@@ -366,14 +367,14 @@ class AddChangeDialogTest : public QObject {
             QCOMPARE(Highlighted(), 2);
             QVERIFY(Row(2).startsWith(QStringLiteral("D ")));
         });
-        QCOMPARE(Items(App().anchor), (std::vector<std::string>{"A", "B", "C", "D", "E"}));
+        QCOMPARE(Items(t->doc.anchor), (std::vector<std::string>{"A", "B", "C", "D", "E"}));
     }
 
     void changeKeepsTheRecordsPlaceUntilAResort() {
         Add("Apple");
         Add("Banana");
         Add("Cherry");
-        TableFill(App().anchor);
+        TableUpdate(t->ctx);
         Select(0);
         Run(RecordChangeCommand, [&](AddChangeDialog& d) {
             QCOMPARE(d.windowTitle(), QStringLiteral("TAV/2 - Change A Record"));
@@ -384,12 +385,12 @@ class AddChangeDialogTest : public QObject {
             QCOMPARE(Text(d, 1201), QStringLiteral("Zebra"));
             QVERIFY(!d.Ended());
         });
-        QVERIFY(App().modified);
-        QCOMPARE(Items(App().anchor), (std::vector<std::string>{"Zebra", "Banana", "Cherry"}));
+        QVERIFY(t->doc.modified);
+        QCOMPARE(Items(t->doc.anchor), (std::vector<std::string>{"Zebra", "Banana", "Cherry"}));
         QVERIFY(Row(0).startsWith(QStringLiteral("Zebra")));
         QCOMPARE(Highlighted(), 0);
-        App().anchor = ListResort(App().anchor);
-        QCOMPARE(Items(App().anchor), (std::vector<std::string>{"Banana", "Cherry", "Zebra"}));
+        t->doc.anchor = ListResort(t->doc.anchor);
+        QCOMPARE(Items(t->doc.anchor), (std::vector<std::string>{"Banana", "Cherry", "Zebra"}));
     }
 
     void changeWithoutTouchingAControlKeepsEveryField() {
@@ -406,7 +407,7 @@ class AddChangeDialogTest : public QObject {
                                            {kFieldGroup1, "1"},
                                            {kFieldGroup1 + 1, ""}});
         const std::string before = Fields(r);
-        TableFill(App().anchor);
+        TableUpdate(t->ctx);
         Select(0);
         Run(RecordChangeCommand, [&](AddChangeDialog& d) {
             QCOMPARE(Text(d, 1205), QStringLiteral("45"));
@@ -419,39 +420,39 @@ class AddChangeDialogTest : public QObject {
         QCOMPARE(Fields(r), before);
         // Amounts stay as typed, and the table shows them to the cent.
         QVERIFY(Row(0).contains(QStringLiteral("12345678.91")) ||
-                CurrentSettings().DisplaySequence[static_cast<int>(ColumnId::Cost)] == 0);
+                t->doc.settings.DisplaySequence[static_cast<int>(ColumnId::Cost)] == 0);
     }
 
     void nextOnTheLastRecordAndPrevOnTheFirstStay() {
         Add("A");
         Add("B");
         Add("C");
-        TableFill(App().anchor);
+        TableUpdate(t->ctx);
         Select(2);
         Run(RecordChangeCommand, [&](AddChangeDialog& d) {
-            QCOMPARE(App().currentRow, 2);
+            QCOMPARE(t->doc.currentRow, 2);
             Type(d, 1201, QStringLiteral("edited"));
             Press(d, 1231);
             QCOMPARE(Text(d, 1201), QStringLiteral("C")); // reloaded, the edit dropped
-            QCOMPARE(App().currentRow, 2);
+            QCOMPARE(t->doc.currentRow, 2);
             Press(d, 1232);
             QCOMPARE(Text(d, 1201), QStringLiteral("B"));
-            QCOMPARE(App().currentRow, 1);
+            QCOMPARE(t->doc.currentRow, 1);
             Press(d, 1232);
             Press(d, 1232);
             QCOMPARE(Text(d, 1201), QStringLiteral("A"));
-            QCOMPARE(App().currentRow, 0);
-            QCOMPARE(App().anchor, ListFirst(App().anchor));
+            QCOMPARE(t->doc.currentRow, 0);
+            QCOMPARE(t->doc.anchor, ListFirst(t->doc.anchor));
             // The table is not refilled and its highlight does not move.
             QCOMPARE(Highlighted(), 2);
         });
-        QCOMPARE(Items(App().anchor), (std::vector<std::string>{"A", "B", "C"}));
-        QVERIFY(!App().modified);
+        QCOMPARE(Items(t->doc.anchor), (std::vector<std::string>{"A", "B", "C"}));
+        QVERIFY(!t->doc.modified);
     }
 
     void companyLookupFromThePolicyNumber() {
         Add("Boat", {{13, "P-100"}, {14, "Mutual"}});
-        ValueListsRefill(App().anchor);
+        ValueListsRefill(t->doc.lists, t->doc.anchor);
         const QPoint background(5, 5); // inside the dialog's margin, on no control
         Run(RecordAddCommand, [&](AddChangeDialog& d) {
             QCOMPARE(d.childAt(background), nullptr);
@@ -476,7 +477,7 @@ class AddChangeDialogTest : public QObject {
         });
         // In the Change dialog a lookup followed by Cancel leaves the record as it was.
         InventoryRecord* r = Add("Car", {{13, "P-100"}, {14, "Safe"}});
-        TableFill(App().anchor);
+        TableUpdate(t->ctx);
         Select(1);
         Run(RecordChangeCommand, [&](AddChangeDialog& d) {
             QCOMPARE(Text(d, 1201), QStringLiteral("Car"));
@@ -489,7 +490,7 @@ class AddChangeDialogTest : public QObject {
 
     void acmeAndACMEAreBothListedAndOfferedAtOnce() {
         Add("Old", {{12, "Globex"}});
-        ValueListsRefill(App().anchor);
+        ValueListsRefill(t->doc.lists, t->doc.anchor);
         Run(RecordAddCommand, [&](AddChangeDialog& d) {
             QCOMPARE(ComboList(d, 712), QStringList{"Globex"});
             Type(d, 712, QStringLiteral("Acme"));
@@ -504,7 +505,7 @@ class AddChangeDialogTest : public QObject {
             QCOMPARE(Text(d, 712), QStringLiteral("Acme"));
         });
         // Deleting records removes nothing from the lists.
-        ListFreeAll(App().anchor);
+        ListFreeAll(t->doc.anchor);
         Run(RecordAddCommand, [&](AddChangeDialog& d) {
             QCOMPARE(ComboList(d, 712), (QStringList{"ACME", "Acme", "Globex"}));
         });
@@ -516,7 +517,7 @@ class AddChangeDialogTest : public QObject {
             QCOMPARE(Text(d, 715), QStringLiteral("Bought in Paris\nblue case\nstill boxed"));
             Press(d, 729);
         });
-        QCOMPARE(std::string(App().anchor->description),
+        QCOMPARE(std::string(t->doc.anchor->description),
                  std::string("Bought in Paris blue case still boxed"));
     }
 
@@ -526,7 +527,7 @@ class AddChangeDialogTest : public QObject {
             QCOMPARE(Text(d, 715).size(), 256);
             Press(d, 729);
         });
-        QCOMPARE(std::string(App().anchor->description), std::string(250, 'a') + " bcdef");
+        QCOMPARE(std::string(t->doc.anchor->description), std::string(250, 'a') + " bcdef");
     }
 
     void refusedCharactersAreNotTaken() {
@@ -540,7 +541,7 @@ class AddChangeDialogTest : public QObject {
             }
             Press(d, 729);
         });
-        InventoryRecord* r = App().anchor;
+        InventoryRecord* r = t->doc.anchor;
         for (int i : {0, 1, 2, 9, 11, 12, 13, 14, 15})
             QCOMPARE(std::string(RecordField(r, i)), std::string("ab\x82"));
     }
@@ -549,7 +550,7 @@ class AddChangeDialogTest : public QObject {
         TempDir tmp("tavimo-pics");
         const std::string pics = tmp.path();
         WriteFile(pics + "/house.jpg", "");
-        strcpy(CurrentSettings().MediaDirectory, pics.c_str());
+        strcpy(t->doc.settings.MediaDirectory, pics.c_str());
         Run(RecordAddCommand, [&](AddChangeDialog& d) {
             // A file name is the system's own bytes: any character but "^", 32 bytes at most.
             Type(d, 717, QStringLiteral("a^b\u20AC"));
@@ -582,7 +583,7 @@ class AddChangeDialogTest : public QObject {
         QCOMPARE(start.size(), size_t(1));
         QCOMPARE(start[0].text, std::string("xdg-open"));
         QCOMPARE(start[0].detail, pics + "/house.jpg");
-        QCOMPARE(std::string(App().anchor->photo), std::string("\xc3\xa9t\xc3\xa9.jpg"));
+        QCOMPARE(std::string(t->doc.anchor->photo), std::string("\xc3\xa9t\xc3\xa9.jpg"));
     }
 
     void fieldsTakeAt32CharactersAndQuantityDigitsAsTyped() {
@@ -601,8 +602,8 @@ class AddChangeDialogTest : public QObject {
             QTest::keyClick(Control(&d, 733), Qt::Key_Up);
             QCOMPARE(Text(d, 733), QStringLiteral("2"));
         });
-        QCOMPARE(std::string(App().anchor->quantity), std::string("300"));
-        QCOMPARE(std::string(App().anchor->item), std::string(32, 'x'));
+        QCOMPARE(std::string(t->doc.anchor->quantity), std::string("300"));
+        QCOMPARE(std::string(t->doc.anchor->item), std::string(32, 'x'));
     }
 
     void aTypedQuantityStepsFromItself() {
@@ -621,7 +622,7 @@ class AddChangeDialogTest : public QObject {
         };
         for (auto command : {RecordAddCommand, RecordChangeCommand}) {
             Add("Pan");
-            TableFill(App().anchor);
+            TableUpdate(t->ctx);
             Select(0);
             Run(command, [&](AddChangeDialog& d) {
                 const int id = command == RecordAddCommand ? 733 : 1235;
@@ -645,10 +646,10 @@ class AddChangeDialogTest : public QObject {
     }
 
     void groupLabelsComeFromTheSettings() {
-        strcpy(CurrentSettings().GroupNames[0], "Kitchen");
-        strcpy(CurrentSettings().GroupNames[4], "Garage \x82t\x82"); // CP437 e-acute
+        strcpy(t->doc.settings.GroupNames[0], "Kitchen");
+        strcpy(t->doc.settings.GroupNames[4], "Garage \x82t\x82"); // CP437 e-acute
         Add("Pan", {{kFieldGroup1, "1"}});
-        TableFill(App().anchor);
+        TableUpdate(t->ctx);
         Select(0);
         Run(RecordChangeCommand, [&](AddChangeDialog& d) {
             QCOMPARE(Text(d, 1219), QStringLiteral("Kitchen"));
@@ -660,7 +661,7 @@ class AddChangeDialogTest : public QObject {
 
     void helpShowsEachDialogsPanel() {
         Add("A");
-        TableFill(App().anchor);
+        TableUpdate(t->ctx);
         Run(RecordAddCommand, [&](AddChangeDialog& d) { Press(d, 731); });
         Run(RecordChangeCommand, [&](AddChangeDialog& d) { Press(d, 1233); });
         const auto help = ws->Of("help");
@@ -676,7 +677,7 @@ class AddChangeDialogTest : public QObject {
                  std::vector<std::string>{"No entry in database available to modify."});
         Add("A"); // not in group 3, which is viewed
         ViewGroup(3);
-        TableFill(App().anchor);
+        TableUpdate(t->ctx);
         Run(RecordChangeCommand, [&](AddChangeDialog&) {});
         QVERIFY(!ran);
         QCOMPARE(ws->Messages().size(), size_t(1));
@@ -684,7 +685,7 @@ class AddChangeDialogTest : public QObject {
 
     void tabOrderRunsDownTheColumnsThenTheGroupsAndButtons() {
         Add("A");
-        TableFill(App().anchor);
+        TableUpdate(t->ctx);
         Run(RecordChangeCommand, [&](AddChangeDialog& d) {
             QList<int> ids;
             QWidget* w = Control(&d, 1201);
@@ -713,7 +714,7 @@ class AddChangeDialogTest : public QObject {
                        {13, "P-100"},
                        {14, "Mutual"},
                        {15, "35 mm, with the leather case and two lenses"}});
-        TableFill(App().anchor);
+        TableUpdate(t->ctx);
         const QString dir = QStringLiteral(TAVIMO_SHOTS_DIR);
         QDir().mkpath(dir);
         Run(RecordAddCommand, [&](AddChangeDialog& d) {

@@ -1,7 +1,10 @@
 // A record table for core tests: keeps the rows and the selection that the fill and the Find
-// commands hand it, and lets a test move the selection as the user would.
+// commands hand it, and lets a test move the selection as the user would. A test gives it to
+// its context (`t.ctx.table = &view`); it also installs itself for the code that still reads
+// the installed table.
 #pragma once
 
+#include "app/AppState.h"
 #include "views/TableFill.h"
 
 #include <new>

@@ -2,11 +2,12 @@
 // the string and searches while any other way out changes nothing.
 #include "views/ui/FindDialog.h"
 
+#include "commands/SearchCommands.h"
+#include "commands/TableCommands.h"
 #include "db/TestRecords.h"
 #include "support/CurrentOrder.h"
 #include "support/DialogControls.h"
-#include "support/ScriptedWindowSystem.h"
-#include "uikit/DialogOwner.h"
+#include "support/TestDocument.h"
 #include "views/FakeTableView.h"
 #include "views/Search.h"
 #include "views/SearchState.h"
@@ -34,41 +35,41 @@ QWidget* NextTabStop(QWidget* w) {
 class FindDialogTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<ScriptedWindowSystem> ws;
+    std::unique_ptr<TestDocument> t;
     std::unique_ptr<FakeTableView> view;
+    ScriptedWindowSystem* ws = nullptr;
 
     void Load(std::initializer_list<const char*> items) {
         int n = 0;
         for (const char* item : items) {
             const std::string serial = std::to_string(++n);
-            App().anchor = ListInsert(App().anchor, MakeRecord({{0, item}, {1, serial.c_str()}}));
+            t->doc.anchor = ListInsert(t->doc.anchor, MakeRecord({{0, item}, {1, serial.c_str()}}));
         }
-        CurrentSettings().SortKeys[0] = 2;
-        App().anchor = ListResort(App().anchor);
-        App().currentRow = 0;
-        TableFill(App().anchor);
+        t->doc.settings.SortKeys[0] = 2;
+        t->doc.anchor = ListResort(t->doc.anchor);
+        t->doc.currentRow = 0;
+        TableUpdate(t->ctx);
     }
 
   private slots:
     void init() {
-        FreshState();
-        SearchStateReset();
+        t = std::make_unique<TestDocument>();
         StartupLoading() = false;
-        ws = std::make_unique<ScriptedWindowSystem>();
+        ws = &t->ws;
         view = std::make_unique<FakeTableView>();
+        t->ctx.table = view.get();
     }
     void cleanup() {
         DialogExecRunnerSet(nullptr);
         view.reset();
-        ws.reset();
-        AppStateReset();
-        SearchStateReset();
+        t.reset();
+        StartupLoading() = true;
     }
 
     void controlsByIdWithTheStoredSearch() {
-        Search().text = "Camera \x82t\xE1"; // CP437 é and ß
-        Search().caseSensitive = true;
-        std::unique_ptr<QDialog> d(FindDialogCreate(nullptr));
+        t->doc.search.text = "Camera \x82t\xE1"; // CP437 é and ß
+        t->doc.search.caseSensitive = true;
+        std::unique_ptr<QDialog> d(FindDialogCreate(t->ctx, nullptr));
         QCOMPARE(d->objectName(), QStringLiteral("200"));
         QCOMPARE(d->windowTitle(), QStringLiteral("TAV/2 - Find"));
         QCOMPARE(Control<QLabel>(d.get(), 503)->text(), QStringLiteral("Search String"));
@@ -88,7 +89,7 @@ class FindDialogTest : public QObject {
     }
 
     void aCharacterOutsideCodePage437IsRefused() {
-        std::unique_ptr<QDialog> d(FindDialogCreate(nullptr));
+        std::unique_ptr<QDialog> d(FindDialogCreate(t->ctx, nullptr));
         QLineEdit* field = Control<QLineEdit>(d.get(), 201);
         for (const QString& typed : {QStringLiteral("TV"), QString::fromUtf8("\xE2\x82\xAC"),
                                      QString::fromUtf8(" s\xC3\xA9t")}) { // the euro sign, é
@@ -105,17 +106,17 @@ class FindDialogTest : public QObject {
             QTest::mouseClick(Control<QPushButton>(&d, 203), Qt::LeftButton);
             return d.result();
         });
-        FindCommand(DialogOwner());
+        FindCommand(t->ctx, nullptr);
         QCOMPARE(view->selection, 2);
-        QCOMPARE(Search().text, std::string("tv"));
-        QVERIFY(!Search().caseSensitive);
+        QCOMPARE(t->doc.search.text, std::string("tv"));
+        QVERIFY(!t->doc.search.caseSensitive);
         // Enter in the field is the default button too; nothing is found beyond row 2.
         DialogExecRunnerSet([](QDialog& d) {
             d.show();
             QTest::keyClick(Control<QLineEdit>(&d, 201), Qt::Key_Return);
             return d.result();
         });
-        FindCommand(DialogOwner());
+        FindCommand(t->ctx, nullptr);
         QCOMPARE(ws->Messages(),
                  std::vector<std::string>{"There are no occurances of tv beyond the highlighted "
                                           "record in your Tavimo/2."});
@@ -125,8 +126,8 @@ class FindDialogTest : public QObject {
         Load({"Radio", "TV", "tv set"});
         // Checked: only "tv set" matches "tv"; unchecked: "TV", the next row, does.
         for (const bool checked : {true, false}) {
-            App().currentRow = 0;
-            TableFill(App().anchor);
+            t->doc.currentRow = 0;
+            TableUpdate(t->ctx);
             DialogExecRunnerSet([checked](QDialog& d) -> int {
                 d.show();
                 Control<QLineEdit>(&d, 201)->setText(QStringLiteral("tv"));
@@ -136,33 +137,33 @@ class FindDialogTest : public QObject {
                 QTest::mouseClick(Control<QPushButton>(&d, 203), Qt::LeftButton);
                 return d.result();
             });
-            FindCommand(DialogOwner());
-            QCOMPARE(Search().caseSensitive, checked);
+            FindCommand(t->ctx, nullptr);
+            QCOMPARE(t->doc.search.caseSensitive, checked);
             QCOMPARE(view->selection, checked ? 2 : 1);
             // Find Next keeps to the box's choice.
-            FindNextCommand();
+            FindNextCommand(t->ctx);
             QCOMPARE(view->selection, 2);
         }
     }
 
     void escapeSearchesNothingAndChangesNothing() {
         Load({"TV", "Radio", "TV set"});
-        Search().text = "Radio";
+        t->doc.search.text = "Radio";
         DialogExecRunnerSet([](QDialog& d) {
             Control<QLineEdit>(&d, 201)->setText(QStringLiteral("TV"));
             Control<QCheckBox>(&d, 202)->setChecked(true);
             QTest::keyClick(&d, Qt::Key_Escape);
             return d.result();
         });
-        FindCommand(DialogOwner());
-        QCOMPARE(Search().text, std::string("Radio"));
-        QVERIFY(!Search().caseSensitive);
+        FindCommand(t->ctx, nullptr);
+        QCOMPARE(t->doc.search.text, std::string("Radio"));
+        QVERIFY(!t->doc.search.caseSensitive);
         QCOMPARE(view->selection, 0);
         QVERIFY(ws->Messages().empty());
     }
 
     void f1ShowsTheFindHelp() {
-        std::unique_ptr<QDialog> d(FindDialogCreate(nullptr));
+        std::unique_ptr<QDialog> d(FindDialogCreate(t->ctx, nullptr));
         d->show();
         QVERIFY(QTest::qWaitForWindowExposed(d.get()));
         QTest::keyClick(d.get(), Qt::Key_F1);

@@ -1,8 +1,9 @@
 #include "views/RecordDelete.h"
 
+#include "commands/RecordCommands.h"
+#include "commands/TableCommands.h"
 #include "db/TestRecords.h"
-#include "support/CurrentOrder.h"
-#include "support/ScriptedWindowSystem.h"
+#include "support/TestDocument.h"
 #include "views/FakeTableView.h"
 
 #include <gtest/gtest.h>
@@ -14,34 +15,37 @@ using Strings = std::vector<std::string>;
 class RecordDeleteTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        FreshState();
+        t.ctx.table = &view;
         StartupLoading() = false;
     }
-    void TearDown() override { AppStateReset(); }
+    void TearDown() override { StartupLoading() = true; }
     // Items "A", "B", ... in that order; those whose flag in `group1` is '1' are in group 1.
     void Load(const std::string& items, const std::string& group1 = "") {
         for (size_t i = 0; i < items.size(); ++i) {
             const char item[2] = {items[i], 0};
             const char flag[2] = {i < group1.size() ? group1[i] : '0', 0};
-            App().anchor = ListInsert(App().anchor, MakeRecord({{0, item}, {kFieldGroup1, flag}}));
+            doc.anchor = ListInsert(doc.anchor, MakeRecord({{0, item}, {kFieldGroup1, flag}}),
+                                    doc.settings.SortKeys);
         }
     }
     void ViewGroup(int g) {
-        for (int i = 0; i < 6; ++i) CurrentSettings().ViewFlags[i] = i == g;
+        for (int i = 0; i < 6; ++i) doc.settings.ViewFlags[i] = i == g;
     }
     void Highlight(int row) {
-        App().currentRow = row;
-        TableFill(App().anchor);
+        doc.currentRow = row;
+        TableUpdate(t.ctx);
     }
     // Answers Yes, deletes; the shown rows' items afterwards.
     Strings DeleteYes() {
         ws.AnswerNext(Answer::Yes);
-        RecordDelete();
+        RecordDelete(t.ctx);
         Strings shown;
         for (const std::string& row : view.rows) shown.push_back(row.substr(0, 1));
         return shown;
     }
-    ScriptedWindowSystem ws;
+    TestDocument t;
+    Document& doc = t.doc;
+    ScriptedWindowSystem& ws = t.ws;
     FakeTableView view;
 };
 
@@ -54,16 +58,16 @@ TEST_F(RecordDeleteTest, AsksWithYesNoAndRemovesTheHighlightedRecord) {
     EXPECT_EQ(questions[0].text, "Are you sure you wish to delete the highlighted record ?");
     EXPECT_EQ(questions[0].detail, "Tavimo/2");
     EXPECT_EQ(view.SelectedItem(), "C") << "the record that was third moves up and is highlighted";
-    EXPECT_EQ(App().currentRow, 1);
-    EXPECT_TRUE(App().modified);
-    EXPECT_STREQ(App().anchor->item, "A");
+    EXPECT_EQ(doc.currentRow, 1);
+    EXPECT_TRUE(doc.modified);
+    EXPECT_STREQ(doc.anchor->item, "A");
 }
 
 TEST_F(RecordDeleteTest, TheLastRowGoesAndTheNewLastRowIsHighlighted) {
     Load("ABC");
     Highlight(2);
     EXPECT_EQ(DeleteYes(), (Strings{"A", "B"}));
-    EXPECT_EQ(App().currentRow, 1);
+    EXPECT_EQ(doc.currentRow, 1);
     EXPECT_EQ(view.SelectedItem(), "B");
     Highlight(0);
     EXPECT_EQ(DeleteYes(), (Strings{"B"}));
@@ -74,7 +78,7 @@ TEST_F(RecordDeleteTest, TheOnlyRecordEmptiesTheList) {
     Load("A");
     Highlight(0);
     EXPECT_EQ(DeleteYes(), Strings{});
-    EXPECT_EQ(App().anchor, nullptr);
+    EXPECT_EQ(doc.anchor, nullptr);
     EXPECT_EQ(view.selection, -1);
 }
 
@@ -82,9 +86,9 @@ TEST_F(RecordDeleteTest, NoChangesNothing) {
     Load("ABC");
     Highlight(1);
     ws.AnswerNext(Answer::No);
-    RecordDelete();
-    EXPECT_EQ(Items(App().anchor), (Strings{"A", "B", "C"}));
-    EXPECT_FALSE(App().modified);
+    RecordDelete(t.ctx);
+    EXPECT_EQ(Items(doc.anchor), (Strings{"A", "B", "C"}));
+    EXPECT_FALSE(doc.modified);
     EXPECT_EQ(view.selection, 1);
     EXPECT_EQ(view.fills, 1) << "no refill";
 }
@@ -94,16 +98,16 @@ TEST_F(RecordDeleteTest, InTheViewedGroup) {
     ViewGroup(1);
     Highlight(1); // rows A C D: C
     EXPECT_EQ(DeleteYes(), (Strings{"A", "D"}));
-    EXPECT_EQ(Items(App().anchor), (Strings{"A", "B", "D"}));
+    EXPECT_EQ(Items(doc.anchor), (Strings{"A", "B", "D"}));
     EXPECT_EQ(view.SelectedItem(), "D");
     // The group's only record left: an empty table, while the others stay in the list.
     Highlight(1);
     DeleteYes();
     Highlight(0);
     EXPECT_EQ(DeleteYes(), Strings{});
-    EXPECT_EQ(Items(App().anchor), (Strings{"B"}));
+    EXPECT_EQ(Items(doc.anchor), (Strings{"B"}));
     ViewGroup(0);
-    TableFill(App().anchor);
+    TableUpdate(t.ctx);
     EXPECT_EQ(view.rows.size(), 1u);
 }
 
@@ -112,10 +116,10 @@ TEST_F(RecordDeleteTest, AViewedGroupWithoutRecordsDeletesNothing) {
     ViewGroup(2);
     Highlight(0);
     ws.AnswerNext(Answer::Yes);
-    RecordDeleteCommand();
+    RecordDelete(t.ctx);
     EXPECT_TRUE(ws.Of("question").empty()) << "not even asked";
-    EXPECT_EQ(Items(App().anchor), (Strings{"A", "B"}));
-    EXPECT_FALSE(App().modified);
+    EXPECT_EQ(Items(doc.anchor), (Strings{"A", "B"}));
+    EXPECT_FALSE(doc.modified);
 }
 
 } // namespace

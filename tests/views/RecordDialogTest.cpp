@@ -1,10 +1,15 @@
 #include "views/RecordDialog.h"
 
+#include "commands/RecordCommands.h"
 #include "db/TestRecords.h"
 #include "support/CurrentOrder.h"
+#include "support/TestDocument.h"
 #include "support/TestFiles.h"
 #include "views/CompanyLookup.h"
+#include "views/FakeTableView.h"
 #include "views/RecordEdit.h"
+#include "views/TableFill.h"
+#include "views/ValueLists.h"
 
 #include <gtest/gtest.h>
 
@@ -25,13 +30,10 @@ std::string Fields(const InventoryRecord* r) {
 
 class RecordDialogTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        FreshState();
-        Today(1994, 3, 5);
-    }
+    void SetUp() override { Today(1994, 3, 5); }
     void TearDown() override {
         DialogClockSet(nullptr);
-        AppStateReset();
+        StartupLoading() = true;
     }
     void Today(int year, int month, int day) {
         const std::time_t t = LocalNoon(year, month, day);
@@ -40,11 +42,13 @@ class RecordDialogTest : public ::testing::Test {
     // Loads a record into a state and stores the state, untouched, into a copy of it.
     std::string LoadStore(InventoryRecord* r) {
         RecordDialogState s;
-        RecordDialogLoad(s, r);
+        RecordDialogLoad(s, r, doc.settings);
         InventoryRecord copy = *r;
         RecordDialogStore(s, &copy);
         return Fields(&copy);
     }
+    TestDocument t;
+    Document& doc = t.doc;
 };
 
 TEST_F(RecordDialogTest, ClearTakesTodayAndOffersTheYearsUpToIt) {
@@ -64,7 +68,7 @@ TEST_F(RecordDialogTest, ClearTakesTodayAndOffersTheYearsUpToIt) {
         RecordDialogState s;
         s.text[0] = "left over";
         s.group[2] = true;
-        RecordDialogClear(s);
+        RecordDialogClear(s, doc.settings);
         EXPECT_EQ(s.text[4], c.dayText);
         EXPECT_EQ(s.text[5], c.monthText);
         EXPECT_EQ(s.text[6], c.yearText);
@@ -84,10 +88,10 @@ TEST_F(RecordDialogTest, ClearTakesTodayAndOffersTheYearsUpToIt) {
 TEST_F(RecordDialogTest, ChangeOffersYearsToAtLeast2001) {
     InventoryRecord* r = MakeRecord({{4, "15"}, {5, "Jan"}, {6, "1990"}});
     RecordDialogState s;
-    RecordDialogLoad(s, r);
+    RecordDialogLoad(s, r, doc.settings);
     EXPECT_EQ(s.yearValues.back(), "2001"); // today is 1994
     Today(2026, 6, 1);
-    RecordDialogLoad(s, r);
+    RecordDialogLoad(s, r, doc.settings);
     EXPECT_EQ(s.yearValues.back(), "2026");
     EXPECT_EQ(s.text[6], "1990");
     RecordFree(r);
@@ -124,7 +128,7 @@ TEST_F(RecordDialogTest, StoreAfterLoadKeepsEveryField) {
 TEST_F(RecordDialogTest, ARecordWithoutADayTakesToday) {
     InventoryRecord* r = MakeRecord({{0, "Lamp"}, {5, "Jun"}, {6, "1990"}});
     RecordDialogState s;
-    RecordDialogLoad(s, r);
+    RecordDialogLoad(s, r, doc.settings);
     RecordDialogStore(s, r);
     EXPECT_STREQ(r->day, "5");
     EXPECT_STREQ(r->month, "Mar");
@@ -147,7 +151,7 @@ TEST_F(RecordDialogTest, KeptSpinValuesTakeTheirPlaceInNumberOrder) {
 
 TEST_F(RecordDialogTest, StoreMakesTheDescriptionOneLineAndCutsToTheFields) {
     RecordDialogState s;
-    RecordDialogClear(s);
+    RecordDialogClear(s, doc.settings);
     s.text[15] = "line one\nline two\r\nline three\tend\x1b\x1f\xff";
     s.text[10] = "12345678";
     s.text[0] = std::string(40, 'i');
@@ -190,39 +194,69 @@ TEST_F(RecordDialogTest, DialogTextRules) {
 }
 
 TEST_F(RecordDialogTest, CompanyLookupTakesTheFirstRecordOfTheWholeList) {
-    CurrentSettings().ViewFlags[0] = 0;
-    CurrentSettings().ViewFlags[1] = 1; // only group 1 is viewed, which no record is in
-    App().anchor = ListInsert(App().anchor, MakeRecord({{0, "A"}, {13, "P-100"}, {14, "Mutual"}}));
-    App().anchor = ListInsert(App().anchor, MakeRecord({{0, "B"}, {13, "P-100"}, {14, "Other"}}));
-    App().anchor = ListInsert(App().anchor, MakeRecord({{0, "C"}, {14, "No policy"}}));
-    ASSERT_NE(CompanyLookup(App().anchor, "P-100"), nullptr);
-    EXPECT_STREQ(CompanyLookup(App().anchor, "P-100"), "Mutual");
-    EXPECT_STREQ(CompanyLookup(App().anchor, ""), "No policy");
-    EXPECT_EQ(CompanyLookup(App().anchor, "P-10"), nullptr);
-    EXPECT_EQ(CompanyLookup(App().anchor, "p-100"), nullptr);
+    doc.settings.ViewFlags[0] = 0;
+    doc.settings.ViewFlags[1] = 1; // only group 1 is viewed, which no record is in
+    doc.anchor = ListInsert(doc.anchor, MakeRecord({{0, "A"}, {13, "P-100"}, {14, "Mutual"}}));
+    doc.anchor = ListInsert(doc.anchor, MakeRecord({{0, "B"}, {13, "P-100"}, {14, "Other"}}));
+    doc.anchor = ListInsert(doc.anchor, MakeRecord({{0, "C"}, {14, "No policy"}}));
+    ASSERT_NE(CompanyLookup(doc.anchor, "P-100"), nullptr);
+    EXPECT_STREQ(CompanyLookup(doc.anchor, "P-100"), "Mutual");
+    EXPECT_STREQ(CompanyLookup(doc.anchor, ""), "No policy");
+    EXPECT_EQ(CompanyLookup(doc.anchor, "P-10"), nullptr);
+    EXPECT_EQ(CompanyLookup(doc.anchor, "p-100"), nullptr);
 }
 
 TEST_F(RecordDialogTest, RowOfARecordOutsideTheViewIsTheLastRowShown) {
-    CurrentSettings().ViewFlags[0] = 0;
-    CurrentSettings().ViewFlags[2] = 1;
+    doc.settings.ViewFlags[0] = 0;
+    doc.settings.ViewFlags[2] = 1;
     InventoryRecord* in[3];
     InventoryRecord* out = MakeRecord({{0, "B"}});
     const char* items[3] = {"A", "C", "D"};
     for (int i = 0; i < 3; ++i) {
         in[i] = MakeRecord({{0, items[i]}, {kFieldGroup1 + 1, "1"}});
-        App().anchor = ListInsert(App().anchor, in[i]);
+        doc.anchor = ListInsert(doc.anchor, in[i]);
     }
-    App().anchor = ListInsert(App().anchor, out);
-    EXPECT_EQ(ViewRowOf(in[0]), 0);
-    EXPECT_EQ(ViewRowOf(in[2]), 2);
-    EXPECT_EQ(ViewRowOf(out), 2);
+    doc.anchor = ListInsert(doc.anchor, out);
+    const GroupView& view = doc.settings.ViewFlags;
+    EXPECT_EQ(ViewRowOf(doc.shown, doc.anchor, view, in[0]), 0);
+    EXPECT_EQ(ViewRowOf(doc.shown, doc.anchor, view, in[2]), 2);
+    EXPECT_EQ(ViewRowOf(doc.shown, doc.anchor, view, out), 2);
     // Next and Prev stop at the ends of the viewed group.
-    App().currentRow = 2;
-    EXPECT_EQ(RecordChangeStep(in[2], true), in[2]);
-    EXPECT_EQ(App().currentRow, 2);
-    EXPECT_EQ(RecordChangeStep(in[2], false), in[1]);
-    EXPECT_EQ(App().currentRow, 1);
-    EXPECT_EQ(App().anchor, in[1]);
+    doc.currentRow = 2;
+    EXPECT_EQ(RecordChangeStep(t.ctx, in[2], true), in[2]);
+    EXPECT_EQ(doc.currentRow, 2);
+    EXPECT_EQ(RecordChangeStep(t.ctx, in[2], false), in[1]);
+    EXPECT_EQ(doc.currentRow, 1);
+    EXPECT_EQ(doc.anchor, in[1]);
+}
+
+// The Change dialog edits a copy; the command writes the copy's fields, and only its fields,
+// into the record, which keeps its links and its place in the list.
+TEST_F(RecordDialogTest, ChangeWritesTheEditedFieldsIntoTheRecordInItsPlace) {
+    StartupLoading() = false;
+    FakeTableView view;
+    t.ctx.table = &view;
+    for (const char* item : {"A", "B", "C"})
+        doc.anchor = ListInsert(doc.anchor, MakeItem(item), doc.settings.SortKeys);
+    InventoryRecord* b = ListFirst(doc.anchor)->next;
+    InventoryRecord* const prev = b->prev;
+    InventoryRecord* const next = b->next;
+    InventoryRecord fields = *b;
+    RecordFieldSet(&fields, 0, "Zebra"); // sorts last, but a change keeps the place
+    RecordFieldSet(&fields, static_cast<int>(FieldId::Manufacturer), "Acme");
+    RecordFieldSet(&fields, kFieldGroup1 + 3, "1");
+    fields.prev = fields.next = nullptr;
+    fields.list = nullptr;
+    RecordChange(t.ctx, b, fields);
+    EXPECT_EQ(Items(doc.anchor), (Texts{"A", "Zebra", "C"}));
+    EXPECT_EQ(Fields(b), Fields(&fields));
+    EXPECT_EQ(b->prev, prev);
+    EXPECT_EQ(b->next, next);
+    EXPECT_NE(b->list, nullptr);
+    EXPECT_TRUE(doc.modified);
+    EXPECT_EQ(doc.anchor, b);
+    EXPECT_EQ(view.selection, 1) << "its row is highlighted";
+    EXPECT_EQ(ValueListTexts(ValueListOf(doc.lists, ValueListId::Manufacturer)), Texts{"Acme"});
 }
 
 } // namespace

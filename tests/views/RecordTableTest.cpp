@@ -1,16 +1,17 @@
 // The record table widget: what it shows of the filled rows, its font and its scrolling.
 #include "views/ui/RecordTable.h"
 
+#include "commands/TableCommands.h"
 #include "db/TestRecords.h"
-#include "support/CurrentOrder.h"
-#include "support/ScriptedWindowSystem.h"
-#include "views/Selection.h"
+#include "support/TestDocument.h"
 #include "views/TableFill.h"
 
 #include <QAbstractItemView>
 #include <QListView>
 #include <QScrollBar>
 #include <QtTest>
+
+#include <memory>
 
 namespace {
 
@@ -26,9 +27,9 @@ class Client : public QWidget {
     }
 };
 
-void LoadItems(const std::vector<std::string>& items) {
+void LoadItems(Document& doc, const std::vector<std::string>& items) {
     for (const std::string& item : items)
-        App().anchor = ListInsert(App().anchor, MakeItem(item.c_str()));
+        doc.anchor = ListInsert(doc.anchor, MakeItem(item.c_str()), doc.settings.SortKeys);
 }
 
 } // namespace
@@ -37,37 +38,40 @@ class RecordTableTest : public QObject {
     Q_OBJECT
   private slots:
     void init() {
-        FreshState();
+        t = std::make_unique<TestDocument>();
         StartupLoading() = false;
         client = new Client;
         client->resize(600, 300);
         table = qobject_cast<QListView*>(RecordTableCreate(client));
         QVERIFY(table);
         table->resize(client->size());
+        t->ctx.table = RecordTableView(table);
     }
     void cleanup() {
         delete client;
-        QCOMPARE(TableViewInstalled(), nullptr);
-        AppStateReset();
+        t.reset();
+        StartupLoading() = true;
     }
 
     void createdHiddenAndShownByTheFirstFillAfterStartup() {
-        QVERIFY(TableViewInstalled());
+        QVERIFY(t->ctx.table);
+        QCOMPARE(RecordTableView(client), nullptr);
+        QCOMPARE(RecordTableView(nullptr), nullptr);
         client->show();
         QVERIFY(!table->isVisible());
-        LoadItems({"A"});
+        LoadItems(t->doc, {"A"});
         StartupLoading() = true;
-        TableFill(App().anchor);
+        TableUpdate(t->ctx);
         QVERIFY(!table->isVisible());
         StartupLoading() = false;
-        TableFill(App().anchor);
+        TableUpdate(t->ctx);
         QVERIFY(table->isVisible());
     }
 
     void showsTheRowsInUnicodeWithTheSelection() {
-        LoadItems({"Caf\x82", "Lamp", "Sofa"});
-        App().currentRow = 1;
-        TableFill(App().anchor);
+        LoadItems(t->doc, {"Caf\x82", "Lamp", "Sofa"});
+        t->doc.currentRow = 1;
+        TableUpdate(t->ctx);
         QCOMPARE(table->model()->rowCount(), 3);
         // Default columns: Item (6 wide), Serial # (2), Date (13), Warranty (2).
         QCOMPARE(table->model()->index(0, 0).data().toString(),
@@ -75,12 +79,12 @@ class RecordTableTest : public QObject {
                      QString(2, ' '));
         QCOMPARE(table->selectionModel()->selectedRows().size(), 1);
         QCOMPARE(table->selectionModel()->selectedRows()[0].row(), 1);
-        QCOMPARE(SelectedRow(), 1);
-        QCOMPARE(std::string(SelectedRecord()->item), std::string("Lamp"));
+        QCOMPARE(TableSelectedRow(t->ctx), 1);
+        QCOMPARE(std::string(TableSelectedRecord(t->ctx)->item), std::string("Lamp"));
         // The user's choice is what the commands see.
         table->selectionModel()->setCurrentIndex(table->model()->index(2, 0),
                                                  QItemSelectionModel::ClearAndSelect);
-        QCOMPARE(std::string(SelectedRecord()->item), std::string("Sofa"));
+        QCOMPARE(std::string(TableSelectedRecord(t->ctx)->item), std::string("Sofa"));
     }
 
     void readOnlySingleSelectionOnWhite() {
@@ -93,15 +97,15 @@ class RecordTableTest : public QObject {
     }
 
     void fontFollowsTheFontFlags() {
-        LoadItems({"A"});
+        LoadItems(t->doc, {"A"});
         struct Case {
             int flags[3];
             int points;
             bool bold;
         } cases[] = {{{1, 0, 0}, 8, false}, {{0, 1, 0}, 10, false}, {{0, 0, 1}, 16, true}};
         for (const Case& c : cases) {
-            std::copy(c.flags, c.flags + 3, CurrentSettings().FontFlags);
-            TableFill(App().anchor);
+            std::copy(c.flags, c.flags + 3, t->doc.settings.FontFlags);
+            TableUpdate(t->ctx);
             QCOMPARE(table->font().family(), QString("DejaVu Sans Mono"));
             QCOMPARE(table->font().pointSize(), c.points);
             QCOMPARE(table->font().bold(), c.bold);
@@ -112,30 +116,31 @@ class RecordTableTest : public QObject {
     void highlightedRowIsScrolledToTheTop() {
         std::vector<std::string> items;
         for (int i = 0; i < 200; ++i) items.push_back("Item " + std::to_string(1000 + i));
-        LoadItems(items);
+        LoadItems(t->doc, items);
         // Filled while hidden, as at start-up: the scroll takes effect once it is shown.
         StartupLoading() = true;
-        App().currentRow = 120;
-        TableFill(App().anchor);
+        t->doc.currentRow = 120;
+        TableUpdate(t->ctx);
         client->show();
         table->show();
         QVERIFY(QTest::qWaitForWindowExposed(client));
         QCOMPARE(table->indexAt(QPoint(5, 2)).row(), 120);
 
         // A find moves the highlight without a rebuild.
-        App().currentRow = 40;
-        InventoryRecord* r = ListFirst(App().anchor);
+        t->doc.currentRow = 40;
+        InventoryRecord* r = ListFirst(t->doc.anchor);
         for (int i = 0; i < 40; ++i) r = ListNext(r);
-        TableShowRecord(r);
+        TableHighlight(t->ctx, r);
         QCOMPARE(table->indexAt(QPoint(5, 2)).row(), 40);
         QCOMPARE(table->selectionModel()->selectedRows()[0].row(), 40);
     }
 
     void wideRowsScrollSideways() {
-        CurrentSettings().DisplaySequence[static_cast<int>(ColumnId::Description)] = 5;
-        App().anchor = ListInsert(App().anchor, MakeRecord({{15, std::string(250, 'w').c_str()}}));
-        LoadItems({"B"});
-        TableFill(App().anchor);
+        t->doc.settings.DisplaySequence[static_cast<int>(ColumnId::Description)] = 5;
+        t->doc.anchor = ListInsert(t->doc.anchor, MakeRecord({{15, std::string(250, 'w').c_str()}}),
+                                   t->doc.settings.SortKeys);
+        LoadItems(t->doc, {"B"});
+        TableUpdate(t->ctx);
         client->show();
         QVERIFY(QTest::qWaitForWindowExposed(client));
         QVERIFY(table->horizontalScrollBar()->maximum() > 0);
@@ -146,8 +151,8 @@ class RecordTableTest : public QObject {
     }
 
     void doubleClickAndEnterStartNothing() {
-        LoadItems({"A", "B"});
-        TableFill(App().anchor);
+        LoadItems(t->doc, {"A", "B"});
+        TableUpdate(t->ctx);
         client->show();
         QVERIFY(QTest::qWaitForWindowExposed(client));
         const QPoint row0 = table->visualRect(table->model()->index(0, 0)).center();
@@ -162,6 +167,7 @@ class RecordTableTest : public QObject {
     }
 
   private:
+    std::unique_ptr<TestDocument> t;
     Client* client = nullptr;
     QListView* table = nullptr;
 };

@@ -1,8 +1,10 @@
 #include "views/Search.h"
 
+#include "commands/SearchCommands.h"
+#include "commands/TableCommands.h"
 #include "db/TestRecords.h"
 #include "support/CurrentOrder.h"
-#include "support/ScriptedWindowSystem.h"
+#include "support/TestDocument.h"
 #include "views/FakeTableView.h"
 #include "views/SearchState.h"
 
@@ -20,14 +22,10 @@ using Strings = std::vector<std::string>;
 class SearchTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        FreshState();
-        SearchStateReset();
+        t.ctx.table = &view;
         StartupLoading() = false;
     }
-    void TearDown() override {
-        AppStateReset();
-        SearchStateReset();
-    }
+    void TearDown() override { StartupLoading() = true; }
     // Records in list order (the keys keep them so: "1 ..." before "2 ..."), each given by
     // its fields; the Serial # numbers them so that the Item may be anything.
     void Load(std::initializer_list<std::initializer_list<std::pair<int, const char*>>> records) {
@@ -36,26 +34,29 @@ class SearchTest : public ::testing::Test {
             InventoryRecord* r = MakeRecord(fields);
             const std::string key = std::to_string(++n);
             RecordFieldSet(r, 1, key.c_str());
-            App().anchor = ListInsert(App().anchor, r);
+            doc.anchor = ListInsert(doc.anchor, r);
         }
-        CurrentSettings().SortKeys[0] = 2; // Serial #
-        App().anchor = ListResort(App().anchor);
+        doc.settings.SortKeys[0] = 2; // Serial #
+        doc.anchor = ListResort(doc.anchor);
     }
     void Highlight(int row) {
-        App().currentRow = row;
-        TableFill(App().anchor);
+        doc.currentRow = row;
+        TableUpdate(t.ctx);
     }
     // Runs a command; the highlighted row afterwards and the messages it showed.
-    std::pair<int, Strings> Run(void (*command)()) {
+    std::pair<int, Strings> Run(void (*command)(CommandContext&)) {
         ws.events.clear();
-        command();
+        command(t.ctx);
         return {view.selection, ws.Messages()};
     }
     void Dialog(const std::string& text, bool caseSensitive) {
         ws.events.clear();
-        FindDialogAccept(text, caseSensitive);
+        FindDialogAccept(t.ctx, text, caseSensitive);
     }
-    ScriptedWindowSystem ws;
+    TestDocument t;
+    Document& doc = t.doc;
+    CommandContext& ctx = t.ctx;
+    ScriptedWindowSystem& ws = t.ws;
     FakeTableView view;
 };
 
@@ -66,18 +67,18 @@ TEST_F(SearchTest, ALongTableStopsWhereAWalkOfItsRowsStops) {
     const int n = 30000;
     // Matches at the edges of the first rows and of the chunks after them, and at both ends.
     const std::set<int> matches = {0, 4095, 4096, 4097, 12287, 12288, 20000, 29999};
-    CurrentSettings().SortKeys[0] = 2; // Serial #, which numbers the rows
-    CurrentSettings().SortKeys[1] = 0;
-    CurrentSettings().SortKeys[2] = 0;
+    doc.settings.SortKeys[0] = 2; // Serial #, which numbers the rows
+    doc.settings.SortKeys[1] = 0;
+    doc.settings.SortKeys[2] = 0;
     std::vector<InventoryRecord*> records;
     for (int i = 0; i < n; ++i) {
         char serial[16];
         snprintf(serial, sizeof serial, "%06d", i);
         records.push_back(MakeRecord({{0, matches.count(i) ? "A NEEDLE" : "Item"}, {1, serial}}));
     }
-    App().anchor = ListBuild(records);
-    Search().text = "needle";
-    Search().caseSensitive = false;
+    doc.anchor = ListBuild(records);
+    doc.search.text = "needle";
+    doc.search.caseSensitive = false;
     for (int start : {0, 1, 4094, 4095, 4096, 4100, 12287, 12289, 20000, 25000, 29998, 29999}) {
         SCOPED_TRACE(start);
         const auto after = matches.upper_bound(start);
@@ -95,7 +96,7 @@ TEST_F(SearchTest, ALongTableStopsWhereAWalkOfItsRowsStops) {
     EXPECT_EQ(Run(FindFirstCommand).first, 0);
     EXPECT_EQ(Run(FindLastCommand).first, 29999);
     // A text no row holds: every row is read, the highlight stays.
-    Search().text = "absent";
+    doc.search.text = "absent";
     Highlight(3);
     EXPECT_EQ(Run(FindNextCommand),
               (std::pair<int, Strings>{3, {SearchNotFollowingText("absent")}}));
@@ -107,13 +108,13 @@ TEST_F(SearchTest, FindNextAndPrevWithoutWrapping) {
     Highlight(0);
     Dialog("tv", false);
     EXPECT_EQ(view.selection, 2) << "the highlighted record itself is not examined";
-    EXPECT_EQ(App().currentRow, 2);
+    EXPECT_EQ(doc.currentRow, 2);
     EXPECT_EQ(view.top, 2) << "the found row is the first visible row";
-    EXPECT_STREQ(App().anchor->item, "TV set");
+    EXPECT_STREQ(doc.anchor->item, "TV set");
     EXPECT_EQ(Run(FindNextCommand),
               (std::pair<int, Strings>{
                   2, {"There are no occurances of tv following this point in your Tavimo/2."}}));
-    EXPECT_STREQ(App().anchor->item, "TV set") << "the anchor is left on the last record";
+    EXPECT_STREQ(doc.anchor->item, "TV set") << "the anchor is left on the last record";
     EXPECT_EQ(Run(FindPrevCommand), (std::pair<int, Strings>{0, {}}));
     EXPECT_EQ(
         Run(FindPrevCommand),
@@ -133,7 +134,7 @@ TEST_F(SearchTest, CaseSensitiveAndTheDialogsOwnMessage) {
         ws.Messages(),
         Strings{"There are no occurances of tv beyond the highlighted record in your Tavimo/2."});
     EXPECT_EQ(view.selection, 0);
-    EXPECT_EQ(App().currentRow, 0);
+    EXPECT_EQ(doc.currentRow, 0);
     Dialog("TV", true);
     EXPECT_EQ(view.selection, 2);
     // The messages quote the string as typed.
@@ -141,8 +142,8 @@ TEST_F(SearchTest, CaseSensitiveAndTheDialogsOwnMessage) {
     EXPECT_EQ(ws.Messages(),
               Strings{"There are no occurances of Radio SET beyond the highlighted record in "
                       "your Tavimo/2."});
-    EXPECT_EQ(Search().text, "Radio SET");
-    EXPECT_FALSE(Search().caseSensitive);
+    EXPECT_EQ(doc.search.text, "Radio SET");
+    EXPECT_FALSE(doc.search.caseSensitive);
 }
 
 TEST_F(SearchTest, WhatTheSearchTextHolds) {
@@ -154,7 +155,7 @@ TEST_F(SearchTest, WhatTheSearchTextHolds) {
            {16, "camera.jpg"},
            {kFieldGroup1, "1"}},
           {{0, "Lamp"}, {9, "Springfield"}, {10, "2"}}});
-    EXPECT_EQ(SearchTextBuild(ListFirst(App().anchor)),
+    EXPECT_EQ(SearchTextBuild(ListFirst(doc.anchor)),
               "Camera 1   5 Mar 1994" + std::string(9, ' ') + "Black");
     struct Case {
         const char* text;
@@ -171,8 +172,8 @@ TEST_F(SearchTest, WhatTheSearchTextHolds) {
         {"", 0},         // everything matches
     };
     for (const Case& c : cases) {
-        Search().text = c.text;
-        Search().caseSensitive = false;
+        doc.search.text = c.text;
+        doc.search.caseSensitive = false;
         Highlight(1);
         Run(FindFirstCommand);
         EXPECT_EQ(ws.Messages().empty() ? view.selection : -1, c.found) << c.text;
@@ -186,19 +187,19 @@ TEST_F(SearchTest, FoldingIsForATozOnly) {
           {{0, "\x9A"
                "BER"}},
           {{0, "uber"}}});
-    Search().text = "\x81"
-                    "BER";
+    doc.search.text = "\x81"
+                      "BER";
     Highlight(2);
     Run(FindLastCommand);
     EXPECT_EQ(view.selection, 0) << "only a to z fold: \\x9A is not the upper case of \\x81";
-    Search().text = "UBER";
+    doc.search.text = "UBER";
     Run(FindFirstCommand);
     EXPECT_EQ(view.selection, 2);
-    EXPECT_TRUE(SearchMatch(ListFirst(App().anchor),
+    EXPECT_TRUE(SearchMatch(ListFirst(doc.anchor),
                             "\x81"
                             "bEr",
                             false));
-    EXPECT_FALSE(SearchMatch(ListFirst(App().anchor),
+    EXPECT_FALSE(SearchMatch(ListFirst(doc.anchor),
                              "\x81"
                              "bEr",
                              true));
@@ -209,23 +210,23 @@ TEST_F(SearchTest, OnlyTheViewedGroupIsSearched) {
           {{0, "TV old"}},
           {{0, "Radio"}, {kFieldGroup1, "1"}},
           {{0, "TV set"}, {kFieldGroup1, "1"}}});
-    CurrentSettings().ViewFlags[0] = 0;
-    CurrentSettings().ViewFlags[1] = 1;
+    doc.settings.ViewFlags[0] = 0;
+    doc.settings.ViewFlags[1] = 1;
     Highlight(0); // rows: TV, Radio, TV set
-    Search().text = "tv";
+    doc.search.text = "tv";
     EXPECT_EQ(Run(FindNextCommand), (std::pair<int, Strings>{2, {}}));
-    EXPECT_STREQ(App().anchor->item, "TV set");
+    EXPECT_STREQ(doc.anchor->item, "TV set");
     EXPECT_EQ(Run(FindPrevCommand), (std::pair<int, Strings>{0, {}}))
         << "TV old, between them, is not in the group";
-    Search().text = "old";
+    doc.search.text = "old";
     EXPECT_EQ(Run(FindFirstCommand).second.size(), 1u);
     EXPECT_EQ(Run(FindLastCommand).second.size(), 1u);
 }
 
 TEST_F(SearchTest, AnEmptyTableFindsNothing) {
     Load({{{0, "TV"}}, {{0, "Radio"}}});
-    CurrentSettings().ViewFlags[0] = 0;
-    CurrentSettings().ViewFlags[3] = 1; // group 3 has no record
+    doc.settings.ViewFlags[0] = 0;
+    doc.settings.ViewFlags[3] = 1; // group 3 has no record
     Highlight(0);
     const Strings following = {
         "There are no occurances of  following this point in your Tavimo/2."};
@@ -247,7 +248,7 @@ TEST_F(SearchTest, FindNextWithAnEmptyStringMovesToTheNextRow) {
 TEST_F(SearchTest, TheStoredStringIsCutTo32Characters) {
     Load({{{0, "A"}}});
     Dialog(std::string(40, 'a'), false);
-    EXPECT_EQ(Search().text, std::string(32, 'a'));
+    EXPECT_EQ(doc.search.text, std::string(32, 'a'));
 }
 
 TEST_F(SearchTest, EachCommandStartsWhereItShouldGoesItsWayAndNeverWraps) {
@@ -261,15 +262,19 @@ TEST_F(SearchTest, EachCommandStartsWhereItShouldGoesItsWayAndNeverWraps) {
           {{0, "caf\x82"}}});
     struct Command {
         const char* name;
-        std::function<void()> run;
+        std::function<void(CommandContext&)> run;
         bool forward;
         int startOffset; // from the highlighted row: +1 after it, 0 itself, -1 before it
         bool fromEnd;    // First and Last ignore the highlight
         const char* notFound;
     };
     const Command commands[] = {
-        {"Find dialog", [] { FindDialogAccept(Search().text, Search().caseSensitive); }, true, 1,
-         false, "There are no occurances of %s beyond the highlighted record in your Tavimo/2."},
+        {"Find dialog",
+         [](CommandContext& ctx) {
+             FindDialogAccept(ctx, ctx.doc.search.text, ctx.doc.search.caseSensitive);
+         },
+         true, 1, false,
+         "There are no occurances of %s beyond the highlighted record in your Tavimo/2."},
         {"Find Next", FindNextCommand, true, 1, false,
          "There are no occurances of %s following this point in your Tavimo/2."},
         {"Find Prev", FindPrevCommand, false, -1, false,
@@ -298,8 +303,8 @@ TEST_F(SearchTest, EachCommandStartsWhereItShouldGoesItsWayAndNeverWraps) {
                 SCOPED_TRACE(std::string(c.name) + " of '" + t.text + "'" +
                              (t.caseSensitive ? " case-sensitive" : "") + " from row " +
                              std::to_string(start));
-                Search().text = t.text;
-                Search().caseSensitive = t.caseSensitive;
+                doc.search.text = t.text;
+                doc.search.caseSensitive = t.caseSensitive;
                 Highlight(start);
                 // Where a plain walk of the list stops: the first match on its way, or nothing.
                 int expected = -1;
@@ -311,14 +316,14 @@ TEST_F(SearchTest, EachCommandStartsWhereItShouldGoesItsWayAndNeverWraps) {
                     }
                 }
                 ws.events.clear();
-                c.run();
+                c.run(ctx);
                 if (expected >= 0) {
                     EXPECT_EQ(view.selection, expected);
-                    EXPECT_EQ(App().currentRow, expected);
+                    EXPECT_EQ(doc.currentRow, expected);
                     EXPECT_TRUE(ws.Messages().empty());
                 } else {
                     EXPECT_EQ(view.selection, start) << "the highlight stays";
-                    EXPECT_EQ(App().currentRow, start);
+                    EXPECT_EQ(doc.currentRow, start);
                     char text[200];
                     snprintf(text, sizeof text, c.notFound, t.text.c_str());
                     EXPECT_EQ(ws.Messages(), Strings{text});

@@ -1,8 +1,8 @@
 #include "views/TableFill.h"
 
+#include "commands/TableCommands.h"
 #include "db/TestRecords.h"
-#include "support/CurrentOrder.h"
-#include "support/ScriptedWindowSystem.h"
+#include "support/TestDocument.h"
 #include "views/Selection.h"
 #include "views/ValueLists.h"
 
@@ -43,24 +43,27 @@ class FakeTableView : public TableView {
 class TableFillTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        FreshState();
-        TableViewInstall(&view);
+        t.ctx.table = &view;
         StartupLoading() = false;
     }
-    void TearDown() override {
-        TableViewInstall(nullptr);
-        AppStateReset();
-    }
+    void TearDown() override { StartupLoading() = true; }
     // Items "A", "B", "C"... inserted under the default keys, so held in that order; the
     // records whose flag in `group1` is '1' belong to group 1.
     void Load(const std::string& items, const std::string& group1 = "") {
         for (size_t i = 0; i < items.size(); ++i) {
             const char item[2] = {items[i], 0};
             const char flag[2] = {i < group1.size() ? group1[i] : '0', 0};
-            App().anchor = ListInsert(App().anchor, MakeRecord({{0, item}, {kFieldGroup1, flag}}));
+            doc.anchor =
+                ListInsert(doc.anchor, MakeRecord({{0, item}, {kFieldGroup1, flag}}), s.SortKeys);
         }
     }
-    ScriptedWindowSystem ws;
+    int Selected() const { return SelectedRow(&view); }
+    InventoryRecord* SelectedOne() const {
+        return SelectedRecord(&view, doc.anchor, s.ViewFlags, doc.shown);
+    }
+    TestDocument t;
+    Document& doc = t.doc;
+    Settings& s = t.doc.settings;
     FakeTableView view;
 };
 
@@ -69,7 +72,7 @@ class TableFillTest : public ::testing::Test {
 TEST_F(TableFillTest, ARefillFillsTheRowsAndCollectsTheValueLists) {
     for (int n : {10, 30000}) {
         SCOPED_TRACE(n);
-        ValueListsReset();
+        doc.lists = ValueLists{};
         std::vector<InventoryRecord*> records;
         std::set<std::string> makers, policies;
         for (int i = 0; i < n; ++i) {
@@ -83,20 +86,38 @@ TEST_F(TableFillTest, ARefillFillsTheRowsAndCollectsTheValueLists) {
             makers.insert(maker);
             policies.insert(policy);
         }
-        App().anchor = ListBuild(records);
-        TableRefill(App().anchor);
+        doc.anchor = ListBuild(records, s.SortKeys);
+        TableReload(t.ctx);
         const std::vector<std::string> refilled = view.rows;
         EXPECT_EQ(refilled.size(), static_cast<size_t>(n));
-        TableFill(App().anchor);
+        TableUpdate(t.ctx);
         EXPECT_EQ(refilled, view.rows);
-        EXPECT_EQ(ValueListTexts(ValueListOf(ValueListId::Manufacturer)),
+        EXPECT_EQ(ValueListTexts(ValueListOf(doc.lists, ValueListId::Manufacturer)),
                   std::vector<std::string>(makers.begin(), makers.end()));
-        EXPECT_EQ(ValueListTexts(ValueListOf(ValueListId::InsPolicy)),
+        EXPECT_EQ(ValueListTexts(ValueListOf(doc.lists, ValueListId::InsPolicy)),
                   std::vector<std::string>(policies.begin(), policies.end()));
-        EXPECT_TRUE(ValueListTexts(ValueListOf(ValueListId::Warranty)).empty());
-        ListFreeAll(App().anchor);
+        EXPECT_TRUE(ValueListTexts(ValueListOf(doc.lists, ValueListId::Warranty)).empty());
+        ListFreeAll(doc.anchor);
     }
-    ValueListsReset();
+}
+
+// Without a table a fill shows nothing: a refill still collects the value lists, and a fill
+// at a record still makes its row the current row.
+TEST_F(TableFillTest, WithoutATableOnlyTheDocumentsNotesChange) {
+    Load("ABC");
+    RecordFieldSet(ListLast(doc.anchor), static_cast<int>(FieldId::Manufacturer), "Acme");
+    t.ctx.table = nullptr;
+    TableUpdate(t.ctx);
+    TableReload(t.ctx);
+    EXPECT_EQ(ValueListTexts(ValueListOf(doc.lists, ValueListId::Manufacturer)),
+              std::vector<std::string>{"Acme"});
+    TableUpdateAt(t.ctx, ListLast(doc.anchor));
+    EXPECT_EQ(doc.currentRow, 2);
+    TableHighlight(t.ctx, ListFirst(doc.anchor));
+    EXPECT_EQ(TableSelectedRow(t.ctx), 0);
+    EXPECT_EQ(TableSelectedRecord(t.ctx), ListFirst(doc.anchor)) << "row 0 without a table";
+    EXPECT_EQ(view.fills, 0);
+    EXPECT_TRUE(t.ws.events.empty());
 }
 
 TEST_F(TableFillTest, HighlightsCurrentRowOrTheFirstWhenPastTheEnd) {
@@ -105,50 +126,50 @@ TEST_F(TableFillTest, HighlightsCurrentRowOrTheFirstWhenPastTheEnd) {
         int currentRow, selected;
     } cases[] = {{0, 0}, {2, 2}, {3, 0}, {5, 0}};
     for (const Case& c : cases) {
-        App().currentRow = c.currentRow;
-        TableFill(App().anchor);
+        doc.currentRow = c.currentRow;
+        TableUpdate(t.ctx);
         EXPECT_EQ(view.selection, c.selected) << "CurrentRow " << c.currentRow;
         EXPECT_EQ(view.top, c.selected) << "the highlighted row is scrolled to the top";
-        EXPECT_EQ(SelectedRow(), c.selected);
-        EXPECT_EQ(std::string(SelectedRecord()->item), std::string(1, "ABC"[c.selected]));
+        EXPECT_EQ(Selected(), c.selected);
+        EXPECT_EQ(std::string(SelectedOne()->item), std::string(1, "ABC"[c.selected]));
     }
-    EXPECT_EQ(App().currentRow, 5) << "the fill does not change CurrentRow";
+    EXPECT_EQ(doc.currentRow, 5) << "the fill does not change CurrentRow";
 }
 
 TEST_F(TableFillTest, ViewedGroupRowsAndSelectedRecord) {
     Load("ABC", "101");
-    CurrentSettings().ViewFlags[0] = 0;
-    CurrentSettings().ViewFlags[1] = 1;
-    App().currentRow = 1;
-    TableFill(App().anchor);
+    s.ViewFlags[0] = 0;
+    s.ViewFlags[1] = 1;
+    doc.currentRow = 1;
+    TableUpdate(t.ctx);
     ASSERT_EQ(view.rows.size(), 2u);
     EXPECT_EQ(view.rows[0].substr(0, 1), "A");
     EXPECT_EQ(view.rows[1].substr(0, 1), "C");
-    EXPECT_EQ(SelectedRow(), 1);
-    EXPECT_STREQ(SelectedRecord()->item, "C");
+    EXPECT_EQ(Selected(), 1);
+    EXPECT_STREQ(SelectedOne()->item, "C");
 }
 
 TEST_F(TableFillTest, EmptyListHasNoSelectionAndSelectedRowIsTheRowCount) {
-    TableFill(nullptr);
+    TableUpdate(t.ctx);
     EXPECT_TRUE(view.rows.empty());
     EXPECT_EQ(view.selection, -1);
-    EXPECT_EQ(SelectedRow(), 0);
+    EXPECT_EQ(Selected(), 0);
     Load("AB");
-    TableFill(App().anchor);
+    TableUpdate(t.ctx);
     view.selection = -1; // the user cannot deselect, but the source must still count
-    EXPECT_EQ(SelectedRow(), 2);
+    EXPECT_EQ(Selected(), 2);
 }
 
 TEST_F(TableFillTest, ShownAfterStartupWithWaitPointerAroundTheFill) {
     Load("A");
     StartupLoading() = true;
-    TableFill(App().anchor);
+    TableUpdate(t.ctx);
     EXPECT_FALSE(view.shown) << "during the start-up load the splash screen shows the table";
     StartupLoading() = false;
-    TableFill(App().anchor);
+    TableUpdate(t.ctx);
     EXPECT_TRUE(view.shown);
     std::vector<std::string> pointer;
-    for (const auto& e : ws.events) pointer.push_back(e.kind);
+    for (const auto& e : t.ws.events) pointer.push_back(e.kind);
     EXPECT_EQ(pointer, (std::vector<std::string>{"wait", "arrow", "wait", "arrow"}));
 }
 
@@ -162,25 +183,25 @@ TEST_F(TableFillTest, FontFollowsFontFlags) {
                  {{0, 0, 1}, TableFont::Large},
                  {{0, 0, 0}, TableFont::Medium}};
     for (const Case& c : cases) {
-        std::copy(c.flags, c.flags + 3, CurrentSettings().FontFlags);
-        TableFill(App().anchor);
+        std::copy(c.flags, c.flags + 3, s.FontFlags);
+        TableUpdate(t.ctx);
         EXPECT_EQ(view.font, c.font);
     }
 }
 
 TEST_F(TableFillTest, ShowRecordSelectsItsRowInTheViewedGroup) {
     Load("ABCD", "1011");
-    CurrentSettings().ViewFlags[0] = 0;
-    CurrentSettings().ViewFlags[1] = 1;
-    TableFill(App().anchor);
-    InventoryRecord* d = ListLast(App().anchor);
-    App().currentRow = 2;
-    TableShowRecord(d);
+    s.ViewFlags[0] = 0;
+    s.ViewFlags[1] = 1;
+    TableUpdate(t.ctx);
+    InventoryRecord* d = ListLast(doc.anchor);
+    doc.currentRow = 2;
+    TableHighlight(t.ctx, d);
     EXPECT_EQ(view.selection, 2);
     EXPECT_EQ(view.top, 2);
     EXPECT_EQ(view.fills, 1) << "no rebuild";
     // A record outside the viewed group has no row: nothing moves (and the walk ends).
-    TableShowRecord(ListNext(ListFirst(App().anchor)));
+    TableHighlight(t.ctx, ListNext(ListFirst(doc.anchor)));
     EXPECT_EQ(view.selection, 2);
 }
 

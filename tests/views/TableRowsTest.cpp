@@ -1,6 +1,7 @@
 #include "views/TableRows.h"
 
 #include "db/TestRecords.h"
+#include "support/TestDocument.h"
 
 #include <gtest/gtest.h>
 
@@ -39,14 +40,14 @@ std::vector<std::pair<ColumnId, int>> Only(std::initializer_list<std::pair<Colum
 
 class TableRowsTest : public ::testing::TestWithParam<RowsCase> {
   protected:
-    void SetUp() override { FreshState(); }
     void TearDown() override { ListFreeAll(anchor); }
+    TestDocument t;
     InventoryRecord* anchor = nullptr;
 };
 
 TEST_P(TableRowsTest, RowTextsByteForByte) {
     const RowsCase& c = GetParam();
-    Settings& s = CurrentSettings();
+    Settings& s = t.doc.settings;
     for (auto [column, number] : c.columns) s.DisplaySequence[static_cast<int>(column)] = number;
     if (c.settings) c.settings(s);
     // Linked by hand in the given order, so the sort keys do not matter.
@@ -152,8 +153,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<RowsCase>& info) { return std::string(info.param.name); });
 
 TEST(TableRowsLimits, RowIsCutAt1023Characters) {
-    FreshState();
-    Settings& s = CurrentSettings();
+    TestDocument t;
+    Settings& s = t.doc.settings;
     for (int& n : s.DisplaySequence) n = 0;
     s.DisplaySequence[static_cast<int>(ColumnId::Cost)] = 1;
     s.DisplaySequence[static_cast<int>(ColumnId::Value)] = 2;

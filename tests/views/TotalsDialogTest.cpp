@@ -4,8 +4,7 @@
 #include "db/TestRecords.h"
 #include "support/CurrentOrder.h"
 #include "support/DialogControls.h"
-#include "support/ScriptedWindowSystem.h"
-#include "uikit/DialogOwner.h"
+#include "support/TestDocument.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -27,25 +26,22 @@ QString Text(QDialog* d, int id) {
 class TotalsDialogTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<ScriptedWindowSystem> ws;
+    std::unique_ptr<TestDocument> t;
 
   private slots:
-    void init() {
-        FreshState();
-        ws = std::make_unique<ScriptedWindowSystem>();
-    }
+    void init() { t = std::make_unique<TestDocument>(); }
     void cleanup() {
         DialogExecRunnerSet(nullptr);
-        ws.reset();
-        AppStateReset();
+        t.reset();
     }
 
     void showsTheTotalsOfTheViewedGroup() {
-        App().anchor = ListInsert(App().anchor, MakeRecord({{10, "3"}, {2, "10.50"}, {3, "8"}}));
-        App().anchor = ListInsert(
-            App().anchor,
+        Document& doc = t->doc;
+        doc.anchor = ListInsert(doc.anchor, MakeRecord({{10, "3"}, {2, "10.50"}, {3, "8"}}));
+        doc.anchor = ListInsert(
+            doc.anchor,
             MakeRecord({{10, "1"}, {2, "12345678.91"}, {3, "1"}, {kFieldGroup1 + 1, "1"}}));
-        std::unique_ptr<QDialog> d(TotalsDialogCreate(nullptr));
+        std::unique_ptr<QDialog> d(TotalsDialogCreate(t->ctx, nullptr));
         QCOMPARE(d->objectName(), QStringLiteral("900"));
         QCOMPARE(d->windowTitle(), QStringLiteral("TAV/2 - Value of Assets"));
         QCOMPARE(Text(d.get(), 902), QStringLiteral("The following information is for group"));
@@ -62,10 +58,10 @@ class TotalsDialogTest : public QObject {
         QCOMPARE(ok->text(), QStringLiteral("OK"));
         QVERIFY(ok->isDefault());
 
-        strcpy(CurrentSettings().GroupNames[1], "Gar\x84ge"); // CP437 ä
-        CurrentSettings().ViewFlags[0] = 0;
-        CurrentSettings().ViewFlags[2] = 1;
-        d.reset(TotalsDialogCreate(nullptr));
+        strcpy(doc.settings.GroupNames[1], "Gar\x84ge"); // CP437 ä
+        doc.settings.ViewFlags[0] = 0;
+        doc.settings.ViewFlags[2] = 1;
+        d.reset(TotalsDialogCreate(t->ctx, nullptr));
         QCOMPARE(Text(d.get(), 901), QString::fromUtf8("Gar\xC3\xA4ge"));
         QCOMPARE(Text(d.get(), 908), QStringLiteral(" 12345678.91"));
         QCOMPARE(Text(d.get(), 910), QStringLiteral("1"));
@@ -82,7 +78,7 @@ class TotalsDialogTest : public QObject {
                 closed = !d.isVisible();
                 return d.result();
             });
-            ValueOfAssetsCommand(DialogOwner());
+            ValueOfAssetsCommand(t->ctx, nullptr);
             QCOMPARE(figures, (QStringList{QStringLiteral("        0.00"),
                                            QStringLiteral("        0.00"), QStringLiteral("0")}));
             QVERIFY(closed);

@@ -2,6 +2,7 @@
 
 #include "db/TestRecords.h"
 #include "support/CurrentOrder.h"
+#include "support/TestDocument.h"
 
 #include <gtest/gtest.h>
 
@@ -18,14 +19,9 @@ using Texts = std::vector<std::string>;
 
 class ValueListsTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        FreshState();
-        ValueListsReset();
-    }
-    void TearDown() override {
-        ValueListsReset();
-        AppStateReset();
-    }
+    ValueList& Of(ValueListId id) { return ValueListOf(doc.lists, id); }
+    TestDocument t;
+    Document& doc = t.doc;
 };
 
 TEST_F(ValueListsTest, KeepsDistinctNonEmptyTextsInByteOrder) {
@@ -47,11 +43,11 @@ TEST_F(ValueListsTest, AnEntryHoldsAtMost35Characters) {
 TEST_F(ValueListsTest, CollectTakesTheFourFieldsOfARecord) {
     InventoryRecord* r = MakeRecord(
         {{11, "1 year"}, {12, "Acme"}, {13, "P-100"}, {14, "Mutual"}, {0, "Camera"}, {1, "S"}});
-    ValueListsCollect(r);
-    EXPECT_EQ(ValueListTexts(ValueListOf(ValueListId::Warranty)), Texts{"1 year"});
-    EXPECT_EQ(ValueListTexts(ValueListOf(ValueListId::Manufacturer)), Texts{"Acme"});
-    EXPECT_EQ(ValueListTexts(ValueListOf(ValueListId::InsPolicy)), Texts{"P-100"});
-    EXPECT_EQ(ValueListTexts(ValueListOf(ValueListId::InsCompany)), Texts{"Mutual"});
+    ValueListsCollect(doc.lists, r);
+    EXPECT_EQ(ValueListTexts(Of(ValueListId::Warranty)), Texts{"1 year"});
+    EXPECT_EQ(ValueListTexts(Of(ValueListId::Manufacturer)), Texts{"Acme"});
+    EXPECT_EQ(ValueListTexts(Of(ValueListId::InsPolicy)), Texts{"P-100"});
+    EXPECT_EQ(ValueListTexts(Of(ValueListId::InsCompany)), Texts{"Mutual"});
     RecordFree(r);
 }
 
@@ -76,7 +72,7 @@ TEST_F(ValueListsTest, ManyTextsAreEachListedOnceInByteOrder) {
         const int list = static_cast<int>(i % kValueListCount);
         const int field = 11 + list; // Warranty, Manufacturer, Ins Policy #, Ins Company
         if (i % 3 == 0) {
-            ValueListAdd(ValueListOf(static_cast<ValueListId>(list)), texts[i].c_str());
+            ValueListAdd(Of(static_cast<ValueListId>(list)), texts[i].c_str());
         } else {
             InventoryRecord* r = RecordAlloc();
             RecordClear(r);
@@ -87,22 +83,21 @@ TEST_F(ValueListsTest, ManyTextsAreEachListedOnceInByteOrder) {
         }
         expected[list].insert(texts[i]);
     }
-    App().anchor = first;
-    ValueListsRefill(App().anchor);
+    doc.anchor = first;
+    ValueListsRefill(doc.lists, doc.anchor);
     for (int l = 0; l < kValueListCount; ++l) {
         SCOPED_TRACE(l);
         const Texts want(expected[l].begin(), expected[l].end());
-        EXPECT_EQ(ValueListTexts(ValueListOf(static_cast<ValueListId>(l))), want);
+        EXPECT_EQ(ValueListTexts(Of(static_cast<ValueListId>(l))), want);
         // And each is held by one slot of the hashed table, whatever bytes followed it.
-        const auto& hashed = ValueListOf(static_cast<ValueListId>(l)).hashed;
+        const auto& hashed = Of(static_cast<ValueListId>(l)).hashed;
         EXPECT_EQ(
             std::count_if(hashed.begin(), hashed.end(), [](const auto& s) { return s.length; }),
             static_cast<std::ptrdiff_t>(want.size()));
         // Each text again, alone and through the records: nothing changes.
-        for (const std::string& t : want)
-            ValueListAdd(ValueListOf(static_cast<ValueListId>(l)), t.c_str());
-        ValueListsRefill(App().anchor);
-        EXPECT_EQ(ValueListTexts(ValueListOf(static_cast<ValueListId>(l))), want);
+        for (const std::string& t : want) ValueListAdd(Of(static_cast<ValueListId>(l)), t.c_str());
+        ValueListsRefill(doc.lists, doc.anchor);
+        EXPECT_EQ(ValueListTexts(Of(static_cast<ValueListId>(l))), want);
     }
 }
 
@@ -136,12 +131,12 @@ TEST_F(ValueListsTest, ALongListIsCollectedAsRecordByRecord) {
     std::vector<InventoryRecord*> records = ListRecords(40000, 3, want);
     ValueListSet set;
     ValueListSetCollect(records, set);
-    App().anchor = ListBuild(records);
-    ValueListsRefill(App().anchor);
+    doc.anchor = ListBuild(records);
+    ValueListsRefill(doc.lists, doc.anchor);
     for (int l = 0; l < kValueListCount; ++l) {
         SCOPED_TRACE(l);
         const Texts expected(want[l].begin(), want[l].end());
-        EXPECT_EQ(ValueListTexts(ValueListOf(static_cast<ValueListId>(l))), expected);
+        EXPECT_EQ(ValueListTexts(Of(static_cast<ValueListId>(l))), expected);
         EXPECT_EQ(ValueListTexts(set.lists[l]), expected);
     }
 }
@@ -152,20 +147,20 @@ TEST_F(ValueListsTest, ALongListIsCollectedAsRecordByRecord) {
 TEST_F(ValueListsTest, ATakenSetJoinsTheListsAndSparesTheRefillThatFollows) {
     for (int n : {300, 40000}) {
         SCOPED_TRACE(n);
-        ValueListsReset();
-        ValueListAdd(ValueListOf(ValueListId::Warranty), "AA1");    // also in the records
-        ValueListAdd(ValueListOf(ValueListId::Warranty), "Zz old"); // only here
+        doc.lists = ValueLists{};
+        ValueListAdd(Of(ValueListId::Warranty), "AA1");    // also in the records
+        ValueListAdd(Of(ValueListId::Warranty), "Zz old"); // only here
         std::set<std::string> want[kValueListCount];
         want[0].insert("Zz old");
         std::vector<InventoryRecord*> records = ListRecords(n, 5, want);
         ValueListSet set;
         ValueListSetCollect(records, set);
         InventoryRecord* first = ListBuild(records);
-        ListFreeAll(App().anchor);
-        App().anchor = first;
-        ValueListsTake(set, ValueListsCurrent(), first);
+        ListFreeAll(doc.anchor);
+        doc.anchor = first;
+        ValueListsTake(doc.lists, set, first);
         for (int l = 0; l < kValueListCount; ++l) {
-            EXPECT_EQ(ValueListTexts(ValueListOf(static_cast<ValueListId>(l))),
+            EXPECT_EQ(ValueListTexts(Of(static_cast<ValueListId>(l))),
                       Texts(want[l].begin(), want[l].end()))
                 << l;
             EXPECT_TRUE(ValueListTexts(set.lists[l]).empty()) << l;
@@ -173,33 +168,33 @@ TEST_F(ValueListsTest, ATakenSetJoinsTheListsAndSparesTheRefillThatFollows) {
         // A text that only a refill could find (written into a record behind the list's
         // back) stays unfound: the refill right after the take collects nothing.
         RecordFieldSet(ListFirst(first), 12, "Behind the back");
-        ValueListsRefill(App().anchor);
-        const Texts makers = ValueListTexts(ValueListOf(ValueListId::Manufacturer));
+        ValueListsRefill(doc.lists, doc.anchor);
+        const Texts makers = ValueListTexts(Of(ValueListId::Manufacturer));
         EXPECT_EQ(std::count(makers.begin(), makers.end(), "Behind the back"), 0);
         // After a change of the list, the next refill collects every record again.
-        App().anchor = ListInsert(App().anchor, MakeRecord({{0, "New"}, {12, "Newcomer"}}));
-        ValueListsRefill(App().anchor);
-        const Texts now = ValueListTexts(ValueListOf(ValueListId::Manufacturer));
+        doc.anchor = ListInsert(doc.anchor, MakeRecord({{0, "New"}, {12, "Newcomer"}}));
+        ValueListsRefill(doc.lists, doc.anchor);
+        const Texts now = ValueListTexts(Of(ValueListId::Manufacturer));
         EXPECT_EQ(std::count(now.begin(), now.end(), "Behind the back"), 1);
         EXPECT_EQ(std::count(now.begin(), now.end(), "Newcomer"), 1);
     }
 }
 
 TEST_F(ValueListsTest, RefillCollectsEveryRecordWhateverTheViewAndNeverShrinks) {
-    CurrentSettings().ViewFlags[0] = 0;
-    CurrentSettings().ViewFlags[3] = 1; // group 3, which no record is in
+    doc.settings.ViewFlags[0] = 0;
+    doc.settings.ViewFlags[3] = 1; // group 3, which no record is in
     for (const char* maker : {"Globex", "Acme", "Initech"})
-        App().anchor = ListInsert(App().anchor, MakeRecord({{0, "Item"}, {12, maker}}));
-    ValueListsRefill(App().anchor);
+        doc.anchor = ListInsert(doc.anchor, MakeRecord({{0, "Item"}, {12, maker}}));
+    ValueListsRefill(doc.lists, doc.anchor);
     const Texts all{"Acme", "Globex", "Initech"};
-    EXPECT_EQ(ValueListTexts(ValueListOf(ValueListId::Manufacturer)), all);
+    EXPECT_EQ(ValueListTexts(Of(ValueListId::Manufacturer)), all);
     // Another file replaces the records; the texts stay on offer.
-    ListFreeAll(App().anchor);
-    App().anchor = ListInsert(nullptr, MakeRecord({{0, "Item"}, {12, "Hooli"}}));
-    ValueListsRefill(App().anchor);
-    EXPECT_EQ(ValueListTexts(ValueListOf(ValueListId::Manufacturer)),
+    ListFreeAll(doc.anchor);
+    doc.anchor = ListInsert(nullptr, MakeRecord({{0, "Item"}, {12, "Hooli"}}));
+    ValueListsRefill(doc.lists, doc.anchor);
+    EXPECT_EQ(ValueListTexts(Of(ValueListId::Manufacturer)),
               (Texts{"Acme", "Globex", "Hooli", "Initech"}));
-    EXPECT_TRUE(ValueListTexts(ValueListOf(ValueListId::Warranty)).empty());
+    EXPECT_TRUE(ValueListTexts(Of(ValueListId::Warranty)).empty());
 }
 
 } // namespace

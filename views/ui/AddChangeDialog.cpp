@@ -1,15 +1,15 @@
 #include "views/ui/AddChangeDialog.h"
 
-#include "app/AppState.h"
 #include "base/WindowSystem.h"
+#include "commands/CommandContext.h"
 #include "commands/MediaCommands.h"
+#include "commands/RecordCommands.h"
 #include "db/RecordPool.h"
 #include "uikit/DialogInput.h"
 #include "uikit/DialogKit.h"
 #include "uikit/DialogRunner.h"
 #include "uikit/DialogSysMenuTrim.h"
 #include "views/CompanyLookup.h"
-#include "views/RecordEdit.h"
 #include "views/ValueLists.h"
 #include "views/ui/TextSpin.h"
 
@@ -55,16 +55,17 @@ void RecordDialogRun(AddChangeDialog& dialog) {
 
 } // namespace
 
-AddChangeDialog::AddChangeDialog(Kind kind, InventoryRecord* record, QWidget* owner)
-    : QDialog(owner), kind_(kind), record_(record) {
+AddChangeDialog::AddChangeDialog(CommandContext& ctx, Kind kind, InventoryRecord* record,
+                                 QWidget* owner)
+    : QDialog(owner), ctx_(ctx), kind_(kind), record_(record) {
     Build();
     RecordDialogState s;
     if (kind_ == Kind::Add) {
         record_ = RecordAlloc();
         if (record_) RecordClear(record_);
-        RecordDialogClear(s);
+        RecordDialogClear(s, ctx_.doc.settings);
     } else {
-        RecordDialogLoad(s, record_);
+        RecordDialogLoad(s, record_, ctx_.doc.settings);
     }
     StatePut(s);
     CombosFill();
@@ -370,14 +371,15 @@ RecordDialogState AddChangeDialog::StateTake() const {
 }
 
 void AddChangeDialog::CombosFill() {
+    const ValueLists& lists = ctx_.doc.lists;
     ComboListFill(combos_[F(FieldId::Warranty)],
-                  ValueListTexts(ValueListOf(ValueListId::Warranty)));
+                  ValueListTexts(ValueListOf(lists, ValueListId::Warranty)));
     ComboListFill(combos_[F(FieldId::Manufacturer)],
-                  ValueListTexts(ValueListOf(ValueListId::Manufacturer)));
+                  ValueListTexts(ValueListOf(lists, ValueListId::Manufacturer)));
     ComboListFill(combos_[F(FieldId::InsPolicy)],
-                  ValueListTexts(ValueListOf(ValueListId::InsPolicy)));
+                  ValueListTexts(ValueListOf(lists, ValueListId::InsPolicy)));
     ComboListFill(combos_[F(FieldId::InsCompany)],
-                  ValueListTexts(ValueListOf(ValueListId::InsCompany)));
+                  ValueListTexts(ValueListOf(lists, ValueListId::InsCompany)));
 }
 
 void AddChangeDialog::AddPressed() {
@@ -385,22 +387,24 @@ void AddChangeDialog::AddPressed() {
     RecordDialogStore(StateTake(), added);
     record_ = RecordAlloc();
     if (record_) RecordClear(record_);
-    RecordAddApply(added);
+    RecordAdd(ctx_, added);
     CombosFill();
     RecordDialogState s;
-    RecordDialogClear(s);
+    RecordDialogClear(s, ctx_.doc.settings);
     StatePut(s);
     edits_[F(FieldId::Item)]->setFocus();
     if (!record_) {
-        WarningMessage("Not enough memory");
+        ctx_.ws.WarningMessage("Not enough memory");
         ended_ = true;
         QDialog::reject();
     }
 }
 
 void AddChangeDialog::ChangePressed() {
-    RecordDialogStore(StateTake(), record_);
-    RecordChangeApply(record_);
+    // The edit goes into a copy; the command writes its fields into the record.
+    InventoryRecord fields = *record_;
+    RecordDialogStore(StateTake(), &fields);
+    RecordChange(ctx_, record_, fields);
     CombosFill();
     // The boxes now stand for what was stored.
     for (int g = 0; g < kGroupCount; ++g)
@@ -408,9 +412,9 @@ void AddChangeDialog::ChangePressed() {
 }
 
 void AddChangeDialog::StepPressed(bool forward) {
-    record_ = RecordChangeStep(record_, forward);
+    record_ = RecordChangeStep(ctx_, record_, forward);
     RecordDialogState s;
-    RecordDialogLoad(s, record_);
+    RecordDialogLoad(s, record_, ctx_.doc.settings);
     StatePut(s);
 }
 
@@ -429,14 +433,14 @@ void AddChangeDialog::FindPressed() {
 }
 
 void AddChangeDialog::HelpPressed() {
-    WS().HelpPanelShow(kind_ == Kind::Add ? kHelpPanelAdd : kHelpPanelChange);
+    ctx_.ws.HelpPanelShow(kind_ == Kind::Add ? kHelpPanelAdd : kHelpPanelChange);
 }
 
 void AddChangeDialog::CompanyFill(bool always) {
     QComboBox* company = combos_[F(FieldId::InsCompany)];
     if (!always && !company->currentText().isEmpty()) return;
     const std::string policy = ToCp437(combos_[F(FieldId::InsPolicy)]->currentText());
-    if (const char* found = CompanyLookup(App().anchor, policy.c_str()))
+    if (const char* found = CompanyLookup(ctx_.doc.anchor, policy.c_str()))
         company->setEditText(FromCp437(found));
 }
 
@@ -460,23 +464,23 @@ void AddChangeDialog::reject() {
     QDialog::reject();
 }
 
-void RecordAddCommand(QWidget* owner) {
-    AddChangeDialog dialog(AddChangeDialog::Kind::Add, nullptr, owner);
+void RecordAddCommand(CommandContext& ctx, QWidget* owner) {
+    AddChangeDialog dialog(ctx, AddChangeDialog::Kind::Add, nullptr, owner);
     if (!dialog.Record()) {
-        WarningMessage("Not enough memory");
+        ctx.ws.WarningMessage("Not enough memory");
         return;
     }
     RecordDialogRun(dialog);
 }
 
-void RecordChangeCommand(QWidget* owner) {
+void RecordChangeCommand(CommandContext& ctx, QWidget* owner) {
     // The client's double click runs this without the dispatcher's empty-list rule.
-    if (!App().anchor) {
-        WarningMessage("No entry in database available to modify.");
+    if (!ctx.doc.anchor) {
+        ctx.ws.WarningMessage("No entry in database available to modify.");
         return;
     }
-    InventoryRecord* r = RecordChangeBegin();
+    InventoryRecord* r = RecordChangeBegin(ctx);
     if (!r) return;
-    AddChangeDialog dialog(AddChangeDialog::Kind::Change, r, owner);
+    AddChangeDialog dialog(ctx, AddChangeDialog::Kind::Change, r, owner);
     RecordDialogRun(dialog);
 }

@@ -18,19 +18,20 @@ class QPlainTextEdit;
 class QPushButton;
 class QValidator;
 class TextSpin;
+struct CommandContext;
 
 class AddChangeDialog : public QDialog {
   public:
     enum class Kind { Add, Change };
 
     // The Add dialog takes a pending record of its own; the Change dialog edits `record`,
-    // which is the anchor.
-    AddChangeDialog(Kind kind, InventoryRecord* record, QWidget* owner);
+    // which is the anchor. Its buttons run the record commands on `ctx`.
+    AddChangeDialog(CommandContext& ctx, Kind kind, InventoryRecord* record, QWidget* owner);
     ~AddChangeDialog() override;
 
     // The control with an id of this dialog, or null.
     QWidget* Control(int id) const;
-    // The record that Add or Change stores into: the pending record, or the dialog's record.
+    // The record that Add stores into (the pending record), or the one Change changes.
     InventoryRecord* Record() const { return record_; }
     // True once Cancel (or Escape, or Close) has ended the dialog.
     bool Ended() const { return ended_; }
@@ -74,6 +75,7 @@ class AddChangeDialog : public QDialog {
     void CombosFill();
     void CompanyFill(bool always);
 
+    CommandContext& ctx_;
     Kind kind_;
     InventoryRecord* record_;
     bool ended_ = false;
@@ -95,6 +97,6 @@ class AddChangeDialog : public QDialog {
 };
 
 // Update > Add a record: the Add dialog, owned by `owner`.
-void RecordAddCommand(QWidget* owner);
+void RecordAddCommand(CommandContext& ctx, QWidget* owner);
 // Update > Change a record: the Change dialog for the highlighted record, owned by `owner`.
-void RecordChangeCommand(QWidget* owner);
+void RecordChangeCommand(CommandContext& ctx, QWidget* owner);

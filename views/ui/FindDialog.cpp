@@ -1,6 +1,8 @@
 #include "views/ui/FindDialog.h"
 
 #include "base/WindowSystem.h"
+#include "commands/CommandContext.h"
+#include "commands/SearchCommands.h"
 #include "db/Cp437.h"
 #include "uikit/DialogKit.h"
 #include "uikit/DialogRunner.h"
@@ -42,7 +44,8 @@ class Cp437Validator : public QValidator {
 
 } // namespace
 
-QDialog* FindDialogCreate(QWidget* owner) {
+QDialog* FindDialogCreate(CommandContext& ctx, QWidget* owner) {
+    const SearchState& search = ctx.doc.search;
     auto* dialog = new QDialog(owner);
     ControlIdSet(dialog, kFindDialogId);
     dialog->setWindowTitle(QStringLiteral("TAV/2 - Find"));
@@ -53,7 +56,7 @@ QDialog* FindDialogCreate(QWidget* owner) {
     ControlIdSet(field, kStringFieldId);
     field->setMaxLength(kSearchStringMax);
     field->setValidator(new Cp437Validator(field));
-    field->setText(QString::fromStdString(Cp437ToUtf8(Search().text)));
+    field->setText(QString::fromStdString(Cp437ToUtf8(search.text)));
     field->selectAll();
     // Room for the 32 characters the field takes.
     field->setMinimumWidth(field->fontMetrics().averageCharWidth() * (kSearchStringMax + 4));
@@ -63,7 +66,7 @@ QDialog* FindDialogCreate(QWidget* owner) {
     ControlIdSet(caseLabel, kCaseLabelId);
     auto* box = new QCheckBox(dialog);
     ControlIdSet(box, kCaseBoxId);
-    box->setChecked(Search().caseSensitive);
+    box->setChecked(search.caseSensitive);
     box->setAccessibleName(QStringLiteral("Case Sensitive"));
     caseLabel->setBuddy(box);
 
@@ -83,7 +86,8 @@ QDialog* FindDialogCreate(QWidget* owner) {
     QWidget::setTabOrder(field, box);
     QWidget::setTabOrder(box, ok);
     auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), dialog);
-    QObject::connect(f1, &QShortcut::activated, dialog, [] { WS().HelpPanelShow(kHelpFinding); });
+    QObject::connect(f1, &QShortcut::activated, dialog,
+                     [&ws = ctx.ws] { ws.HelpPanelShow(kHelpFinding); });
     field->setFocus();
     DialogSysMenuTrim(dialog);
     return dialog;
@@ -97,11 +101,11 @@ FindDialogResult FindDialogValues(QDialog* dialog) {
     return r;
 }
 
-void FindCommand(QWidget* owner) {
-    std::unique_ptr<QDialog> dialog(FindDialogCreate(owner));
+void FindCommand(CommandContext& ctx, QWidget* owner) {
+    std::unique_ptr<QDialog> dialog(FindDialogCreate(ctx, owner));
     const int result = DialogExec(*dialog);
     const FindDialogResult values = FindDialogValues(dialog.get());
     dialog.reset();
     // The search runs once the dialog has closed, so its message stands over the table.
-    if (result == QDialog::Accepted) FindDialogAccept(values.text, values.caseSensitive);
+    if (result == QDialog::Accepted) FindDialogAccept(ctx, values.text, values.caseSensitive);
 }

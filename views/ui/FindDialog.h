@@ -5,10 +5,11 @@
 
 class QDialog;
 class QWidget;
+struct CommandContext;
 
-// Dialog 200, "TAV/2 - Find": the search string (201) and "Case Sensitive" (202) as last
-// stored, and Ok (203). Ok accepts the dialog; it stores nothing itself.
-QDialog* FindDialogCreate(QWidget* owner);
+// Dialog 200, "TAV/2 - Find": the search string (201) and "Case Sensitive" (202) as the
+// document last stored them, and Ok (203). Ok accepts the dialog; it stores nothing itself.
+QDialog* FindDialogCreate(CommandContext& ctx, QWidget* owner);
 
 // The search string (CP437) and case flag that an accepted dialog holds.
 struct FindDialogResult {
@@ -18,4 +19,4 @@ struct FindDialogResult {
 FindDialogResult FindDialogValues(QDialog* dialog);
 
 // Search > Find: asks for the search string, owned by `owner`, and searches on Ok.
-void FindCommand(QWidget* owner);
+void FindCommand(CommandContext& ctx, QWidget* owner);

@@ -105,10 +105,6 @@ class RecordTable : public QListView, public TableView {
         setPalette(p);
         setFont(TableFontFor(TableFont::Medium));
     }
-    ~RecordTable() override {
-        if (TableViewInstalled() == this) TableViewInstall(nullptr);
-    }
-
     void SetRows(const TableShown& rows, int selected, int top, TableFont font) override {
         setUpdatesEnabled(false);
         const QFont wanted = TableFontFor(font);
@@ -184,6 +180,9 @@ class RecordTable : public QListView, public TableView {
 QWidget* RecordTableCreate(QWidget* parent) {
     auto* table = new RecordTable(parent);
     table->hide();
-    TableViewInstall(table);
     return table;
+}
+
+TableView* RecordTableView(QWidget* table) {
+    return dynamic_cast<RecordTable*>(table);
 }

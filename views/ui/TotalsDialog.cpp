@@ -1,6 +1,7 @@
 #include "views/ui/TotalsDialog.h"
 
 #include "base/WindowSystem.h"
+#include "commands/CommandContext.h"
 #include "db/Cp437.h"
 #include "uikit/DialogKit.h"
 #include "uikit/DialogRunner.h"
@@ -39,8 +40,8 @@ QLabel* Static(QDialog* dialog, int id, const QString& text,
 
 } // namespace
 
-QDialog* TotalsDialogCreate(QWidget* owner) {
-    const AssetsTotals totals = AssetsSum();
+QDialog* TotalsDialogCreate(CommandContext& ctx, QWidget* owner) {
+    const AssetsTotals totals = AssetsSum(ctx.doc.anchor, ctx.doc.settings.ViewFlags);
     auto* dialog = new QDialog(owner);
     ControlIdSet(dialog, kTotalsDialogId);
     dialog->setWindowTitle(QStringLiteral("TAV/2 - Value of Assets"));
@@ -49,7 +50,8 @@ QDialog* TotalsDialogCreate(QWidget* owner) {
     auto* caption =
         Static(dialog, kGroupCaptionId, QStringLiteral("The following information is for group"),
                Qt::AlignHCenter | Qt::AlignVCenter);
-    auto* group = Static(dialog, kGroupId, QString::fromStdString(Cp437ToUtf8(AssetsGroupLabel())),
+    auto* group = Static(dialog, kGroupId,
+                         QString::fromStdString(Cp437ToUtf8(AssetsGroupLabel(ctx.doc.settings))),
                          Qt::AlignHCenter | Qt::AlignVCenter);
     QFont bold = group->font();
     bold.setBold(true);
@@ -91,12 +93,12 @@ QDialog* TotalsDialogCreate(QWidget* owner) {
 
     auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), dialog);
     QObject::connect(f1, &QShortcut::activated, dialog,
-                     [] { WS().HelpPanelShow(kHelpValueOfAssets); });
+                     [&ws = ctx.ws] { ws.HelpPanelShow(kHelpValueOfAssets); });
     ok->setFocus();
     DialogSysMenuTrim(dialog);
     return dialog;
 }
 
-void ValueOfAssetsCommand(QWidget* owner) {
-    DialogRun(TotalsDialogCreate(owner));
+void ValueOfAssetsCommand(CommandContext& ctx, QWidget* owner) {
+    DialogRun(TotalsDialogCreate(ctx, owner));
 }

@@ -1,7 +1,7 @@
 #include "views/ui/ViewsCommandTable.h"
 
-#include "views/RecordDelete.h"
-#include "views/Search.h"
+#include "commands/RecordCommands.h"
+#include "commands/SearchCommands.h"
 #include "views/ui/AddChangeDialog.h"
 #include "views/ui/FindDialog.h"
 #include "views/ui/TotalsDialog.h"
@@ -15,7 +15,7 @@ const std::vector<CommandSpec>& ViewsCommandTable() {
          .text = "~Add a record",
          .tool = kToolAdd,
          .tip = "Add a record",
-         .run = OwnerOnly<RecordAddCommand>},
+         .run = RecordAddCommand},
         {.id = kCmdDelete,
          .menu = kMenuUpdate,
          .place = 20,
@@ -24,7 +24,7 @@ const std::vector<CommandSpec>& ViewsCommandTable() {
          .needsRecords = true,
          .tool = kToolDelete,
          .tip = "Delete a record",
-         .run = WithoutOwner<RecordDeleteCommand>},
+         .run = WithContext<RecordDelete>},
         {.id = kCmdChange,
          .menu = kMenuUpdate,
          .place = 30,
@@ -33,7 +33,7 @@ const std::vector<CommandSpec>& ViewsCommandTable() {
          .needsRecords = true,
          .tool = kToolChange,
          .tip = "Change a record",
-         .run = OwnerOnly<RecordChangeCommand>},
+         .run = RecordChangeCommand},
 
         // Search.
         {.id = kCmdFind,
@@ -43,7 +43,7 @@ const std::vector<CommandSpec>& ViewsCommandTable() {
          .needsRecords = true,
          .tool = kToolFind,
          .tip = "Find",
-         .run = OwnerOnly<FindCommand>},
+         .run = FindCommand},
         {.id = kCmdFindPrev,
          .menu = kMenuSearch,
          .place = 20,
@@ -53,7 +53,7 @@ const std::vector<CommandSpec>& ViewsCommandTable() {
          .needsRecords = true,
          .tool = kToolFindPrev,
          .tip = "Find Prev",
-         .run = WithoutOwner<FindPrevCommand>},
+         .run = WithContext<FindPrevCommand>},
         {.id = kCmdFindNext,
          .menu = kMenuSearch,
          .place = 30,
@@ -62,7 +62,7 @@ const std::vector<CommandSpec>& ViewsCommandTable() {
          .needsRecords = true,
          .tool = kToolFindNext,
          .tip = "Find Next",
-         .run = WithoutOwner<FindNextCommand>},
+         .run = WithContext<FindNextCommand>},
         {.id = kCmdFindFirst,
          .menu = kMenuSearch,
          .place = 40,
@@ -70,20 +70,20 @@ const std::vector<CommandSpec>& ViewsCommandTable() {
          .text = "Find F~irst",
          .greying = Greying::NoSearchText,
          .needsRecords = true,
-         .run = WithoutOwner<FindFirstCommand>},
+         .run = WithContext<FindFirstCommand>},
         {.id = kCmdFindLast,
          .menu = kMenuSearch,
          .place = 50,
          .text = "Find ~Last",
          .greying = Greying::NoSearchText,
          .needsRecords = true,
-         .run = WithoutOwner<FindLastCommand>},
+         .run = WithContext<FindLastCommand>},
 
         // Tool bar only.
         {.id = kToolValueOfAssets,
          .tool = kToolValueOfAssets,
          .tip = "Value of assets",
-         .run = OwnerOnly<ValueOfAssetsCommand>},
+         .run = ValueOfAssetsCommand},
     };
     return table;
 }

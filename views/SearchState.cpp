@@ -1,5 +1,0 @@
-#include "views/SearchState.h"
-
-void SearchStateReset() {
-    Search() = SearchState{};
-}
