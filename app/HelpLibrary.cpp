@@ -142,27 +142,6 @@ const HelpPanel* HelpLibrary::Find(int number) const {
     return nullptr;
 }
 
-int HelpMenuItemPanel(int menuItemId) {
-    switch (menuItemId) {
-    case 1000:
-        return 2910; // the Help submenu
-    case 1004:
-        return 2915; // Help index
-    case 1002:
-        return 2920; // General help
-    case 1001:
-        return 2925; // Using help
-    case 1006:
-        return 2940; // Product info
-    case 312:
-        return 2272; // File > Import > Spreadsheet (CSV)
-    case 313:
-        return 2296; // File > Export > Spreadsheet (CSV)
-    default:
-        return 0;
-    }
-}
-
 int HelpProductInfoItemPanel(int controlId) {
     return controlId == 1001 ? kHelpPanelProductInfoOk : 0;
 }
@@ -174,11 +153,6 @@ std::vector<int> HelpPanelsUsed() {
         kHelpPanelKeys,
         kHelpPanelProductInfo,
         kHelpPanelProductInfoOk,
-        2910,
-        2915,
-        2920,
-        2925,
-        2940, // Help menu items
         4163,
         4210, // Open and Save As file dialogs
         2420,
@@ -187,8 +161,6 @@ std::vector<int> HelpPanelsUsed() {
         2280,
         2292,
         2294, // import and export layouts
-        2272,
-        2296, // spreadsheet import and export
         2820,
         2830,
         2840,

@@ -43,9 +43,6 @@ constexpr int kHelpPanelKeys = 2930;        // keys help
 constexpr int kHelpPanelProductInfo = 3100; // extended help of Product Information
 constexpr int kHelpPanelProductInfoOk = 3110;
 
-// Panel of a main-window menu item for F1 on the highlighted item (help subtable 2000);
-// 0 when the item has none.
-int HelpMenuItemPanel(int menuItemId);
 // Panel of a Product Information control (help subtable 3000); 0 when it has none.
 int HelpProductInfoItemPanel(int controlId);
 // Every panel number the program asks the library for.

@@ -150,7 +150,8 @@ int main(int argc, char** argv) {
     BenchStateFresh();
     BenchWindowSystem ws;
     WindowSystemInstall(&ws);
-    MainWindow window;
+    MainWindow window(&ws);
+    SettingsSetDefaults(window.Doc().settings);
     ws.SetWindows(&window, window.Client());
     window.resize(1200, 800);
     window.show();
@@ -158,13 +159,13 @@ int main(int argc, char** argv) {
     Settle();
 
     auto run = [&](int id) {
-        CommandDispatch(id);
+        window.Dispatch(id);
         Settle();
     };
     if (command != "open") {
         ws.files.push_back(database);
         run(302);
-        if (!App().anchor) {
+        if (!window.Doc().anchor) {
             std::fprintf(stderr, "one_command: no records in %s\n", database.c_str());
             return 1;
         }
@@ -229,15 +230,8 @@ int main(int argc, char** argv) {
         timed(402);
     } else if (command == "print") {
         // The commands run as the main window runs them, with LPT1 on /dev/null.
-        PrintPorts ports;
-        ports.devices[0].path = "/dev/null";
-        CommandHandlerInstall([&](int id) {
-            if (const CommandSpec* c = CommandLookup(id)) {
-                CommandContext ctx{App(), ws, TableViewInstalled(), ports};
-                c->run(ctx, window.Client());
-            }
-        });
-        CurrentSettings().PrinterPort = 1;
+        window.Ports().devices[0].path = "/dev/null";
+        window.Doc().settings.PrinterPort = 1;
         timed(701);
     } else if (command == "clipboard") {
         timed(702);
@@ -248,7 +242,7 @@ int main(int argc, char** argv) {
     // What the command said (the Find's not-found message, a warning): shown, not judged.
     for (const std::string& m : ws.messages) std::fprintf(stderr, "message: %s\n", m.c_str());
     if (ms < 0) return 1;
-    std::printf("%s %d records %.1f ms\n", command.c_str(), ListCount(App().anchor), ms);
+    std::printf("%s %d records %.1f ms\n", command.c_str(), ListCount(window.Doc().anchor), ms);
     std::fflush(stdout);
     WindowSystemInstall(nullptr);
     // The records and widgets go with the process; only the temporary folder is removed.

@@ -79,7 +79,8 @@ void Report(const char* name, std::vector<double> times) {
     std::sort(sorted.begin(), sorted.end());
     std::printf("%-22s median %.3f s  (", name, sorted[sorted.size() / 2]);
     for (size_t i = 0; i < times.size(); ++i) std::printf("%s%.3f", i ? " " : "", times[i]);
-    std::printf(")  rows %d\n", TableViewInstalled() ? TableViewInstalled()->RowCount() : -1);
+    std::printf(")  rows %d\n",
+                window && window->Context().table ? window->Context().table->RowCount() : -1);
     std::fflush(stdout);
 }
 
@@ -98,7 +99,8 @@ int main(int argc, char** argv) {
     if (std::system(("cp '" + source + "' '" + path + "'").c_str()) != 0) return 1;
 
     TimingWindowSystem ws;
-    MainWindow main;
+    MainWindow main(&ws);
+    SettingsSetDefaults(main.Doc().settings);
     window = &main;
     ws.client = main.Client();
     main.resize(1000, 700);
@@ -109,7 +111,7 @@ int main(int argc, char** argv) {
     std::vector<double> times;
     for (int i = 0; i < reps; ++i) {
         ws.FileNext(path);
-        times.push_back(Seconds([] { CommandDispatch(kCmdOpen); }));
+        times.push_back(Seconds([&] { main.Dispatch(kCmdOpen); }));
     }
     Report("File > Open", times);
     if (argc > 3 && std::string(argv[3]) == "open") return 0;
@@ -124,17 +126,17 @@ int main(int argc, char** argv) {
             times.push_back(Seconds([&] { ControlOf<QPushButton>(&d, 729)->click(); }));
         }
     });
-    CommandDispatch(kCmdAdd);
+    main.Dispatch(kCmdAdd);
     DialogExecRunnerSet(nullptr);
     Idle();
     Report("Add (press)", times);
 
     times.clear();
     for (int i = 0; i < reps; ++i) {
-        TableViewInstalled()->Select(n / 2, n / 2);
+        main.Context().table->Select(n / 2, n / 2);
         Idle();
         ws.AnswerNext(Answer::Yes);
-        times.push_back(Seconds([] { CommandDispatch(kCmdDelete); }));
+        times.push_back(Seconds([&] { main.Dispatch(kCmdDelete); }));
     }
     Report("Delete (middle row)", times);
 
@@ -148,25 +150,25 @@ int main(int argc, char** argv) {
     });
     times.clear();
     for (int i = 0; i < reps; ++i)
-        times.push_back(Seconds([] { CommandDispatch(kCmdSortOrderSetup); }));
+        times.push_back(Seconds([&] { main.Dispatch(kCmdSortOrderSetup); }));
     Report("Sort Order accept", times);
 
     times.clear();
     for (int i = 0; i < reps; ++i) {
-        TableViewInstalled()->Select(0, 0);
+        main.Context().table->Select(0, 0);
         Idle();
-        times.push_back(Seconds([] { CommandDispatch(kCmdFind); }));
+        times.push_back(Seconds([&] { main.Dispatch(kCmdFind); }));
     }
     Report("Find to the end", times);
     DialogExecRunnerSet(nullptr);
 
     times.clear();
     for (int i = 0; i < reps; ++i)
-        times.push_back(Seconds([] { CommandDispatch(kCmdPrintAllClipboard); }));
+        times.push_back(Seconds([&] { main.Dispatch(kCmdPrintAllClipboard); }));
     Report("Print all to clipboard", times);
 
     times.clear();
-    for (int i = 0; i < reps; ++i) times.push_back(Seconds([] { CommandDispatch(kCmdSave); }));
+    for (int i = 0; i < reps; ++i) times.push_back(Seconds([&] { main.Dispatch(kCmdSave); }));
     Report("File > Save", times);
 
     for (const auto& e : ws.events)

@@ -1,11 +1,12 @@
 #include "commands/ExchangeCommands.h"
 
+#include "commands/FileCommands.h"
 #include "db/RecordList.h"
+#include "doc/RecordUndo.h"
 #include "exchange/ExchangeStrings.h"
 #include "exchange/Export.h"
 #include "exchange/Import.h"
 #include "exchange/Spreadsheet.h"
-#include "commands/FileCommands.h"
 #include "views/ValueLists.h"
 
 #include <optional>
@@ -36,12 +37,14 @@ bool LayoutEnter(CommandContext& ctx, LayoutKind kind, const int positions[kFiel
 void ImportInstall(CommandContext& ctx, InventoryRecord* first, const std::string& fileName,
                    RecordsBeside* beside) {
     Document& doc = ctx.doc;
+    // The records replaced, with the name and flag they had, stay in the undo history.
+    auto step = std::make_unique<ImportStep>(doc.anchor, doc.currentFileName, doc.importedUnsaved,
+                                             doc.settingsPath);
     doc.currentFileName = fileName;
     // A later Save must not write the database over the file it was imported from.
     doc.importedUnsaved = true;
-    InventoryRecord* replaced = doc.anchor;
     doc.anchor = first;
-    ListFreeAll(replaced);
+    doc.undo.Push(std::move(step));
     if (beside) beside->Installed(first);
     ctx.ws.PostRefill();
     TitleUpdate(ctx);

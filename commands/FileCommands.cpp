@@ -53,6 +53,7 @@ bool SaveCurrent(CommandContext& ctx) {
         return false;
     }
     doc.modified = false;
+    doc.undo.SetClean();
     doc.importedUnsaved = false;
     doc.settingsPath = SettingsPathFor(name);
     SettingsSaveCurrent(ctx, doc.settingsPath);
@@ -90,6 +91,8 @@ void FileNewCommand(CommandContext& ctx) {
     ctx.doc.settingsPath.clear();
     ctx.doc.importedUnsaved = false;
     TitleUpdate(ctx);
+    // The history belongs to the records that go: it may name them.
+    ctx.doc.undo.Clear();
     ListFreeAll(ctx.doc.anchor);
     ctx.ws.PostRefill();
 }
@@ -124,6 +127,7 @@ void FileOpenCommand(CommandContext& ctx) {
     SettingsLoad(doc.settingsPath, doc.settings);
     LastDatabaseSet(doc.settings, *chosen);
     SettingsSaveCurrent(ctx, kGlobalSettingsFile);
+    doc.undo.Clear();
     ListFreeAll(doc.anchor);
     DatabaseLoad(ctx, fd, *chosen);
     ctx.ws.PostRefill();

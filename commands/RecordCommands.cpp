@@ -3,6 +3,7 @@
 #include "base/Strings.h"
 #include "commands/TableCommands.h"
 #include "db/RecordList.h"
+#include "doc/RecordUndo.h"
 #include "views/RecordDelete.h"
 #include "views/RecordEdit.h"
 #include "views/ValueLists.h"
@@ -13,12 +14,15 @@ void RecordAdd(CommandContext& ctx, InventoryRecord* added) {
     ValueListsCollect(doc.lists, added);
     doc.anchor = ListInsert(doc.anchor, added, doc.settings.SortKeys);
     doc.anchor = added;
+    doc.undo.Push(std::make_unique<AddStep>(added));
     TableUpdateAt(ctx, added);
 }
 
 void RecordChange(CommandContext& ctx, InventoryRecord* r, const InventoryRecord& fields) {
     Document& doc = ctx.doc;
+    const InventoryRecord before = *r;
     RecordFieldsCopy(r, fields);
+    doc.undo.Push(std::make_unique<ChangeStep>(r, before));
     doc.modified = true;
     ValueListsCollect(doc.lists, r);
     doc.anchor = r;
@@ -35,7 +39,10 @@ void RecordDelete(CommandContext& ctx) {
     const RecordDeletePlan plan = RecordDeletePlanOf(ctx.table, doc.anchor, view, doc.shown);
     doc.modified = true;
     doc.currentRow = plan.rowAfter;
-    doc.anchor = ListRemove(plan.record, view);
+    // The record leaves the list but is kept, so that Undo can put it back where it was.
+    ListPlace at;
+    RecordTakeOut(doc, plan.record, at);
+    doc.undo.Push(std::make_unique<DeleteStep>(plan.record, at));
     TableUpdate(ctx);
 }
 

@@ -27,6 +27,8 @@ enum class Greying {
     Never,
     NoRecords,    // while the record list is empty
     NoSearchText, // while no search text has been given
+    NoUndo,       // while there is nothing to undo
+    NoRedo,       // while there is nothing to redo
 };
 
 // Runs a command on `ctx`. `owner` is the window the command's dialogs belong to (the main
@@ -45,6 +47,10 @@ struct CommandSpec {
     int tool = 0;              // the tool bar button sending the same command, 0 for none
     const char* tip = nullptr; // the button's tool tip
     CommandFn run = nullptr;   // null for a submenu
+    // The keyboard shortcuts, as Qt writes them, separated by "; " ("Ctrl+Shift+Z; Ctrl+Y");
+    // the first one is shown in the menu.
+    const char* keys = nullptr;
+    int help = 0; // the help panel F1 shows on the highlighted item; 0 for none
 };
 
 // The handler of a command that opens no dialog of its own (the core's commands reach the

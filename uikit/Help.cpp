@@ -121,8 +121,8 @@ void HelpPanelShowNow(int panel) {
     PanelRequest(panel, "Can't display help panel");
 }
 
-void HelpMenuItemShow(int menuItemId) {
-    if (int panel = HelpMenuItemPanel(menuItemId))
+void HelpMenuItemShow(int panel) {
+    if (panel != 0)
         HelpPanelShowNow(panel);
     else
         HelpGeneralCommand();

@@ -1,23 +1,16 @@
 #include "app/ui/CommandDispatch.h"
 
-#include "app/AppState.h"
 #include "app/ui/ShellCommandTable.h"
 #include "commands/CommandContext.h"
+#include "doc/Document.h"
 #include "exchange/ui/ExchangeCommandTable.h"
 #include "print/ui/PrintCommandTable.h"
 #include "settings/ui/SettingsCommandTable.h"
-#include "uikit/DialogOwner.h"
-#include "views/SearchState.h"
 #include "views/ui/ViewsCommandTable.h"
 
 #include <algorithm>
 
 namespace {
-
-CommandRunner& Runner() {
-    static CommandRunner runner;
-    return runner;
-}
 
 const CommandSpec* RowOf(int id) {
     for (const CommandSpec& c : CommandTable())
@@ -40,7 +33,8 @@ std::vector<MenuNode> MenuItems(int menu) {
     std::vector<MenuNode> items;
     for (const CommandSpec* c : RowsIn(menu)) {
         if (c->ruleBefore) items.push_back(MenuNode{});
-        items.push_back({c->id, c->text, c->run ? std::vector<MenuNode>{} : MenuItems(c->id)});
+        items.push_back(
+            {c->id, c->text, c->keys, c->run ? std::vector<MenuNode>{} : MenuItems(c->id)});
     }
     return items;
 }
@@ -76,26 +70,19 @@ std::vector<int> CommandNumbers() {
     return numbers;
 }
 
-void CommandHandlerInstall(CommandRunner handler) {
-    Runner() = std::move(handler);
+void CommandRun(CommandContext& ctx, QWidget* owner, int command) {
+    if (const CommandSpec* c = CommandLookup(command)) c->run(ctx, owner);
 }
 
-void CommandRun(int command) {
-    if (const CommandSpec* c = CommandLookup(command)) {
-        CommandContext ctx{App(), WS(), TableViewInstalled()};
-        c->run(ctx, DialogOwner());
-    }
-}
-
-void CommandRunDirect(int command) {
-    if (Runner()) Runner()(command);
-}
-
-void CommandDispatch(int id) {
+int CommandDispatched(const Document& doc, int id) {
     const CommandSpec* c = CommandLookup(id);
-    if (!c) return;
-    if (c->needsRecords && App().anchor == nullptr) return;
-    CommandRunDirect(c->id);
+    if (!c) return 0;
+    if (c->needsRecords && doc.anchor == nullptr) return 0;
+    return c->id;
+}
+
+void CommandDispatch(CommandContext& ctx, QWidget* owner, int id) {
+    if (const int command = CommandDispatched(ctx.doc, id)) CommandRun(ctx, owner, command);
 }
 
 std::vector<int> MenuStateItems(int submenuId) {
@@ -105,17 +92,26 @@ std::vector<int> MenuStateItems(int submenuId) {
     return items;
 }
 
-bool MenuItemEnabled(int itemId) {
+bool MenuItemEnabled(const Document& doc, int itemId) {
     const CommandSpec* c = itemId != 0 ? RowOf(itemId) : nullptr;
     switch (c ? c->greying : Greying::Never) {
     case Greying::NoRecords:
-        return App().anchor != nullptr;
+        return doc.anchor != nullptr;
     case Greying::NoSearchText:
-        return !Search().text.empty();
+        return !doc.search.text.empty();
+    case Greying::NoUndo:
+        return doc.undo.CanUndo();
+    case Greying::NoRedo:
+        return doc.undo.CanRedo();
     case Greying::Never:
         break;
     }
     return true;
+}
+
+int CommandHelpPanel(int id) {
+    const CommandSpec* c = id != 0 ? RowOf(id) : nullptr;
+    return c ? c->help : 0;
 }
 
 const std::vector<MenuNode>& MenuBarLayout() {

@@ -1,13 +1,12 @@
 #include "app/ui/MainWindow.h"
 
-#include "app/AppState.h"
 #include "app/WindowFit.h"
 #include "app/ui/ToolBar.h"
+#include "base/WindowSystem.h"
 #include "commands/Startup.h"
 #include "commands/TableCommands.h"
 #include "settings/Settings.h"
 #include "uikit/Artwork.h"
-#include "uikit/DialogOwner.h"
 #include "uikit/Help.h"
 #include "uikit/UserMessages.h"
 #include "views/ui/RecordTable.h"
@@ -20,7 +19,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
-#include <QPointer>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -28,11 +26,6 @@
 #include <algorithm>
 
 namespace {
-
-QPointer<MainWindow>& TheMainWindow() {
-    static QPointer<MainWindow> window;
-    return window;
-}
 
 // "~" marks the mnemonic in the menu texts; Qt uses "&".
 QString MenuText(const char* text) {
@@ -57,7 +50,7 @@ QAction* FindAction(const QList<QAction*>& actions, int id) {
 
 } // namespace
 
-ClientWindow::ClientWindow(QWidget* parent) : QWidget(parent) {
+ClientWindow::ClientWindow(QWidget* parent, MainWindow* main) : QWidget(parent), main_(main) {
     setObjectName(QStringLiteral("Client"));
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Window);
@@ -68,19 +61,13 @@ bool ClientWindow::event(QEvent* e) {
         if (!table_) {
             table_ = RecordTableCreate(this);
             table_->setGeometry(rect());
-            // The commands' context shows the document in this table.
-            TableView* view = RecordTableView(table_);
-            TableViewInstall(view);
-            connect(table_, &QObject::destroyed, [view] {
-                if (TableViewInstalled() == view) TableViewInstall(nullptr);
-            });
         }
         QCoreApplication::postEvent(this, new QEvent(UM_REFILL));
         table_->setFocus();
         return true;
     }
     if (e->type() == UM_REFILL) {
-        CommandContext ctx{App(), WS(), RecordTableView(table_)};
+        CommandContext ctx = main_->Context();
         TableReload(ctx);
         return true;
     }
@@ -102,10 +89,10 @@ void ClientWindow::mouseDoubleClickEvent(QMouseEvent* e) {
         e->ignore();
         return;
     }
-    CommandRunDirect(kCmdChange);
+    main_->RunDirect(kCmdChange);
 }
 
-MainWindow::MainWindow() {
+MainWindow::MainWindow(WindowSystem* ws) : ws_(ws ? *ws : WS()) {
     setObjectName(QStringLiteral("MainWindow"));
     setWindowIcon(ArtworkProgramIcon());
     MenuBarBuild();
@@ -114,23 +101,31 @@ MainWindow::MainWindow() {
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    toolBar_ = new ToolBar(central, [](int id) { CommandDispatch(id); });
-    client_ = new ClientWindow(central);
+    toolBar_ = new ToolBar(central, [this](int id) { Dispatch(id); });
+    client_ = new ClientWindow(central, this);
     layout->addWidget(toolBar_);
     layout->addWidget(client_, 1);
     setCentralWidget(central);
-
-    TheMainWindow() = this;
-    DialogOwnerSet(client_);
-    CommandHandlerInstall(CommandRun);
 }
 
-MainWindow::~MainWindow() {
-    if (TheMainWindow() == this) {
-        CommandHandlerInstall(nullptr);
-        DialogOwnerSet(nullptr);
-        TheMainWindow() = nullptr;
+MainWindow::~MainWindow() = default;
+
+CommandContext MainWindow::Context() {
+    QWidget* table = client_ ? client_->Table() : nullptr;
+    return CommandContext{doc_, ws_, table ? RecordTableView(table) : nullptr, ports_};
+}
+
+void MainWindow::Dispatch(int id) {
+    if (const int command = CommandDispatched(doc_, id)) RunDirect(command);
+}
+
+void MainWindow::RunDirect(int command) {
+    if (runner_) {
+        runner_(command);
+        return;
     }
+    CommandContext ctx = Context();
+    CommandRun(ctx, client_, command);
 }
 
 void MainWindow::MenuBarBuild() {
@@ -150,8 +145,11 @@ void MainWindow::MenuBarBuild() {
             } else {
                 QAction* action = menu->addAction(MenuText(node.text));
                 action->setData(node.id);
+                if (node.keys)
+                    action->setShortcuts(
+                        QKeySequence::listFromString(QString::fromUtf8(node.keys)));
                 const int id = node.id;
-                connect(action, &QAction::triggered, this, [id] { CommandDispatch(id); });
+                connect(action, &QAction::triggered, this, [this, id] { Dispatch(id); });
             }
         }
     };
@@ -163,6 +161,12 @@ void MainWindow::MenuBarBuild() {
         fill(menu, submenu.items);
         const int id = submenu.id;
         connect(menu, &QMenu::aboutToShow, this, [this, id] { MenuStateUpdate(id); });
+        // A greyed item's keys would do nothing: once the menu has closed, every item with
+        // keys takes them again, and its command does nothing when there is nothing to do.
+        connect(menu, &QMenu::aboutToHide, this, [this, menu] {
+            for (QAction* a : menu->actions())
+                if (!a->shortcuts().isEmpty()) a->setEnabled(true);
+        });
     }
 }
 
@@ -172,7 +176,7 @@ QAction* MainWindow::MenuAction(int id) const {
 
 void MainWindow::MenuStateUpdate(int submenuId) {
     for (int id : MenuStateItems(submenuId))
-        if (QAction* a = MenuAction(id)) a->setEnabled(MenuItemEnabled(id));
+        if (QAction* a = MenuAction(id)) a->setEnabled(MenuItemEnabled(doc_, id));
 }
 
 int MainWindow::ScreenBottom() const {
@@ -244,7 +248,7 @@ void MainWindow::TableFocus() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* e) {
-    CommandContext ctx{App(), WS(), TableViewInstalled()};
+    CommandContext ctx = Context();
     if (!ShutdownResolve(ctx)) {
         // A save was asked for and did not happen: nothing is thrown away.
         e->ignore();
@@ -285,7 +289,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
     }
     if (id == 0) return QMainWindow::eventFilter(watched, e);
     while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
-    HelpMenuItemShow(id);
+    HelpMenuItemShow(CommandHelpPanel(id));
     // Without a help library nothing opens and the window stays active, so no activation
     // hands the table the keyboard: the menu bar would keep it.
     if (!HelpAvailable()) TableFocus();

@@ -3,10 +3,15 @@
 #pragma once
 
 #include "app/ui/CommandDispatch.h"
+#include "commands/CommandContext.h"
+#include "doc/Document.h"
 #include "settings/Settings.h"
 
 #include <QMainWindow>
 
+#include <functional>
+
+class MainWindow;
 class QMenu;
 class ToolBar;
 
@@ -14,7 +19,7 @@ class ToolBar;
 // refills it on UM_REFILL and keeps it covering the whole area.
 class ClientWindow : public QWidget {
   public:
-    explicit ClientWindow(QWidget* parent);
+    ClientWindow(QWidget* parent, MainWindow* main);
     QWidget* Table() const { return table_; }
 
   protected:
@@ -23,15 +28,32 @@ class ClientWindow : public QWidget {
     void mouseDoubleClickEvent(QMouseEvent* e) override;
 
   private:
+    MainWindow* main_;
     QWidget* table_ = nullptr;
 };
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
   public:
-    // Created hidden; installs itself as the handler of dispatched commands.
-    MainWindow();
+    // Created hidden, with an empty document; its commands speak through `ws` (the
+    // program's installed window system when null).
+    explicit MainWindow(WindowSystem* ws = nullptr);
     ~MainWindow() override;
+
+    // The document the window shows and its commands work on.
+    Document& Doc() { return doc_; }
+    // What a command works with: the document, the window system, the record table (null
+    // until it is made), the printer ports.
+    CommandContext Context();
+    // Runs what number `id` of a menu item, a tool bar button or a key runs, unless the
+    // command needs records and there are none.
+    void Dispatch(int id);
+    // Runs a command by its row's id, without the needs-records rule.
+    void RunDirect(int command);
+    // For tests: what running a command does instead of its row's handler; null to restore.
+    void RunnerSet(std::function<void(int command)> runner) { runner_ = std::move(runner); }
+    // The printer ports the commands print to; tests point them at pseudo-terminals.
+    PrintPorts& Ports() { return ports_; }
 
     ClientWindow* Client() const { return client_; }
     ToolBar* Tools() const { return toolBar_; }
@@ -71,6 +93,10 @@ class MainWindow : public QMainWindow {
     QRect appliedGeometry_;             // where it put the window; null before the first
     bool fitOnExpose_ = false;
 
+    Document doc_;
+    WindowSystem& ws_;
+    PrintPorts ports_;
+    std::function<void(int command)> runner_;
     ToolBar* toolBar_ = nullptr;
     ClientWindow* client_ = nullptr;
 };

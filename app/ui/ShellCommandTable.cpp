@@ -21,7 +21,7 @@ const std::vector<CommandSpec>& ShellCommandTable() {
         {.id = kMenuSearch, .menu = kMenuBar, .place = 30, .text = "~Search"},
         {.id = kMenuPrint, .menu = kMenuBar, .place = 40, .text = "~Print"},
         {.id = kMenuSetup, .menu = kMenuBar, .place = 50, .text = "S~etup"},
-        {.id = kMenuHelp, .menu = kMenuBar, .place = 60, .text = "~Help"},
+        {.id = kMenuHelp, .menu = kMenuBar, .place = 60, .text = "~Help", .help = 2910},
 
         // File: Import (30) and Export (40) are the exchange's.
         {.id = kCmdNew,
@@ -67,17 +67,20 @@ const std::vector<CommandSpec>& ShellCommandTable() {
          .text = "Help ~index",
          .tool = kToolHelpIndex,
          .tip = "Help index",
-         .run = WithoutOwner<HelpIndexCommand>},
+         .run = WithoutOwner<HelpIndexCommand>,
+         .help = 2915},
         {.id = kCmdHelpGeneral,
          .menu = kMenuHelp,
          .place = 20,
          .text = "~General help",
-         .run = WithoutOwner<HelpGeneralCommand>},
+         .run = WithoutOwner<HelpGeneralCommand>,
+         .help = 2920},
         {.id = kCmdHelpUsing,
          .menu = kMenuHelp,
          .place = 30,
          .text = "~Using help",
-         .run = WithoutOwner<HelpUsingCommand>},
+         .run = WithoutOwner<HelpUsingCommand>,
+         .help = 2925},
         {.id = kCmdSupportInfo,
          .menu = kMenuHelp,
          .place = 40,
@@ -89,7 +92,8 @@ const std::vector<CommandSpec>& ShellCommandTable() {
          .place = 50,
          .ruleBefore = true,
          .text = "~Product info",
-         .run = OwnerOnly<ProductInfoCommand>},
+         .run = OwnerOnly<ProductInfoCommand>,
+         .help = 2940},
     };
     return table;
 }

@@ -46,8 +46,6 @@ void SleepProcessingEvents(int ms) {
 } // namespace
 
 int main(int argc, char** argv) {
-    App().anchor = nullptr;
-
     previousHandler = qInstallMessageHandler(StartupMessageHandler);
     QApplication app(argc, argv);
     qInstallMessageHandler(previousHandler);
@@ -59,9 +57,9 @@ int main(int argc, char** argv) {
     QtWindowSystem windowSystem;
     WindowSystemInstall(&windowSystem);
 
-    MainWindow mainWindow; // hidden until the splash screen shows it
+    MainWindow mainWindow(&windowSystem); // hidden until the splash screen shows it
     windowSystem.SetWindows(&mainWindow, mainWindow.Client());
-    CommandContext ctx{App(), windowSystem, TableViewInstalled()};
+    CommandContext ctx = mainWindow.Context();
     TitleUpdate(ctx);
     QObject::connect(&mainWindow, &MainWindow::closed, &app, &QCoreApplication::quit);
 

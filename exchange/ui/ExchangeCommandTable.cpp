@@ -27,7 +27,8 @@ const std::vector<CommandSpec>& ExchangeCommandTable() {
          .menu = kMenuImport,
          .place = 30,
          .text = "~Spreadsheet (CSV)",
-         .run = WithContext<SpreadsheetImportCommand>},
+         .run = WithContext<SpreadsheetImportCommand>,
+         .help = 2272},
 
         {.id = kCmdExportComma,
          .menu = kMenuExport,
@@ -46,7 +47,8 @@ const std::vector<CommandSpec>& ExchangeCommandTable() {
          .place = 30,
          .text = "~Spreadsheet (CSV)",
          .needsRecords = true,
-         .run = WithContext<SpreadsheetExportCommand>},
+         .run = WithContext<SpreadsheetExportCommand>,
+         .help = 2296},
     };
     return table;
 }

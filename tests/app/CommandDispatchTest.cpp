@@ -2,15 +2,17 @@
 // command, the needs-records rule, the greying, the menu bar's layout and the tool bar.
 #include "app/ui/CommandDispatch.h"
 
-#include "app/AppState.h"
 #include "app/ui/ShellCommandTable.h"
 #include "commands/SearchCommands.h"
+#include "commands/TableCommands.h"
 #include "db/TestRecords.h"
+#include "doc/RecordUndo.h"
 #include "exchange/ui/ExchangeCommandTable.h"
 #include "print/ui/PrintCommandTable.h"
 #include "settings/ui/SettingsCommandTable.h"
 #include "support/CurrentOrder.h"
 #include "support/ScriptedWindowSystem.h"
+#include "support/TestDocument.h"
 #include "views/FakeTableView.h"
 #include "views/Search.h"
 #include "views/SearchState.h"
@@ -33,8 +35,9 @@ struct Expected {
     bool needsRecords;
 };
 
-// Every number the menu bar and the tool bar send, with its command.
-const std::vector<Expected> kCommands = {
+// The numbers the menu bar and the tool bar have always sent, with their commands: they must
+// keep running what they ran. The rows added since are checked from the table itself.
+const std::vector<Expected> kKeptNumbers = {
     {301, kCmdNew, false},
     {201, kCmdOpen, false},
     {302, kCmdOpen, false},
@@ -45,8 +48,6 @@ const std::vector<Expected> kCommands = {
     {308, kCmdImportComma, false},
     {311, kCmdExportColumns, true},
     {310, kCmdExportComma, true},
-    {312, kCmdImportSpreadsheet, false},
-    {313, kCmdExportSpreadsheet, true},
     {203, kCmdAdd, false},
     {401, kCmdAdd, false},
     {204, kCmdDelete, true},
@@ -67,7 +68,6 @@ const std::vector<Expected> kCommands = {
     {703, kCmdPrintRecord, true},
     {211, kCmdPrintRecordClipboard, true},
     {704, kCmdPrintRecordClipboard, true},
-    {790, kCmdInsuranceReport, true},
     {209, kToolPhoto, true},
     {801, kCmdDisplaySetup, false},
     {802, kCmdPrintingSetup, false},
@@ -83,48 +83,50 @@ const std::vector<Expected> kCommands = {
     {307, kCmdQuit, false},
 };
 
+// Every number a row sends, with the row: its item's id (when it is in a menu) and its
+// button's (when it has one).
+std::vector<std::pair<int, const CommandSpec*>> SentNumbers() {
+    std::vector<std::pair<int, const CommandSpec*>> sent;
+    for (const CommandSpec& c : CommandTable()) {
+        if (!c.run) continue;
+        if (c.menu != kNotInMenu) sent.emplace_back(c.id, &c);
+        if (c.tool != 0) sent.emplace_back(c.tool, &c);
+    }
+    return sent;
+}
+
 class CommandDispatchTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        FreshState();
-        SearchStateReset();
-        CommandHandlerInstall([this](int c) { ran.push_back(c); });
-    }
-    void TearDown() override {
-        CommandHandlerInstall(nullptr);
-        FreshState();
-        SearchStateReset();
-    }
-    void AddOneRecord() { App().anchor = ListInsert(App().anchor, MakeItem("Camera")); }
-    std::vector<int> ran;
+    void AddOneRecord() { doc.anchor = ListInsert(doc.anchor, MakeItem("Camera"), kKeys); }
+    static constexpr int kKeys[kSortLevelCount] = {1, 2, 3};
+    Document doc;
 };
 
-TEST_F(CommandDispatchTest, EveryNumberRunsItsCommandOnceWhenThereAreRecords) {
+TEST_F(CommandDispatchTest, EveryNumberRunsItsRowWhenThereAreRecords) {
     AddOneRecord();
-    for (const Expected& e : kCommands) {
-        ran.clear();
-        CommandDispatch(e.id);
-        ASSERT_EQ(ran.size(), 1u) << "command " << e.id;
-        EXPECT_EQ(ran[0], e.command) << "command " << e.id;
-    }
+    for (const auto& [number, row] : SentNumbers())
+        EXPECT_EQ(CommandDispatched(doc, number), row->id) << "command " << number;
+    for (const Expected& e : kKeptNumbers)
+        EXPECT_EQ(CommandDispatched(doc, e.id), e.command) << "command " << e.id;
 }
 
 TEST_F(CommandDispatchTest, RecordCommandsDoNothingOnAnEmptyList) {
-    for (const Expected& e : kCommands) {
-        ran.clear();
-        CommandDispatch(e.id);
-        EXPECT_EQ(ran.size(), e.needsRecords ? 0u : 1u) << "command " << e.id;
-    }
+    for (const auto& [number, row] : SentNumbers())
+        EXPECT_EQ(CommandDispatched(doc, number), row->needsRecords ? 0 : row->id)
+            << "command " << number;
+    for (const Expected& e : kKeptNumbers)
+        EXPECT_EQ(CommandDispatched(doc, e.id), e.needsRecords ? 0 : e.command)
+            << "command " << e.id;
 }
 
-TEST_F(CommandDispatchTest, TheTableHoldsExactlyTheseNumbers) {
+TEST_F(CommandDispatchTest, TheKeptNumbersAreAllSentEachOnce) {
     std::vector<int> numbers = CommandNumbers();
-    std::vector<int> expected;
-    for (const Expected& e : kCommands) expected.push_back(e.id);
-    std::sort(numbers.begin(), numbers.end());
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(numbers, expected);
-    for (const Expected& e : kCommands) {
+    std::vector<int> sorted = numbers;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end())
+        << "a number sent by two rows";
+    for (const Expected& e : kKeptNumbers) {
+        EXPECT_NE(std::find(numbers.begin(), numbers.end(), e.id), numbers.end()) << e.id;
         const auto entry = CommandLookup(e.id);
         ASSERT_TRUE(entry) << "command " << e.id;
         EXPECT_EQ(entry->needsRecords, e.needsRecords) << "command " << e.id;
@@ -136,15 +138,8 @@ TEST_F(CommandDispatchTest, UnknownNumbersAreIgnored) {
     // Submenu ids, gaps between items, neighbours of the tool bar and nonsense.
     for (int id : {0,   -1,  200, 214, 300, 305, 306,  314,  400,  404,  500,  506,  700,
                    705, 789, 791, 800, 804, 806, 1000, 1003, 1005, 1008, 1101, 65535}) {
-        CommandDispatch(id);
-        EXPECT_TRUE(ran.empty()) << "command " << id;
+        EXPECT_EQ(CommandDispatched(doc, id), 0) << "command " << id;
     }
-}
-
-TEST_F(CommandDispatchTest, WithoutAHandlerNothingRuns) {
-    CommandHandlerInstall(nullptr);
-    CommandDispatch(301); // must not crash
-    EXPECT_TRUE(ran.empty());
 }
 
 struct MenuRule {
@@ -155,7 +150,7 @@ struct MenuRule {
 TEST_F(CommandDispatchTest, MenuStateItemsPerSubmenu) {
     const std::vector<MenuRule> rules = {
         {300, {306, 303, 304}},
-        {400, {402, 403}},
+        {400, {402, 403, 410, 411}},
         {500, {502, 503, 504, 505}},
         {700, {701, 702, 703, 704, 790}},
         {800, {}},
@@ -166,7 +161,7 @@ TEST_F(CommandDispatchTest, MenuStateItemsPerSubmenu) {
     for (const MenuRule& r : rules) EXPECT_EQ(MenuStateItems(r.submenu), r.items) << r.submenu;
 }
 
-TEST_F(CommandDispatchTest, GreyingFollowsRecordsAndSearchText) {
+TEST_F(CommandDispatchTest, GreyingFollowsRecordsSearchTextAndHistory) {
     const std::vector<int> recordItems = {306, 303, 304, 402, 403, 701, 702, 703, 704, 790};
     const std::vector<int> searchItems = {502, 503, 504, 505};
     const std::vector<int> alwaysOn = {301, 302, 305, 307, 308, 309,  310,  311,  312,  313, 401,
@@ -174,17 +169,61 @@ TEST_F(CommandDispatchTest, GreyingFollowsRecordsAndSearchText) {
     struct Case {
         bool records;
         const char* search;
+        bool undo, redo;
     };
-    for (const Case c : {Case{false, ""}, Case{true, ""}, Case{false, "cam"}, Case{true, "x"}}) {
-        FreshState();
-        SearchStateReset();
-        if (c.records) AddOneRecord();
-        Search().text = c.search;
+    for (const Case c : {Case{false, "", false, false}, Case{true, "", true, false},
+                         Case{false, "cam", false, true}, Case{true, "x", true, true}}) {
+        Document d;
+        if (c.records) d.anchor = ListInsert(d.anchor, MakeItem("Camera"), kKeys);
+        d.search.text = c.search;
+        // A history of two adds, none, one or both of them undone.
+        const int pushes = c.undo || c.redo ? 2 : 0;
+        for (int i = 0; i < pushes; ++i) {
+            InventoryRecord* r = MakeItem("Lamp");
+            d.anchor = ListInsert(d.anchor, r, kKeys);
+            d.undo.Push(std::make_unique<AddStep>(r));
+        }
+        const int undos = c.redo ? (c.undo ? 1 : 2) : 0;
+        for (int i = 0; i < undos; ++i) d.undo.Undo(d);
+        ASSERT_EQ(d.undo.CanUndo(), c.undo);
+        ASSERT_EQ(d.undo.CanRedo(), c.redo);
+        const bool hasRecords = d.anchor != nullptr;
         const bool hasSearch = *c.search != '\0';
-        for (int id : recordItems) EXPECT_EQ(MenuItemEnabled(id), c.records) << id;
-        for (int id : searchItems) EXPECT_EQ(MenuItemEnabled(id), hasSearch) << id;
-        for (int id : alwaysOn) EXPECT_TRUE(MenuItemEnabled(id)) << id;
+        for (int id : recordItems) EXPECT_EQ(MenuItemEnabled(d, id), hasRecords) << id;
+        for (int id : searchItems) EXPECT_EQ(MenuItemEnabled(d, id), hasSearch) << id;
+        for (int id : alwaysOn) EXPECT_TRUE(MenuItemEnabled(d, id)) << id;
+        EXPECT_EQ(MenuItemEnabled(d, kCmdUndo), c.undo);
+        EXPECT_EQ(MenuItemEnabled(d, kCmdRedo), c.redo);
+        // And every row by its own rule.
+        for (const CommandSpec& row : CommandTable()) {
+            bool on = true;
+            switch (row.greying) {
+            case Greying::NoRecords:
+                on = hasRecords;
+                break;
+            case Greying::NoSearchText:
+                on = hasSearch;
+                break;
+            case Greying::NoUndo:
+                on = c.undo;
+                break;
+            case Greying::NoRedo:
+                on = c.redo;
+                break;
+            case Greying::Never:
+                break;
+            }
+            EXPECT_EQ(MenuItemEnabled(d, row.id), on) << row.id;
+        }
     }
+}
+
+// F1 on a highlighted menu item or submenu shows the help panel of its row.
+TEST_F(CommandDispatchTest, MenuItemsShowTheirRowsHelpPanels) {
+    const std::pair<int, int> menu[] = {{1000, 2910}, {1004, 2915}, {1002, 2920}, {1001, 2925},
+                                        {1006, 2940}, {1007, 0},    {301, 0},     {0, 0},
+                                        {312, 2272},  {313, 2296},  {410, 2460},  {411, 2460}};
+    for (auto [item, panel] : menu) EXPECT_EQ(CommandHelpPanel(item), panel) << item;
 }
 
 // The rows come from several tables; together they must stay one consistent table.
@@ -239,31 +278,23 @@ TEST_F(CommandDispatchTest, ToolBarButtonsInOrderWithTheirTips) {
     EXPECT_EQ(got, expected);
 }
 
-// The real handlers behind the dispatch, on the core's record list and a fake table.
+// The real handlers behind the dispatch, on a test's document and a fake table.
 class CommandRunTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        FreshState();
-        SearchStateReset();
-        StartupLoading() = false;
-        CommandHandlerInstall(CommandRun);
-    }
-    void TearDown() override {
-        CommandHandlerInstall(nullptr);
-        AppStateReset();
-        SearchStateReset();
-    }
+    void SetUp() override { t.ctx.table = &view; }
     void Load(const std::string& items) {
         for (char c : items) {
             const char item[2] = {c, 0};
-            App().anchor = ListInsert(App().anchor, MakeItem(item));
+            t.doc.anchor = ListInsert(t.doc.anchor, MakeItem(item), t.doc.settings.SortKeys);
         }
     }
     void Highlight(int row) {
-        App().currentRow = row;
-        TableFill(App().anchor);
+        t.doc.currentRow = row;
+        TableUpdate(t.ctx);
     }
-    ScriptedWindowSystem ws;
+    void Dispatch(int id) { CommandDispatch(t.ctx, nullptr, id); }
+    TestDocument t;
+    ScriptedWindowSystem& ws = t.ws;
     FakeTableView view;
 };
 
@@ -271,16 +302,16 @@ TEST_F(CommandRunTest, DeletingTheOnlyRecordGreysDeleteAndChangeAndStopsTheDispa
     Load("A");
     Highlight(0);
     ws.AnswerNext(Answer::Yes);
-    CommandDispatch(kToolDelete);
+    Dispatch(kToolDelete);
     ASSERT_EQ(ws.Of("question").size(), 1u);
-    EXPECT_EQ(App().anchor, nullptr);
+    EXPECT_EQ(t.doc.anchor, nullptr);
     EXPECT_EQ(view.selection, -1);
-    EXPECT_FALSE(MenuItemEnabled(kCmdDelete));
-    EXPECT_FALSE(MenuItemEnabled(kCmdChange));
+    EXPECT_FALSE(MenuItemEnabled(t.doc, kCmdDelete));
+    EXPECT_FALSE(MenuItemEnabled(t.doc, kCmdChange));
     // And the dispatcher then runs no Delete at all.
     ws.events.clear();
-    CommandDispatch(kToolDelete);
-    CommandDispatch(kCmdDelete);
+    Dispatch(kToolDelete);
+    Dispatch(kCmdDelete);
     EXPECT_TRUE(ws.Of("question").empty());
 }
 
@@ -288,15 +319,14 @@ TEST_F(CommandRunTest, TheRepeatedFindsWaitForASearchText) {
     Load("ABC");
     Highlight(0);
     for (int id : {kCmdFindNext, kCmdFindPrev, kCmdFindFirst, kCmdFindLast})
-        EXPECT_FALSE(MenuItemEnabled(id)) << id;
-    EXPECT_TRUE(MenuItemEnabled(kCmdFind));
+        EXPECT_FALSE(MenuItemEnabled(t.doc, id)) << id;
+    EXPECT_TRUE(MenuItemEnabled(t.doc, kCmdFind));
     // Greyed in the menu, they still run from the tool bar: an empty string finds every row.
-    CommandDispatch(kToolFindNext);
+    Dispatch(kToolFindNext);
     EXPECT_EQ(view.selection, 1);
-    CommandContext ctx{App(), ws, &view};
-    FindDialogAccept(ctx, "x", false);
+    FindDialogAccept(t.ctx, "x", false);
     for (int id : {kCmdFindNext, kCmdFindPrev, kCmdFindFirst, kCmdFindLast})
-        EXPECT_TRUE(MenuItemEnabled(id)) << id;
+        EXPECT_TRUE(MenuItemEnabled(t.doc, id)) << id;
 }
 
 } // namespace

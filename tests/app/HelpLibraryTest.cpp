@@ -159,11 +159,7 @@ TEST(HelpLibraryLocation, BesideTheProgramThenInstalledThenCurrentFolder) {
     EXPECT_EQ(HelpLibraryLocate({paths[0], paths[1]}), "");
 }
 
-TEST(HelpTables, MenuItemsAndProductInformation) {
-    const std::pair<int, int> menu[] = {{1000, 2910}, {1004, 2915}, {1002, 2920}, {1001, 2925},
-                                        {1006, 2940}, {1007, 0},    {301, 0},     {0, 0},
-                                        {312, 2272},  {313, 2296}};
-    for (auto [item, panel] : menu) EXPECT_EQ(HelpMenuItemPanel(item), panel) << item;
+TEST(HelpTables, ProductInformation) {
     EXPECT_EQ(HelpProductInfoItemPanel(1001), 3110);
     EXPECT_EQ(HelpProductInfoItemPanel(1000), 0);
 }
@@ -178,8 +174,9 @@ TEST(CommittedHelpLibrary, HasEveryPanelTheProgramUses) {
     const std::vector<int> fixed = HelpPanelsUsed();
     std::set<int> used(fixed.begin(), fixed.end());
     const std::regex call(
-        R"((HelpPanelShow\w*\s*\(\s*|[hH]elpPanel\s*=\s*|kHelpPanel\w*\s*=\s*)(\d{4})\b)");
-    for (const char* folder : {"app", "db", "views", "exchange", "settings", "print"}) {
+        R"((HelpPanelShow\w*\s*\(\s*|[hH]elpPanel\s*=\s*|kHelpPanel\w*\s*=\s*|\.help\s*=\s*)(\d{4})\b)");
+    for (const char* folder : {"base", "db", "settings", "exchange", "views", "print", "app", "doc",
+                               "commands", "uikit"}) {
         if (!fs::exists(kSourceRoot + "/" + folder)) continue;
         for (const auto& entry : fs::recursive_directory_iterator(kSourceRoot + "/" + folder)) {
             if (entry.path().extension() != ".cpp" && entry.path().extension() != ".h") continue;

@@ -72,7 +72,7 @@ class HelpTest : public QObject {
             HelpUsingCommand();
             HelpKeys();
             HelpPanelShowNow(2420);
-            HelpMenuItemShow(1004);
+            HelpMenuItemShow(CommandHelpPanel(1004));
             QCOMPARE(ws->events.size(), std::size_t(1));
             QCOMPARE(Viewers(), 0);
             QVERIFY(!HelpViewerLast());
@@ -89,18 +89,18 @@ class HelpTest : public QObject {
     }
 
     void toolBarAndMenuShowTheSameIndex() {
-        MainWindow window;
+        MainWindow window(ws.get());
         HelpSearchPathsSet({kLibrary});
         InitHelp(&window);
         QVERIFY(HelpAvailable());
-        CommandDispatch(213);
+        window.Dispatch(213);
         HelpViewer* viewer = HelpViewerLast();
         QVERIFY(viewer);
         QCOMPARE(viewer->ShownPanel(), HelpViewer::kIndexShown);
         const QString fromToolBar = viewer->Text()->toHtml();
         HelpPanelShowNow(2420);
         QCOMPARE(viewer->ShownPanel(), 2420);
-        CommandDispatch(1004);
+        window.Dispatch(1004);
         QCOMPARE(HelpViewerLast(), viewer);
         QCOMPARE(viewer->ShownPanel(), HelpViewer::kIndexShown);
         QCOMPARE(viewer->Text()->toHtml(), fromToolBar);
@@ -123,12 +123,12 @@ class HelpTest : public QObject {
             {"using", HelpUsingCommand, 2900},
             {"keys", HelpKeys, 2930},
             {"panel", [] { HelpPanelShowNow(4163); }, 4163},
-            {"help submenu", [] { HelpMenuItemShow(1000); }, 2910},
-            {"help index item", [] { HelpMenuItemShow(1004); }, 2915},
-            {"general item", [] { HelpMenuItemShow(1002); }, 2920},
-            {"using item", [] { HelpMenuItemShow(1001); }, 2925},
-            {"product info item", [] { HelpMenuItemShow(1006); }, 2940},
-            {"item without a panel", [] { HelpMenuItemShow(301); }, 2100},
+            {"help submenu", [] { HelpMenuItemShow(CommandHelpPanel(1000)); }, 2910},
+            {"help index item", [] { HelpMenuItemShow(CommandHelpPanel(1004)); }, 2915},
+            {"general item", [] { HelpMenuItemShow(CommandHelpPanel(1002)); }, 2920},
+            {"using item", [] { HelpMenuItemShow(CommandHelpPanel(1001)); }, 2925},
+            {"product info item", [] { HelpMenuItemShow(CommandHelpPanel(1006)); }, 2940},
+            {"item without a panel", [] { HelpMenuItemShow(CommandHelpPanel(301)); }, 2100},
         };
         for (const Case& c : cases) {
             c.request();
@@ -153,7 +153,7 @@ class HelpTest : public QObject {
             {HelpGeneralCommand, "Can't display general help panel"},
             {HelpUsingCommand, "Can't display help for help panel"},
             {[] { HelpPanelShowNow(9999); }, "Can't display help panel"},
-            {[] { HelpMenuItemShow(1004); }, "Can't display help panel"},
+            {[] { HelpMenuItemShow(CommandHelpPanel(1004)); }, "Can't display help panel"},
         };
         for (const Case& c : cases) {
             ws->events.clear();

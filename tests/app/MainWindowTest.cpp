@@ -64,9 +64,13 @@ class MainWindowTest : public QObject {
 
     void RecordCommands() {
         ran.clear();
-        CommandHandlerInstall([this](int c) { ran.push_back(c); });
+        window->RunnerSet([this](int c) { ran.push_back(c); });
     }
-    void AddRecord(const char* item) { App().anchor = ListInsert(App().anchor, MakeItem(item)); }
+    Document& Doc() { return window->Doc(); }
+    TableView* Table() { return window->Context().table; }
+    void AddRecord(const char* item) {
+        Doc().anchor = ListInsert(Doc().anchor, MakeItem(item), Doc().settings.SortKeys);
+    }
     void OpenMenu(int submenuId) {
         QAction* a = window->MenuAction(submenuId);
         QVERIFY(a && a->menu());
@@ -93,16 +97,14 @@ class MainWindowTest : public QObject {
     void cleanupTestCase() { QDir::setCurrent(previousFolder); }
 
     void init() {
-        FreshState();
-        SearchStateReset();
         ws = std::make_unique<ScriptedWindowSystem>();
-        window = std::make_unique<MainWindow>();
+        window = std::make_unique<MainWindow>(ws.get());
+        SettingsSetDefaults(Doc().settings);
+        StartupLoading() = true;
     }
     void cleanup() {
         window.reset();
         ws.reset();
-        FreshState();
-        SearchStateReset();
     }
 
     void menuBarHasEveryItem() {
@@ -130,6 +132,9 @@ class MainWindowTest : public QObject {
             "  401 &Add a record",
             "  402 &Delete a record",
             "  403 &Change a record",
+            "  -",
+            "  410 &Undo",
+            "  411 &Redo",
             "500 &Search",
             "  501 &Find",
             "  -",
@@ -161,6 +166,12 @@ class MainWindowTest : public QObject {
             "  1006 &Product info",
         };
         QCOMPARE(got, expected);
+        // Undo and Redo take the desktop's keys, shown in the menu.
+        QCOMPARE(window->MenuAction(410)->shortcuts(),
+                 (QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+Z"))}));
+        QCOMPARE(window->MenuAction(411)->shortcuts(),
+                 (QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+Shift+Z")),
+                                      QKeySequence(QStringLiteral("Ctrl+Y"))}));
     }
 
     void menuItemsDispatchTheirNumbers() {
@@ -195,11 +206,11 @@ class MainWindowTest : public QObject {
         OpenMenu(500);
         for (int id : {502, 503, 504, 505}) QVERIFY(!Enabled(id));
         QVERIFY(Enabled(501));
-        Search().text = "cam";
+        Doc().search.text = "cam";
         OpenMenu(500);
         for (int id : {502, 503, 504, 505}) QVERIFY(Enabled(id));
         // Emptying the database greys again on the next opening only.
-        ListFreeAll(App().anchor);
+        ListFreeAll(Doc().anchor);
         QVERIFY(Enabled(303));
         OpenMenu(300);
         QVERIFY(!Enabled(303));
@@ -303,15 +314,15 @@ class MainWindowTest : public QObject {
         QWidget* table = window->Client()->Table();
         QVERIFY(table);
         QVERIFY(!table->isVisible());
-        QVERIFY(TableViewInstalled());
-        QCOMPARE(TableViewInstalled()->RowCount(), 2);
+        QVERIFY(Table());
+        QCOMPARE(Table()->RowCount(), 2);
         // A later refill after the load shows it.
         StartupLoading() = false;
         AddRecord("Amplifier");
         QCoreApplication::postEvent(window->Client(), new QEvent(UM_REFILL));
         QCoreApplication::sendPostedEvents(window->Client());
         QVERIFY(table->isVisible());
-        QCOMPARE(TableViewInstalled()->RowCount(), 3);
+        QCOMPARE(Table()->RowCount(), 3);
         // The keyboard goes to the table.
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
@@ -400,7 +411,7 @@ class MainWindowTest : public QObject {
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         QSignalSpy closed(window.get(), &MainWindow::closed);
         AddRecord("Camera");
-        App().modified = true;
+        Doc().modified = true;
         QFile::remove(QStringLiteral("tav.cnf"));
         // Enter on an untitled database goes to Save As; cancelling it keeps the program.
         ws->AnswerNext(Answer::Enter);
@@ -495,9 +506,9 @@ class MainWindowTest : public QObject {
             window->activateWindow(); // as the window manager does when the other window goes
             QTRY_VERIFY(window->isActiveWindow());
             QVERIFY2(QApplication::focusWidget() == table, name);
-            const int before = TableViewInstalled()->FirstSelectedRow();
+            const int before = Table()->FirstSelectedRow();
             key(Qt::Key_Down);
-            QVERIFY2(TableViewInstalled()->FirstSelectedRow() == before + 1, name);
+            QVERIFY2(Table()->FirstSelectedRow() == before + 1, name);
         }
         HelpDestroy();
         HelpSearchPathsSet({});
@@ -507,7 +518,7 @@ class MainWindowTest : public QObject {
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         QSignalSpy closed(window.get(), &MainWindow::closed);
-        CommandDispatch(307);
+        window->Dispatch(307);
         QVERIFY(window->isVisible()); // posted, not yet handled
         QTRY_COMPARE(closed.count(), 1);
         QVERIFY(!window->isVisible());

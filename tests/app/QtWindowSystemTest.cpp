@@ -326,26 +326,26 @@ class QtWindowSystemTest : public QObject {
     }
 
     void titleAndRefillGoToTheMainWindow() {
-        FreshState();
         QtWindowSystem ws;
-        WindowSystemInstall(&ws);
         {
-            MainWindow window;
+            MainWindow window(&ws);
+            SettingsSetDefaults(window.Doc().settings);
             ws.SetWindows(&window, window.Client());
             ws.TitleSet("Tavimo/2 - /home/zo\xc3\xab/house.tav");
             QCOMPARE(window.windowTitle(), QString::fromUtf8("Tavimo/2 - /home/zoë/house.tav"));
             QCoreApplication::postEvent(window.Client(), new QEvent(UM_CREATETABLE));
             QCoreApplication::sendPostedEvents(window.Client());
             QCoreApplication::sendPostedEvents(window.Client());
-            QCOMPARE(TableViewInstalled()->RowCount(), 0);
-            App().anchor = ListInsert(App().anchor, MakeItem("Camera"));
+            TableView* table = window.Context().table;
+            QVERIFY(table);
+            QCOMPARE(table->RowCount(), 0);
+            Document& doc = window.Doc();
+            doc.anchor = ListInsert(doc.anchor, MakeItem("Camera"), doc.settings.SortKeys);
             ws.PostRefill();
-            QCOMPARE(TableViewInstalled()->RowCount(), 0); // posted, not sent
+            QCOMPARE(table->RowCount(), 0); // posted, not sent
             QCoreApplication::sendPostedEvents(window.Client());
-            QCOMPARE(TableViewInstalled()->RowCount(), 1);
+            QCOMPARE(table->RowCount(), 1);
         }
-        WindowSystemInstall(nullptr);
-        FreshState();
     }
 
     void dialogsOfferOnlyMoveAndClose() {

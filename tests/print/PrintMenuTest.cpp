@@ -2,6 +2,7 @@
 // printer and clipboard buttons, with the Qt clipboard and a pseudo-terminal as the port.
 #include "app/ui/CommandDispatch.h"
 #include "app/ui/MainWindow.h"
+#include "commands/TableCommands.h"
 #include "app/ui/ToolBar.h"
 #include "db/RecordList.h"
 #include "db/TestRecords.h"
@@ -38,45 +39,44 @@ const QString kBlockB = Sp(19) + "S-B" + Sp(17) + "2.25  " + Sp(14) + "15-Feb-20
 
 class PrintMenuTest : public QObject {
     Q_OBJECT
-    std::unique_ptr<TestDocument> t;
     std::unique_ptr<QtWindowSystem> qws;
     std::unique_ptr<MainWindow> window;
 
+    Document& Doc() { return window->Doc(); }
     QToolButton* Button(int id) { return ToolBarButtonOf(window.get(), id); }
     void Add(const char* item, const char* serial, const char* cost, const char* day,
              const char* month, const char* year) {
-        t->doc.anchor = ListInsert(t->doc.anchor,
-                                   MakeRecord({{0, item},
-                                               {kSerial, serial},
-                                               {kCost, cost},
-                                               {kDay, day},
-                                               {kMonth, month},
-                                               {kYear, year}}),
-                                   t->doc.settings.SortKeys);
+        Doc().anchor = ListInsert(Doc().anchor,
+                                  MakeRecord({{0, item},
+                                              {kSerial, serial},
+                                              {kCost, cost},
+                                              {kDay, day},
+                                              {kMonth, month},
+                                              {kYear, year}}),
+                                  Doc().settings.SortKeys);
     }
 
   private slots:
     void init() {
-        t = std::make_unique<TestDocument>();
         StartupLoading() = false;
         qws = std::make_unique<QtWindowSystem>();
         WindowSystemInstall(qws.get());
-        window = std::make_unique<MainWindow>();
+        window = std::make_unique<MainWindow>(qws.get());
+        SettingsSetDefaults(Doc().settings);
         qws->SetWindows(window.get(), window->Client());
         Add("A", "S-A", "1.5", "5", "Jan", "1994");
         Add("B", "S-B", "2.25", "15", "Feb", "2001");
         QCoreApplication::postEvent(window->Client(), new QEvent(UM_CREATETABLE));
         QCoreApplication::sendPostedEvents(window->Client());
         QCoreApplication::sendPostedEvents(window->Client());
-        QVERIFY(TableViewInstalled());
-        QCOMPARE(TableViewInstalled()->RowCount(), 2);
+        QVERIFY(window->Context().table);
+        QCOMPARE(window->Context().table->RowCount(), 2);
         QGuiApplication::clipboard()->setText(QStringLiteral("before"));
     }
     void cleanup() {
         window.reset();
         WindowSystemInstall(nullptr);
         qws.reset();
-        t.reset();
     }
 
     void allRecordsToClipboardFromTheMenu() {
@@ -86,11 +86,11 @@ class PrintMenuTest : public QObject {
     }
 
     void highlightedRecordToClipboardFromMenuAndToolBar() {
-        TableViewInstalled()->Select(1, 0);
+        window->Context().table->Select(1, 0);
         window->MenuAction(704)->trigger();
         QCOMPARE(QGuiApplication::clipboard()->text(), kHeading + kBlockB);
 
-        TableViewInstalled()->Select(0, 0);
+        window->Context().table->Select(0, 0);
         QToolButton* clipboard = Button(211);
         QVERIFY(clipboard);
         clipboard->click();
@@ -98,10 +98,11 @@ class PrintMenuTest : public QObject {
     }
 
     void emptyViewedGroupCopiesNoRecord() {
-        t->doc.settings.ViewFlags[0] = 0;
-        t->doc.settings.ViewFlags[4] = 1;
-        TableFill(t->doc.anchor);
-        QCOMPARE(TableViewInstalled()->RowCount(), 0);
+        Doc().settings.ViewFlags[0] = 0;
+        Doc().settings.ViewFlags[4] = 1;
+        CommandContext ctx = window->Context();
+        TableUpdate(ctx);
+        QCOMPARE(ctx.table->RowCount(), 0);
         Button(211)->click();
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
         window->MenuAction(702)->trigger();
@@ -112,16 +113,9 @@ class PrintMenuTest : public QObject {
         Pty pty;
         const int master = pty.master;
         QVERIFY(master >= 0);
-        t->doc.settings.LabelsAtTop = 0;
+        Doc().settings.LabelsAtTop = 0;
         // The commands run as the main window runs them, with LPT1 on the pseudo-terminal.
-        PrintPorts ports;
-        ports.devices[0].path = pty.path;
-        CommandHandlerInstall([&](int id) {
-            if (const CommandSpec* c = CommandLookup(id)) {
-                CommandContext ctx{t->doc, *qws, TableViewInstalled(), ports};
-                c->run(ctx, window->Client());
-            }
-        });
+        window->Ports().devices[0].path = pty.path;
 
         auto read = [&] {
             QByteArray out;
@@ -139,12 +133,11 @@ class PrintMenuTest : public QObject {
         };
         window->MenuAction(701)->trigger();
         QCOMPARE(read(), port(kBlockA + "\n\n" + kBlockB + "\n\n"));
-        TableViewInstalled()->Select(1, 0);
+        window->Context().table->Select(1, 0);
         Button(210)->click();
         QCOMPARE(read(), port(kBlockB + "\n\n"));
         window->MenuAction(703)->trigger();
         QCOMPARE(read(), port(kBlockB + "\n\n"));
-        CommandHandlerInstall(CommandRun);
     }
 };
 

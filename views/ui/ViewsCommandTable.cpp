@@ -2,6 +2,7 @@
 
 #include "commands/RecordCommands.h"
 #include "commands/SearchCommands.h"
+#include "commands/UndoCommands.h"
 #include "views/ui/AddChangeDialog.h"
 #include "views/ui/FindDialog.h"
 #include "views/ui/TotalsDialog.h"
@@ -34,6 +35,23 @@ const std::vector<CommandSpec>& ViewsCommandTable() {
          .tool = kToolChange,
          .tip = "Change a record",
          .run = RecordChangeCommand},
+        {.id = kCmdUndo,
+         .menu = kMenuUpdate,
+         .place = 40,
+         .ruleBefore = true,
+         .text = "~Undo",
+         .greying = Greying::NoUndo,
+         .run = WithContext<UndoCommand>,
+         .keys = "Ctrl+Z",
+         .help = kHelpPanelUndo},
+        {.id = kCmdRedo,
+         .menu = kMenuUpdate,
+         .place = 50,
+         .text = "~Redo",
+         .greying = Greying::NoRedo,
+         .run = WithContext<RedoCommand>,
+         .keys = "Ctrl+Shift+Z; Ctrl+Y",
+         .help = kHelpPanelUndo},
 
         // Search.
         {.id = kCmdFind,

@@ -9,6 +9,8 @@ enum ViewsCommandId : int {
     kCmdAdd = 401,
     kCmdDelete = 402,
     kCmdChange = 403,
+    kCmdUndo = 410,
+    kCmdRedo = 411,
     kCmdFind = 501,
     kCmdFindPrev = 502,
     kCmdFindNext = 503,
@@ -22,5 +24,8 @@ enum ViewsCommandId : int {
     kToolFindNext = 208,
     kToolValueOfAssets = 212, // a button only
 };
+
+// The help panel of Undo and Redo.
+constexpr int kHelpPanelUndo = 2460;
 
 const std::vector<CommandSpec>& ViewsCommandTable();
