@@ -2,8 +2,8 @@
 // printer and clipboard buttons, with the Qt clipboard and a pseudo-terminal as the port.
 #include "app/ui/CommandDispatch.h"
 #include "app/ui/MainWindow.h"
-#include "commands/TableCommands.h"
 #include "app/ui/ToolBar.h"
+#include "commands/TableCommands.h"
 #include "db/RecordList.h"
 #include "db/TestRecords.h"
 #include "support/Pty.h"
