@@ -140,6 +140,14 @@ int main(int argc, char** argv) {
     }
     Report("Delete (middle row)", times);
 
+    // Undo and Redo of the deletes just made, one step each.
+    times.clear();
+    for (int i = 0; i < reps; ++i) times.push_back(Seconds([&] { main.Dispatch(kCmdUndo); }));
+    Report("Undo (a delete)", times);
+    times.clear();
+    for (int i = 0; i < reps; ++i) times.push_back(Seconds([&] { main.Dispatch(kCmdRedo); }));
+    Report("Redo (a delete)", times);
+
     DialogExecRunnerSet([](QDialog& d) {
         if (QPushButton* accept = ControlOf<QPushButton>(&d, 1434)) accept->click();
         if (QLineEdit* text = ControlOf<QLineEdit>(&d, 201)) {

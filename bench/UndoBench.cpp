@@ -3,12 +3,17 @@
 // returns the list to where the phase starts, is not timed).
 //   build/bench/undo_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include "BenchData.h"
+#include "commands/ExchangeCommands.h"
+#include "commands/TableCommands.h"
+#include "commands/UndoCommands.h"
 #include "db/DatabaseFile.h"
 #include "db/RecordList.h"
 #include "db/RecordPool.h"
 #include "doc/Document.h"
 #include "doc/RecordUndo.h"
 #include "settings/Settings.h"
+#include "support/ScriptedWindowSystem.h"
+#include "views/TableFill.h"
 
 #include <benchmark/benchmark.h>
 
@@ -139,5 +144,52 @@ BENCHMARK_CAPTURE(BM_ImportStep, redo, Phase::Redo)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ImportStepDrop)->Arg(1000000)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// A table that takes its rows as the record table does, without drawing them.
+class CountingTable : public TableView {
+  public:
+    void SetRows(const TableShown& shown, int selected, int, TableFont) override {
+        rows = static_cast<int>(shown.records.size());
+        selection = selected;
+    }
+    void Select(int row, int) override { selection = row; }
+    int FirstSelectedRow() const override { return selection; }
+    int RowCount() const override { return rows; }
+    void Show() override {}
+    int rows = 0;
+    int selection = -1;
+};
+
+// Update > Undo and Redo of an import of `n` records over `n`, as the command runs them: the
+// lists swapped, the title, and the table refilled with its value lists.
+void BM_ImportUndoCommand(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    Document doc;
+    Load(doc, n);
+    ScriptedWindowSystem ws;
+    CountingTable table;
+    CommandContext ctx{doc, ws, &table};
+    const std::string& text = Text(n, 11);
+    ImportInstall(ctx, DatabaseParse(text.data(), text.size(), doc.settings.SortKeys), "in.csv");
+    TableReload(ctx);
+    bool undone = false;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        if (undone)
+            RedoCommand(ctx);
+        else
+            UndoCommand(ctx);
+        const auto end = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        undone = !undone;
+        ws.events.clear();
+    }
+}
+BENCHMARK(BM_ImportUndoCommand)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Iterations(4)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
