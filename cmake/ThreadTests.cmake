@@ -1,0 +1,192 @@
+# Labels `tsan` every test of an executable whose code starts a thread, so that the test
+# command runs exactly those under ThreadSanitizer (ctest -L tsan).
+#
+# The build decides, from whatever targets exist: for each executable it walks the targets it
+# links (LINK_LIBRARIES and INTERFACE_LINK_LIBRARIES, recursively, imported targets such as
+# Qt's left out) and reads their SOURCES. A source with a line that starts a thread (see
+# TAVIMO_THREAD_START below) marks the executable.
+#
+# The tests of an executable are the test named after it (add_test(NAME x COMMAND x ...))
+# and those gtest_discover_tests finds in it (its default TEST_LIST, <target>_TESTS). Tests
+# labelled `e2e` are left out: they drive the program from outside.
+#
+# Call tavimo_thread_test_labels() in a folder that adds tests; it runs at the end of that
+# folder and writes the executables it chose, each with the line that chose it, to
+# <build>/thread-tests.txt.
+
+# A line that starts a thread. std::thread::hardware_concurrency() and the like do not.
+set(TAVIMO_THREAD_START
+    "std::j?thread([^:]|$)|std::async|pthread_create|QThread([^:]|$)|QThread::create|QThreadPool|QtConcurrent")
+
+# The first line of `file` that starts a thread, or "" (remembered per file).
+function(_tavimo_thread_line file out)
+    get_property(known GLOBAL PROPERTY "_TAVIMO_THREAD_LINE_${file}" SET)
+    if(NOT known)
+        set(found "")
+        if(EXISTS "${file}" AND NOT IS_DIRECTORY "${file}")
+            file(STRINGS "${file}" lines REGEX "${TAVIMO_THREAD_START}")
+            foreach(line IN LISTS lines)
+                # Not in a comment or an #include.
+                if(NOT line MATCHES "^[ \t]*(//|/?\\*|#)")
+                    string(STRIP "${line}" found)
+                    break()
+                endif()
+            endforeach()
+        endif()
+        set_property(GLOBAL PROPERTY "_TAVIMO_THREAD_LINE_${file}" "${found}")
+    endif()
+    get_property(found GLOBAL PROPERTY "_TAVIMO_THREAD_LINE_${file}")
+    set(${out} "${found}" PARENT_SCOPE)
+endfunction()
+
+# The target an item of a link list names (ALIAS resolved, $<LINK_ONLY:> unwrapped), or ""
+# when it names none of our own (an imported target, a system library, a flag).
+function(_tavimo_own_target item out)
+    set(${out} "" PARENT_SCOPE)
+    if(item MATCHES "^\\$<LINK_ONLY:([^$<>]+)>$")
+        set(item "${CMAKE_MATCH_1}")
+    endif()
+    if(NOT TARGET "${item}")
+        return()
+    endif()
+    get_target_property(aliased "${item}" ALIASED_TARGET)
+    if(aliased)
+        set(item "${aliased}")
+    endif()
+    get_target_property(imported "${item}" IMPORTED)
+    if(NOT imported)
+        set(${out} "${item}" PARENT_SCOPE)
+    endif()
+endfunction()
+
+# Into `out`: "<source>: <line>" for the first source of `target`, or of a target it links,
+# that starts a thread; "" when none does.
+function(_tavimo_thread_reason target out)
+    set(todo "${target}")
+    set(seen "")
+    while(todo)
+        list(POP_FRONT todo t)
+        if(t IN_LIST seen)
+            continue()
+        endif()
+        list(APPEND seen "${t}")
+        get_target_property(type "${t}" TYPE)
+        get_target_property(dir "${t}" SOURCE_DIR)
+        set(sources "")
+        set(links "")
+        foreach(prop SOURCES INTERFACE_SOURCES LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)
+            if(type STREQUAL "INTERFACE_LIBRARY" AND prop MATCHES "^(SOURCES|LINK_LIBRARIES)$")
+                continue()
+            endif()
+            get_target_property(value "${t}" ${prop})
+            if(NOT value)
+                continue()
+            endif()
+            if(prop MATCHES "SOURCES")
+                list(APPEND sources ${value})
+            else()
+                list(APPEND links ${value})
+            endif()
+        endforeach()
+        foreach(source IN LISTS sources)
+            # An object library's objects count as its sources.
+            if(source MATCHES "^\\$<TARGET_OBJECTS:([^$<>]+)>$")
+                list(APPEND links "${CMAKE_MATCH_1}")
+                continue()
+            elseif(source MATCHES "\\$<")
+                continue()
+            endif()
+            cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${dir}" NORMALIZE)
+            _tavimo_thread_line("${source}" line)
+            if(line)
+                file(RELATIVE_PATH shown "${CMAKE_SOURCE_DIR}" "${source}")
+                set(${out} "${shown}: ${line}" PARENT_SCOPE)
+                return()
+            endif()
+        endforeach()
+        foreach(item IN LISTS links)
+            _tavimo_own_target("${item}" linked)
+            if(linked)
+                list(APPEND todo "${linked}")
+            endif()
+        endforeach()
+    endwhile()
+    set(${out} "" PARENT_SCOPE)
+endfunction()
+
+# Every executable target of the project, in every folder.
+function(_tavimo_executables dir out)
+    set(found "")
+    get_property(targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(t IN LISTS targets)
+        get_target_property(type "${t}" TYPE)
+        if(type STREQUAL "EXECUTABLE")
+            list(APPEND found "${t}")
+        endif()
+    endforeach()
+    get_property(subdirs DIRECTORY "${dir}" PROPERTY SUBDIRECTORIES)
+    foreach(sub IN LISTS subdirs)
+        _tavimo_executables("${sub}" more)
+        list(APPEND found ${more})
+    endforeach()
+    set(${out} "${found}" PARENT_SCOPE)
+endfunction()
+
+function(_tavimo_label_thread_tests)
+    _tavimo_executables("${CMAKE_SOURCE_DIR}" executables)
+    get_property(tests DIRECTORY PROPERTY TESTS)
+    get_property(gtest_includes DIRECTORY PROPERTY TEST_INCLUDE_FILES)
+    set(report "")
+    set(discovered "")
+    foreach(exe IN LISTS executables)
+        set(labelled FALSE)
+        if(exe IN_LIST tests)
+            get_test_property(${exe} LABELS labels)
+            if(NOT "e2e" IN_LIST labels)
+                set(labelled TRUE)
+            endif()
+        endif()
+        # gtest_discover_tests names its include files after the target.
+        set(gtest FALSE)
+        foreach(include IN LISTS gtest_includes)
+            get_filename_component(name "${include}" NAME)
+            if(name MATCHES "^${exe}\\[[0-9]+\\]_include\\.cmake$")
+                set(gtest TRUE)
+            endif()
+        endforeach()
+        if(NOT labelled AND NOT gtest)
+            continue()
+        endif()
+        _tavimo_thread_reason(${exe} reason)
+        if(NOT reason)
+            continue()
+        endif()
+        if(labelled)
+            set_property(TEST ${exe} APPEND PROPERTY LABELS tsan)
+        endif()
+        if(gtest)
+            list(APPEND discovered ${exe})
+        endif()
+        string(APPEND report "${exe}: ${reason}\n")
+    endforeach()
+    # The discovered tests exist only once ctest reads gtest's include files, so a file read
+    # after them labels them.
+    set(include "${CMAKE_CURRENT_BINARY_DIR}/thread-test-labels.cmake")
+    set(code "# Written by cmake/ThreadTests.cmake: the discovered tests of threaded executables.\n")
+    foreach(exe IN LISTS discovered)
+        string(APPEND code "if(DEFINED ${exe}_TESTS)\n"
+            "    set_tests_properties(\${${exe}_TESTS} PROPERTIES LABELS tsan)\nendif()\n")
+    endforeach()
+    file(CONFIGURE OUTPUT "${include}" CONTENT "${code}" @ONLY)
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include}")
+    # One list for the whole build, whichever folders call this.
+    get_property(written GLOBAL PROPERTY _TAVIMO_THREAD_REPORT)
+    string(APPEND written "${report}")
+    set_property(GLOBAL PROPERTY _TAVIMO_THREAD_REPORT "${written}")
+    file(CONFIGURE OUTPUT "${CMAKE_BINARY_DIR}/thread-tests.txt" CONTENT "${written}" @ONLY)
+endfunction()
+
+# Labels the threaded tests of the calling folder once the folder has added all of them.
+function(tavimo_thread_test_labels)
+    cmake_language(DEFER CALL _tavimo_label_thread_tests)
+endfunction()
