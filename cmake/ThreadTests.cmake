@@ -10,12 +10,13 @@
 # and those gtest_discover_tests finds in it (its default TEST_LIST, <target>_TESTS). Tests
 # labelled `e2e` are left out: they drive the program from outside.
 #
-# Call tavimo_thread_test_labels() in a folder that adds tests; it runs at the end of that
-# folder and writes the executables it chose, each with the line that chose it, to
+# Call tavimo_thread_test_labels() in a folder that adds tests. The folder's tests are
+# gathered at its end and the targets walked at the end of the project, so a library may be
+# defined anywhere. The executables chosen, each with the line that chose it, are written to
 # <build>/thread-tests.txt.
 
 # A line that starts a thread. std::thread::hardware_concurrency() and the like do not.
-set(TAVIMO_THREAD_START
+set_property(GLOBAL PROPERTY TAVIMO_THREAD_START
     "std::j?thread([^:]|$)|std::async|pthread_create|QThread([^:]|$)|QThread::create|QThreadPool|QtConcurrent")
 
 # The first line of `file` that starts a thread, or "" (remembered per file).
@@ -23,8 +24,9 @@ function(_tavimo_thread_line file out)
     get_property(known GLOBAL PROPERTY "_TAVIMO_THREAD_LINE_${file}" SET)
     if(NOT known)
         set(found "")
+        get_property(start GLOBAL PROPERTY TAVIMO_THREAD_START)
         if(EXISTS "${file}" AND NOT IS_DIRECTORY "${file}")
-            file(STRINGS "${file}" lines REGEX "${TAVIMO_THREAD_START}")
+            file(STRINGS "${file}" lines REGEX "${start}")
             foreach(line IN LISTS lines)
                 # Not in a comment or an #include.
                 if(NOT line MATCHES "^[ \t]*(//|/?\\*|#)")
@@ -43,8 +45,8 @@ endfunction()
 # when it names none of our own (an imported target, a system library, a flag).
 function(_tavimo_own_target item out)
     set(${out} "" PARENT_SCOPE)
-    if(item MATCHES "^\\$<LINK_ONLY:([^$<>]+)>$")
-        set(item "${CMAKE_MATCH_1}")
+    if(item MATCHES "^\\$<(LINK_ONLY|TARGET_OBJECTS):([^$<>]+)>$")
+        set(item "${CMAKE_MATCH_2}")
     endif()
     if(NOT TARGET "${item}")
         return()
@@ -114,79 +116,81 @@ function(_tavimo_thread_reason target out)
     set(${out} "" PARENT_SCOPE)
 endfunction()
 
-# Every executable target of the project, in every folder.
-function(_tavimo_executables dir out)
-    set(found "")
-    get_property(targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
-    foreach(t IN LISTS targets)
-        get_target_property(type "${t}" TYPE)
-        if(type STREQUAL "EXECUTABLE")
-            list(APPEND found "${t}")
+# At the end of a folder that adds tests: the executables that have a test named after them,
+# or tests that gtest_discover_tests finds in them, become candidates. A plain test gets the
+# label through a generator expression, so that the walk may run once every target exists.
+function(_tavimo_thread_candidates)
+    get_property(tests DIRECTORY PROPERTY TESTS)
+    foreach(test IN LISTS tests)
+        if(NOT TARGET "${test}")
+            continue()
+        endif()
+        get_target_property(type "${test}" TYPE)
+        get_test_property(${test} LABELS labels)
+        if(type STREQUAL "EXECUTABLE" AND NOT "e2e" IN_LIST labels)
+            set_property(TEST ${test} APPEND PROPERTY LABELS
+                "$<$<BOOL:$<TARGET_PROPERTY:${test},_TAVIMO_STARTS_THREADS>>:tsan>")
+            set_property(GLOBAL APPEND PROPERTY _TAVIMO_THREAD_CANDIDATES "${test}")
         endif()
     endforeach()
-    get_property(subdirs DIRECTORY "${dir}" PROPERTY SUBDIRECTORIES)
-    foreach(sub IN LISTS subdirs)
-        _tavimo_executables("${sub}" more)
-        list(APPEND found ${more})
+    # gtest_discover_tests names its include files after the target; the tests they add exist
+    # only once ctest reads those files, so a file read after them labels them.
+    get_property(includes DIRECTORY PROPERTY TEST_INCLUDE_FILES)
+    set(discovered "")
+    foreach(include IN LISTS includes)
+        get_filename_component(name "${include}" NAME)
+        if(name MATCHES "^(.+)\\[[0-9]+\\]_include\\.cmake$")
+            set(exe "${CMAKE_MATCH_1}")
+            if(TARGET "${exe}")
+                list(APPEND discovered "${exe}")
+            endif()
+        endif()
     endforeach()
-    set(${out} "${found}" PARENT_SCOPE)
+    if(discovered)
+        set(labels "${CMAKE_CURRENT_BINARY_DIR}/thread-test-labels.cmake")
+        set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${labels}")
+        set_property(GLOBAL APPEND PROPERTY _TAVIMO_THREAD_CANDIDATES ${discovered})
+        set_property(GLOBAL APPEND PROPERTY _TAVIMO_THREAD_LABEL_FILES "${labels}")
+        set_property(GLOBAL PROPERTY "_TAVIMO_THREAD_DISCOVERED_${labels}" ${discovered})
+    endif()
+    get_property(scheduled GLOBAL PROPERTY _TAVIMO_THREAD_WALK_SCHEDULED)
+    if(NOT scheduled)
+        set_property(GLOBAL PROPERTY _TAVIMO_THREAD_WALK_SCHEDULED TRUE)
+        cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL _tavimo_thread_walk)
+    endif()
 endfunction()
 
-function(_tavimo_label_thread_tests)
-    _tavimo_executables("${CMAKE_SOURCE_DIR}" executables)
-    get_property(tests DIRECTORY PROPERTY TESTS)
-    get_property(gtest_includes DIRECTORY PROPERTY TEST_INCLUDE_FILES)
+# At the end of the whole project, when every target exists: marks the candidates whose code
+# starts a thread, writes the files that label their discovered tests, and the list.
+function(_tavimo_thread_walk)
+    get_property(candidates GLOBAL PROPERTY _TAVIMO_THREAD_CANDIDATES)
+    list(REMOVE_DUPLICATES candidates)
+    list(SORT candidates)
     set(report "")
-    set(discovered "")
-    foreach(exe IN LISTS executables)
-        set(labelled FALSE)
-        if(exe IN_LIST tests)
-            get_test_property(${exe} LABELS labels)
-            if(NOT "e2e" IN_LIST labels)
-                set(labelled TRUE)
-            endif()
+    foreach(exe IN LISTS candidates)
+        _tavimo_thread_reason(${exe} reason)
+        if(reason)
+            set_property(TARGET ${exe} PROPERTY _TAVIMO_STARTS_THREADS TRUE)
+            string(APPEND report "${exe}: ${reason}\n")
         endif()
-        # gtest_discover_tests names its include files after the target.
-        set(gtest FALSE)
-        foreach(include IN LISTS gtest_includes)
-            get_filename_component(name "${include}" NAME)
-            if(name MATCHES "^${exe}\\[[0-9]+\\]_include\\.cmake$")
-                set(gtest TRUE)
+    endforeach()
+    get_property(files GLOBAL PROPERTY _TAVIMO_THREAD_LABEL_FILES)
+    foreach(labels IN LISTS files)
+        get_property(discovered GLOBAL PROPERTY "_TAVIMO_THREAD_DISCOVERED_${labels}")
+        set(code "# Written by cmake/ThreadTests.cmake: the discovered tests of threaded executables.\n")
+        foreach(exe IN LISTS discovered)
+            get_target_property(threads ${exe} _TAVIMO_STARTS_THREADS)
+            if(threads)
+                string(APPEND code "if(DEFINED ${exe}_TESTS)\n"
+                    "    set_tests_properties(\${${exe}_TESTS} PROPERTIES LABELS tsan)\nendif()\n")
             endif()
         endforeach()
-        if(NOT labelled AND NOT gtest)
-            continue()
-        endif()
-        _tavimo_thread_reason(${exe} reason)
-        if(NOT reason)
-            continue()
-        endif()
-        if(labelled)
-            set_property(TEST ${exe} APPEND PROPERTY LABELS tsan)
-        endif()
-        if(gtest)
-            list(APPEND discovered ${exe})
-        endif()
-        string(APPEND report "${exe}: ${reason}\n")
+        file(CONFIGURE OUTPUT "${labels}" CONTENT "${code}" @ONLY)
     endforeach()
-    # The discovered tests exist only once ctest reads gtest's include files, so a file read
-    # after them labels them.
-    set(include "${CMAKE_CURRENT_BINARY_DIR}/thread-test-labels.cmake")
-    set(code "# Written by cmake/ThreadTests.cmake: the discovered tests of threaded executables.\n")
-    foreach(exe IN LISTS discovered)
-        string(APPEND code "if(DEFINED ${exe}_TESTS)\n"
-            "    set_tests_properties(\${${exe}_TESTS} PROPERTIES LABELS tsan)\nendif()\n")
-    endforeach()
-    file(CONFIGURE OUTPUT "${include}" CONTENT "${code}" @ONLY)
-    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include}")
-    # One list for the whole build, whichever folders call this.
-    get_property(written GLOBAL PROPERTY _TAVIMO_THREAD_REPORT)
-    string(APPEND written "${report}")
-    set_property(GLOBAL PROPERTY _TAVIMO_THREAD_REPORT "${written}")
-    file(CONFIGURE OUTPUT "${CMAKE_BINARY_DIR}/thread-tests.txt" CONTENT "${written}" @ONLY)
+    file(CONFIGURE OUTPUT "${CMAKE_BINARY_DIR}/thread-tests.txt" CONTENT "${report}" @ONLY)
 endfunction()
 
 # Labels the threaded tests of the calling folder once the folder has added all of them.
 function(tavimo_thread_test_labels)
-    cmake_language(DEFER CALL _tavimo_label_thread_tests)
+    cmake_language(DEFER CALL _tavimo_thread_candidates)
 endfunction()
