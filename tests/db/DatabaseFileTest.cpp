@@ -397,8 +397,8 @@ TEST_F(DatabaseFileTest, AReadOnlyFileIsNotReplaced) {
 }
 
 TEST_F(DatabaseFileTest, MemoryThatCannotBeHadEndsTheReadWithTheWarning) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizer's own allocator needs more address space than the limit leaves";
 #endif
     // A file of only line feeds is one empty record (some 820 bytes of memory) per byte:
     // these 400,000 bytes would need about 330 MB.

@@ -535,8 +535,8 @@ TEST_F(ImportCommandTest, UnsavedChangesAreOfferedAndAFailedSaveStopsTheImport) 
 }
 
 TEST_F(ImportCommandTest, MemoryThatCannotBeHadFailsTheImportAndKeepsTheRecords) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizer's own allocator needs more address space than the limit leaves";
 #endif
     // 300,000 short lines, one record (some 900 bytes) each: about 270 MB. Under limits of
     // 4 to 64 MB more than the process has, the pool or the list of records runs out first.
