@@ -7,9 +7,9 @@
 #include "print/PrintDevice.h"
 #include "print/PrintEngine.h"
 #include "print/PrintSheets.h"
-#include "settings/FileCommands.h"
+#include "commands/FileCommands.h"
 #include "settings/Settings.h"
-#include "settings/SetupSettings.h"
+#include "commands/SetupCommands.h"
 
 #include <new>
 
@@ -105,7 +105,7 @@ void PrintAllCommand(CommandContext& ctx) {
                              [&](PrintSink& sink) { last = PrintJobRun(job, sink, doc.anchor); }))
             return;
         if (last) doc.anchor = last;
-        DesktopPrint(ctx, bytes, s.LinesPerPage, TitleText());
+        DesktopPrint(ctx, bytes, s.LinesPerPage, TitleText(doc));
         return;
     }
     PrintDevice device;
@@ -132,7 +132,7 @@ void PrintRecordCommand(CommandContext& ctx) {
         if (!PrinterJobBuild(ctx, bytes, [&](PrintSink& sink) { PrintJobRunRecord(job, sink, r); }))
             return;
         doc.anchor = r;
-        DesktopPrint(ctx, bytes, s.LinesPerPage, TitleText());
+        DesktopPrint(ctx, bytes, s.LinesPerPage, TitleText(doc));
         return;
     }
     PrintDevice device;
@@ -183,13 +183,13 @@ void PrintRecordToClipboardCommand(CommandContext& ctx) {
 }
 
 PrintSetupForm PrintSetupOpen(CommandContext& ctx) {
-    SetupSettingsReload();
+    SetupSettingsReload(ctx);
     return PrintSetupFormFrom(ctx.doc.settings);
 }
 
 void PrintSetupAccept(CommandContext& ctx, const PrintSetupForm& form) {
     PrintSetupStore(form, ctx.doc.settings);
-    SetupSettingsWrite();
+    SetupSettingsWrite(ctx);
 }
 
 std::optional<std::string> ReportFileAsk(CommandContext& ctx) {

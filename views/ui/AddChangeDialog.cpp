@@ -420,14 +420,14 @@ void AddChangeDialog::StepPressed(bool forward) {
 
 // The viewer is given the Photo text of the dialog; the record is not changed.
 void AddChangeDialog::ViewPressed() {
-    ViewerStartFile(StateTake().text[kPhoto]);
+    ViewerStartFile(ctx_, StateTake().text[kPhoto]);
 }
 
 // The chosen file replaces the Photo text (cut to the field's 32 bytes); the record changes
 // only on Add or Change.
 void AddChangeDialog::FindPressed() {
     const std::optional<std::string> chosen =
-        MediaFileFind(StateTake().text[kPhoto], MediaFindMode::Photo);
+        MediaFileFind(ctx_, StateTake().text[kPhoto], MediaFindMode::Photo);
     if (!chosen) return;
     edits_[kPhoto]->setText(QString::fromStdString(Utf8Cut(*chosen, kEntryMax)));
 }
