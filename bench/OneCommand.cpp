@@ -32,7 +32,9 @@
 #include "uikit/DialogRunner.h"
 #include "uikit/QtWindowSystem.h"
 #include "uikit/UserMessages.h"
+#include "uikit/WindowSystemInstalled.h"
 #include "views/ui/AddChangeDialog.h"
+#include "views/ui/RecordTable.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -147,7 +149,11 @@ int main(int argc, char** argv) {
     if (!folder.isValid() || chdir(folder.path().toLocal8Bit().constData()) != 0) return 1;
     const std::string here = folder.path().toStdString();
 
-    BenchStateFresh();
+    // The records go with the process, as in the program.
+    Document& doc = *new Document;
+    BenchDocumentFresh(doc);
+    // TRANSITIONAL: the main window still works on the installed document and window system.
+    DocumentInstall(&doc);
     BenchWindowSystem ws;
     WindowSystemInstall(&ws);
     MainWindow window;
@@ -164,7 +170,7 @@ int main(int argc, char** argv) {
     if (command != "open") {
         ws.files.push_back(database);
         run(302);
-        if (!App().anchor) {
+        if (!doc.anchor) {
             std::fprintf(stderr, "one_command: no records in %s\n", database.c_str());
             return 1;
         }
@@ -233,11 +239,11 @@ int main(int argc, char** argv) {
         ports.devices[0].path = "/dev/null";
         CommandHandlerInstall([&](int id) {
             if (const CommandSpec* c = CommandLookup(id)) {
-                CommandContext ctx{App(), ws, TableViewInstalled(), ports};
+                CommandContext ctx{doc, ws, RecordTableView(window.Client()->Table()), ports};
                 c->run(ctx, window.Client());
             }
         });
-        CurrentSettings().PrinterPort = 1;
+        doc.settings.PrinterPort = 1;
         timed(701);
     } else if (command == "clipboard") {
         timed(702);
@@ -248,7 +254,7 @@ int main(int argc, char** argv) {
     // What the command said (the Find's not-found message, a warning): shown, not judged.
     for (const std::string& m : ws.messages) std::fprintf(stderr, "message: %s\n", m.c_str());
     if (ms < 0) return 1;
-    std::printf("%s %d records %.1f ms\n", command.c_str(), ListCount(App().anchor), ms);
+    std::printf("%s %d records %.1f ms\n", command.c_str(), ListCount(doc.anchor), ms);
     std::fflush(stdout);
     WindowSystemInstall(nullptr);
     // The records and widgets go with the process; only the temporary folder is removed.

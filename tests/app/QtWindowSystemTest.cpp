@@ -6,13 +6,15 @@
 #include "app/ui/MainWindow.h"
 #include "db/Cp437.h"
 #include "db/TestRecords.h"
-#include "support/CurrentOrder.h"
+#include "support/TestDocument.h"
 #include "uikit/DialogSysMenuTrim.h"
 #include "uikit/DialogTitleFit.h"
 #include "uikit/Help.h"
 #include "uikit/HelpViewer.h"
 #include "uikit/UserMessages.h"
+#include "uikit/WindowSystemInstalled.h"
 #include "views/TableFill.h"
+#include "views/ui/RecordTable.h"
 
 #include <QAbstractItemView>
 #include <QClipboard>
@@ -326,7 +328,9 @@ class QtWindowSystemTest : public QObject {
     }
 
     void titleAndRefillGoToTheMainWindow() {
-        FreshState();
+        TestDocument t;
+        // TRANSITIONAL: the main window still works on the installed document.
+        DocumentInstall(&t.doc);
         QtWindowSystem ws;
         WindowSystemInstall(&ws);
         {
@@ -337,15 +341,16 @@ class QtWindowSystemTest : public QObject {
             QCoreApplication::postEvent(window.Client(), new QEvent(UM_CREATETABLE));
             QCoreApplication::sendPostedEvents(window.Client());
             QCoreApplication::sendPostedEvents(window.Client());
-            QCOMPARE(TableViewInstalled()->RowCount(), 0);
-            App().anchor = ListInsert(App().anchor, MakeItem("Camera"));
+            TableView* table = RecordTableView(window.Client()->Table());
+            QCOMPARE(table->RowCount(), 0);
+            t.doc.anchor = ListInsert(t.doc.anchor, MakeItem("Camera"), t.doc.settings.SortKeys);
             ws.PostRefill();
-            QCOMPARE(TableViewInstalled()->RowCount(), 0); // posted, not sent
+            QCOMPARE(table->RowCount(), 0); // posted, not sent
             QCoreApplication::sendPostedEvents(window.Client());
-            QCOMPARE(TableViewInstalled()->RowCount(), 1);
+            QCOMPARE(table->RowCount(), 1);
         }
         WindowSystemInstall(nullptr);
-        FreshState();
+        DocumentInstall(nullptr);
     }
 
     void dialogsOfferOnlyMoveAndClose() {

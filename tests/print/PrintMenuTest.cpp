@@ -2,14 +2,18 @@
 // printer and clipboard buttons, with the Qt clipboard and a pseudo-terminal as the port.
 #include "app/ui/CommandDispatch.h"
 #include "app/ui/MainWindow.h"
+#include "app/AppState.h"
 #include "app/ui/ToolBar.h"
+#include "commands/TableCommands.h"
 #include "db/RecordList.h"
 #include "db/TestRecords.h"
 #include "support/Pty.h"
 #include "support/TestDocument.h"
 #include "uikit/QtWindowSystem.h"
+#include "uikit/WindowSystemInstalled.h"
 #include "uikit/UserMessages.h"
 #include "views/TableFill.h"
+#include "views/ui/RecordTable.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -43,6 +47,7 @@ class PrintMenuTest : public QObject {
     std::unique_ptr<MainWindow> window;
 
     QToolButton* Button(int id) { return ToolBarButtonOf(window.get(), id); }
+    TableView* Table() { return RecordTableView(window->Client()->Table()); }
     void Add(const char* item, const char* serial, const char* cost, const char* day,
              const char* month, const char* year) {
         t->doc.anchor = ListInsert(t->doc.anchor,
@@ -58,7 +63,8 @@ class PrintMenuTest : public QObject {
   private slots:
     void init() {
         t = std::make_unique<TestDocument>();
-        StartupLoading() = false;
+        // TRANSITIONAL: the main window still works on the installed document.
+        DocumentInstall(&t->doc);
         qws = std::make_unique<QtWindowSystem>();
         WindowSystemInstall(qws.get());
         window = std::make_unique<MainWindow>();
@@ -68,14 +74,15 @@ class PrintMenuTest : public QObject {
         QCoreApplication::postEvent(window->Client(), new QEvent(UM_CREATETABLE));
         QCoreApplication::sendPostedEvents(window->Client());
         QCoreApplication::sendPostedEvents(window->Client());
-        QVERIFY(TableViewInstalled());
-        QCOMPARE(TableViewInstalled()->RowCount(), 2);
+        QVERIFY(Table());
+        QCOMPARE(Table()->RowCount(), 2);
         QGuiApplication::clipboard()->setText(QStringLiteral("before"));
     }
     void cleanup() {
         window.reset();
         WindowSystemInstall(nullptr);
         qws.reset();
+        DocumentInstall(nullptr);
         t.reset();
     }
 
@@ -86,11 +93,11 @@ class PrintMenuTest : public QObject {
     }
 
     void highlightedRecordToClipboardFromMenuAndToolBar() {
-        TableViewInstalled()->Select(1, 0);
+        Table()->Select(1, 0);
         window->MenuAction(704)->trigger();
         QCOMPARE(QGuiApplication::clipboard()->text(), kHeading + kBlockB);
 
-        TableViewInstalled()->Select(0, 0);
+        Table()->Select(0, 0);
         QToolButton* clipboard = Button(211);
         QVERIFY(clipboard);
         clipboard->click();
@@ -100,8 +107,9 @@ class PrintMenuTest : public QObject {
     void emptyViewedGroupCopiesNoRecord() {
         t->doc.settings.ViewFlags[0] = 0;
         t->doc.settings.ViewFlags[4] = 1;
-        TableFill(t->doc.anchor);
-        QCOMPARE(TableViewInstalled()->RowCount(), 0);
+        CommandContext ctx{t->doc, *qws, Table()};
+        TableUpdate(ctx);
+        QCOMPARE(Table()->RowCount(), 0);
         Button(211)->click();
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
         window->MenuAction(702)->trigger();
@@ -118,7 +126,7 @@ class PrintMenuTest : public QObject {
         ports.devices[0].path = pty.path;
         CommandHandlerInstall([&](int id) {
             if (const CommandSpec* c = CommandLookup(id)) {
-                CommandContext ctx{t->doc, *qws, TableViewInstalled(), ports};
+                CommandContext ctx{t->doc, *qws, Table(), ports};
                 c->run(ctx, window->Client());
             }
         });
@@ -139,7 +147,7 @@ class PrintMenuTest : public QObject {
         };
         window->MenuAction(701)->trigger();
         QCOMPARE(read(), port(kBlockA + "\n\n" + kBlockB + "\n\n"));
-        TableViewInstalled()->Select(1, 0);
+        Table()->Select(1, 0);
         Button(210)->click();
         QCOMPARE(read(), port(kBlockB + "\n\n"));
         window->MenuAction(703)->trigger();
