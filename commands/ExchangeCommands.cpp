@@ -1,11 +1,11 @@
 #include "commands/ExchangeCommands.h"
 
+#include "commands/FileCommands.h"
 #include "db/RecordList.h"
 #include "exchange/ExchangeStrings.h"
 #include "exchange/Export.h"
 #include "exchange/Import.h"
 #include "exchange/Spreadsheet.h"
-#include "commands/FileCommands.h"
 #include "views/ValueLists.h"
 
 #include <optional>

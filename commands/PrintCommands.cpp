@@ -1,15 +1,15 @@
 #include "commands/PrintCommands.h"
 
 #include "base/UserMessage.h"
+#include "commands/FileCommands.h"
+#include "commands/SetupCommands.h"
 #include "commands/TableCommands.h"
 #include "print/DesktopPrint.h"
 #include "print/InsuranceReport.h"
 #include "print/PrintDevice.h"
 #include "print/PrintEngine.h"
 #include "print/PrintSheets.h"
-#include "commands/FileCommands.h"
 #include "settings/Settings.h"
-#include "commands/SetupCommands.h"
 
 #include <new>
 

@@ -51,26 +51,20 @@ QList<DialogCase> Cases() {
     };
     return {
         {"Add Record",
-         [] {
-             return new AddChangeDialog(Ctx(), AddChangeDialog::Kind::Add, nullptr,
-                                        nullptr);
-         },
+         [] { return new AddChangeDialog(Ctx(), AddChangeDialog::Kind::Add, nullptr, nullptr); },
          {729, 730, 731},
          false},
         {"Change A Record",
          [] {
              Document& doc = test->doc;
-             doc.anchor = ListInsert(doc.anchor, MakeRecord({{0, "Camera"}}), doc.settings.SortKeys);
-             return new AddChangeDialog(Ctx(), AddChangeDialog::Kind::Change, doc.anchor,
-                                        nullptr);
+             doc.anchor =
+                 ListInsert(doc.anchor, MakeRecord({{0, "Camera"}}), doc.settings.SortKeys);
+             return new AddChangeDialog(Ctx(), AddChangeDialog::Kind::Change, doc.anchor, nullptr);
          },
          {1229, 1230, 1231, 1232, 1233},
          false},
         {"Find", [] { return FindDialogCreate(Ctx(), nullptr); }, {203}, false},
-        {"Value of Assets",
-         [] { return TotalsDialogCreate(Ctx(), nullptr); },
-         {907},
-         false},
+        {"Value of Assets", [] { return TotalsDialogCreate(Ctx(), nullptr); }, {907}, false},
         {"Display Setup",
          [] { return DisplaySetupDialogCreate(Ctx(), nullptr); },
          {610, 620, 640},

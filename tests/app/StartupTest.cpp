@@ -246,7 +246,8 @@ TEST_F(ShutdownTest, EnterSavesTheRecords) {
     EXPECT_TRUE(ShutdownResolve(ctx));
     ExpectPromptShownOnce();
     EXPECT_FALSE(doc.modified);
-    InventoryRecord* read = DatabaseParse(ReadFile(database).data(), ReadFile(database).size(), doc.settings.SortKeys);
+    InventoryRecord* read =
+        DatabaseParse(ReadFile(database).data(), ReadFile(database).size(), doc.settings.SortKeys);
     EXPECT_EQ(Items(read), (std::vector<std::string>{"Bicycle", "Camera"}));
     ListFreeAll(read);
     EXPECT_TRUE(Exists("tav.cnf"));

@@ -279,8 +279,9 @@ TEST_F(DatabaseFileTest, EveryRecordIsWrittenWhateverTheViewedGroup) {
     // Only B is in group 3; A (first) and C (last) are outside it.
     Settings s = DefaultSettings();
     for (const char* item : {"A", "B", "C"})
-        anchor = ListInsert(
-            anchor, MakeRecord({{0, item}, {kFieldGroup1 + 2, item[0] == 'B' ? "1" : "0"}}), s.SortKeys);
+        anchor = ListInsert(anchor,
+                            MakeRecord({{0, item}, {kFieldGroup1 + 2, item[0] == 'B' ? "1" : "0"}}),
+                            s.SortKeys);
     s.ViewFlags[0] = 0;
     s.ViewFlags[3] = 1;
     ASSERT_STREQ(ViewFirst(anchor, s.ViewFlags)->item, "B");
@@ -321,7 +322,8 @@ TEST_F(DatabaseFileTest, WritingInChunksGivesTheLinesInListOrder) {
     for (int i = 0; i < 300; ++i) {
         const std::string item = std::to_string((i * 7919) % 300);
         const std::string description(static_cast<size_t>(i * 37 % 257), 'd');
-        anchor = ListInsert(anchor, MakeRecord({{0, item.c_str()}, {15, description.c_str()}}), DefaultSettings().SortKeys);
+        anchor = ListInsert(anchor, MakeRecord({{0, item.c_str()}, {15, description.c_str()}}),
+                            DefaultSettings().SortKeys);
     }
     const std::string expected = Written(anchor);
     const std::string path = dir + "/house.tav";

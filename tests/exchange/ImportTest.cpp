@@ -2,11 +2,11 @@
 #include "commands/ExchangeCommands.h"
 #include "views/ValueLists.h"
 
+#include "commands/FileCommands.h"
+#include "commands/SetupCommands.h"
 #include "db/ReferenceList.h"
 #include "db/TestRecords.h"
 #include "exchange/ExchangeTestSupport.h"
-#include "commands/FileCommands.h"
-#include "commands/SetupCommands.h"
 #include "support/CurrentImport.h"
 #include "support/TestDocument.h"
 #include "support/TestFiles.h"

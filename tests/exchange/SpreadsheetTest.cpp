@@ -1,9 +1,9 @@
 #include "exchange/Spreadsheet.h"
 
 #include "commands/ExchangeCommands.h"
+#include "commands/FileCommands.h"
 #include "db/DatabaseFile.h"
 #include "db/TestRecords.h"
-#include "commands/FileCommands.h"
 #include "support/CurrentImport.h"
 #include "support/TestDocument.h"
 #include "support/TestFiles.h"

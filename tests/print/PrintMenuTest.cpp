@@ -1,8 +1,8 @@
 // The print commands from the real main window: the Print menu's items and the tool bar's
 // printer and clipboard buttons, with the Qt clipboard and a pseudo-terminal as the port.
+#include "app/AppState.h"
 #include "app/ui/CommandDispatch.h"
 #include "app/ui/MainWindow.h"
-#include "app/AppState.h"
 #include "app/ui/ToolBar.h"
 #include "commands/TableCommands.h"
 #include "db/RecordList.h"
@@ -10,8 +10,8 @@
 #include "support/Pty.h"
 #include "support/TestDocument.h"
 #include "uikit/QtWindowSystem.h"
-#include "uikit/WindowSystemInstalled.h"
 #include "uikit/UserMessages.h"
+#include "uikit/WindowSystemInstalled.h"
 #include "views/TableFill.h"
 #include "views/ui/RecordTable.h"
 

@@ -15,7 +15,8 @@ class DisplaySetupTest : public SetupTest {
         for (size_t i = 0; i < items.size(); ++i) {
             const char item[2] = {items[i], 0};
             const char flag[2] = {i < group3.size() ? group3[i] : '0', 0};
-            doc.anchor = ListInsert(doc.anchor, MakeRecord({{0, item}, {kFieldGroup1 + 2, flag}}), doc.settings.SortKeys);
+            doc.anchor = ListInsert(doc.anchor, MakeRecord({{0, item}, {kFieldGroup1 + 2, flag}}),
+                                    doc.settings.SortKeys);
         }
     }
     // The form of the settings in memory with each column at the given position.

@@ -366,7 +366,8 @@ TEST(PhotoViewCommandTest, ViewsTheHighlightedRecordOnlyWhenItIsShown) {
     Plant(tmp.path() + "/a.jpg");
     Plant(tmp.path() + "/b.jpg");
     doc.anchor = ListInsert(nullptr, MakeRecord({{0, "A"}, {16, "a.jpg"}}), doc.settings.SortKeys);
-    doc.anchor = ListInsert(doc.anchor, MakeRecord({{0, "B"}, {16, "b.jpg"}, {kFieldGroup1, "1"}}), doc.settings.SortKeys);
+    doc.anchor = ListInsert(doc.anchor, MakeRecord({{0, "B"}, {16, "b.jpg"}, {kFieldGroup1, "1"}}),
+                            doc.settings.SortKeys);
     FakeTableView table;
     ctx.table = &table;
     table.selection = 0;

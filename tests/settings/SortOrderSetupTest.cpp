@@ -44,7 +44,8 @@ TEST_F(SortOrderSetupTest, OpeningRereadsTheGlobalFileAndChecksEachKeysButton) {
 
 TEST_F(SortOrderSetupTest, AcceptStoresWritesBothFilesResortsAndRefills) {
     for (const char* item : {"Cat", "Apple", "Bell"})
-        doc.anchor = ListInsert(doc.anchor, MakeRecord({{0, item}, {1, item + 1}}), doc.settings.SortKeys);
+        doc.anchor =
+            ListInsert(doc.anchor, MakeRecord({{0, item}, {1, item + 1}}), doc.settings.SortKeys);
     doc.currentRow = 2;
     // Serial # (the Item without its first letter) as primary key: ell, pple, at.
     SortOrderForm form = SortOrderFormFrom(doc.settings.SortKeys);
@@ -82,7 +83,8 @@ TEST_F(SortOrderSetupTest, AColumnWithNoCheckedButtonKeepsItsKeyEvenOutOfRange) 
 
 TEST_F(SortOrderSetupTest, TheSameKeyThriceSortsByItsTextAlone) {
     for (const char* item : {"b", "B", "a", ""})
-        doc.anchor = ListInsert(doc.anchor, MakeRecord({{0, item}, {1, "z"}}), doc.settings.SortKeys);
+        doc.anchor =
+            ListInsert(doc.anchor, MakeRecord({{0, item}, {1, "z"}}), doc.settings.SortKeys);
     SortOrderForm form{};
     for (auto& column : form.checked) column[0] = true;
     SortOrderSetupAccept(ctx, form);
@@ -101,8 +103,9 @@ TEST_F(SortOrderSetupTest, DatePurchasedOrdersByYearMonthThenDayAsText) {
                  {"e", "1", "May", "1994"},
                  {"f", "1", "Bad", "1994"}};
     for (const auto& d : dates)
-        doc.anchor = ListInsert(doc.anchor,
-                                MakeRecord({{0, d.item}, {4, d.day}, {5, d.month}, {6, d.year}}), doc.settings.SortKeys);
+        doc.anchor =
+            ListInsert(doc.anchor, MakeRecord({{0, d.item}, {4, d.day}, {5, d.month}, {6, d.year}}),
+                       doc.settings.SortKeys);
     SortOrderForm form = SortOrderFormFrom(doc.settings.SortKeys);
     form.checked[0][0] = false;
     form.checked[0][4] = true;

@@ -42,7 +42,8 @@ class FindDialogTest : public QObject {
         int n = 0;
         for (const char* item : items) {
             const std::string serial = std::to_string(++n);
-            t->doc.anchor = ListInsert(t->doc.anchor, MakeRecord({{0, item}, {1, serial.c_str()}}), t->doc.settings.SortKeys);
+            t->doc.anchor = ListInsert(t->doc.anchor, MakeRecord({{0, item}, {1, serial.c_str()}}),
+                                       t->doc.settings.SortKeys);
         }
         t->doc.settings.SortKeys[0] = 2;
         t->doc.anchor = ListResort(t->doc.anchor, t->doc.settings.SortKeys);

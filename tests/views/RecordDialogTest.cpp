@@ -30,9 +30,7 @@ std::string Fields(const InventoryRecord* r) {
 class RecordDialogTest : public ::testing::Test {
   protected:
     void SetUp() override { Today(1994, 3, 5); }
-    void TearDown() override {
-        DialogClockSet(nullptr);
-    }
+    void TearDown() override { DialogClockSet(nullptr); }
     void Today(int year, int month, int day) {
         const std::time_t t = LocalNoon(year, month, day);
         DialogClockSet([t] { return t; });
@@ -194,9 +192,12 @@ TEST_F(RecordDialogTest, DialogTextRules) {
 TEST_F(RecordDialogTest, CompanyLookupTakesTheFirstRecordOfTheWholeList) {
     doc.settings.ViewFlags[0] = 0;
     doc.settings.ViewFlags[1] = 1; // only group 1 is viewed, which no record is in
-    doc.anchor = ListInsert(doc.anchor, MakeRecord({{0, "A"}, {13, "P-100"}, {14, "Mutual"}}), doc.settings.SortKeys);
-    doc.anchor = ListInsert(doc.anchor, MakeRecord({{0, "B"}, {13, "P-100"}, {14, "Other"}}), doc.settings.SortKeys);
-    doc.anchor = ListInsert(doc.anchor, MakeRecord({{0, "C"}, {14, "No policy"}}), doc.settings.SortKeys);
+    doc.anchor = ListInsert(doc.anchor, MakeRecord({{0, "A"}, {13, "P-100"}, {14, "Mutual"}}),
+                            doc.settings.SortKeys);
+    doc.anchor = ListInsert(doc.anchor, MakeRecord({{0, "B"}, {13, "P-100"}, {14, "Other"}}),
+                            doc.settings.SortKeys);
+    doc.anchor =
+        ListInsert(doc.anchor, MakeRecord({{0, "C"}, {14, "No policy"}}), doc.settings.SortKeys);
     ASSERT_NE(CompanyLookup(doc.anchor, "P-100"), nullptr);
     EXPECT_STREQ(CompanyLookup(doc.anchor, "P-100"), "Mutual");
     EXPECT_STREQ(CompanyLookup(doc.anchor, ""), "No policy");

@@ -20,9 +20,7 @@ using Strings = std::vector<std::string>;
 
 class SearchTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        t.ctx.table = &view;
-    }
+    void SetUp() override { t.ctx.table = &view; }
     // Records in list order (the keys keep them so: "1 ..." before "2 ..."), each given by
     // its fields; the Serial # numbers them so that the Item may be anything.
     void Load(std::initializer_list<std::initializer_list<std::pair<int, const char*>>> records) {

@@ -43,9 +43,7 @@ class FakeTableView : public TableView {
 
 class TableFillTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        t.ctx.table = &view;
-    }
+    void SetUp() override { t.ctx.table = &view; }
     // Items "A", "B", "C"... inserted under the default keys, so held in that order; the
     // records whose flag in `group1` is '1' belong to group 1.
     void Load(const std::string& items, const std::string& group1 = "") {

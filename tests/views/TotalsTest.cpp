@@ -67,7 +67,8 @@ TEST_F(TotalsTest, TheViewedGroupAndItsLabel) {
     const AssetsTotals t = Sum();
     EXPECT_DOUBLE_EQ(t.cost, 101);
     EXPECT_EQ(t.count, 2);
-    EXPECT_EQ(doc.anchor, ViewLast(last, doc.settings.ViewFlags)) << "the walk leaves the anchor on the last record";
+    EXPECT_EQ(doc.anchor, ViewLast(last, doc.settings.ViewFlags))
+        << "the walk leaves the anchor on the last record";
 }
 
 TEST_F(TotalsTest, NothingToSumShowsZeros) {

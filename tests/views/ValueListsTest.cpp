@@ -171,7 +171,8 @@ TEST_F(ValueListsTest, ATakenSetJoinsTheListsAndSparesTheRefillThatFollows) {
         const Texts makers = ValueListTexts(Of(ValueListId::Manufacturer));
         EXPECT_EQ(std::count(makers.begin(), makers.end(), "Behind the back"), 0);
         // After a change of the list, the next refill collects every record again.
-        doc.anchor = ListInsert(doc.anchor, MakeRecord({{0, "New"}, {12, "Newcomer"}}), doc.settings.SortKeys);
+        doc.anchor = ListInsert(doc.anchor, MakeRecord({{0, "New"}, {12, "Newcomer"}}),
+                                doc.settings.SortKeys);
         ValueListsRefill(doc.lists, doc.anchor);
         const Texts now = ValueListTexts(Of(ValueListId::Manufacturer));
         EXPECT_EQ(std::count(now.begin(), now.end(), "Behind the back"), 1);
@@ -183,13 +184,15 @@ TEST_F(ValueListsTest, RefillCollectsEveryRecordWhateverTheViewAndNeverShrinks) 
     doc.settings.ViewFlags[0] = 0;
     doc.settings.ViewFlags[3] = 1; // group 3, which no record is in
     for (const char* maker : {"Globex", "Acme", "Initech"})
-        doc.anchor = ListInsert(doc.anchor, MakeRecord({{0, "Item"}, {12, maker}}), doc.settings.SortKeys);
+        doc.anchor =
+            ListInsert(doc.anchor, MakeRecord({{0, "Item"}, {12, maker}}), doc.settings.SortKeys);
     ValueListsRefill(doc.lists, doc.anchor);
     const Texts all{"Acme", "Globex", "Initech"};
     EXPECT_EQ(ValueListTexts(Of(ValueListId::Manufacturer)), all);
     // Another file replaces the records; the texts stay on offer.
     ListFreeAll(doc.anchor);
-    doc.anchor = ListInsert(nullptr, MakeRecord({{0, "Item"}, {12, "Hooli"}}), doc.settings.SortKeys);
+    doc.anchor =
+        ListInsert(nullptr, MakeRecord({{0, "Item"}, {12, "Hooli"}}), doc.settings.SortKeys);
     ValueListsRefill(doc.lists, doc.anchor);
     EXPECT_EQ(ValueListTexts(Of(ValueListId::Manufacturer)),
               (Texts{"Acme", "Globex", "Hooli", "Initech"}));
