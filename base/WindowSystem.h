@@ -1,7 +1,7 @@
 // What the commands need from the window system, behind one small interface: message boxes,
 // file dialogs, the clipboard, the wait pointer, program start, device open, the print dialog
-// and the pages it prints on. The program installs the Qt implementation; tests install a
-// scripted one.
+// and the pages it prints on. The program passes the Qt implementation to its commands;
+// tests pass a scripted one.
 #pragma once
 
 #include <memory>
@@ -105,15 +105,3 @@ class WindowSystem {
         return false;
     }
 };
-
-// The window system in use. Until one is installed, a silent one that answers Cancel.
-WindowSystem& WS();
-void WindowSystemInstall(WindowSystem* ws);
-
-// The two boxes through which every part of the program speaks to the user.
-inline void InfoMessage(const std::string& text) {
-    WS().InfoMessage(text);
-}
-inline void WarningMessage(const std::string& text) {
-    WS().WarningMessage(text);
-}

@@ -1,7 +1,6 @@
 #include "BenchData.h"
 
-#include "app/AppState.h"
-#include "db/TestRecords.h"
+#include "db/RecordList.h"
 #include "settings/Settings.h"
 
 #include <array>
@@ -9,11 +8,16 @@
 #include <random>
 #include <vector>
 
-void BenchStateFresh() {
-    AppStateReset();
-    SettingsReset();
-    SettingsSetDefaults(CurrentSettings());
-    StartupLoading() = false;
+void BenchDocumentFresh(Document& doc) {
+    ListFreeAll(doc.anchor);
+    doc.modified = false;
+    doc.currentFileName.clear();
+    doc.currentRow = 0;
+    doc.importedUnsaved = false;
+    doc.settings = Settings{};
+    SettingsSetDefaults(doc.settings);
+    doc.settingsPath.clear();
+    doc.startupLoading = nullptr;
 }
 
 const char* BenchKindName(BenchKind kind) {

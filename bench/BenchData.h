@@ -1,6 +1,8 @@
 // Deterministic inventories of any size for the benchmarks.
 #pragma once
 
+#include "doc/Document.h"
+
 #include <string>
 
 // The kinds of inventory the read benchmarks are measured on.
@@ -11,8 +13,8 @@ enum class BenchKind {
 };
 const char* BenchKindName(BenchKind kind);
 
-// The program's state as after start-up: no records, default settings, loading ended.
-void BenchStateFresh();
+// `doc` as after start-up: no records, untitled, default settings, loading ended.
+void BenchDocumentFresh(Document& doc);
 
 // Database file text of `n` records of the given kind.
 std::string BenchDatabaseText(int n, unsigned seed = 7, BenchKind kind = BenchKind::Ordinary);

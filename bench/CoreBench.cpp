@@ -1,13 +1,11 @@
 // Reading, writing and re-sorting databases, and the one-by-one insertion walk that the
 // bulk build replaces.
 #include "BenchData.h"
-#include "app/AppState.h"
 #include "db/DatabaseFile.h"
 #include "db/RecordList.h"
 #include "db/RecordPool.h"
 #include "db/ReferenceList.h"
 #include "settings/Settings.h"
-#include "support/CurrentOrder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,16 +14,19 @@
 
 namespace {
 
-void Defaults() {
-    SettingsSetDefaults(CurrentSettings());
+// The settings of a fresh document: their sort keys order the lists read.
+Settings Defaults() {
+    Settings s{};
+    SettingsSetDefaults(s);
+    return s;
 }
 
 void BM_DatabaseRead(benchmark::State& state) {
-    Defaults();
+    Settings s = Defaults();
     std::string path = BenchDatabaseFile(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         int fd = open(path.c_str(), O_RDONLY);
-        InventoryRecord* first = DatabaseRead(fd).first;
+        InventoryRecord* first = DatabaseRead(fd, s.SortKeys).first;
         close(fd);
         benchmark::DoNotOptimize(first);
         state.PauseTiming();
@@ -37,15 +38,15 @@ void BM_DatabaseRead(benchmark::State& state) {
 
 // The literal walk: every record inserted into the growing list with ListInsert's search.
 void BM_ReferenceRead(benchmark::State& state) {
-    Defaults();
+    Settings s = Defaults();
     std::string text = BenchDatabaseText(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         InventoryRecord* anchor = nullptr;
         size_t start = 0;
         while (start < text.size()) {
             size_t end = text.find('\n', start);
-            InventoryRecord* one = DatabaseParse(text.data() + start, end + 1 - start);
-            anchor = ReferenceInsert(anchor, one);
+            InventoryRecord* one = DatabaseParse(text.data() + start, end + 1 - start, s.SortKeys);
+            anchor = ReferenceInsert(anchor, one, s.SortKeys);
             start = end + 1;
         }
         benchmark::DoNotOptimize(anchor);
@@ -57,9 +58,9 @@ void BM_ReferenceRead(benchmark::State& state) {
 }
 
 void BM_DatabaseWrite(benchmark::State& state) {
-    Defaults();
+    Settings s = Defaults();
     std::string text = BenchDatabaseText(static_cast<int>(state.range(0)));
-    InventoryRecord* anchor = DatabaseParse(text.data(), text.size());
+    InventoryRecord* anchor = DatabaseParse(text.data(), text.size(), s.SortKeys);
     std::string path = "/tmp/tavimo-bench-write.tav";
     int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     for (auto _ : state) {
@@ -73,9 +74,9 @@ void BM_DatabaseWrite(benchmark::State& state) {
 }
 
 void BM_DatabaseSave(benchmark::State& state) {
-    Defaults();
+    Settings s = Defaults();
     std::string text = BenchDatabaseText(static_cast<int>(state.range(0)));
-    InventoryRecord* anchor = DatabaseParse(text.data(), text.size());
+    InventoryRecord* anchor = DatabaseParse(text.data(), text.size(), s.SortKeys);
     std::string path = "/tmp/tavimo-bench-save.tav";
     for (auto _ : state) benchmark::DoNotOptimize(DatabaseSave(path, anchor));
     unlink(path.c_str());
@@ -84,17 +85,16 @@ void BM_DatabaseSave(benchmark::State& state) {
 }
 
 void BM_ListResort(benchmark::State& state) {
-    Defaults();
+    Settings s = Defaults();
     std::string text = BenchDatabaseText(static_cast<int>(state.range(0)));
-    InventoryRecord* anchor = DatabaseParse(text.data(), text.size());
-    Settings& s = CurrentSettings();
+    InventoryRecord* anchor = DatabaseParse(text.data(), text.size(), s.SortKeys);
     int round = 0;
     for (auto _ : state) {
         // Alternate between two key sets so that every re-sort really reorders.
         s.SortKeys[0] = round % 2 ? 1 : 9;
         s.SortKeys[1] = round % 2 ? 5 : 3;
         ++round;
-        anchor = ListResort(anchor);
+        anchor = ListResort(anchor, s.SortKeys);
         benchmark::DoNotOptimize(anchor);
     }
     ListFreeAll(anchor);

@@ -32,7 +32,9 @@
 #include "uikit/DialogRunner.h"
 #include "uikit/QtWindowSystem.h"
 #include "uikit/UserMessages.h"
+#include "uikit/WindowSystemInstalled.h"
 #include "views/ui/AddChangeDialog.h"
+#include "views/ui/RecordTable.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -147,7 +149,11 @@ int main(int argc, char** argv) {
     if (!folder.isValid() || chdir(folder.path().toLocal8Bit().constData()) != 0) return 1;
     const std::string here = folder.path().toStdString();
 
-    BenchStateFresh();
+    // The records go with the process, as in the program.
+    Document& doc = *new Document;
+    BenchDocumentFresh(doc);
+    // TRANSITIONAL: the main window still works on the installed document and window system.
+    DocumentInstall(&doc);
     BenchWindowSystem ws;
     WindowSystemInstall(&ws);
     MainWindow window(&ws);

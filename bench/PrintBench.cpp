@@ -14,6 +14,7 @@
 #include "uikit/DialogRunner.h"
 #include "uikit/QtPrinting.h"
 #include "uikit/QtWindowSystem.h"
+#include "uikit/WindowSystemInstalled.h"
 
 #include <QApplication>
 #include <QClipboard>

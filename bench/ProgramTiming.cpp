@@ -20,8 +20,10 @@
 #include "uikit/DialogRunner.h"
 #include "uikit/QtWindowSystem.h"
 #include "uikit/UserMessages.h"
+#include "uikit/WindowSystemInstalled.h"
 #include "views/TableFill.h"
 #include "views/ui/AddChangeDialog.h"
+#include "views/ui/RecordTable.h"
 #include "views/ui/ViewsCommandTable.h"
 
 #include <QApplication>
@@ -57,6 +59,11 @@ class TimingWindowSystem : public ScriptedWindowSystem {
 
 MainWindow* window = nullptr;
 
+// The main window's record table; null before it has one.
+TableView* Table() {
+    return window ? RecordTableView(window->Client()->Table()) : nullptr;
+}
+
 // Runs what is pending until nothing is left, then draws the window.
 void Idle() {
     for (int i = 0; i < 4; ++i) {
@@ -79,8 +86,7 @@ void Report(const char* name, std::vector<double> times) {
     std::sort(sorted.begin(), sorted.end());
     std::printf("%-22s median %.3f s  (", name, sorted[sorted.size() / 2]);
     for (size_t i = 0; i < times.size(); ++i) std::printf("%s%.3f", i ? " " : "", times[i]);
-    std::printf(")  rows %d\n",
-                window && window->Context().table ? window->Context().table->RowCount() : -1);
+    std::printf(")  rows %d\n", Table() ? Table()->RowCount() : -1);
     std::fflush(stdout);
 }
 
@@ -93,7 +99,10 @@ int main(int argc, char** argv) {
     const int reps = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
     char folder[] = "/tmp/tavimo-timing-XXXXXX";
     if (!mkdtemp(folder) || chdir(folder) != 0) return 1;
-    BenchStateFresh();
+    Document doc;
+    BenchDocumentFresh(doc);
+    // TRANSITIONAL: the main window still works on the installed document and window system.
+    DocumentInstall(&doc);
     const std::string source = BenchDatabaseFile(n);
     const std::string path = std::string(folder) + "/house.tav";
     if (std::system(("cp '" + source + "' '" + path + "'").c_str()) != 0) return 1;
@@ -133,7 +142,7 @@ int main(int argc, char** argv) {
 
     times.clear();
     for (int i = 0; i < reps; ++i) {
-        main.Context().table->Select(n / 2, n / 2);
+        Table()->Select(n / 2, n / 2);
         Idle();
         ws.AnswerNext(Answer::Yes);
         times.push_back(Seconds([&] { main.Dispatch(kCmdDelete); }));
@@ -163,7 +172,7 @@ int main(int argc, char** argv) {
 
     times.clear();
     for (int i = 0; i < reps; ++i) {
-        main.Context().table->Select(0, 0);
+        Table()->Select(0, 0);
         Idle();
         times.push_back(Seconds([&] { main.Dispatch(kCmdFind); }));
     }
@@ -182,6 +191,8 @@ int main(int argc, char** argv) {
     for (const auto& e : ws.events)
         if (e.kind == "warning") std::printf("warning: %s\n", e.text.c_str());
     window = nullptr;
+    WindowSystemInstall(nullptr);
+    DocumentInstall(nullptr);
     unlink(path.c_str());
     rmdir(folder);
     return 0;

@@ -7,7 +7,6 @@
 #include "db/DatabaseFile.h"
 #include "db/RecordList.h"
 #include "settings/Settings.h"
-#include "support/CurrentOrder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -34,12 +33,13 @@ BenchKind KindOf(const benchmark::State& state) {
 }
 
 void BM_DatabaseRead(benchmark::State& state) {
-    SettingsSetDefaults(CurrentSettings());
+    Settings settings{};
+    SettingsSetDefaults(settings);
     const int n = static_cast<int>(state.range(1));
     const std::string& path = FileOf(n, KindOf(state));
     for (auto _ : state) {
         const int fd = DatabaseOpen(path);
-        InventoryRecord* first = DatabaseRead(fd).first;
+        InventoryRecord* first = DatabaseRead(fd, settings.SortKeys).first;
         close(fd);
         benchmark::DoNotOptimize(first);
         state.PauseTiming();

@@ -21,11 +21,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: read_memory FILE\n");
         return 2;
     }
-    SettingsSetDefaults(CurrentSettings());
+    Settings settings{};
+    SettingsSetDefaults(settings);
     long before = PeakKiB();
     int fd = open(argv[1], O_RDONLY);
     if (fd < 0) return 1;
-    InventoryRecord* first = DatabaseRead(fd, CurrentSettings().SortKeys).first;
+    InventoryRecord* first = DatabaseRead(fd, settings.SortKeys).first;
     close(fd);
     long after = PeakKiB();
     double pool = static_cast<double>(RecordPoolBlockCount()) * kPoolBlockSize / 1024.0;

@@ -9,7 +9,6 @@
 #include "db/DatabaseFile.h"
 #include "db/RecordList.h"
 #include "settings/Settings.h"
-#include "support/CurrentOrder.h"
 #include "support/DialogControls.h"
 #include "support/TestDocument.h"
 #include "views/TableFill.h"
@@ -34,9 +33,8 @@ namespace {
 // A shown table over `n` records, with the value lists collected as after a load.
 struct Inventory {
     explicit Inventory(int n) {
-        StartupLoading() = false;
         const std::string text = BenchDatabaseText(n);
-        t.doc.anchor = DatabaseParse(text.data(), text.size());
+        t.doc.anchor = DatabaseParse(text.data(), text.size(), t.doc.settings.SortKeys);
         ValueListsRefill(t.doc.lists, t.doc.anchor);
         window.resize(1000, 700);
         table = RecordTableCreate(&window);
@@ -109,7 +107,7 @@ void BM_ChangeOpen(benchmark::State& state) {
 void BM_ValueListsRefill(benchmark::State& state) {
     TestDocument t;
     const std::string text = BenchDatabaseText(static_cast<int>(state.range(0)));
-    t.doc.anchor = DatabaseParse(text.data(), text.size());
+    t.doc.anchor = DatabaseParse(text.data(), text.size(), t.doc.settings.SortKeys);
     for (auto _ : state) {
         state.PauseTiming();
         t.doc.lists = ValueLists{};

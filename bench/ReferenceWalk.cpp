@@ -5,7 +5,6 @@
 #include "db/RecordList.h"
 #include "db/ReferenceList.h"
 #include "settings/Settings.h"
-#include "support/CurrentOrder.h"
 
 #include <chrono>
 #include <cstdio>
@@ -19,7 +18,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: reference_walk FILE\n");
         return 2;
     }
-    SettingsSetDefaults(CurrentSettings());
+    Settings settings{};
+    SettingsSetDefaults(settings);
     std::ifstream in(argv[1], std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     // One record per line, in the file's order.
@@ -27,12 +27,12 @@ int main(int argc, char** argv) {
     for (size_t at = 0; at < text.size();) {
         size_t end = text.find('\n', at);
         if (end == std::string::npos) break;
-        if (InventoryRecord* r = DatabaseParse(text.data() + at, end + 1 - at))
+        if (InventoryRecord* r = DatabaseParse(text.data() + at, end + 1 - at, settings.SortKeys))
             records.push_back(r);
         at = end + 1;
     }
     const auto start = std::chrono::steady_clock::now();
-    InventoryRecord* first = ReferenceBuild(records);
+    InventoryRecord* first = ReferenceBuild(records, settings.SortKeys);
     const double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     std::printf("reference %d records %.1f ms\n", ListCount(first), ms);

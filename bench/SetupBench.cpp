@@ -4,12 +4,11 @@
 #include "BenchData.h"
 #include "BenchQtMain.h"
 
-#include "app/AppState.h"
 #include "commands/SetupCommands.h"
+#include "commands/TableCommands.h"
 #include "db/DatabaseFile.h"
 #include "db/RecordList.h"
 #include "settings/Settings.h"
-#include "support/CurrentOrder.h"
 #include "support/ScriptedWindowSystem.h"
 #include "views/TableFill.h"
 #include "views/ui/RecordTable.h"
@@ -27,34 +26,34 @@ namespace {
 // Each round swaps the primary key between Item and Manufacturer, so every accept really
 // reorders the list; the table shows Item, Serial #, Date and Warranty, as by default.
 void BM_SortOrderAccept(benchmark::State& state) {
-    BenchStateFresh();
+    Document doc;
+    BenchDocumentFresh(doc);
     const int n = static_cast<int>(state.range(0));
     const std::string text = BenchDatabaseText(n);
-    App().anchor = DatabaseParse(text.data(), text.size());
-    App().currentFileName = "bench.tav";
-    DatabaseSettingsPath() = "bench.cnf";
+    doc.anchor = DatabaseParse(text.data(), text.size(), doc.settings.SortKeys);
+    doc.currentFileName = "bench.tav";
+    doc.settingsPath = "bench.cnf";
     QWidget window;
     window.resize(1000, 700);
     QWidget* table = RecordTableCreate(&window);
     table->resize(window.size());
     window.show();
     ScriptedWindowSystem ws;
-    CommandContext ctx{App(), ws, TableViewInstalled()};
-    TableFill(App().anchor);
+    CommandContext ctx{doc, ws, RecordTableView(table)};
+    TableUpdate(ctx);
     QApplication::processEvents();
     int round = 0;
     for (auto _ : state) {
-        SortOrderForm form = SortOrderFormFrom(CurrentSettings().SortKeys);
+        SortOrderForm form = SortOrderFormFrom(doc.settings.SortKeys);
         form.checked[0][0] = round % 2 == 1;
         form.checked[0][8] = round % 2 == 0;
         ++round;
         SortOrderSetupAccept(ctx, form); // also refills the table
         table->repaint();
         QApplication::processEvents();
-        if (TableViewInstalled()->RowCount() != n) state.SkipWithError("rows");
+        if (ctx.table->RowCount() != n) state.SkipWithError("rows");
     }
     delete table;
-    BenchStateFresh();
 }
 
 } // namespace

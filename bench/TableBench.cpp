@@ -3,13 +3,11 @@
 #include "BenchData.h"
 #include "BenchQtMain.h"
 
-#include "app/AppState.h"
 #include "commands/FileCommands.h"
 #include "commands/TableCommands.h"
 #include "db/DatabaseFile.h"
 #include "db/RecordList.h"
 #include "settings/Settings.h"
-#include "support/CurrentOrder.h"
 #include "support/TestDocument.h"
 #include "views/TableFill.h"
 #include "views/ui/RecordTable.h"
@@ -37,10 +35,9 @@ class NullTableView : public TableView {
 };
 
 void BM_TableFill(benchmark::State& state) {
-    StartupLoading() = false;
     TestDocument t;
     const std::string text = BenchDatabaseText(static_cast<int>(state.range(0)));
-    t.doc.anchor = DatabaseParse(text.data(), text.size());
+    t.doc.anchor = DatabaseParse(text.data(), text.size(), t.doc.settings.SortKeys);
     // Every column shown, so every cell kind is built.
     for (int c = 0; c < kColumnIdCount; ++c) t.doc.settings.DisplaySequence[c] = c + 1;
     NullTableView view;
@@ -52,15 +49,16 @@ void BM_TableFill(benchmark::State& state) {
 }
 
 void BM_OpenAndShow(benchmark::State& state) {
-    BenchStateFresh();
+    TestDocument t;
     const std::string path = BenchDatabaseFile(static_cast<int>(state.range(0)));
     QWidget window;
     window.resize(1000, 700);
     QWidget* table = RecordTableCreate(&window);
     table->resize(window.size());
     window.show();
-    ScriptedWindowSystem ws;
-    CommandContext ctx{App(), ws, RecordTableView(table)};
+    ScriptedWindowSystem& ws = t.ws;
+    CommandContext& ctx = t.ctx;
+    ctx.table = RecordTableView(table);
     for (auto _ : state) {
         ws.FileNext(path);
         FileOpenCommand(ctx);
@@ -70,7 +68,6 @@ void BM_OpenAndShow(benchmark::State& state) {
         if (ctx.table->RowCount() != state.range(0)) state.SkipWithError("rows");
     }
     delete table;
-    BenchStateFresh();
 }
 
 } // namespace

@@ -115,11 +115,12 @@ void BM_ImportStep(benchmark::State& state, Phase phase) {
 // The cost of dropping an import's step that holds the `n` records it replaced: what a push
 // that cuts it off, or a Clear, spends.
 void BM_ImportStepDrop(benchmark::State& state) {
-    SettingsSetDefaults(CurrentSettings());
+    Settings settings{};
+    SettingsSetDefaults(settings);
     const std::string& text = Text(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         state.PauseTiming();
-        InventoryRecord* held = DatabaseParse(text.data(), text.size(), CurrentSettings().SortKeys);
+        InventoryRecord* held = DatabaseParse(text.data(), text.size(), settings.SortKeys);
         auto step = std::make_unique<ImportStep>(held, "", false, "");
         state.ResumeTiming();
         step.reset();

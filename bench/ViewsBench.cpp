@@ -11,7 +11,6 @@
 #include "db/RecordList.h"
 #include "db/TestRecords.h"
 #include "settings/Settings.h"
-#include "support/CurrentOrder.h"
 #include "support/DialogControls.h"
 #include "support/TestDocument.h"
 #include "uikit/DialogRunner.h"
@@ -40,9 +39,8 @@ namespace {
 class Shown {
   public:
     explicit Shown(int n) {
-        StartupLoading() = false;
         const std::string text = BenchDatabaseText(n);
-        t.doc.anchor = DatabaseParse(text.data(), text.size());
+        t.doc.anchor = DatabaseParse(text.data(), text.size(), t.doc.settings.SortKeys);
         window.resize(1000, 700);
         table = RecordTableCreate(&window);
         table->resize(window.size());

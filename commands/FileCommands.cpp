@@ -1,6 +1,5 @@
 #include "commands/FileCommands.h"
 
-#include "app/AppState.h"
 #include "base/Strings.h"
 #include "commands/SetupCommands.h"
 #include "db/DatabaseFile.h"
@@ -59,11 +58,6 @@ bool SaveCurrent(CommandContext& ctx) {
     SettingsSaveCurrent(ctx, doc.settingsPath);
     SettingsSaveCurrent(ctx, kGlobalSettingsFile);
     return true;
-}
-
-// TRANSITIONAL: the context of the installed document.
-CommandContext Installed() {
-    return {App(), WS(), TableViewInstalled()};
 }
 
 } // namespace
@@ -216,28 +210,4 @@ bool FileSaveAsCommand(CommandContext& ctx) {
     // The empty file made to try the name goes again, so a failed save leaves nothing behind.
     if (created) unlink(doc.currentFileName.c_str());
     return stop();
-}
-
-bool FileSaveCommand() {
-    CommandContext ctx = Installed();
-    return FileSaveCommand(ctx);
-}
-
-std::optional<std::string> OpenFileAsk(const std::string& title, const std::string& pattern) {
-    CommandContext ctx = Installed();
-    return OpenFileAsk(ctx, title, pattern);
-}
-
-std::string TitleText() {
-    return TitleText(App());
-}
-
-void TitleUpdate() {
-    CommandContext ctx = Installed();
-    TitleUpdate(ctx);
-}
-
-bool UnsavedChangesResolve() {
-    CommandContext ctx = Installed();
-    return UnsavedChangesResolve(ctx);
 }

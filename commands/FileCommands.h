@@ -49,11 +49,3 @@ constexpr const char* kUnsavedChangesText =
 // When the records are modified, shows the unsaved-changes prompt; Enter saves. False when
 // the user asked to save and the save did not happen, so the caller must not discard.
 bool UnsavedChangesResolve(CommandContext& ctx);
-
-// TRANSITIONAL: the same on the installed document, for the callers that do not pass a
-// context yet (the import, export and print code).
-bool FileSaveCommand();
-std::optional<std::string> OpenFileAsk(const std::string& title, const std::string& pattern);
-std::string TitleText();
-void TitleUpdate();
-bool UnsavedChangesResolve();

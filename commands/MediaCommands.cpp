@@ -1,17 +1,7 @@
 #include "commands/MediaCommands.h"
 
-#include "app/AppState.h"
 #include "commands/TableCommands.h"
 #include "db/InventoryRecord.h"
-
-namespace {
-
-// TRANSITIONAL: the context of the installed document.
-CommandContext Installed() {
-    return {App(), WS(), TableViewInstalled()};
-}
-
-} // namespace
 
 std::optional<std::string> MediaFileFind(CommandContext& ctx, const std::string& fieldText,
                                          MediaFindMode mode) {
@@ -39,14 +29,4 @@ void ViewerStart(CommandContext& ctx, const InventoryRecord* record) {
 void PhotoViewCommand(CommandContext& ctx) {
     // Only a record the table shows: with an empty viewed group nothing happens.
     if (InventoryRecord* r = TableSelectedRecord(ctx)) ViewerStart(ctx, r);
-}
-
-std::optional<std::string> MediaFileFind(const std::string& fieldText, MediaFindMode mode) {
-    CommandContext ctx = Installed();
-    return MediaFileFind(ctx, fieldText, mode);
-}
-
-void ViewerStartFile(const std::string& photo) {
-    CommandContext ctx = Installed();
-    ViewerStartFile(ctx, photo);
 }

@@ -25,8 +25,3 @@ void ViewerStart(CommandContext& ctx, const InventoryRecord* record);
 // The tool bar's photo button: the viewer for the record of the highlighted row; with an
 // empty viewed group nothing happens.
 void PhotoViewCommand(CommandContext& ctx);
-
-// TRANSITIONAL: the same on the installed document, for the record dialogs until they pass
-// a context.
-std::optional<std::string> MediaFileFind(const std::string& fieldText, MediaFindMode mode);
-void ViewerStartFile(const std::string& photo);

@@ -105,7 +105,7 @@ void PrintAllCommand(CommandContext& ctx) {
                              [&](PrintSink& sink) { last = PrintJobRun(job, sink, doc.anchor); }))
             return;
         if (last) doc.anchor = last;
-        DesktopPrint(ctx, bytes, s.LinesPerPage, TitleText(ctx.doc));
+        DesktopPrint(ctx, bytes, s.LinesPerPage, TitleText(doc));
         return;
     }
     PrintDevice device;
@@ -132,7 +132,7 @@ void PrintRecordCommand(CommandContext& ctx) {
         if (!PrinterJobBuild(ctx, bytes, [&](PrintSink& sink) { PrintJobRunRecord(job, sink, r); }))
             return;
         doc.anchor = r;
-        DesktopPrint(ctx, bytes, s.LinesPerPage, TitleText(ctx.doc));
+        DesktopPrint(ctx, bytes, s.LinesPerPage, TitleText(doc));
         return;
     }
     PrintDevice device;

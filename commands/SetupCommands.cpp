@@ -1,20 +1,10 @@
 #include "commands/SetupCommands.h"
 
-#include "app/AppState.h"
 #include "base/UserMessage.h"
 #include "commands/TableCommands.h"
 #include "db/RecordList.h"
 #include "exchange/FieldLayout.h"
 #include "settings/Settings.h"
-
-namespace {
-
-// TRANSITIONAL: the context of the installed document.
-CommandContext Installed() {
-    return {App(), WS(), TableViewInstalled()};
-}
-
-} // namespace
 
 bool SettingsSaveCurrent(CommandContext& ctx, const std::string& fileName) {
     if (fileName.empty()) return false;
@@ -75,20 +65,5 @@ MediaSetupFields MediaSetupLoad(CommandContext& ctx) {
 
 void MediaSetupAccept(CommandContext& ctx, const MediaSetupFields& fields) {
     MediaSetupStore(fields, ctx.doc.settings);
-    SetupSettingsWrite(ctx);
-}
-
-bool SettingsSaveCurrent(const std::string& fileName) {
-    CommandContext ctx = Installed();
-    return SettingsSaveCurrent(ctx, fileName);
-}
-
-void SetupSettingsReload() {
-    CommandContext ctx = Installed();
-    SetupSettingsReload(ctx);
-}
-
-void SetupSettingsWrite() {
-    CommandContext ctx = Installed();
     SetupSettingsWrite(ctx);
 }

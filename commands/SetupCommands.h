@@ -47,9 +47,3 @@ MediaSetupFields MediaSetupLoad(CommandContext& ctx);
 // Accept: stores the fields (MediaSetupStore), then writes "tav.cnf" and the current
 // database's settings file.
 void MediaSetupAccept(CommandContext& ctx, const MediaSetupFields& fields);
-
-// TRANSITIONAL: the same on the installed document, for the callers that do not pass a
-// context yet (the print setup and tests of other parts).
-bool SettingsSaveCurrent(const std::string& fileName);
-void SetupSettingsReload();
-void SetupSettingsWrite();

@@ -1,6 +1,5 @@
 #include "commands/TableCommands.h"
 
-#include "app/AppState.h"
 #include "base/UserMessage.h"
 #include "views/Selection.h"
 #include "views/TableFill.h"
@@ -16,7 +15,7 @@ void Fill(CommandContext& ctx, const InventoryRecord* current, bool lists) {
     options.current = current;
     options.lists = lists ? &doc.lists : nullptr;
     // While the start-up load runs, the splash screen shows the table when it ends.
-    options.show = !StartupLoading();
+    options.show = !(doc.startupLoading && doc.startupLoading->load());
     const UserMessages messages =
         TableFill(*ctx.table, doc.anchor, doc.settings, doc.shown, doc.currentRow, options);
     ctx.ws.WaitPointer(false);

@@ -12,6 +12,7 @@
 #include "views/TableRows.h"
 #include "views/ValueLists.h"
 
+#include <atomic>
 #include <string>
 
 struct Document {
@@ -33,6 +34,9 @@ struct Document {
     FieldLayout layout{};
     ValueLists lists;
     TableShown shown; // the rows of the table's last fill
+    // The start-up loading flag while the start-up load may run (the splash screen polls
+    // it); the table fills hidden while it is set, and the splash screen shows the window.
+    const std::atomic<bool>* startupLoading = nullptr;
     // The undo history. Destroyed after the destructor has freed the list: its steps release
     // only what they hold out of the list, never a record of it.
     UndoStack undo;

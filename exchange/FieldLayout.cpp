@@ -1,7 +1,5 @@
 #include "exchange/FieldLayout.h"
 
-#include "base/WindowSystem.h"
-
 #include <string>
 
 void LayoutRead(FieldLayout& layout, const int positions[kFieldIdCount], const int* widths) {
@@ -57,14 +55,4 @@ LayoutCheckResult LayoutCheckedColumns(FieldLayout& layout, const int sequence[k
         layout.position[ColumnField(c)] = sequence[c];
     }
     return LayoutChecked(layout, false);
-}
-
-void FieldLayoutReset() {
-    CurrentFieldLayout() = FieldLayout{};
-}
-
-bool LayoutCheckColumns(const int sequence[kColumnIdCount]) {
-    const LayoutCheckResult result = LayoutCheckedColumns(CurrentFieldLayout(), sequence);
-    MessagesShow(WS(), result.messages);
-    return result.accepted;
 }

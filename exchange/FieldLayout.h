@@ -51,10 +51,3 @@ LayoutCheckResult LayoutChecked(FieldLayout& layout, bool limitWidths);
 // 0 = not shown) go into the positions of `layout`, Day, Month and Year at 0 and the Date
 // column left out, and the table is checked without width limits.
 LayoutCheckResult LayoutCheckedColumns(FieldLayout& layout, const int sequence[kColumnIdCount]);
-
-// TRANSITIONAL, for the Display setup and the tests that still reach the installed document:
-// its layout, that layout reset to all 0, and LayoutCheckedColumns on it with its warnings
-// shown through the installed window system.
-FieldLayout& CurrentFieldLayout();
-void FieldLayoutReset();
-bool LayoutCheckColumns(const int sequence[kColumnIdCount]);

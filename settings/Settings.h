@@ -45,12 +45,6 @@ struct Settings {
     PlayerEntry Players[kPlayerCount];
 };
 
-// TRANSITIONAL (defined with the installed document, app/AppState.cpp): the installed
-// document's settings and its settings file, and SettingsReset, which clears both (for
-// tests). Nothing in this folder uses them.
-Settings& CurrentSettings();
-std::string& DatabaseSettingsPath();
-void SettingsReset();
 // The global settings file, relative to the current folder.
 constexpr const char* kGlobalSettingsFile = "tav.cnf";
 

@@ -1,7 +1,7 @@
 #include "uikit/DialogKit.h"
 
-#include "base/WindowSystem.h"
 #include "uikit/DialogSysMenuTrim.h"
+#include "uikit/WindowSystemInstalled.h"
 
 #include <QDialog>
 #include <QFocusEvent>

@@ -2,8 +2,8 @@
 
 #include "app/HelpLibrary.h"
 #include "base/Strings.h"
-#include "base/WindowSystem.h"
 #include "uikit/HelpViewer.h"
+#include "uikit/WindowSystemInstalled.h"
 
 #include <QApplication>
 #include <QFile>
@@ -55,7 +55,7 @@ void ViewersClose() {
 void PanelRequest(int panel, const char* failure) {
     if (!Help().available) return;
     HelpViewer* viewer = ViewerFor();
-    if (!viewer || !viewer->ShowPanel(panel)) WarningMessage(failure);
+    if (!viewer || !viewer->ShowPanel(panel)) WS().WarningMessage(failure);
 }
 
 } // namespace
@@ -66,12 +66,12 @@ void InitHelp(QWidget* mainWindow) {
     h.available = false;
     const char* title = StringText(5);
     if (!title) {
-        WarningMessage("Can't load string in InitHelp #1");
+        WS().WarningMessage("Can't load string in InitHelp #1");
         return;
     }
     const char* name = StringText(3);
     if (!name) {
-        WarningMessage("Can't load string in InitHelp #2");
+        WS().WarningMessage("Can't load string in InitHelp #2");
         return;
     }
     std::vector<std::string> paths = h.searchPaths;
@@ -82,12 +82,12 @@ void InitHelp(QWidget* mainWindow) {
     }
     std::string path = HelpLibraryLocate(paths);
     if (path.empty() || !HelpLibraryLoad(path, h.library)) {
-        WarningMessage("Can't create help instance");
+        WS().WarningMessage("Can't create help instance");
         return;
     }
     if (!mainWindow) {
         h.library = {};
-        WarningMessage("Can't associate help instance");
+        WS().WarningMessage("Can't associate help instance");
         return;
     }
     h.mainWindow = mainWindow;
@@ -103,7 +103,7 @@ void HelpIndexCommand() {
     if (!h.available) return;
     HelpViewer* viewer = ViewerFor();
     if (!viewer || h.library.panels.empty()) {
-        WarningMessage("Can't display index help panel");
+        WS().WarningMessage("Can't display index help panel");
         return;
     }
     viewer->ShowIndex();

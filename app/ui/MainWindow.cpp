@@ -2,7 +2,7 @@
 
 #include "app/WindowFit.h"
 #include "app/ui/ToolBar.h"
-#include "base/WindowSystem.h"
+#include "uikit/WindowSystemInstalled.h"
 #include "commands/Startup.h"
 #include "commands/TableCommands.h"
 #include "settings/Settings.h"

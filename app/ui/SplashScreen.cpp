@@ -1,6 +1,5 @@
 #include "app/ui/SplashScreen.h"
 
-#include "app/AppState.h"
 #include "app/SplashSequence.h"
 #include "uikit/Artwork.h"
 
@@ -88,6 +87,7 @@ struct SplashState {
     std::atomic<double> scale{1.0};
     QPointer<SplashWidget> window;
     QPointer<QWidget> mainWindow;
+    const std::atomic<bool>* loading = nullptr; // the start-up loading flag the thread polls
     bool cleanupInstalled = false;
     std::atomic<int> run{0}; // steps queued by an earlier, stopped run are dropped
     std::function<void(SplashStep, int)> observer;
@@ -187,7 +187,7 @@ void ThreadMain() {
         std::unique_lock lock(s.mutex);
         s.wake.wait_for(lock, span, [&s] { return s.cancel; });
     };
-    hooks.loading = [] { return StartupLoading().load(); };
+    hooks.loading = [&s] { return s.loading->load(); };
     hooks.cancelled = [&s] {
         std::lock_guard lock(s.mutex);
         return s.cancel;
@@ -207,11 +207,12 @@ void ThreadMain() {
 
 } // namespace
 
-void SplashStart(QWidget* mainWindow) {
+void SplashStart(QWidget* mainWindow, const std::atomic<bool>& loading) {
     SplashState& s = Splash();
     StepReceiverInstance(); // made here, on the user-interface thread, before the thread runs
     SplashStop();
     s.mainWindow = mainWindow;
+    s.loading = &loading;
     {
         std::lock_guard lock(s.mutex);
         s.cancel = false;

@@ -2,6 +2,7 @@
 // start-up load has ended.
 #pragma once
 
+#include <atomic>
 #include <functional>
 
 class QImage;
@@ -9,8 +10,9 @@ class QWidget;
 enum class SplashStep;
 
 // Shows the splash window and starts the splash thread; returns at once. The thread shows,
-// raises and activates `mainWindow` once the start-up loading flag has cleared.
-void SplashStart(QWidget* mainWindow);
+// raises and activates `mainWindow` once the start-up loading flag `loading` has cleared;
+// the flag must outlive the thread (SplashStop, or the application object's end).
+void SplashStart(QWidget* mainWindow, const std::atomic<bool>& loading);
 // Stops a running splash thread without showing anything more and waits for it. Runs by
 // itself when the application object goes away.
 void SplashStop();

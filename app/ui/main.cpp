@@ -14,6 +14,7 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
@@ -46,6 +47,10 @@ void SleepProcessingEvents(int ms) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Set while the start-up load runs; the splash thread polls it. It outlives the
+    // application object, whose end stops the splash thread.
+    std::atomic<bool> loading{true};
+
     previousHandler = qInstallMessageHandler(StartupMessageHandler);
     QApplication app(argc, argv);
     qInstallMessageHandler(previousHandler);
@@ -60,13 +65,15 @@ int main(int argc, char** argv) {
     MainWindow mainWindow(&windowSystem); // hidden until the splash screen shows it
     windowSystem.SetWindows(&mainWindow, mainWindow.Client());
     CommandContext ctx = mainWindow.Context();
+    ctx.doc.startupLoading = &loading;
     TitleUpdate(ctx);
     QObject::connect(&mainWindow, &MainWindow::closed, &app, &QCoreApplication::quit);
 
-    SplashStart(&mainWindow);
+    SplashStart(&mainWindow, loading);
     SleepProcessingEvents(500);
     InitHelp(&mainWindow);
-    StartupLoad(ctx, StartupLoading());
+    StartupLoad(ctx, loading);
+    ctx.doc.startupLoading = nullptr;
 
     mainWindow.PlacementApply(ctx.doc.settings.WindowPlacement);
     TitleUpdate(ctx);

@@ -2,7 +2,6 @@
 // corner (or, where the buttons stand beside the fields, one column at its upper right), the
 // default button first, the buttons in the dialog's own order on the screen and for Tab, all
 // of one size and evenly spaced, at the dialog's margins, clear of everything else.
-#include "app/AppState.h"
 #include "app/ui/InfoDialogs.h"
 #include "commands/CommandContext.h"
 #include "db/RecordList.h"
@@ -14,9 +13,9 @@
 #include "settings/ui/DisplaySetupDialog.h"
 #include "settings/ui/MultimediaSetupDialog.h"
 #include "settings/ui/SortOrderSetupDialog.h"
-#include "support/CurrentOrder.h"
 #include "support/DialogControls.h"
 #include "support/ScriptedWindowSystem.h"
+#include "support/TestDocument.h"
 #include "support/TestFiles.h"
 #include "uikit/DialogKit.h"
 #include "views/ui/AddChangeDialog.h"
@@ -29,7 +28,6 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -41,58 +39,46 @@ struct DialogCase {
     bool column;        // a column at the upper right instead of a row at the lower right
 };
 
-// What the layout dialogs work on: the installed document and the test's window system.
-std::unique_ptr<CommandContext> layoutContext;
-// A context of the installed document and window system, for the dialogs that take one.
-CommandContext& InstalledContext() {
-    static std::optional<CommandContext> ctx;
-    ctx.emplace(App(), WS(), nullptr);
-    return *ctx;
+// What the dialogs work on: the test's document and window system.
+std::unique_ptr<TestDocument> test;
+CommandContext& Ctx() {
+    return test->ctx;
 }
 
 QList<DialogCase> Cases() {
     auto layout = [](LayoutDialogKind kind) {
-        return [kind]() -> QDialog* { return LayoutDialogCreate(*layoutContext, kind, nullptr); };
+        return [kind]() -> QDialog* { return LayoutDialogCreate(Ctx(), kind, nullptr); };
     };
     return {
         {"Add Record",
-         [] {
-             return new AddChangeDialog(InstalledContext(), AddChangeDialog::Kind::Add, nullptr,
-                                        nullptr);
-         },
+         [] { return new AddChangeDialog(Ctx(), AddChangeDialog::Kind::Add, nullptr, nullptr); },
          {729, 730, 731},
          false},
         {"Change A Record",
          [] {
-             App().anchor = ListInsert(App().anchor, MakeRecord({{0, "Camera"}}));
-             return new AddChangeDialog(InstalledContext(), AddChangeDialog::Kind::Change,
-                                        App().anchor, nullptr);
+             Document& doc = test->doc;
+             doc.anchor =
+                 ListInsert(doc.anchor, MakeRecord({{0, "Camera"}}), doc.settings.SortKeys);
+             return new AddChangeDialog(Ctx(), AddChangeDialog::Kind::Change, doc.anchor, nullptr);
          },
          {1229, 1230, 1231, 1232, 1233},
          false},
-        {"Find", [] { return FindDialogCreate(InstalledContext(), nullptr); }, {203}, false},
-        {"Value of Assets",
-         [] { return TotalsDialogCreate(InstalledContext(), nullptr); },
-         {907},
-         false},
+        {"Find", [] { return FindDialogCreate(Ctx(), nullptr); }, {203}, false},
+        {"Value of Assets", [] { return TotalsDialogCreate(Ctx(), nullptr); }, {907}, false},
         {"Display Setup",
-         [] { return DisplaySetupDialogCreate(InstalledContext(), nullptr); },
+         [] { return DisplaySetupDialogCreate(Ctx(), nullptr); },
          {610, 620, 640},
          false},
         {"Sort Order Setup",
-         [] { return SortOrderSetupDialogCreate(InstalledContext(), nullptr); },
+         [] { return SortOrderSetupDialogCreate(Ctx(), nullptr); },
          {1434, 1435, 1436},
          false},
         {"Print Record Setup",
-         [] {
-             // The dialog reaches only the context's document, the installed one.
-             static CommandContext ctx{App(), WS()};
-             return PrintSetupDialogCreate(ctx, nullptr);
-         },
+         [] { return PrintSetupDialogCreate(Ctx(), nullptr); },
          {1826, 1827, 1828},
          false},
         {"Multimedia Setup",
-         [] { return MultimediaSetupDialogCreate(InstalledContext(), nullptr); },
+         [] { return MultimediaSetupDialogCreate(Ctx(), nullptr); },
          {2217, 2218, 2220},
          false},
         {"Import Columnar", layout(LayoutDialogKind::ImportColumns), {814, 842, 843}, true},
@@ -128,16 +114,12 @@ QList<QRect> Others(const QDialog* dialog, const QList<QPushButton*>& buttons) {
 class DialogButtonsTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<ScriptedWindowSystem> ws;
     std::unique_ptr<TempDir> tmp;
     std::string oldCwd;
 
   private slots:
     void init() {
-        FreshState();
-        FieldLayoutReset();
-        ws = std::make_unique<ScriptedWindowSystem>();
-        layoutContext = std::make_unique<CommandContext>(App(), *ws);
+        test = std::make_unique<TestDocument>();
         // The setup dialogs read "tav.cnf" from the current folder.
         char cwd[4096];
         QVERIFY(getcwd(cwd, sizeof cwd));
@@ -148,11 +130,7 @@ class DialogButtonsTest : public QObject {
     void cleanup() {
         QCOMPARE(chdir(oldCwd.c_str()), 0);
         tmp.reset();
-        layoutContext.reset();
-        ws.reset();
-        AppStateReset();
-        SettingsReset();
-        FieldLayoutReset();
+        test.reset();
     }
 
     void everyDialogLaysOutItsButtonsOneWay() {
@@ -215,7 +193,7 @@ class DialogButtonsTest : public QObject {
             QVERIFY2(first >= 0 && order.mid(first, ids.size()) == ids,
                      where("tab order " + order.join(QLatin1Char(' '))));
             d.reset();
-            AppStateReset();
+            test->RecordsClear();
         }
     }
 };

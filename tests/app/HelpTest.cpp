@@ -6,6 +6,7 @@
 #include "app/ui/MainWindow.h"
 #include "support/ScriptedWindowSystem.h"
 #include "uikit/HelpViewer.h"
+#include "uikit/WindowSystemInstalled.h"
 
 #include <QDialog>
 #include <QLineEdit>
@@ -49,12 +50,15 @@ class HelpTest : public QObject {
   private slots:
     void init() {
         ws = std::make_unique<ScriptedWindowSystem>();
+        // The help speaks through the installed window system.
+        WindowSystemInstall(ws.get());
         main = std::make_unique<QWidget>();
     }
     void cleanup() {
         HelpDestroy();
         HelpSearchPathsSet({});
         main.reset();
+        WindowSystemInstall(nullptr);
         ws.reset();
     }
 

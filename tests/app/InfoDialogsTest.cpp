@@ -6,6 +6,7 @@
 #include "support/ScriptedWindowSystem.h"
 #include "uikit/Help.h"
 #include "uikit/HelpViewer.h"
+#include "uikit/WindowSystemInstalled.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -38,6 +39,8 @@ class InfoDialogsTest : public QObject {
   private slots:
     void init() {
         ws = std::make_unique<ScriptedWindowSystem>();
+        // The help speaks through the installed window system.
+        WindowSystemInstall(ws.get());
         main = std::make_unique<QWidget>();
     }
     void cleanup() {
@@ -45,6 +48,7 @@ class InfoDialogsTest : public QObject {
         HelpDestroy();
         HelpSearchPathsSet({});
         main.reset();
+        WindowSystemInstall(nullptr);
         ws.reset();
     }
 

@@ -33,6 +33,8 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <atomic>
+
 #include <functional>
 #include <memory>
 
@@ -59,6 +61,7 @@ class MainWindowTest : public QObject {
     std::unique_ptr<ScriptedWindowSystem> ws;
     std::unique_ptr<MainWindow> window;
     std::vector<int> ran;
+    std::atomic<bool> loading{true};
     QTemporaryDir folder;
     QString previousFolder;
 
@@ -100,7 +103,8 @@ class MainWindowTest : public QObject {
         ws = std::make_unique<ScriptedWindowSystem>();
         window = std::make_unique<MainWindow>(ws.get());
         SettingsSetDefaults(Doc().settings);
-        StartupLoading() = true;
+        loading = true;
+        Doc().startupLoading = &loading;
     }
     void cleanup() {
         window.reset();
@@ -271,7 +275,7 @@ class MainWindowTest : public QObject {
     }
 
     void toolBarWrapsWhenNarrowAndTheTableFillsTheRest() {
-        StartupLoading() = false;
+        loading = false;
         window->resize(500, 300);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
@@ -317,7 +321,7 @@ class MainWindowTest : public QObject {
         QVERIFY(Table());
         QCOMPARE(Table()->RowCount(), 2);
         // A later refill after the load shows it.
-        StartupLoading() = false;
+        loading = false;
         AddRecord("Amplifier");
         QCoreApplication::postEvent(window->Client(), new QEvent(UM_REFILL));
         QCoreApplication::sendPostedEvents(window->Client());
@@ -331,7 +335,7 @@ class MainWindowTest : public QObject {
 
     void onlyADoubleClickOnTheClientItselfRunsChange() {
         RecordCommands();
-        StartupLoading() = false;
+        loading = false;
         AddRecord("Camera");
         window->resize(500, 300);
         window->show();
@@ -448,7 +452,7 @@ class MainWindowTest : public QObject {
             QTRY_VERIFY(!menu->isVisible()); // the menu makes way for the help
         }
         // Outside the menus, F1 shows the main window's general help.
-        StartupLoading() = false;
+        loading = false;
         CreateTable();
         QTest::keyClick(window->Client()->Table(), Qt::Key_F1);
         QCOMPARE(HelpViewerLast()->ShownPanel(), 2100);
@@ -460,7 +464,7 @@ class MainWindowTest : public QObject {
         HelpSearchPathsSet({TAVIMO_TEST_DATA "/../../resources/TAV.HLP"});
         InitHelp(window.get());
         QVERIFY(HelpAvailable());
-        StartupLoading() = false;
+        loading = false;
         for (const char* item : {"Amplifier", "Bicycle", "Camera", "Drill", "Easel"})
             AddRecord(item);
         window->resize(500, 300);

@@ -6,13 +6,15 @@
 #include "app/ui/MainWindow.h"
 #include "db/Cp437.h"
 #include "db/TestRecords.h"
-#include "support/CurrentOrder.h"
+#include "support/TestDocument.h"
 #include "uikit/DialogSysMenuTrim.h"
 #include "uikit/DialogTitleFit.h"
 #include "uikit/Help.h"
 #include "uikit/HelpViewer.h"
 #include "uikit/UserMessages.h"
+#include "uikit/WindowSystemInstalled.h"
 #include "views/TableFill.h"
+#include "views/ui/RecordTable.h"
 
 #include <QAbstractItemView>
 #include <QClipboard>

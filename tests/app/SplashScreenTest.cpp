@@ -1,7 +1,6 @@
 // The splash window on a fast clock: where it appears, how the fade looks, and that the
 // main window comes only after the start-up load.
 #include "app/ui/SplashScreen.h"
-#include "app/AppState.h"
 #include "app/SplashSequence.h"
 #include "uikit/Artwork.h"
 
@@ -11,6 +10,7 @@
 #include <QWindow>
 #include <QtTest>
 
+#include <atomic>
 #include <functional>
 #include <vector>
 
@@ -38,6 +38,7 @@ class SplashScreenTest : public QObject {
     Qt::WindowFlags splashFlags;
     QImage splashShown;
     std::function<void()> onShow;
+    std::atomic<bool> loading{true}; // the start-up loading flag the splash thread polls
 
   protected:
     bool eventFilter(QObject*, QEvent* e) override {
@@ -49,13 +50,13 @@ class SplashScreenTest : public QObject {
     void init() {
         seen.clear();
         SplashTimeScaleSet(0.01);
-        StartupLoading() = true;
+        loading = true;
     }
     void cleanup() {
         SplashStop();
         SplashStepObserverSet(nullptr);
         SplashTimeScaleSet(1.0);
-        StartupLoading() = false;
+        loading = false;
     }
 
     void fadeShowsMoreAtEachStepAndAllAtTheEnd() {
@@ -80,7 +81,7 @@ class SplashScreenTest : public QObject {
                 splashShown = SplashWindow()->grab().toImage();
             }
         });
-        SplashStart(&mainWindow);
+        SplashStart(&mainWindow, loading);
         // Fades and removal come while the load still runs; the main window stays hidden.
         QTRY_COMPARE(seen.size(), std::size_t(6));
         QVERIFY(!SplashWindow());
@@ -103,7 +104,7 @@ class SplashScreenTest : public QObject {
         QCOMPARE(splashShown.convertToFormat(QImage::Format_RGB32),
                  ArtworkSplashPicture().convertToFormat(QImage::Format_RGB32));
 
-        StartupLoading() = false;
+        loading = false;
         QTRY_VERIFY(mainWindow.isVisible());
         QCOMPARE(seen.size(), std::size_t(7));
         QCOMPARE(seen[6].step, SplashStep::ShowMain);
@@ -113,7 +114,7 @@ class SplashScreenTest : public QObject {
     void aMessageBoxDuringTheStartUpComesAboveThePicture() {
         QWidget mainWindow;
         SplashTimeScaleSet(1.0); // the picture stays for seconds
-        SplashStart(&mainWindow);
+        SplashStart(&mainWindow, loading);
         QTRY_VERIFY(SplashWindow() && SplashWindow()->isVisible());
         QWidget* splash = SplashWindow();
         QVERIFY(splash->windowHandle()->flags() & Qt::WindowStaysOnTopHint);
@@ -144,11 +145,11 @@ class SplashScreenTest : public QObject {
         SplashStepObserverSet([&](SplashStep step, int pattern) {
             seen.push_back({step, pattern, false});
         });
-        SplashStart(&mainWindow);
+        SplashStart(&mainWindow, loading);
         QTRY_VERIFY(!seen.empty());
         SplashStop();
         QVERIFY(!SplashWindow());
-        StartupLoading() = false;
+        loading = false;
         const std::size_t steps = seen.size();
         QCoreApplication::processEvents();
         QCOMPARE(seen.size(), steps);

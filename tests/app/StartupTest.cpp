@@ -4,7 +4,6 @@
 #include "db/DatabaseFile.h"
 #include "db/TestRecords.h"
 #include "settings/Settings.h"
-#include "support/CurrentOrder.h"
 #include "support/ScriptedWindowSystem.h"
 #include "support/TestDocument.h"
 #include "support/TestFiles.h"
@@ -206,7 +205,7 @@ class ShutdownTest : public StartupTest {
         WriteGlobalSettings(database);
         StartupLoad(ctx, loading);
         before = ReadFile(database);
-        doc.anchor = ListInsert(doc.anchor, MakeItem("Bicycle", "2"));
+        doc.anchor = ListInsert(doc.anchor, MakeItem("Bicycle", "2"), doc.settings.SortKeys);
         doc.modified = true;
         ws.events.clear();
     }
@@ -247,7 +246,8 @@ TEST_F(ShutdownTest, EnterSavesTheRecords) {
     EXPECT_TRUE(ShutdownResolve(ctx));
     ExpectPromptShownOnce();
     EXPECT_FALSE(doc.modified);
-    InventoryRecord* read = DatabaseParse(ReadFile(database).data(), ReadFile(database).size());
+    InventoryRecord* read =
+        DatabaseParse(ReadFile(database).data(), ReadFile(database).size(), doc.settings.SortKeys);
     EXPECT_EQ(Items(read), (std::vector<std::string>{"Bicycle", "Camera"}));
     ListFreeAll(read);
     EXPECT_TRUE(Exists("tav.cnf"));

@@ -6,7 +6,6 @@
 #include "db/FileReplace.h"
 #include "db/TestRecords.h"
 #include "settings/Settings.h"
-#include "support/CurrentOrder.h"
 #include "support/ScriptedWindowSystem.h"
 #include "support/TestDocument.h"
 #include "support/TestFiles.h"
@@ -39,7 +38,6 @@ const char kUnsaved[] = "Your Tavimo/2 database has been modified and it hasn't 
 class FileCommandsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        StartupLoading() = false;
         chmod(dir.c_str(), 0755);
         char cwd[4096];
         ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
@@ -55,7 +53,7 @@ class FileCommandsTest : public ::testing::Test {
 
     // One record "Camera", modified, under `name` (empty: untitled).
     void Edited(const std::string& name) {
-        doc.anchor = ListInsert(doc.anchor, MakeItem("Camera"));
+        doc.anchor = ListInsert(doc.anchor, MakeItem("Camera"), doc.settings.SortKeys);
         doc.modified = true;
         doc.currentFileName = name;
     }
@@ -290,7 +288,7 @@ TEST_F(FileCommandsTest, SavingAFileOpenedWithoutExtensionWritesNameDotTav) {
     ws.FileNext(Path("plain"));
     FileOpenCommand(ctx);
     ASSERT_EQ(Items(doc.anchor), std::vector<std::string>{"Lamp"});
-    doc.anchor = ListInsert(doc.anchor, MakeItem("Camera"));
+    doc.anchor = ListInsert(doc.anchor, MakeItem("Camera"), doc.settings.SortKeys);
     EXPECT_TRUE(FileSaveCommand(ctx));
     EXPECT_EQ(ReadFile(Path("plain")), lamp);
     EXPECT_EQ(ReadFile(Path("plain.tav")),

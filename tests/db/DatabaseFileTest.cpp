@@ -1,9 +1,9 @@
 #include "db/DatabaseFile.h"
 
-#include "app/AppState.h"
+#include "commands/TableCommands.h"
 #include "db/TestRecords.h"
-#include "support/CurrentOrder.h"
 #include "support/ScriptedWindowSystem.h"
+#include "support/TestDocument.h"
 #include "support/TestFiles.h"
 #include "views/FakeTableView.h"
 #include "views/TableFill.h"
@@ -28,7 +28,7 @@ std::string Written(InventoryRecord* anchor) {
 }
 
 std::string Parsed(const std::string& text) {
-    InventoryRecord* first = DatabaseParse(text.data(), text.size());
+    InventoryRecord* first = DatabaseParse(text.data(), text.size(), DefaultSettings().SortKeys);
     std::string out = Written(first);
     ListFreeAll(first);
     return out;
@@ -36,7 +36,6 @@ std::string Parsed(const std::string& text) {
 
 class DatabaseFileTest : public ::testing::Test {
   protected:
-    void SetUp() override { FreshState(); }
     void TearDown() override {
         ListFreeAll(anchor);
         ASSERT_TRUE(tmp.Remove());
@@ -69,7 +68,7 @@ TEST_F(DatabaseFileTest, CameraLineIsExact) {
     EXPECT_EQ(n, 62u);
     EXPECT_EQ(std::string(line, n), kCamera);
     // And it reads back to the same fields.
-    InventoryRecord* back = DatabaseParse(kCamera, strlen(kCamera));
+    InventoryRecord* back = DatabaseParse(kCamera, strlen(kCamera), DefaultSettings().SortKeys);
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(memcmp(RecordField(back, 0), RecordField(r, 0),
                      sizeof(InventoryRecord) - offsetof(InventoryRecord, item)),
@@ -162,7 +161,7 @@ TEST_F(DatabaseFileTest, LinesMatchAByteByByteWalkOfTheFields) {
 
 TEST_F(DatabaseFileTest, OverLongDayAndDescriptionAreCutToTheirWidths) {
     std::string line = "Item^^^^12345^Sept^19945^^^^12345678^^^^^" + std::string(300, 'd') + "^\n";
-    InventoryRecord* r = DatabaseParse(line.data(), line.size());
+    InventoryRecord* r = DatabaseParse(line.data(), line.size(), DefaultSettings().SortKeys);
     ASSERT_NE(r, nullptr);
     EXPECT_STREQ(r->day, "12");
     EXPECT_STREQ(r->month, "Sep");
@@ -177,7 +176,7 @@ TEST_F(DatabaseFileTest, EqualKeysAreHeldACBAndWrittenSo) {
     std::string text;
     for (const char* photo : {"a", "b", "c"})
         text += "Same" + std::string(16, '^') + photo + "^^^^^\n";
-    InventoryRecord* first = DatabaseParse(text.data(), text.size());
+    InventoryRecord* first = DatabaseParse(text.data(), text.size(), DefaultSettings().SortKeys);
     std::string order;
     for (InventoryRecord* r = first; r; r = r->next) order += r->photo;
     EXPECT_EQ(order, "acb");
@@ -202,7 +201,7 @@ TEST_F(DatabaseFileTest, ReadsWholeFilesAcrossBlockBoundaries) {
         WriteFile(path, text);
         ScriptedWindowSystem ws;
         int fd = open(path.c_str(), O_RDONLY);
-        DatabaseReadResult read = DatabaseRead(fd);
+        DatabaseReadResult read = DatabaseRead(fd, DefaultSettings().SortKeys);
         close(fd);
         EXPECT_EQ(ListCount(read.first), n);
         EXPECT_TRUE(read.complete);
@@ -243,7 +242,7 @@ TEST_F(DatabaseFileTest, ReadingInPiecesOfAnySizeGivesTheSameRecords) {
     const size_t sizes[] = {1, 2, 1023, 1024, 1025, 65535, 65536, 0 /* random */};
     for (size_t size : sizes) {
         SCOPED_TRACE(size);
-        DatabaseReader reader(CurrentSettings().SortKeys);
+        DatabaseReader reader(DefaultSettings().SortKeys);
         for (size_t at = 0; at < text.size();) {
             size_t n = size ? size : 1 + rng() % 3000;
             n = std::min(n, text.size() - at);
@@ -258,7 +257,7 @@ TEST_F(DatabaseFileTest, ReadingInPiecesOfAnySizeGivesTheSameRecords) {
     // A field that straddles two pieces, cut to its width only once it is whole.
     const std::string line = "Lamp^" + std::string(40, 's') + "^x\n";
     for (size_t split = 1; split < line.size(); ++split) {
-        DatabaseReader reader(CurrentSettings().SortKeys);
+        DatabaseReader reader(DefaultSettings().SortKeys);
         reader.Feed(line.data(), split);
         reader.Feed(line.data() + split, line.size() - split);
         InventoryRecord* first = reader.Finish();
@@ -270,7 +269,7 @@ TEST_F(DatabaseFileTest, ReadingInPiecesOfAnySizeGivesTheSameRecords) {
     WriteFile(path, text);
     const int fd = DatabaseOpen(path);
     ASSERT_GE(fd, 0);
-    InventoryRecord* first = DatabaseRead(fd).first;
+    InventoryRecord* first = DatabaseRead(fd, DefaultSettings().SortKeys).first;
     close(fd);
     EXPECT_EQ(Written(first), whole);
     ListFreeAll(first);
@@ -278,19 +277,20 @@ TEST_F(DatabaseFileTest, ReadingInPiecesOfAnySizeGivesTheSameRecords) {
 
 TEST_F(DatabaseFileTest, EveryRecordIsWrittenWhateverTheViewedGroup) {
     // Only B is in group 3; A (first) and C (last) are outside it.
-    Settings& s = CurrentSettings();
+    Settings s = DefaultSettings();
     for (const char* item : {"A", "B", "C"})
-        anchor = ListInsert(
-            anchor, MakeRecord({{0, item}, {kFieldGroup1 + 2, item[0] == 'B' ? "1" : "0"}}));
+        anchor = ListInsert(anchor,
+                            MakeRecord({{0, item}, {kFieldGroup1 + 2, item[0] == 'B' ? "1" : "0"}}),
+                            s.SortKeys);
     s.ViewFlags[0] = 0;
     s.ViewFlags[3] = 1;
-    ASSERT_STREQ(ViewFirst(anchor)->item, "B");
+    ASSERT_STREQ(ViewFirst(anchor, s.ViewFlags)->item, "B");
     const std::string expected =
         "A^^^^^^^^^^^^^^^^^^^0^^\nB^^^^^^^^^^^^^^^^^^^1^^\nC^^^^^^^^^^^^^^^^^^^0^^\n";
     const std::string path = dir + "/house.tav";
     WriteFile(path, "");
     int fd = open(path.c_str(), O_WRONLY);
-    ASSERT_TRUE(DatabaseWrite(fd, ViewFirst(anchor))); // given any record of the list
+    ASSERT_TRUE(DatabaseWrite(fd, ViewFirst(anchor, s.ViewFlags))); // given any record of the list
     close(fd);
     EXPECT_EQ(ReadFile(path), expected);
     unlink(path.c_str());
@@ -299,7 +299,7 @@ TEST_F(DatabaseFileTest, EveryRecordIsWrittenWhateverTheViewedGroup) {
 }
 
 TEST_F(DatabaseFileTest, WriteSetsTheSizeAndSaveReplacesWhole) {
-    anchor = ListInsert(anchor, MakeItem("Lamp"));
+    anchor = ListInsert(anchor, MakeItem("Lamp"), DefaultSettings().SortKeys);
     std::string path = dir + "/house.tav";
     WriteFile(path, std::string(5000, 'z'));
     int fd = open(path.c_str(), O_WRONLY);
@@ -322,7 +322,8 @@ TEST_F(DatabaseFileTest, WritingInChunksGivesTheLinesInListOrder) {
     for (int i = 0; i < 300; ++i) {
         const std::string item = std::to_string((i * 7919) % 300);
         const std::string description(static_cast<size_t>(i * 37 % 257), 'd');
-        anchor = ListInsert(anchor, MakeRecord({{0, item.c_str()}, {15, description.c_str()}}));
+        anchor = ListInsert(anchor, MakeRecord({{0, item.c_str()}, {15, description.c_str()}}),
+                            DefaultSettings().SortKeys);
     }
     const std::string expected = Written(anchor);
     const std::string path = dir + "/house.tav";
@@ -359,7 +360,7 @@ TEST_F(DatabaseFileTest, WritingInChunksGivesTheLinesInListOrder) {
 TEST_F(DatabaseFileTest, FailedSavesLeaveTheOldFileAsItWas) {
     std::string path = dir + "/house.tav";
     WriteFile(path, kCamera);
-    anchor = ListInsert(anchor, MakeItem("Lamp"));
+    anchor = ListInsert(anchor, MakeItem("Lamp"), DefaultSettings().SortKeys);
     // A write that fails half way (a full disk).
     EXPECT_EQ(FileReplace(path, [](int fd) { return write(fd, "partial", 7) == 7 && false; }),
               SaveResult::WriteFailed);
@@ -413,10 +414,11 @@ TEST_F(DatabaseFileTest, MemoryThatCannotBeHadEndsTheReadWithTheWarning) {
     for (long headroom = 4L << 20; headroom < 64L << 20; headroom += 1437L << 10) {
         SCOPED_TRACE(headroom);
         const int result = RunInChild([&] {
-            ScriptedWindowSystem ws;
+            TestDocument t;
+            ScriptedWindowSystem& ws = t.ws;
             if (!AddressSpaceLimit(headroom)) return 100;
             const int fd = DatabaseOpen(path);
-            DatabaseReadResult read = DatabaseRead(fd);
+            DatabaseReadResult read = DatabaseRead(fd, DefaultSettings().SortKeys);
             InventoryRecord* first = read.first;
             close(fd);
             int f = 0;
@@ -430,8 +432,9 @@ TEST_F(DatabaseFileTest, MemoryThatCannotBeHadEndsTheReadWithTheWarning) {
             // The program goes on: the table shows what fits, and a save either writes every
             // record or fails, leaving no half-written file.
             FakeTableView view;
-            App().anchor = first;
-            TableFill(first);
+            t.ctx.table = &view;
+            t.doc.anchor = first;
+            TableUpdate(t.ctx);
             if (view.fills != 1 ||
                 (view.RowCount() < n && ws.Messages().back() != kNotEveryRowShownText))
                 f |= 16;
@@ -454,7 +457,7 @@ TEST_F(DatabaseFileTest, APartialReadIsReported) {
     // A read that fails (a folder cannot be read as a file).
     int fd = open(dir.c_str(), O_RDONLY);
     ASSERT_GE(fd, 0);
-    const DatabaseReadResult failed = DatabaseRead(fd);
+    const DatabaseReadResult failed = DatabaseRead(fd, DefaultSettings().SortKeys);
     close(fd);
     EXPECT_EQ(failed.first, nullptr);
     EXPECT_FALSE(failed.complete);
@@ -465,7 +468,7 @@ TEST_F(DatabaseFileTest, APartialReadIsReported) {
     std::string path = dir + "/house.tav";
     WriteFile(path, kCamera);
     fd = open(path.c_str(), O_RDONLY);
-    DatabaseReadResult read = DatabaseRead(fd);
+    DatabaseReadResult read = DatabaseRead(fd, DefaultSettings().SortKeys);
     close(fd);
     EXPECT_EQ(ListCount(read.first), 1);
     EXPECT_TRUE(read.complete);
@@ -479,14 +482,14 @@ namespace {
 
 // Whether the reader takes `text` for a foreign file, fed whole and fed byte by byte.
 bool ForeignWhole(const std::string& text) {
-    DatabaseReader reader(CurrentSettings().SortKeys);
+    DatabaseReader reader(DefaultSettings().SortKeys);
     reader.Feed(text.data(), text.size());
     InventoryRecord* first = reader.Finish();
     ListFreeAll(first);
     return reader.foreign();
 }
 bool ForeignByteByByte(const std::string& text) {
-    DatabaseReader reader(CurrentSettings().SortKeys);
+    DatabaseReader reader(DefaultSettings().SortKeys);
     for (char c : text) reader.Feed(&c, 1);
     InventoryRecord* first = reader.Finish();
     ListFreeAll(first);
@@ -553,14 +556,14 @@ TEST_F(DatabaseFileTest, NoDatabaseThisProgramWritesLooksForeign) {
     EXPECT_FALSE(ForeignWhole(std::string(line, DatabaseLineBuild(blank, line))));
     RecordFree(blank);
     // Through DatabaseSave and DatabaseRead.
-    anchor = ListInsert(anchor, MakeItem("Camera", "X1"));
-    anchor = ListInsert(anchor, MakeItem(""));
+    anchor = ListInsert(anchor, MakeItem("Camera", "X1"), DefaultSettings().SortKeys);
+    anchor = ListInsert(anchor, MakeItem(""), DefaultSettings().SortKeys);
     const std::string path = dir + "/saved.tav";
     ASSERT_EQ(DatabaseSave(path, anchor), SaveResult::Ok);
     ScriptedWindowSystem ws;
     const int fd = DatabaseOpen(path);
     ASSERT_GE(fd, 0);
-    DatabaseReadResult read = DatabaseRead(fd);
+    DatabaseReadResult read = DatabaseRead(fd, DefaultSettings().SortKeys);
     ListFreeAll(read.first);
     close(fd);
     EXPECT_FALSE(read.foreign);

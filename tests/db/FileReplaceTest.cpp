@@ -4,7 +4,6 @@
 #include "commands/SetupCommands.h"
 #include "db/DatabaseFile.h"
 #include "db/TestRecords.h"
-#include "support/CurrentOrder.h"
 #include "support/ScriptedWindowSystem.h"
 #include "support/TestDocument.h"
 #include "support/TestFiles.h"
@@ -69,13 +68,12 @@ InventoryRecord* Records(const std::string& prefix, int n) {
         const std::string item = prefix + " " + std::to_string(100000 + i);
         records.push_back(MakeRecord({{0, item.c_str()}, {15, description.c_str()}}));
     }
-    return ListBuild(records);
+    return ListBuild(records, DefaultSettings().SortKeys);
 }
 
 class FileReplaceTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        StartupLoading() = false;
         char cwd[4096];
         ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
         oldCwd = cwd;
@@ -94,7 +92,7 @@ class FileReplaceTest : public ::testing::Test {
     }
     // A modified database of one record "Camera" under `name`.
     void Edited(const std::string& name) {
-        doc.anchor = ListInsert(doc.anchor, MakeItem("Camera"));
+        doc.anchor = ListInsert(doc.anchor, MakeItem("Camera"), doc.settings.SortKeys);
         doc.modified = true;
         doc.currentFileName = name;
     }
@@ -152,7 +150,7 @@ TEST_F(FileReplaceTest, TheNewFileIsMadeInTheFolderOfTheFileTheLinkNames) {
     ASSERT_EQ(chmod(Path("data/real.tav").c_str(), 0666), 0);
     ASSERT_EQ(symlink(Path("data/real.tav").c_str(), Path("links/house.tav").c_str()), 0);
     ASSERT_EQ(chmod(Path("links").c_str(), 0555), 0);
-    anchor = ListInsert(nullptr, MakeItem("Camera"));
+    anchor = ListInsert(nullptr, MakeItem("Camera"), doc.settings.SortKeys);
     const int result = RunUnprivileged(
         [&] { return DatabaseSave(Path("links/house.tav"), anchor) == SaveResult::Ok ? 0 : 1; });
     EXPECT_EQ(result, 0);

@@ -1,10 +1,10 @@
 #include "db/RecordList.h"
 
+#include "db/DatabaseFile.h"
 #include "db/ListHead.h"
 #include "db/RecordPool.h"
 #include "db/ReferenceList.h"
 #include "db/TestRecords.h"
-#include "support/CurrentOrder.h"
 
 #include <gtest/gtest.h>
 
@@ -19,16 +19,16 @@ using Strings = std::vector<std::string>;
 
 class RecordListTest : public ::testing::Test {
   protected:
-    void SetUp() override { FreshState(); }
+    void SetUp() override { SettingsSetDefaults(s); }
     void TearDown() override { ListFreeAll(anchor); }
-    void Insert(InventoryRecord* r) { anchor = ListInsert(anchor, r); }
+    void Insert(InventoryRecord* r) { anchor = ListInsert(anchor, r, s.SortKeys); }
     InventoryRecord* anchor = nullptr;
-    Settings& s = CurrentSettings();
+    Settings s{};
 };
 
 TEST_F(RecordListTest, InsertKeepsKeyOrderAndReturnsFirst) {
     InventoryRecord* b = MakeItem("B");
-    EXPECT_EQ(ListInsert(nullptr, b), b);
+    EXPECT_EQ(ListInsert(nullptr, b, s.SortKeys), b);
     anchor = b;
     Insert(MakeItem("D"));
     InventoryRecord* a = MakeItem("A");
@@ -52,7 +52,7 @@ TEST_F(RecordListTest, EqualKeysAreHeldFirstThenNewestFirst) {
     EXPECT_EQ(order(), "ADCB");
     // A re-sort consumes the list in its order, so the ties come out as they went in: the
     // first stays, the others reverse once more.
-    anchor = ListResort(anchor);
+    anchor = ListResort(anchor, s.SortKeys);
     EXPECT_EQ(order(), "ABCD");
 }
 
@@ -110,10 +110,10 @@ TEST_F(RecordListTest, SortKeyTextAndMonthNumber) {
     s.SortKeys[2] = 12;
     InventoryRecord* r = MakeRecord({{4, "5"}, {5, "Mar"}, {6, "1994"}});
     char key[kSortKeyMax + 1];
-    EXPECT_EQ(SortKeyBuild(r, key), 9);
+    EXPECT_EQ(SortKeyBuild(r, s.SortKeys, key), 9);
     EXPECT_STREQ(key, "1994035  "); // empty Item and Description each count as one space
     RecordClear(r);
-    SortKeyBuild(r, key);
+    SortKeyBuild(r, s.SortKeys, key);
     EXPECT_STREQ(key, "99  "); // an empty date is year "", month "99", day ""
     RecordFree(r);
     EXPECT_STREQ(MonthNumber("Jan"), "01");
@@ -131,21 +131,21 @@ TEST_F(RecordListTest, ViewWalksFollowTheViewedGroup) {
     InventoryRecord* a = ListFirst(anchor);
     InventoryRecord* d = a->next->next->next;
     EXPECT_EQ(ListCount(anchor), 5);
-    EXPECT_EQ(ViewFirst(d), a); // All
+    EXPECT_EQ(ViewFirst(d, s.ViewFlags), a); // All
     s.ViewFlags[0] = 0;
     s.ViewFlags[3] = 1; // Group 3: A and D only
-    EXPECT_EQ(ViewFirst(d), a);
-    EXPECT_EQ(ViewNext(a), d);
-    EXPECT_EQ(ViewNext(d), d); // last in the group returns itself
-    EXPECT_EQ(ViewPrev(a), a);
-    EXPECT_EQ(ViewLast(a), d);
+    EXPECT_EQ(ViewFirst(d, s.ViewFlags), a);
+    EXPECT_EQ(ViewNext(a, s.ViewFlags), d);
+    EXPECT_EQ(ViewNext(d, s.ViewFlags), d); // last in the group returns itself
+    EXPECT_EQ(ViewPrev(a, s.ViewFlags), a);
+    EXPECT_EQ(ViewLast(a, s.ViewFlags), d);
     EXPECT_EQ(ListCount(anchor), 5);
     s.ViewFlags[3] = 0;
     s.ViewFlags[5] = 1; // nobody is in group 5
-    EXPECT_EQ(ViewFirst(d), a);
-    EXPECT_EQ(ViewLast(a), ListLast(a));
-    EXPECT_EQ(ViewNext(nullptr), nullptr);
-    EXPECT_EQ(ViewFirst(nullptr), nullptr);
+    EXPECT_EQ(ViewFirst(d, s.ViewFlags), a);
+    EXPECT_EQ(ViewLast(a, s.ViewFlags), ListLast(a));
+    EXPECT_EQ(ViewNext(nullptr, s.ViewFlags), nullptr);
+    EXPECT_EQ(ViewFirst(nullptr, s.ViewFlags), nullptr);
 }
 
 TEST_F(RecordListTest, RemoveRelinksAndReturnsFirstViewed) {
@@ -154,13 +154,13 @@ TEST_F(RecordListTest, RemoveRelinksAndReturnsFirstViewed) {
     s.ViewFlags[1] = 1;
     RecordFieldSet(ListFirst(anchor)->next, kFieldGroup1, "0"); // B leaves group 1
     // Removing A returns C, the first record of the viewed group that remains.
-    anchor = ListRemove(ListFirst(anchor));
+    anchor = ListRemove(ListFirst(anchor), s.ViewFlags);
     EXPECT_STREQ(anchor->item, "C");
     EXPECT_EQ(Items(anchor), (Strings{"B", "C"}));
-    anchor = ListRemove(ListLast(anchor)); // the last: its predecessor ends the list
+    anchor = ListRemove(ListLast(anchor), s.ViewFlags); // the last: its predecessor ends the list
     EXPECT_EQ(Items(anchor), (Strings{"B"}));
     EXPECT_EQ(anchor->next, nullptr);
-    anchor = ListRemove(anchor);
+    anchor = ListRemove(anchor, s.ViewFlags);
     EXPECT_EQ(anchor, nullptr);
     EXPECT_EQ(ListCount(anchor), 0);
 }
@@ -292,9 +292,9 @@ TEST_F(RecordListTest, BulkBuildMatchesOneByOneInsertion) {
             c.push_back(RecordAlloc());
             *c.back() = *r;
         }
-        InventoryRecord* fast = ListBuild(a);
-        InventoryRecord* unkeyed = ListBuildUnkeyed(c);
-        InventoryRecord* reference = ReferenceBuild(b);
+        InventoryRecord* fast = ListBuild(a, s.SortKeys);
+        InventoryRecord* unkeyed = ListBuildUnkeyed(c, s.SortKeys);
+        InventoryRecord* reference = ReferenceBuild(b, s.SortKeys);
         ASSERT_EQ(Photos(fast), Photos(reference)) << "seed " << seed;
         ASSERT_EQ(Photos(unkeyed), Photos(reference)) << "seed " << seed;
         ListFreeAll(fast);
@@ -308,7 +308,6 @@ TEST_F(RecordListTest, BulkBuildMatchesOneByOneInsertion) {
 // as the build without keys (one sort of the whole) gives it, ties and long shared
 // beginnings included.
 TEST_F(RecordListTest, ALongListSortedInPartsHasTheOrderOfOneSort) {
-    Settings& s = CurrentSettings();
     const SortKeyOrder orders[] = {{1, 2, 3}, {12, 5, 0}};
     for (const SortKeyOrder& keys : orders)
         for (int n : {30000, 40000, 45000}) {
@@ -321,8 +320,8 @@ TEST_F(RecordListTest, ALongListSortedInPartsHasTheOrderOfOneSort) {
                 b.push_back(RecordAlloc());
                 *b.back() = *a.back();
             }
-            InventoryRecord* fast = ListBuild(a);
-            InventoryRecord* whole = ListBuildUnkeyed(b);
+            InventoryRecord* fast = ListBuild(a, s.SortKeys);
+            InventoryRecord* whole = ListBuildUnkeyed(b, s.SortKeys);
             EXPECT_EQ(Photos(fast), Photos(whole)) << keys[0];
             ListFreeAll(fast);
             ListFreeAll(whole);
@@ -348,8 +347,8 @@ TEST_F(RecordListTest, ALongListLooksPastOnlyTheBeginningEveryKeyShares) {
                 b.push_back(RecordAlloc());
                 *b.back() = *a.back();
             }
-            InventoryRecord* fast = ListBuild(a);
-            InventoryRecord* whole = ListBuildUnkeyed(b);
+            InventoryRecord* fast = ListBuild(a, s.SortKeys);
+            InventoryRecord* whole = ListBuildUnkeyed(b, s.SortKeys);
             EXPECT_EQ(Photos(fast), Photos(whole));
             ListFreeAll(fast);
             ListFreeAll(whole);
@@ -401,12 +400,12 @@ TEST_F(RecordListTest, BytesAbove127SortByUnsignedValue) {
             unkeyed.push_back(MakeItem(item.c_str()));
             Insert(MakeItem(item.c_str()));
         }
-        InventoryRecord* a = ListBuild(bulk);
-        InventoryRecord* b = ListBuildUnkeyed(unkeyed);
+        InventoryRecord* a = ListBuild(bulk, s.SortKeys);
+        InventoryRecord* b = ListBuildUnkeyed(unkeyed, s.SortKeys);
         EXPECT_EQ(Items(a), want) << "bulk build";
         EXPECT_EQ(Items(b), want) << "build without keys";
         EXPECT_EQ(Items(anchor), want) << "ListInsert";
-        anchor = ListResort(anchor);
+        anchor = ListResort(anchor, s.SortKeys);
         EXPECT_EQ(Items(anchor), want) << "ListResort";
         ListFreeAll(a);
         ListFreeAll(b);
@@ -422,16 +421,16 @@ TEST_F(RecordListTest, AKeyOutsideOneToTwelveAddsNothing) {
         s.SortKeys[0] = 1;
         s.SortKeys[1] = bad;
         s.SortKeys[2] = 2;
-        EXPECT_EQ(SortKeyBuild(r, key), 3);
+        EXPECT_EQ(SortKeyBuild(r, s.SortKeys, key), 3);
         EXPECT_STREQ(key, "ABC");
         s.SortKeys[1] = 2;
         s.SortKeys[2] = bad;
-        EXPECT_EQ(SortKeyBuild(r, key), 3);
+        EXPECT_EQ(SortKeyBuild(r, s.SortKeys, key), 3);
         EXPECT_STREQ(key, "ABC");
         // Not even the space that stands for an empty text.
         s.SortKeys[1] = bad;
         s.SortKeys[2] = 2;
-        EXPECT_STREQ((SortKeyBuild(empty, key), key), "  ");
+        EXPECT_STREQ((SortKeyBuild(empty, s.SortKeys, key), key), "  ");
     }
     // And so in the order: "AB"+"C" against "A"+"D"; a space added after the first key
     // would put "A D" first.
@@ -453,8 +452,8 @@ TEST_F(RecordListTest, ResortAndInsertMatchTheWalkOnListsLeftOutOfOrder) {
             b.push_back(RecordAlloc());
             *b.back() = *a.back();
         }
-        InventoryRecord* fast = ListBuild(a);
-        InventoryRecord* reference = ReferenceBuild(b);
+        InventoryRecord* fast = ListBuild(a, s.SortKeys);
+        InventoryRecord* reference = ReferenceBuild(b, s.SortKeys);
         // Edit some records in place, as Change does, leaving both lists out of order.
         for (int i = 0; i < 15; ++i) {
             size_t pick = std::uniform_int_distribution<size_t>(0, 119)(gen.rng());
@@ -470,17 +469,17 @@ TEST_F(RecordListTest, ResortAndInsertMatchTheWalkOnListsLeftOutOfOrder) {
             InventoryRecord* r = gen.Next();
             InventoryRecord* q = RecordAlloc();
             *q = *r;
-            fast = ListInsert(fast, r);
-            reference = ReferenceInsert(reference, q);
+            fast = ListInsert(fast, r, s.SortKeys);
+            reference = ReferenceInsert(reference, q, s.SortKeys);
             ASSERT_EQ(Photos(fast), Photos(reference)) << "seed " << seed;
         }
         // A re-sort under new keys: the walk re-inserts the old list's records in its order.
         for (int& k : s.SortKeys) k = gen.Key();
         if (s.SortKeys[0] == 0) s.SortKeys[0] = 1;
-        fast = ListResort(fast);
+        fast = ListResort(fast, s.SortKeys);
         std::vector<InventoryRecord*> old;
         for (InventoryRecord* r = ListFirst(reference); r; r = r->next) old.push_back(r);
-        reference = ReferenceBuild(old);
+        reference = ReferenceBuild(old, s.SortKeys);
         ASSERT_EQ(Photos(fast), Photos(reference)) << "seed " << seed;
         ListFreeAll(fast);
         ListFreeAll(reference);
@@ -501,7 +500,7 @@ TEST_F(RecordListTest, TheStoredOrderFollowsEveryChangeOfTheLinks) {
         RandomRecords gen(seed);
         std::vector<InventoryRecord*> start;
         for (int i = 0; i < 40; ++i) start.push_back(gen.Next());
-        anchor = ListBuild(start);
+        anchor = ListBuild(start, s.SortKeys);
         for (int step = 0; step < 120; ++step) {
             const int op = std::uniform_int_distribution<int>(0, 9)(gen.rng());
             const std::vector<InventoryRecord*> now = linked(anchor);
@@ -510,12 +509,12 @@ TEST_F(RecordListTest, TheStoredOrderFollowsEveryChangeOfTheLinks) {
             } else if (op < 8) {
                 InventoryRecord* r =
                     now[std::uniform_int_distribution<size_t>(0, now.size() - 1)(gen.rng())];
-                anchor = ListRemove(r);
+                anchor = ListRemove(r, s.ViewFlags);
             } else if (op == 8) {
                 RecordFieldSet(now[now.size() / 2], 0, gen.Pick((const char* const[]){"Zed", ""}));
             } else {
                 s.SortKeys[0] = gen.Key();
-                anchor = ListResort(anchor);
+                anchor = ListResort(anchor, s.SortKeys);
             }
             const std::vector<InventoryRecord*> expected = linked(anchor);
             SCOPED_TRACE(testing::Message() << "seed " << seed << " step " << step);
@@ -541,7 +540,7 @@ TEST_F(RecordListTest, TheStoredOrderFollowsEveryChangeOfTheLinks) {
     EXPECT_EQ(ListOrder(b), nullptr);
     EXPECT_EQ(ListFirst(b), a);
     EXPECT_EQ(ListLast(a), b);
-    anchor = ListInsert(b, MakeItem("AB"));
+    anchor = ListInsert(b, MakeItem("AB"), s.SortKeys);
     EXPECT_EQ(Items(anchor), (Strings{"A", "AB", "B"}));
 }
 
@@ -554,7 +553,7 @@ TEST_F(RecordListTest, UnlinkedRecordsGoBackExactlyWhereTheyWere) {
         RandomRecords gen(seed);
         std::vector<InventoryRecord*> start;
         for (int i = 0; i < 40; ++i) start.push_back(gen.Next());
-        anchor = ListBuild(start);
+        anchor = ListBuild(start, s.SortKeys);
         const std::vector<InventoryRecord*> first = *ListOrder(anchor);
         std::vector<std::pair<InventoryRecord*, ListPlace>> out;
         for (int step = 0; step < 200; ++step) {

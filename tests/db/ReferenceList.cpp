@@ -1,19 +1,20 @@
 #include "db/ReferenceList.h"
 
 #include "db/RecordList.h"
-#include "support/CurrentOrder.h"
+#include "db/SortKey.h"
 
 #include <cstring>
 
-InventoryRecord* ReferenceInsert(InventoryRecord* anchor, InventoryRecord* r) {
+InventoryRecord* ReferenceInsert(InventoryRecord* anchor, InventoryRecord* r,
+                                 const SortKeyOrder& keys) {
     r->prev = r->next = nullptr;
     InventoryRecord* p = anchor;
     if (!p) return r;
     while (p->prev) p = p->prev;
     char k[kSortKeyMax + 1], kp[kSortKeyMax + 1];
-    SortKeyBuild(r, k);
+    SortKeyBuild(r, keys, k);
     auto key = [&](InventoryRecord* q) {
-        SortKeyBuild(q, kp);
+        SortKeyBuild(q, keys, kp);
         return kp;
     };
     while (strcmp(key(p), k) < 0 && p->next) p = p->next;
@@ -31,8 +32,9 @@ InventoryRecord* ReferenceInsert(InventoryRecord* anchor, InventoryRecord* r) {
     return r->prev ? p : r;
 }
 
-InventoryRecord* ReferenceBuild(const std::vector<InventoryRecord*>& records) {
+InventoryRecord* ReferenceBuild(const std::vector<InventoryRecord*>& records,
+                                const SortKeyOrder& keys) {
     InventoryRecord* anchor = nullptr;
-    for (InventoryRecord* r : records) anchor = ReferenceInsert(anchor, r);
+    for (InventoryRecord* r : records) anchor = ReferenceInsert(anchor, r, keys);
     return anchor;
 }

@@ -7,7 +7,6 @@
 #include "exchange/Import.h"
 #include "exchange/Spreadsheet.h"
 #include "support/CurrentImport.h"
-#include "support/CurrentOrder.h"
 #include "support/TestDocument.h"
 #include "support/TestFiles.h"
 #include "views/RecordDialog.h"
@@ -42,7 +41,7 @@ void ExpectSound(const std::string& file, const std::string& path) {
         for (unsigned char c : text) EXPECT_GE(c, 27) << path << " line " << line;
         start = end + 1;
     }
-    InventoryRecord* back = DatabaseParse(file.data(), file.size());
+    InventoryRecord* back = DatabaseParse(file.data(), file.size(), DefaultSettings().SortKeys);
     std::string again;
     char buf[1024];
     for (InventoryRecord* r = ListFirst(back); r; r = r->next)
@@ -66,7 +65,7 @@ TEST_F(SavedBytesTest, NoCaretOrControlByteReachesTheFileByAnyPath) {
              std::string text;
              for (int f = 0; f < 22; ++f) text += hostile.substr(f * 7, 40) + "^";
              text += "\n" + hostile + "\n";
-             return DatabaseParse(text.data(), text.size());
+             return DatabaseParse(text.data(), text.size(), t.doc.settings.SortKeys);
          }},
         {"a comma import",
          [&] {
@@ -79,7 +78,7 @@ TEST_F(SavedBytesTest, NoCaretOrControlByteReachesTheFileByAnyPath) {
              for (int f = 0; f < kFieldIdCount; ++f)
                  text += "\"" + hostile.substr(static_cast<size_t>(f) * 9, 300) + "\",";
              text += "\n";
-             return ImportParse(text.data(), text.size(), LayoutKind::Comma);
+             return ImportParse(t.doc, text.data(), text.size(), LayoutKind::Comma);
          }},
         {"a columnar import",
          [&] {
@@ -89,7 +88,7 @@ TEST_F(SavedBytesTest, NoCaretOrControlByteReachesTheFileByAnyPath) {
                  layout.width[f] = 40;
              }
              const std::string text = hostile + "\n";
-             return ImportParse(text.data(), text.size(), LayoutKind::Columns);
+             return ImportParse(t.doc, text.data(), text.size(), LayoutKind::Columns);
          }},
         {"a spreadsheet import",
          [&] {
@@ -103,24 +102,24 @@ TEST_F(SavedBytesTest, NoCaretOrControlByteReachesTheFileByAnyPath) {
              }
              text += "\r\n";
              SpreadsheetResult result;
-             return SpreadsheetParse(text.data(), text.size(), groups, result);
+             return SpreadsheetParse(t.doc, text.data(), text.size(), groups, result);
          }},
         {"the record dialogs",
          [&] {
              RecordDialogState s;
-             RecordDialogClear(s, CurrentSettings());
+             RecordDialogClear(s, t.doc.settings);
              for (std::string& t : s.text) t = hostile.substr(0, 300);
              InventoryRecord* r = RecordAlloc();
              RecordClear(r);
              RecordDialogStore(s, r);
-             return ListInsert(nullptr, r);
+             return ListInsert(nullptr, r, t.doc.settings.SortKeys);
          }},
         {"a field set directly",
          [&] {
              InventoryRecord* r = RecordAlloc();
              RecordClear(r);
              for (int f = 0; f < kRecordFieldCount; ++f) RecordFieldSet(r, f, "a^b\x01^");
-             return ListInsert(nullptr, r);
+             return ListInsert(nullptr, r, t.doc.settings.SortKeys);
          }},
     };
     for (const auto& [what, make] : paths) {

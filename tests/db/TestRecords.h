@@ -1,7 +1,6 @@
 // Small helpers for building records in tests.
 #pragma once
 
-#include "app/AppState.h"
 #include "db/RecordList.h"
 #include "db/RecordPool.h"
 #include "settings/Settings.h"
@@ -30,20 +29,13 @@ inline std::vector<std::string> Items(InventoryRecord* anchor) {
     return out;
 }
 
-// Empties the record list and resets the process-wide state.
-inline void AppStateReset() {
-    Document& a = App();
-    ListFreeAll(a.anchor);
-    a.modified = false;
-    a.currentFileName.clear();
-    a.currentRow = 0;
-    a.importedUnsaved = false;
-    StartupLoading() = true;
-}
-
-// Fresh process state with default settings for each test.
-inline void FreshState() {
-    AppStateReset();
-    SettingsReset();
-    SettingsSetDefaults(CurrentSettings());
+// The settings of a fresh document (every default, no last database): its sort keys and its
+// view of every record, for lists built outside a document.
+inline const Settings& DefaultSettings() {
+    static const Settings defaults = [] {
+        Settings s{};
+        SettingsSetDefaults(s);
+        return s;
+    }();
+    return defaults;
 }

@@ -333,7 +333,7 @@ TEST_F(ImportTest, TheOrderIsTheLiteralInsertionOrder) {
             ASSERT_EQ(CommaParse(t.doc.layout, lines.back(), text.data(), text.size(), pos),
                       ParseOutcome::Parsed);
         }
-        InventoryRecord* reference = ReferenceBuild(lines);
+        InventoryRecord* reference = ReferenceBuild(lines, Keys());
         const std::string expected = Dump(reference);
         ListFreeAll(reference);
         for (size_t piece : {text.size(), size_t{7}}) {

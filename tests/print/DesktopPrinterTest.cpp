@@ -12,6 +12,7 @@
 #include "uikit/DialogRunner.h"
 #include "uikit/QtPrinting.h"
 #include "uikit/QtWindowSystem.h"
+#include "uikit/WindowSystemInstalled.h"
 #include "views/FakeTableView.h"
 
 #include <QComboBox>

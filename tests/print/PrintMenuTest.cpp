@@ -1,5 +1,6 @@
 // The print commands from the real main window: the Print menu's items and the tool bar's
 // printer and clipboard buttons, with the Qt clipboard and a pseudo-terminal as the port.
+#include "app/AppState.h"
 #include "app/ui/CommandDispatch.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/ToolBar.h"
@@ -10,7 +11,9 @@
 #include "support/TestDocument.h"
 #include "uikit/QtWindowSystem.h"
 #include "uikit/UserMessages.h"
+#include "uikit/WindowSystemInstalled.h"
 #include "views/TableFill.h"
+#include "views/ui/RecordTable.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -44,6 +47,7 @@ class PrintMenuTest : public QObject {
 
     Document& Doc() { return window->Doc(); }
     QToolButton* Button(int id) { return ToolBarButtonOf(window.get(), id); }
+    TableView* Table() { return RecordTableView(window->Client()->Table()); }
     void Add(const char* item, const char* serial, const char* cost, const char* day,
              const char* month, const char* year) {
         Doc().anchor = ListInsert(Doc().anchor,
@@ -58,7 +62,6 @@ class PrintMenuTest : public QObject {
 
   private slots:
     void init() {
-        StartupLoading() = false;
         qws = std::make_unique<QtWindowSystem>();
         WindowSystemInstall(qws.get());
         window = std::make_unique<MainWindow>(qws.get());

@@ -47,7 +47,7 @@ class PrintSetupDialogTest : public QObject {
   private slots:
     void init() {
         scene = std::make_unique<SetupDialogScene>();
-        ctx = std::make_unique<CommandContext>(CommandContext{App(), scene->ws});
+        ctx = std::make_unique<CommandContext>(CommandContext{scene->doc, scene->ws});
     }
     void cleanup() {
         ctx.reset();

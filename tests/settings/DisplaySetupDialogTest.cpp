@@ -159,8 +159,9 @@ class DisplaySetupDialogTest : public QObject {
     void choosingAGroupShowsOnlyItsMembers() {
         for (const char* flags : {"1", "0", "1"})
             scene->doc.anchor =
-                ListInsert(scene->doc.anchor, MakeRecord({{0, "x"}, {kFieldGroup1 + 2, flags}}));
-        TableFill(scene->doc.anchor);
+                ListInsert(scene->doc.anchor, MakeRecord({{0, "x"}, {kFieldGroup1 + 2, flags}}),
+                           scene->doc.settings.SortKeys);
+        TableUpdate(scene->ctx);
         std::unique_ptr<QDialog> d(DisplaySetupDialogCreate(scene->ctx, scene->owner.get()));
         Control<QRadioButton>(d.get(), 625)->click(); // Group 3
         Press(d.get(), 610);
@@ -202,4 +203,3 @@ class DisplaySetupDialogTest : public QObject {
 
 QTEST_MAIN(DisplaySetupDialogTest)
 #include "DisplaySetupDialogTest.moc"
-#include "support/CurrentOrder.h"

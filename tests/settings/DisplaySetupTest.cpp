@@ -1,7 +1,7 @@
 #include "views/DisplaySetup.h"
 
+#include "commands/TableCommands.h"
 #include "settings/SetupFixture.h"
-#include "support/CurrentOrder.h"
 
 #include <cstdio>
 #include <cstring>
@@ -15,7 +15,8 @@ class DisplaySetupTest : public SetupTest {
         for (size_t i = 0; i < items.size(); ++i) {
             const char item[2] = {items[i], 0};
             const char flag[2] = {i < group3.size() ? group3[i] : '0', 0};
-            doc.anchor = ListInsert(doc.anchor, MakeRecord({{0, item}, {kFieldGroup1 + 2, flag}}));
+            doc.anchor = ListInsert(doc.anchor, MakeRecord({{0, item}, {kFieldGroup1 + 2, flag}}),
+                                    doc.settings.SortKeys);
         }
     }
     // The form of the settings in memory with each column at the given position.
@@ -31,7 +32,7 @@ class DisplaySetupTest : public SetupTest {
 // Taking the highlighted row on opening is the dialog's (DisplaySetupDialogTest).
 TEST_F(DisplaySetupTest, OpeningRereadsTheGlobalFile) {
     Load("ABCD");
-    TableFill(doc.anchor);
+    TableUpdate(ctx);
     doc.settings.DisplaySequence[5] = 7;
     snprintf(doc.settings.GroupNames[1], sizeof doc.settings.GroupNames[1], "Kitchen");
     GlobalFileFromCurrent();
@@ -108,7 +109,7 @@ TEST_F(DisplaySetupTest, AnImportLayoutIsNotComparedWithTheDisplay) {
 // (DisplaySetupDialogTest); here the test does it. Accept refills.
 TEST_F(DisplaySetupTest, AcceptStoresViewFontAndNamesAndTheRefillShowsTheOpeningRow) {
     Load("ABCDE", "10110");
-    TableFill(doc.anchor);
+    TableUpdate(ctx);
     doc.currentRow = 3;
     DisplaySetupForm form = DisplaySetupOpen(ctx);
     view.selection = 0; // moving the highlight meanwhile does not matter

@@ -3,7 +3,6 @@
 #include "app/ProgramStart.h"
 #include "commands/MediaCommands.h"
 #include "db/TestRecords.h"
-#include "support/CurrentOrder.h"
 #include "support/ScriptedWindowSystem.h"
 #include "support/TestDocument.h"
 #include "support/TestFiles.h"
@@ -366,8 +365,9 @@ TEST(PhotoViewCommandTest, ViewsTheHighlightedRecordOnlyWhenItIsShown) {
     MediaDirectorySet(doc.settings, tmp.path());
     Plant(tmp.path() + "/a.jpg");
     Plant(tmp.path() + "/b.jpg");
-    doc.anchor = ListInsert(nullptr, MakeRecord({{0, "A"}, {16, "a.jpg"}}));
-    doc.anchor = ListInsert(doc.anchor, MakeRecord({{0, "B"}, {16, "b.jpg"}, {kFieldGroup1, "1"}}));
+    doc.anchor = ListInsert(nullptr, MakeRecord({{0, "A"}, {16, "a.jpg"}}), doc.settings.SortKeys);
+    doc.anchor = ListInsert(doc.anchor, MakeRecord({{0, "B"}, {16, "b.jpg"}, {kFieldGroup1, "1"}}),
+                            doc.settings.SortKeys);
     FakeTableView table;
     ctx.table = &table;
     table.selection = 0;

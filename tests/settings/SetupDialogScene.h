@@ -3,17 +3,17 @@
 // that owns the dialogs; controls are found by id through support/DialogControls.h.
 #pragma once
 
-#include "app/AppState.h"
 #include "commands/SetupCommands.h"
+#include "commands/TableCommands.h"
 #include "db/TestRecords.h"
 #include "exchange/FieldLayout.h"
 #include "settings/Settings.h"
-#include "support/CurrentOrder.h"
 #include "support/DialogControls.h"
 #include "support/ScriptedWindowSystem.h"
 #include "support/TestDocument.h"
 #include "support/TestFiles.h"
 #include "uikit/DialogKit.h"
+#include "uikit/WindowSystemInstalled.h"
 #include "views/TableFill.h"
 #include "views/ui/RecordTable.h"
 
@@ -28,7 +28,8 @@
 
 struct SetupDialogScene {
     SetupDialogScene() {
-        StartupLoading() = false;
+        // The dialogs' Help buttons speak through the installed window system.
+        WindowSystemInstall(&ws);
         char cwd[4096];
         if (getcwd(cwd, sizeof cwd)) oldCwd = cwd;
         if (chdir(tmp.path().c_str()) != 0) qFatal("no temporary folder");
@@ -37,14 +38,13 @@ struct SetupDialogScene {
         owner->resize(600, 300);
         table = static_cast<QListView*>(RecordTableCreate(owner.get()));
         table->resize(owner->size());
-        TableViewInstall(RecordTableView(table));
         owner->show();
-        ctx.table = TableViewInstalled();
+        ctx.table = RecordTableView(table);
     }
     ~SetupDialogScene() {
         DialogExecRunnerSet(nullptr);
-        TableViewInstall(nullptr);
         owner.reset();
+        WindowSystemInstall(nullptr);
         if (chdir(oldCwd.c_str()) != 0) qWarning("cannot go back");
     }
 
@@ -67,8 +67,8 @@ struct SetupDialogScene {
     // Items in list order, all inserted under the current keys.
     void Load(std::initializer_list<std::pair<const char*, const char*>> itemsAndSerials) {
         for (const auto& [item, serial] : itemsAndSerials)
-            doc.anchor = ListInsert(doc.anchor, MakeItem(item, serial));
-        TableFill(doc.anchor);
+            doc.anchor = ListInsert(doc.anchor, MakeItem(item, serial), doc.settings.SortKeys);
+        TableUpdate(ctx);
     }
     int TableSelection() const {
         const auto rows = table->selectionModel()->selectedRows();

@@ -3,7 +3,6 @@
 // and a table view that records each fill.
 #pragma once
 
-#include "app/AppState.h"
 #include "commands/SetupCommands.h"
 #include "db/TestRecords.h"
 #include "exchange/FieldLayout.h"
@@ -43,7 +42,6 @@ class RecordingTableView : public TableView {
 class SetupTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        StartupLoading() = false;
         char cwd[4096];
         ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
         oldCwd = cwd;
@@ -51,11 +49,9 @@ class SetupTest : public ::testing::Test {
         // A named database whose settings file lies beside it.
         doc.currentFileName = tmp.path() + "/house.tav";
         doc.settingsPath = tmp.path() + "/house.cnf";
-        TableViewInstall(&view);
         ctx.table = &view;
     }
     void TearDown() override {
-        TableViewInstall(nullptr);
         ASSERT_EQ(chdir(oldCwd.c_str()), 0);
         ASSERT_TRUE(tmp.Remove());
     }

@@ -1,7 +1,6 @@
 #include "settings/SortOrderSetup.h"
 
 #include "settings/SetupFixture.h"
-#include "support/CurrentOrder.h"
 
 namespace {
 
@@ -45,7 +44,8 @@ TEST_F(SortOrderSetupTest, OpeningRereadsTheGlobalFileAndChecksEachKeysButton) {
 
 TEST_F(SortOrderSetupTest, AcceptStoresWritesBothFilesResortsAndRefills) {
     for (const char* item : {"Cat", "Apple", "Bell"})
-        doc.anchor = ListInsert(doc.anchor, MakeRecord({{0, item}, {1, item + 1}}));
+        doc.anchor =
+            ListInsert(doc.anchor, MakeRecord({{0, item}, {1, item + 1}}), doc.settings.SortKeys);
     doc.currentRow = 2;
     // Serial # (the Item without its first letter) as primary key: ell, pple, at.
     SortOrderForm form = SortOrderFormFrom(doc.settings.SortKeys);
@@ -83,13 +83,14 @@ TEST_F(SortOrderSetupTest, AColumnWithNoCheckedButtonKeepsItsKeyEvenOutOfRange) 
 
 TEST_F(SortOrderSetupTest, TheSameKeyThriceSortsByItsTextAlone) {
     for (const char* item : {"b", "B", "a", ""})
-        doc.anchor = ListInsert(doc.anchor, MakeRecord({{0, item}, {1, "z"}}));
+        doc.anchor =
+            ListInsert(doc.anchor, MakeRecord({{0, item}, {1, "z"}}), doc.settings.SortKeys);
     SortOrderForm form{};
     for (auto& column : form.checked) column[0] = true;
     SortOrderSetupAccept(ctx, form);
     EXPECT_EQ(Items(doc.anchor), (std::vector<std::string>{"", "B", "a", "b"}));
     char key[kSortKeyMax + 1];
-    SortKeyBuild(ListLast(doc.anchor), key);
+    SortKeyBuild(ListLast(doc.anchor), doc.settings.SortKeys, key);
     EXPECT_STREQ(key, "bbb");
 }
 
@@ -102,8 +103,9 @@ TEST_F(SortOrderSetupTest, DatePurchasedOrdersByYearMonthThenDayAsText) {
                  {"e", "1", "May", "1994"},
                  {"f", "1", "Bad", "1994"}};
     for (const auto& d : dates)
-        doc.anchor = ListInsert(doc.anchor,
-                                MakeRecord({{0, d.item}, {4, d.day}, {5, d.month}, {6, d.year}}));
+        doc.anchor =
+            ListInsert(doc.anchor, MakeRecord({{0, d.item}, {4, d.day}, {5, d.month}, {6, d.year}}),
+                       doc.settings.SortKeys);
     SortOrderForm form = SortOrderFormFrom(doc.settings.SortKeys);
     form.checked[0][0] = false;
     form.checked[0][4] = true;

@@ -1,6 +1,5 @@
 // The import parsers as the import commands call them: with a document's layout and the sort
-// keys of its settings, or (for tests that still set up the installed document) those of the
-// installed document.
+// keys of its settings.
 #pragma once
 
 #include "doc/Document.h"
@@ -18,12 +17,4 @@ inline InventoryRecord* ImportParse(const Document& doc, const char* data, size_
 inline InventoryRecord* SpreadsheetParse(const Document& doc, const char* data, size_t size,
                                          const GroupNameTable& groups, SpreadsheetResult& result) {
     return SpreadsheetParse(data, size, groups, doc.settings.SortKeys, result);
-}
-
-inline InventoryRecord* ImportParse(const char* data, size_t size, LayoutKind kind) {
-    return ImportParse(data, size, CurrentFieldLayout(), kind, CurrentSettings().SortKeys);
-}
-inline InventoryRecord* SpreadsheetParse(const char* data, size_t size,
-                                         const GroupNameTable& groups, SpreadsheetResult& result) {
-    return SpreadsheetParse(data, size, groups, CurrentSettings().SortKeys, result);
 }

@@ -1,57 +1,52 @@
-// The record list's operations under the sort keys and the viewed group of the current
-// settings, as the program's commands call them: for tests and benchmarks that set up the
-// settings and then build, walk or read a list.
+// TRANSITIONAL, for the main window's and the dispatch's tests alone, which still work on the
+// installed document (app/AppState.h) and go with it: the record list's insert under that
+// document's sort keys, its reset, and the table fill of its installed table. Every other test
+// works on a document of its own.
 #pragma once
 
-#include "db/DatabaseFile.h"
+#include "app/AppState.h"
+#include "commands/TableCommands.h"
 #include "db/RecordList.h"
-#include "db/SortKey.h"
 #include "settings/Settings.h"
 
-#include <cstddef>
-#include <vector>
-
-inline int SortKeyBuild(const InventoryRecord* r, char out[kSortKeyMax + 1]) {
-    return SortKeyBuild(r, CurrentSettings().SortKeys, out);
-}
+#include <atomic>
 
 inline InventoryRecord* ListInsert(InventoryRecord* anchor, InventoryRecord* r) {
-    return ListInsert(anchor, r, CurrentSettings().SortKeys);
-}
-inline InventoryRecord* ListResort(InventoryRecord* anchor) {
-    return ListResort(anchor, CurrentSettings().SortKeys);
-}
-inline InventoryRecord* ListBuild(std::vector<InventoryRecord*>& records) {
-    return ListBuild(records, CurrentSettings().SortKeys);
-}
-inline InventoryRecord* ListBuildUnkeyed(std::vector<InventoryRecord*>& records) {
-    return ListBuildUnkeyed(records, CurrentSettings().SortKeys);
-}
-inline DatabaseReadResult DatabaseRead(int fd) {
-    return DatabaseRead(fd, CurrentSettings().SortKeys);
-}
-inline InventoryRecord* DatabaseParse(const char* data, size_t size) {
-    return DatabaseParse(data, size, CurrentSettings().SortKeys);
+    return ListInsert(anchor, r, App().settings.SortKeys);
 }
 
-inline bool InViewedGroup(const InventoryRecord* r) {
-    return InViewedGroup(r, CurrentSettings().ViewFlags);
+// The installed document's start-up loading flag: set until a test clears it.
+inline std::atomic<bool>& StartupLoading() {
+    static std::atomic<bool> loading{true};
+    return loading;
 }
-inline InventoryRecord* ViewNext(InventoryRecord* r) {
-    return ViewNext(r, CurrentSettings().ViewFlags);
+
+// Empties the installed document's records and sets its start-up loading flag again.
+inline void AppStateReset() {
+    Document& a = App();
+    ListFreeAll(a.anchor);
+    a.modified = false;
+    a.currentFileName.clear();
+    a.currentRow = 0;
+    a.importedUnsaved = false;
+    a.startupLoading = &StartupLoading();
+    StartupLoading() = true;
 }
-inline InventoryRecord* ViewPrev(InventoryRecord* r) {
-    return ViewPrev(r, CurrentSettings().ViewFlags);
+
+// AppStateReset, and default settings without a file of their own.
+inline void FreshState() {
+    AppStateReset();
+    App().settings = Settings{};
+    App().settingsPath.clear();
+    SettingsSetDefaults(App().settings);
 }
-inline InventoryRecord* ViewFirst(InventoryRecord* r) {
-    return ViewFirst(r, CurrentSettings().ViewFlags);
+
+inline void SearchStateReset() {
+    App().search = SearchState{};
 }
-inline InventoryRecord* ViewLast(InventoryRecord* r) {
-    return ViewLast(r, CurrentSettings().ViewFlags);
-}
-inline InventoryRecord* ListRemove(InventoryRecord* r) {
-    return ListRemove(r, CurrentSettings().ViewFlags);
-}
-inline bool ViewHasRecord(InventoryRecord* anchor) {
-    return ViewHasRecord(anchor, CurrentSettings().ViewFlags);
+
+// The table commands' fill of the installed table (the document's anchor is `anchor`).
+inline void TableFill(InventoryRecord*) {
+    CommandContext ctx{App(), WS(), TableViewInstalled()};
+    TableUpdate(ctx);
 }

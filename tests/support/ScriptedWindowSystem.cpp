@@ -51,10 +51,10 @@ class RecordingProgress : public ProgressMonitor {
 } // namespace
 
 ScriptedWindowSystem::ScriptedWindowSystem() {
-    WindowSystemInstall(this);
+    if (installHook) installHook(this);
 }
 ScriptedWindowSystem::~ScriptedWindowSystem() {
-    WindowSystemInstall(nullptr);
+    if (installHook) installHook(nullptr);
 }
 
 std::vector<ScriptedWindowSystem::Event> ScriptedWindowSystem::Of(const std::string& kind) const {

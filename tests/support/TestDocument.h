@@ -1,9 +1,7 @@
 // A test's own document with default settings, a scripted window system and a command
-// context over both. The document is also installed for the code that still reaches the
-// installed one, and uninstalled at the end.
+// context over both.
 #pragma once
 
-#include "app/AppState.h"
 #include "commands/CommandContext.h"
 #include "db/RecordList.h"
 #include "settings/Settings.h"
@@ -16,9 +14,7 @@ struct TestDocument {
 
     explicit TestDocument(bool defaults = true) {
         if (defaults) SettingsSetDefaults(doc.settings);
-        DocumentInstall(&doc);
     }
-    ~TestDocument() { DocumentInstall(nullptr); }
 
     // Empties the records and clears the file name, its flags and the current row; the
     // settings stay.

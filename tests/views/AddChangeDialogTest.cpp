@@ -5,7 +5,6 @@
 
 #include "commands/TableCommands.h"
 #include "db/TestRecords.h"
-#include "support/CurrentOrder.h"
 #include "support/DialogControls.h"
 #include "support/TestDocument.h"
 #include "support/TestFiles.h"
@@ -133,7 +132,7 @@ class AddChangeDialogTest : public QObject {
                          std::initializer_list<std::pair<int, const char*>> more = {}) {
         InventoryRecord* r = MakeRecord({{0, item}});
         for (const auto& [i, t] : more) RecordFieldSet(r, i, t);
-        t->doc.anchor = ListInsert(t->doc.anchor, r);
+        t->doc.anchor = ListInsert(t->doc.anchor, r, t->doc.settings.SortKeys);
         return r;
     }
     QString Row(int row) { return table->model()->index(row, 0).data().toString(); }
@@ -149,7 +148,6 @@ class AddChangeDialogTest : public QObject {
     void init() {
         t = std::make_unique<TestDocument>();
         ws = &t->ws;
-        StartupLoading() = false;
         Today(1994, 3, 5);
         client = std::make_unique<QWidget>();
         client->resize(700, 300);
@@ -163,7 +161,6 @@ class AddChangeDialogTest : public QObject {
         client.reset();
         t.reset();
         DialogClockSet(nullptr);
-        StartupLoading() = true;
     }
 
     // Tab runs down the left column, down the right one, through the groups and along the
@@ -389,7 +386,7 @@ class AddChangeDialogTest : public QObject {
         QCOMPARE(Items(t->doc.anchor), (std::vector<std::string>{"Zebra", "Banana", "Cherry"}));
         QVERIFY(Row(0).startsWith(QStringLiteral("Zebra")));
         QCOMPARE(Highlighted(), 0);
-        t->doc.anchor = ListResort(t->doc.anchor);
+        t->doc.anchor = ListResort(t->doc.anchor, t->doc.settings.SortKeys);
         QCOMPARE(Items(t->doc.anchor), (std::vector<std::string>{"Banana", "Cherry", "Zebra"}));
     }
 

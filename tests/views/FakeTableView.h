@@ -1,10 +1,8 @@
 // A record table for core tests: keeps the rows and the selection that the fill and the Find
 // commands hand it, and lets a test move the selection as the user would. A test gives it to
-// its context (`t.ctx.table = &view`); it also installs itself for the code that still reads
-// the installed table.
+// its context (`t.ctx.table = &view`).
 #pragma once
 
-#include "app/AppState.h"
 #include "views/TableFill.h"
 
 #include <new>
@@ -13,8 +11,18 @@
 
 class FakeTableView : public TableView {
   public:
-    FakeTableView() { TableViewInstall(this); }
-    ~FakeTableView() override { TableViewInstall(nullptr); }
+    FakeTableView() {
+        if (installHook) installHook(this);
+    }
+    ~FakeTableView() override {
+        if (installHook) installHook(nullptr);
+    }
+    FakeTableView(const FakeTableView&) = delete;
+    FakeTableView& operator=(const FakeTableView&) = delete;
+
+    // TRANSITIONAL, as ScriptedWindowSystem::installHook: for the dispatch's test, which
+    // still reaches the installed table.
+    static inline void (*installHook)(TableView* view) = nullptr;
 
     // Keeps every row's text, as far as memory allows (the count is kept in any case).
     void SetRows(const TableShown& shown, int selected, int t, TableFont) override {

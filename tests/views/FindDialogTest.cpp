@@ -5,7 +5,6 @@
 #include "commands/SearchCommands.h"
 #include "commands/TableCommands.h"
 #include "db/TestRecords.h"
-#include "support/CurrentOrder.h"
 #include "support/DialogControls.h"
 #include "support/TestDocument.h"
 #include "views/FakeTableView.h"
@@ -43,10 +42,11 @@ class FindDialogTest : public QObject {
         int n = 0;
         for (const char* item : items) {
             const std::string serial = std::to_string(++n);
-            t->doc.anchor = ListInsert(t->doc.anchor, MakeRecord({{0, item}, {1, serial.c_str()}}));
+            t->doc.anchor = ListInsert(t->doc.anchor, MakeRecord({{0, item}, {1, serial.c_str()}}),
+                                       t->doc.settings.SortKeys);
         }
         t->doc.settings.SortKeys[0] = 2;
-        t->doc.anchor = ListResort(t->doc.anchor);
+        t->doc.anchor = ListResort(t->doc.anchor, t->doc.settings.SortKeys);
         t->doc.currentRow = 0;
         TableUpdate(t->ctx);
     }
@@ -54,7 +54,6 @@ class FindDialogTest : public QObject {
   private slots:
     void init() {
         t = std::make_unique<TestDocument>();
-        StartupLoading() = false;
         ws = &t->ws;
         view = std::make_unique<FakeTableView>();
         t->ctx.table = view.get();
@@ -63,7 +62,6 @@ class FindDialogTest : public QObject {
         DialogExecRunnerSet(nullptr);
         view.reset();
         t.reset();
-        StartupLoading() = true;
     }
 
     void controlsByIdWithTheStoredSearch() {

@@ -14,11 +14,7 @@ using Strings = std::vector<std::string>;
 
 class RecordDeleteTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        t.ctx.table = &view;
-        StartupLoading() = false;
-    }
-    void TearDown() override { StartupLoading() = true; }
+    void SetUp() override { t.ctx.table = &view; }
     // Items "A", "B", ... in that order; those whose flag in `group1` is '1' are in group 1.
     void Load(const std::string& items, const std::string& group1 = "") {
         for (size_t i = 0; i < items.size(); ++i) {

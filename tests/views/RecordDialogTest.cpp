@@ -2,7 +2,6 @@
 
 #include "commands/RecordCommands.h"
 #include "db/TestRecords.h"
-#include "support/CurrentOrder.h"
 #include "support/TestDocument.h"
 #include "support/TestFiles.h"
 #include "views/CompanyLookup.h"
@@ -31,10 +30,7 @@ std::string Fields(const InventoryRecord* r) {
 class RecordDialogTest : public ::testing::Test {
   protected:
     void SetUp() override { Today(1994, 3, 5); }
-    void TearDown() override {
-        DialogClockSet(nullptr);
-        StartupLoading() = true;
-    }
+    void TearDown() override { DialogClockSet(nullptr); }
     void Today(int year, int month, int day) {
         const std::time_t t = LocalNoon(year, month, day);
         DialogClockSet([t] { return t; });
@@ -196,9 +192,12 @@ TEST_F(RecordDialogTest, DialogTextRules) {
 TEST_F(RecordDialogTest, CompanyLookupTakesTheFirstRecordOfTheWholeList) {
     doc.settings.ViewFlags[0] = 0;
     doc.settings.ViewFlags[1] = 1; // only group 1 is viewed, which no record is in
-    doc.anchor = ListInsert(doc.anchor, MakeRecord({{0, "A"}, {13, "P-100"}, {14, "Mutual"}}));
-    doc.anchor = ListInsert(doc.anchor, MakeRecord({{0, "B"}, {13, "P-100"}, {14, "Other"}}));
-    doc.anchor = ListInsert(doc.anchor, MakeRecord({{0, "C"}, {14, "No policy"}}));
+    doc.anchor = ListInsert(doc.anchor, MakeRecord({{0, "A"}, {13, "P-100"}, {14, "Mutual"}}),
+                            doc.settings.SortKeys);
+    doc.anchor = ListInsert(doc.anchor, MakeRecord({{0, "B"}, {13, "P-100"}, {14, "Other"}}),
+                            doc.settings.SortKeys);
+    doc.anchor =
+        ListInsert(doc.anchor, MakeRecord({{0, "C"}, {14, "No policy"}}), doc.settings.SortKeys);
     ASSERT_NE(CompanyLookup(doc.anchor, "P-100"), nullptr);
     EXPECT_STREQ(CompanyLookup(doc.anchor, "P-100"), "Mutual");
     EXPECT_STREQ(CompanyLookup(doc.anchor, ""), "No policy");
@@ -214,9 +213,9 @@ TEST_F(RecordDialogTest, RowOfARecordOutsideTheViewIsTheLastRowShown) {
     const char* items[3] = {"A", "C", "D"};
     for (int i = 0; i < 3; ++i) {
         in[i] = MakeRecord({{0, items[i]}, {kFieldGroup1 + 1, "1"}});
-        doc.anchor = ListInsert(doc.anchor, in[i]);
+        doc.anchor = ListInsert(doc.anchor, in[i], doc.settings.SortKeys);
     }
-    doc.anchor = ListInsert(doc.anchor, out);
+    doc.anchor = ListInsert(doc.anchor, out, doc.settings.SortKeys);
     const GroupView& view = doc.settings.ViewFlags;
     EXPECT_EQ(ViewRowOf(doc.shown, doc.anchor, view, in[0]), 0);
     EXPECT_EQ(ViewRowOf(doc.shown, doc.anchor, view, in[2]), 2);
@@ -233,7 +232,6 @@ TEST_F(RecordDialogTest, RowOfARecordOutsideTheViewIsTheLastRowShown) {
 // The Change dialog edits a copy; the command writes the copy's fields, and only its fields,
 // into the record, which keeps its links and its place in the list.
 TEST_F(RecordDialogTest, ChangeWritesTheEditedFieldsIntoTheRecordInItsPlace) {
-    StartupLoading() = false;
     FakeTableView view;
     t.ctx.table = &view;
     for (const char* item : {"A", "B", "C"})

@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QtTest>
 
+#include <atomic>
 #include <memory>
 
 namespace {
@@ -39,7 +40,8 @@ class RecordTableTest : public QObject {
   private slots:
     void init() {
         t = std::make_unique<TestDocument>();
-        StartupLoading() = false;
+        loading = false;
+        t->doc.startupLoading = &loading;
         client = new Client;
         client->resize(600, 300);
         table = qobject_cast<QListView*>(RecordTableCreate(client));
@@ -50,7 +52,6 @@ class RecordTableTest : public QObject {
     void cleanup() {
         delete client;
         t.reset();
-        StartupLoading() = true;
     }
 
     void createdHiddenAndShownByTheFirstFillAfterStartup() {
@@ -60,10 +61,10 @@ class RecordTableTest : public QObject {
         client->show();
         QVERIFY(!table->isVisible());
         LoadItems(t->doc, {"A"});
-        StartupLoading() = true;
+        loading = true;
         TableUpdate(t->ctx);
         QVERIFY(!table->isVisible());
-        StartupLoading() = false;
+        loading = false;
         TableUpdate(t->ctx);
         QVERIFY(table->isVisible());
     }
@@ -118,7 +119,7 @@ class RecordTableTest : public QObject {
         for (int i = 0; i < 200; ++i) items.push_back("Item " + std::to_string(1000 + i));
         LoadItems(t->doc, items);
         // Filled while hidden, as at start-up: the scroll takes effect once it is shown.
-        StartupLoading() = true;
+        loading = true;
         t->doc.currentRow = 120;
         TableUpdate(t->ctx);
         client->show();
@@ -168,6 +169,7 @@ class RecordTableTest : public QObject {
 
   private:
     std::unique_ptr<TestDocument> t;
+    std::atomic<bool> loading{false}; // the start-up loading flag of the test's document
     Client* client = nullptr;
     QListView* table = nullptr;
 };

@@ -3,7 +3,6 @@
 #include "commands/SearchCommands.h"
 #include "commands/TableCommands.h"
 #include "db/TestRecords.h"
-#include "support/CurrentOrder.h"
 #include "support/TestDocument.h"
 #include "views/FakeTableView.h"
 #include "views/SearchState.h"
@@ -21,11 +20,7 @@ using Strings = std::vector<std::string>;
 
 class SearchTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        t.ctx.table = &view;
-        StartupLoading() = false;
-    }
-    void TearDown() override { StartupLoading() = true; }
+    void SetUp() override { t.ctx.table = &view; }
     // Records in list order (the keys keep them so: "1 ..." before "2 ..."), each given by
     // its fields; the Serial # numbers them so that the Item may be anything.
     void Load(std::initializer_list<std::initializer_list<std::pair<int, const char*>>> records) {
@@ -34,10 +29,10 @@ class SearchTest : public ::testing::Test {
             InventoryRecord* r = MakeRecord(fields);
             const std::string key = std::to_string(++n);
             RecordFieldSet(r, 1, key.c_str());
-            doc.anchor = ListInsert(doc.anchor, r);
+            doc.anchor = ListInsert(doc.anchor, r, doc.settings.SortKeys);
         }
         doc.settings.SortKeys[0] = 2; // Serial #
-        doc.anchor = ListResort(doc.anchor);
+        doc.anchor = ListResort(doc.anchor, doc.settings.SortKeys);
     }
     void Highlight(int row) {
         doc.currentRow = row;
@@ -76,7 +71,7 @@ TEST_F(SearchTest, ALongTableStopsWhereAWalkOfItsRowsStops) {
         snprintf(serial, sizeof serial, "%06d", i);
         records.push_back(MakeRecord({{0, matches.count(i) ? "A NEEDLE" : "Item"}, {1, serial}}));
     }
-    doc.anchor = ListBuild(records);
+    doc.anchor = ListBuild(records, doc.settings.SortKeys);
     doc.search.text = "needle";
     doc.search.caseSensitive = false;
     for (int start : {0, 1, 4094, 4095, 4096, 4100, 12287, 12289, 20000, 25000, 29998, 29999}) {

@@ -14,7 +14,6 @@ namespace {
 
 class SelectionTest : public ::testing::Test {
   protected:
-    void TearDown() override { StartupLoading() = true; }
     void Insert(InventoryRecord* r) { doc.anchor = ListInsert(doc.anchor, r, s.SortKeys); }
     int Row(const TableView* table) const { return SelectedRow(table); }
     InventoryRecord* Record(const TableView* table) const {
@@ -74,7 +73,6 @@ TEST_F(SelectionTest, SelectedShownRecordIsNullWhenTheTableShowsNoRow) {
 
 // The rows of the last fill stand in for the walk only while they are those of the list.
 TEST_F(SelectionTest, TheFilledRowsAnswerAsTheWalkDoes) {
-    StartupLoading() = false;
     const char* const flags = "1101011";
     for (int i = 0; i < 7; ++i) {
         const char item[2] = {static_cast<char>('A' + i), 0};

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <set>
 #include <string>
 #include <vector>
@@ -42,11 +43,7 @@ class FakeTableView : public TableView {
 
 class TableFillTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        t.ctx.table = &view;
-        StartupLoading() = false;
-    }
-    void TearDown() override { StartupLoading() = true; }
+    void SetUp() override { t.ctx.table = &view; }
     // Items "A", "B", "C"... inserted under the default keys, so held in that order; the
     // records whose flag in `group1` is '1' belong to group 1.
     void Load(const std::string& items, const std::string& group1 = "") {
@@ -162,10 +159,11 @@ TEST_F(TableFillTest, EmptyListHasNoSelectionAndSelectedRowIsTheRowCount) {
 
 TEST_F(TableFillTest, ShownAfterStartupWithWaitPointerAroundTheFill) {
     Load("A");
-    StartupLoading() = true;
+    std::atomic<bool> loading{true};
+    doc.startupLoading = &loading;
     TableUpdate(t.ctx);
     EXPECT_FALSE(view.shown) << "during the start-up load the splash screen shows the table";
-    StartupLoading() = false;
+    loading = false;
     TableUpdate(t.ctx);
     EXPECT_TRUE(view.shown);
     std::vector<std::string> pointer;

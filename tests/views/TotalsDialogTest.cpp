@@ -2,7 +2,6 @@
 #include "views/ui/TotalsDialog.h"
 
 #include "db/TestRecords.h"
-#include "support/CurrentOrder.h"
 #include "support/DialogControls.h"
 #include "support/TestDocument.h"
 
@@ -37,10 +36,12 @@ class TotalsDialogTest : public QObject {
 
     void showsTheTotalsOfTheViewedGroup() {
         Document& doc = t->doc;
-        doc.anchor = ListInsert(doc.anchor, MakeRecord({{10, "3"}, {2, "10.50"}, {3, "8"}}));
+        doc.anchor = ListInsert(doc.anchor, MakeRecord({{10, "3"}, {2, "10.50"}, {3, "8"}}),
+                                t->doc.settings.SortKeys);
         doc.anchor = ListInsert(
             doc.anchor,
-            MakeRecord({{10, "1"}, {2, "12345678.91"}, {3, "1"}, {kFieldGroup1 + 1, "1"}}));
+            MakeRecord({{10, "1"}, {2, "12345678.91"}, {3, "1"}, {kFieldGroup1 + 1, "1"}}),
+            t->doc.settings.SortKeys);
         std::unique_ptr<QDialog> d(TotalsDialogCreate(t->ctx, nullptr));
         QCOMPARE(d->objectName(), QStringLiteral("900"));
         QCOMPARE(d->windowTitle(), QStringLiteral("TAV/2 - Value of Assets"));

@@ -1,7 +1,6 @@
 #include "views/Totals.h"
 
 #include "db/TestRecords.h"
-#include "support/CurrentOrder.h"
 #include "support/TestDocument.h"
 
 #include <gtest/gtest.h>
@@ -68,7 +67,8 @@ TEST_F(TotalsTest, TheViewedGroupAndItsLabel) {
     const AssetsTotals t = Sum();
     EXPECT_DOUBLE_EQ(t.cost, 101);
     EXPECT_EQ(t.count, 2);
-    EXPECT_EQ(doc.anchor, ViewLast(last)) << "the walk leaves the anchor on the last record";
+    EXPECT_EQ(doc.anchor, ViewLast(last, doc.settings.ViewFlags))
+        << "the walk leaves the anchor on the last record";
 }
 
 TEST_F(TotalsTest, NothingToSumShowsZeros) {
@@ -91,7 +91,7 @@ TEST_F(TotalsTest, LargeTotalsAreRightToTheCent) {
     // 100 000 records of 0.10 and one large amount: a plain running sum drifts by cents.
     for (int i = 0; i < 100000; ++i) {
         InventoryRecord* r = MakeRecord({{2, "0.10"}, {3, "9999999.99"}});
-        doc.anchor = ListInsert(doc.anchor, r);
+        doc.anchor = ListInsert(doc.anchor, r, doc.settings.SortKeys);
     }
     const AssetsTotals t = Sum();
     EXPECT_EQ(t.count, 100001);

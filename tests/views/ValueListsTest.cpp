@@ -1,7 +1,6 @@
 #include "views/ValueLists.h"
 
 #include "db/TestRecords.h"
-#include "support/CurrentOrder.h"
 #include "support/TestDocument.h"
 
 #include <gtest/gtest.h>
@@ -79,7 +78,7 @@ TEST_F(ValueListsTest, ManyTextsAreEachListedOnceInByteOrder) {
             // Old bytes after the text: a longer text first, then this one over it.
             RecordFieldSet(r, field, (texts[i] + "OLD BYTES BEYOND THE END").c_str());
             RecordFieldSet(r, field, texts[i].c_str());
-            first = ListInsert(first, r);
+            first = ListInsert(first, r, doc.settings.SortKeys);
         }
         expected[list].insert(texts[i]);
     }
@@ -131,7 +130,7 @@ TEST_F(ValueListsTest, ALongListIsCollectedAsRecordByRecord) {
     std::vector<InventoryRecord*> records = ListRecords(40000, 3, want);
     ValueListSet set;
     ValueListSetCollect(records, set);
-    doc.anchor = ListBuild(records);
+    doc.anchor = ListBuild(records, doc.settings.SortKeys);
     ValueListsRefill(doc.lists, doc.anchor);
     for (int l = 0; l < kValueListCount; ++l) {
         SCOPED_TRACE(l);
@@ -155,7 +154,7 @@ TEST_F(ValueListsTest, ATakenSetJoinsTheListsAndSparesTheRefillThatFollows) {
         std::vector<InventoryRecord*> records = ListRecords(n, 5, want);
         ValueListSet set;
         ValueListSetCollect(records, set);
-        InventoryRecord* first = ListBuild(records);
+        InventoryRecord* first = ListBuild(records, doc.settings.SortKeys);
         ListFreeAll(doc.anchor);
         doc.anchor = first;
         ValueListsTake(doc.lists, set, first);
@@ -172,7 +171,8 @@ TEST_F(ValueListsTest, ATakenSetJoinsTheListsAndSparesTheRefillThatFollows) {
         const Texts makers = ValueListTexts(Of(ValueListId::Manufacturer));
         EXPECT_EQ(std::count(makers.begin(), makers.end(), "Behind the back"), 0);
         // After a change of the list, the next refill collects every record again.
-        doc.anchor = ListInsert(doc.anchor, MakeRecord({{0, "New"}, {12, "Newcomer"}}));
+        doc.anchor = ListInsert(doc.anchor, MakeRecord({{0, "New"}, {12, "Newcomer"}}),
+                                doc.settings.SortKeys);
         ValueListsRefill(doc.lists, doc.anchor);
         const Texts now = ValueListTexts(Of(ValueListId::Manufacturer));
         EXPECT_EQ(std::count(now.begin(), now.end(), "Behind the back"), 1);
@@ -184,13 +184,15 @@ TEST_F(ValueListsTest, RefillCollectsEveryRecordWhateverTheViewAndNeverShrinks) 
     doc.settings.ViewFlags[0] = 0;
     doc.settings.ViewFlags[3] = 1; // group 3, which no record is in
     for (const char* maker : {"Globex", "Acme", "Initech"})
-        doc.anchor = ListInsert(doc.anchor, MakeRecord({{0, "Item"}, {12, maker}}));
+        doc.anchor =
+            ListInsert(doc.anchor, MakeRecord({{0, "Item"}, {12, maker}}), doc.settings.SortKeys);
     ValueListsRefill(doc.lists, doc.anchor);
     const Texts all{"Acme", "Globex", "Initech"};
     EXPECT_EQ(ValueListTexts(Of(ValueListId::Manufacturer)), all);
     // Another file replaces the records; the texts stay on offer.
     ListFreeAll(doc.anchor);
-    doc.anchor = ListInsert(nullptr, MakeRecord({{0, "Item"}, {12, "Hooli"}}));
+    doc.anchor =
+        ListInsert(nullptr, MakeRecord({{0, "Item"}, {12, "Hooli"}}), doc.settings.SortKeys);
     ValueListsRefill(doc.lists, doc.anchor);
     EXPECT_EQ(ValueListTexts(Of(ValueListId::Manufacturer)),
               (Texts{"Acme", "Globex", "Hooli", "Initech"}));

@@ -1,4 +1,4 @@
-#include "base/WindowSystem.h"
+#include "uikit/WindowSystemInstalled.h"
 
 namespace {
 
@@ -23,9 +23,13 @@ class SilentWindowSystem : public WindowSystem {
     }
 };
 
-WindowSystem*& Installed() {
+SilentWindowSystem& Silent() {
     static SilentWindowSystem silent;
-    static WindowSystem* ws = &silent;
+    return silent;
+}
+
+WindowSystem*& Installed() {
+    static WindowSystem* ws = &Silent();
     return ws;
 }
 
@@ -36,6 +40,5 @@ WindowSystem& WS() {
 }
 
 void WindowSystemInstall(WindowSystem* ws) {
-    static SilentWindowSystem silent;
-    Installed() = ws ? ws : &silent;
+    Installed() = ws ? ws : &Silent();
 }
