@@ -22,7 +22,6 @@
 // With FILE given to an export or to save, the written file is kept there.
 #include "BenchData.h"
 
-#include "app/AppState.h"
 #include "app/ui/CommandDispatch.h"
 #include "app/ui/MainWindow.h"
 #include "commands/CommandContext.h"
@@ -149,15 +148,10 @@ int main(int argc, char** argv) {
     if (!folder.isValid() || chdir(folder.path().toLocal8Bit().constData()) != 0) return 1;
     const std::string here = folder.path().toStdString();
 
-    // The records go with the process, as in the program.
-    Document& doc = *new Document;
-    BenchDocumentFresh(doc);
-    // TRANSITIONAL: the main window still works on the installed document and window system.
-    DocumentInstall(&doc);
     BenchWindowSystem ws;
     WindowSystemInstall(&ws);
     MainWindow window(&ws);
-    SettingsSetDefaults(window.Doc().settings);
+    BenchDocumentFresh(window.Doc());
     ws.SetWindows(&window, window.Client());
     window.resize(1200, 800);
     window.show();

@@ -8,7 +8,6 @@
 // into fresh memory, as a starting program does; later ones reuse the pool's free records.
 #include "BenchData.h"
 
-#include "app/AppState.h"
 #include "app/ui/CommandDispatch.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/ShellCommandTable.h"
@@ -99,17 +98,13 @@ int main(int argc, char** argv) {
     const int reps = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
     char folder[] = "/tmp/tavimo-timing-XXXXXX";
     if (!mkdtemp(folder) || chdir(folder) != 0) return 1;
-    Document doc;
-    BenchDocumentFresh(doc);
-    // TRANSITIONAL: the main window still works on the installed document and window system.
-    DocumentInstall(&doc);
     const std::string source = BenchDatabaseFile(n);
     const std::string path = std::string(folder) + "/house.tav";
     if (std::system(("cp '" + source + "' '" + path + "'").c_str()) != 0) return 1;
 
     TimingWindowSystem ws;
     MainWindow main(&ws);
-    SettingsSetDefaults(main.Doc().settings);
+    BenchDocumentFresh(main.Doc());
     window = &main;
     ws.client = main.Client();
     main.resize(1000, 700);
@@ -192,7 +187,6 @@ int main(int argc, char** argv) {
         if (e.kind == "warning") std::printf("warning: %s\n", e.text.c_str());
     window = nullptr;
     WindowSystemInstall(nullptr);
-    DocumentInstall(nullptr);
     unlink(path.c_str());
     rmdir(folder);
     return 0;

@@ -1,5 +1,4 @@
 // Tavimo/2: start-up, message loop and shut-down.
-#include "app/AppState.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/SplashScreen.h"
 #include "commands/FileCommands.h"
@@ -9,6 +8,7 @@
 #include "uikit/Help.h"
 #include "uikit/QtWindowSystem.h"
 #include "uikit/UserMessages.h"
+#include "uikit/WindowSystemInstalled.h"
 
 #include <QApplication>
 #include <QEventLoop>

@@ -10,7 +10,6 @@
 #include "exchange/ui/ExchangeCommandTable.h"
 #include "print/ui/PrintCommandTable.h"
 #include "settings/ui/SettingsCommandTable.h"
-#include "support/CurrentOrder.h"
 #include "support/ScriptedWindowSystem.h"
 #include "support/TestDocument.h"
 #include "views/FakeTableView.h"

@@ -1,7 +1,6 @@
 // The main window: menu bar, greying, tool bar, record table creation and refill, the
 // client's double click, placement and closing.
 #include "app/ui/MainWindow.h"
-#include "app/AppState.h"
 #include "app/ui/CommandDispatch.h"
 #include "app/ui/ShellCommandTable.h"
 #include "app/ui/ToolBar.h"
@@ -11,7 +10,6 @@
 #include "print/ui/PrintCommandTable.h"
 #include "settings/Settings.h"
 #include "settings/ui/SettingsCommandTable.h"
-#include "support/CurrentOrder.h"
 #include "support/ScriptedWindowSystem.h"
 #include "uikit/Help.h"
 #include "uikit/HelpViewer.h"

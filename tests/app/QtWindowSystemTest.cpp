@@ -2,7 +2,6 @@
 // title and the refill, and the dialog decoration trim.
 #include "uikit/QtWindowSystem.h"
 
-#include "app/AppState.h"
 #include "app/ui/MainWindow.h"
 #include "db/Cp437.h"
 #include "db/TestRecords.h"

@@ -1,6 +1,5 @@
 // The print commands from the real main window: the Print menu's items and the tool bar's
 // printer and clipboard buttons, with the Qt clipboard and a pseudo-terminal as the port.
-#include "app/AppState.h"
 #include "app/ui/CommandDispatch.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/ToolBar.h"

@@ -50,12 +50,8 @@ class RecordingProgress : public ProgressMonitor {
 
 } // namespace
 
-ScriptedWindowSystem::ScriptedWindowSystem() {
-    if (installHook) installHook(this);
-}
-ScriptedWindowSystem::~ScriptedWindowSystem() {
-    if (installHook) installHook(nullptr);
-}
+ScriptedWindowSystem::ScriptedWindowSystem() = default;
+ScriptedWindowSystem::~ScriptedWindowSystem() = default;
 
 std::vector<ScriptedWindowSystem::Event> ScriptedWindowSystem::Of(const std::string& kind) const {
     std::vector<Event> out;

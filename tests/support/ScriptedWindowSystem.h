@@ -38,11 +38,6 @@ class ScriptedWindowSystem : public WindowSystem {
     ScriptedWindowSystem(const ScriptedWindowSystem&) = delete;
     ScriptedWindowSystem& operator=(const ScriptedWindowSystem&) = delete;
 
-    // TRANSITIONAL, for the main window's and the dispatch's tests, which still reach the
-    // installed window system: told of each scripted window system as it is made, and of
-    // null as it goes (support/ShellInstalled.cpp installs them so). Null everywhere else.
-    static inline void (*installHook)(WindowSystem* ws) = nullptr;
-
     // Script: the next question is answered `a`; the next file dialog returns `path`
     // (nothing = Cancel). Unscripted questions answer Cancel (No for Yes/No); unscripted
     // dialogs are cancelled.

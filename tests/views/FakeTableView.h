@@ -11,18 +11,10 @@
 
 class FakeTableView : public TableView {
   public:
-    FakeTableView() {
-        if (installHook) installHook(this);
-    }
-    ~FakeTableView() override {
-        if (installHook) installHook(nullptr);
-    }
+    FakeTableView() = default;
+    ~FakeTableView() override = default;
     FakeTableView(const FakeTableView&) = delete;
     FakeTableView& operator=(const FakeTableView&) = delete;
-
-    // TRANSITIONAL, as ScriptedWindowSystem::installHook: for the dispatch's test, which
-    // still reaches the installed table.
-    static inline void (*installHook)(TableView* view) = nullptr;
 
     // Keeps every row's text, as far as memory allows (the count is kept in any case).
     void SetRows(const TableShown& shown, int selected, int t, TableFont) override {
