@@ -7,21 +7,6 @@
 
 #include <unistd.h>
 
-namespace {
-
-constexpr int kDefaultWidth = 500;
-constexpr int kDefaultHeight = 300;
-
-// Window coordinates the window system can hold; a damaged settings file can say anything.
-constexpr long long kCoordMin = -32768;
-constexpr long long kCoordMax = 32767;
-
-int Clamped(long long v, long long lo = kCoordMin, long long hi = kCoordMax) {
-    return static_cast<int>(v < lo ? lo : v > hi ? hi : v);
-}
-
-} // namespace
-
 void StartupLoad(CommandContext& ctx, std::atomic<bool>& loading) {
     Document& doc = ctx.doc;
     SettingsLoad(kGlobalSettingsFile, doc.settings);
@@ -44,29 +29,4 @@ void StartupLoad(CommandContext& ctx, std::atomic<bool>& loading) {
 bool ShutdownResolve(CommandContext& ctx) {
     SettingsSaveCurrent(ctx, kGlobalSettingsFile);
     return UnsavedChangesResolve(ctx);
-}
-
-WindowRect PlacementToRect(const int placement[kPlacementCount], int screenBottom) {
-    WindowRect r;
-    long long up = placement[kPlaceY];
-    if (placement[kPlaceWidth] <= 0 || placement[kPlaceHeight] <= 0) {
-        r.width = kDefaultWidth;
-        r.height = kDefaultHeight;
-        up = 0;
-    } else {
-        r.width = Clamped(placement[kPlaceWidth], 1);
-        r.height = Clamped(placement[kPlaceHeight], 1);
-        r.x = Clamped(placement[kPlaceX]);
-    }
-    r.y = Clamped(static_cast<long long>(screenBottom) - up - r.height);
-    return r;
-}
-
-void PlacementFromRect(const WindowRect& r, int flags, int screenBottom,
-                       int placement[kPlacementCount]) {
-    placement[kPlaceFlags] = flags;
-    placement[kPlaceHeight] = r.height;
-    placement[kPlaceWidth] = r.width;
-    placement[kPlaceY] = Clamped(static_cast<long long>(screenBottom) - r.y - r.height);
-    placement[kPlaceX] = r.x;
 }

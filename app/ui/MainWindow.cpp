@@ -2,13 +2,13 @@
 
 #include "app/WindowFit.h"
 #include "app/ui/ToolBar.h"
-#include "uikit/WindowSystemInstalled.h"
 #include "commands/Startup.h"
 #include "commands/TableCommands.h"
 #include "settings/Settings.h"
 #include "uikit/Artwork.h"
 #include "uikit/Help.h"
 #include "uikit/UserMessages.h"
+#include "uikit/WindowSystemInstalled.h"
 #include "views/ui/RecordTable.h"
 #include "views/ui/ViewsCommandTable.h"
 
