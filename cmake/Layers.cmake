@@ -31,8 +31,10 @@ endfunction()
 # A folder whose ui/ folder lies above gets links to its own headers one by one; a folder
 # whose every subfolder is at or below gets one link to the whole folder.
 function(tavimo_layer_includes folder out)
-    set(tree "${CMAKE_BINARY_DIR}/layers/${folder}")
+    string(REPLACE "/" "_" name "${folder}")
+    set(tree "${CMAKE_BINARY_DIR}/layers/${name}")
     file(REMOVE_RECURSE "${tree}")
+    file(MAKE_DIRECTORY "${tree}")
     list(FIND TAVIMO_LAYERS "${folder}" mine)
     set(i 0)
     foreach(lower IN LISTS TAVIMO_LAYERS)

@@ -3,7 +3,6 @@
 #include "settings/ui/DisplaySetupDialog.h"
 
 #include "settings/SetupDialogScene.h"
-#include "uikit/DialogOwner.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -179,7 +178,7 @@ class DisplaySetupDialogTest : public QObject {
             Press(&d, 610);
             return d.result();
         });
-        DisplaySetupCommand(scene->ctx, DialogOwner());
+        DisplaySetupCommand(scene->ctx, nullptr);
         QCOMPARE(scene->doc.settings.DisplaySequence[13], 5);
         QCOMPARE(scene->ws.Of("help").size(), size_t(1));
         QCOMPARE(scene->ws.Of("help")[0].number, 2820);

@@ -2,7 +2,6 @@
 // limits, and Accept (both settings files written) against Cancel (nothing changed).
 #include "settings/ui/MultimediaSetupDialog.h"
 
-#include "uikit/DialogOwner.h"
 #include "uikit/QtWindowSystem.h"
 
 #include "db/TestRecords.h"
@@ -119,7 +118,7 @@ class MultimediaSetupDialogTest : public QObject {
             Click(&d, 2217);
             return d.result();
         });
-        PhotoViewingSetupCommand(t->ctx, DialogOwner());
+        PhotoViewingSetupCommand(t->ctx, nullptr);
         const Settings& s = t->doc.settings;
         QCOMPARE(std::string(s.MediaDirectory), std::string("/pics old"));
         QCOMPARE(std::string(s.Players[1].PlayerPath), std::string("/usr/bin/ feh"));

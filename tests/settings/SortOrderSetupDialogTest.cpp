@@ -3,7 +3,6 @@
 #include "settings/ui/SortOrderSetupDialog.h"
 
 #include "settings/SetupDialogScene.h"
-#include "uikit/DialogOwner.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -155,7 +154,7 @@ class SortOrderSetupDialogTest : public QObject {
             Press(&d, 1434);
             return d.result();
         });
-        SortOrderSetupCommand(scene->ctx, DialogOwner());
+        SortOrderSetupCommand(scene->ctx, nullptr);
         QCOMPARE(scene->doc.settings.SortKeys[2], 12);
         // The checked button of each column, then the push buttons.
         QCOMPARE(order.mid(order.size() - 3), (QStringList{"1434", "1435", "1436"}));
