@@ -87,13 +87,42 @@ class RecordTableTest : public QObject {
         QCOMPARE(std::string(TableSelectedRecord(t->ctx)->item), std::string("Sofa"));
     }
 
-    void readOnlySingleSelectionOnWhite() {
+    void readOnlySingleSelectionInTheDesktopsColours() {
         QCOMPARE(table->editTriggers(), QAbstractItemView::NoEditTriggers);
         QCOMPARE(table->selectionMode(), QAbstractItemView::SingleSelection);
-        QCOMPARE(table->palette().color(QPalette::Base), QColor(Qt::white));
-        QCOMPARE(table->palette().color(QPalette::Text),
-                 table->palette().color(QPalette::WindowText));
         QVERIFY(!(table->model()->flags(table->model()->index(0, 0)) & Qt::ItemIsEditable));
+
+        // Under a light and a dark palette, a row that is not highlighted shows its text in
+        // the palette's text colour on its base colour.
+        struct Scheme {
+            const char* name;
+            QColor base, text;
+        };
+        for (const Scheme& c :
+             {Scheme{"light", QColor(255, 255, 255), QColor(0, 0, 0)},
+              Scheme{"dark", QColor(0x23, 0x26, 0x29), QColor(0xee, 0xee, 0xee)}}) {
+            QPalette p = client->palette();
+            p.setColor(QPalette::Base, c.base);
+            p.setColor(QPalette::Text, c.text);
+            p.setColor(QPalette::Window, c.base.lighter(130));
+            p.setColor(QPalette::WindowText, c.text);
+            client->setPalette(p);
+            LoadItems(t->doc, {"WWWWWW", "MMMMMM"});
+            t->doc.currentRow = 0;
+            TableUpdate(t->ctx);
+            client->show();
+            QVERIFY(QTest::qWaitForWindowExposed(client));
+            const QImage shot = table->viewport()->grab().toImage();
+            const QRect row = table->visualRect(table->model()->index(1, 0));
+            QVERIFY2(!row.isEmpty(), c.name);
+            QCOMPARE(shot.pixelColor(row.right() - 2, row.center().y()), c.base);
+            bool textShown = false;
+            for (int x = row.left(); x < row.left() + row.height() * 4 && !textShown; ++x)
+                for (int y = row.top(); y <= row.bottom() && !textShown; ++y)
+                    textShown = shot.pixelColor(x, y) == c.text;
+            QVERIFY2(textShown, c.name);
+            ListFreeAll(t->doc.anchor);
+        }
     }
 
     void fontFollowsTheFontFlags() {

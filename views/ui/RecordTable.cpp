@@ -99,10 +99,6 @@ class RecordTable : public QListView, public TableView {
         setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
         setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        QPalette p = palette();
-        p.setColor(QPalette::Base, Qt::white);
-        p.setColor(QPalette::Text, p.color(QPalette::WindowText));
-        setPalette(p);
         setFont(TableFontFor(TableFont::Medium));
     }
     void SetRows(const TableShown& rows, int selected, int top, TableFont font) override {
