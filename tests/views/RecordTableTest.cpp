@@ -7,6 +7,7 @@
 #include "views/TableFill.h"
 
 #include <QAbstractItemView>
+#include <QLabel>
 #include <QListView>
 #include <QScrollBar>
 #include <QtTest>
@@ -140,6 +141,68 @@ class RecordTableTest : public QObject {
             QCOMPARE(table->font().bold(), c.bold);
             QVERIFY(QFontInfo(table->font()).fixedPitch());
         }
+    }
+
+    void headingRowNamesTheColumnsShownOverTheirCells() {
+        // Item, Cost (new), Value (today) and Description; a wide description scrolls.
+        int* seq = t->doc.settings.DisplaySequence;
+        std::fill(seq, seq + kColumnIdCount, 0);
+        seq[static_cast<int>(ColumnId::Item)] = 1;
+        seq[static_cast<int>(ColumnId::Cost)] = 2;
+        seq[static_cast<int>(ColumnId::Value)] = 3;
+        seq[static_cast<int>(ColumnId::Description)] = 4;
+        t->doc.anchor = ListInsert(
+            t->doc.anchor,
+            MakeRecord(
+                {{0, "Camera"}, {2, "125.00"}, {3, "90"}, {15, std::string(120, 'w').c_str()}}),
+            t->doc.settings.SortKeys);
+        TableUpdate(t->ctx);
+        client->show();
+        QVERIFY(QTest::qWaitForWindowExposed(client));
+        const QStringList names = {"Item", "Cost (new)", "Value (today)", "Description"};
+        QCOMPARE(table->model()->headerData(0, Qt::Horizontal).toString(),
+                 names.join(QStringLiteral(", ")));
+        QCOMPARE(table->accessibleDescription(), "Columns: " + names.join(QStringLiteral(", ")));
+        struct Case {
+            int flags[3];
+        } cases[] = {{{1, 0, 0}}, {{0, 1, 0}}, {{0, 0, 1}}};
+        for (const Case& c : cases) {
+            std::copy(c.flags, c.flags + 3, t->doc.settings.FontFlags);
+            TableUpdate(t->ctx);
+            auto* heading = table->findChild<QWidget*>(QStringLiteral("RecordTableHeading"));
+            QVERIFY(heading);
+            QVERIFY(heading->isVisible());
+            QCOMPARE(heading->font(), table->font());
+            // Above the rows, which start below it.
+            QVERIFY(heading->geometry().bottom() < table->viewport()->geometry().top());
+            QList<QLabel*> labels = heading->findChildren<QLabel*>();
+            QCOMPARE(labels.size(), names.size());
+            const QString row = table->model()->index(0, 0).data().toString();
+            const int advance = QFontMetrics(table->font()).horizontalAdvance(QChar('0'));
+            const QStringList starts = {"Camera", "125.00", "90", "www"};
+            for (int i = 0; i < labels.size(); ++i) {
+                QCOMPARE(labels[i]->accessibleName(), names[i]);
+                // Each label starts where its column's cell starts in the row's text (the
+                // amounts are right-aligned in their cells, so the cell begins before them).
+                const int cellStart = row.lastIndexOf(QStringLiteral("  "), row.indexOf(starts[i]));
+                const int at = i == 0 ? 0 : cellStart + 2;
+                const int x = labels[i]->x() - labels[0]->x();
+                QVERIFY2(x <= at * advance && x >= (row.indexOf(starts[i]) - 12) * advance,
+                         qPrintable(names[i]));
+                QVERIFY2(!labels[i]->text().isEmpty(), qPrintable(names[i]));
+            }
+            // Sideways with the rows.
+            const int before = labels[0]->x();
+            table->horizontalScrollBar()->setValue(3 * advance);
+            QCOMPARE(labels[0]->x(), before - 3 * advance);
+            table->horizontalScrollBar()->setValue(0);
+        }
+        // Clicking it changes nothing.
+        const int selected = TableSelectedRow(t->ctx);
+        QTest::mouseClick(table->findChild<QWidget*>(QStringLiteral("RecordTableHeading")),
+                          Qt::LeftButton, {}, QPoint(5, 3));
+        QCOMPARE(TableSelectedRow(t->ctx), selected);
+        QCOMPARE(table->model()->rowCount(), 1);
     }
 
     void highlightedRowIsScrolledToTheTop() {
