@@ -43,6 +43,8 @@ void ImportInstall(CommandContext& ctx, InventoryRecord* first, const std::strin
     doc.currentFileName = fileName;
     // A later Save must not write the database over the file it was imported from.
     doc.importedUnsaved = true;
+    // The records are new to the database: quitting without saving would lose them.
+    doc.modified = true;
     doc.anchor = first;
     doc.undo.Push(std::move(step));
     if (beside) beside->Installed(first);

@@ -88,6 +88,8 @@ void FileNewCommand(CommandContext& ctx) {
     // The history belongs to the records that go: it may name them.
     ctx.doc.undo.Clear();
     ListFreeAll(ctx.doc.anchor);
+    // The changes were saved or discarded: the empty database holds none.
+    ctx.doc.modified = false;
     ctx.ws.PostRefill();
 }
 
@@ -143,6 +145,8 @@ void DatabaseLoad(CommandContext& ctx, int fd, const std::string& path,
     // Saving a part as if it were the whole would lose the rest, so the user must know.
     if (!read.complete) ctx.ws.WarningMessage(kPartialReadText);
     ctx.doc.anchor = read.first;
+    // The records are as the file holds them.
+    ctx.doc.modified = false;
     if (!read.foreign) return;
     // As after an import: the first Save goes through Save As.
     ctx.doc.importedUnsaved = true;

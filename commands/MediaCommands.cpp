@@ -3,17 +3,39 @@
 #include "commands/TableCommands.h"
 #include "db/InventoryRecord.h"
 
+#include <cerrno>
+#include <unistd.h>
+#include <vector>
+
+std::string WorkingFolder() {
+    std::vector<char> buffer(4096);
+    for (;;) {
+        if (getcwd(buffer.data(), buffer.size())) return buffer.data();
+        if (errno != ERANGE || buffer.size() > (1u << 20)) return {};
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
 std::optional<std::string> MediaFileFind(CommandContext& ctx, const std::string& fieldText,
                                          MediaFindMode mode) {
-    const std::string directory = ctx.doc.settings.MediaDirectory;
+    const std::string working = WorkingFolder();
+    // A relative media folder beside the database is the one the viewer looks in first.
+    const std::string directory =
+        MediaFolderResolve(ctx.doc.settings, ctx.doc.currentFileName, working);
     const std::optional<std::string> chosen =
         ctx.ws.FileDialog(MediaFindRequest(fieldText, mode, directory));
     if (!chosen) return std::nullopt;
-    return MediaFindResult(*chosen, mode, directory);
+    std::string result = MediaFindResult(*chosen, mode, directory);
+    // The dialog names files by their whole path: a relative folder of the working folder
+    // matches by its whole path too.
+    if (result == *chosen && !directory.empty() && directory[0] != '/' && !working.empty())
+        result = MediaFindResult(*chosen, mode, working + "/" + directory);
+    return result;
 }
 
 void ViewerStartFile(CommandContext& ctx, const std::string& photo) {
-    const ViewerLaunch launch = ViewerLaunchFor(photo, ctx.doc.settings);
+    const ViewerLaunch launch =
+        ViewerLaunchFor(photo, ctx.doc.settings, ctx.doc.currentFileName, WorkingFolder());
     if (!launch.start) {
         ctx.ws.WarningMessage(launch.warning);
         return;

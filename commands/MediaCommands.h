@@ -9,6 +9,10 @@
 #include <optional>
 #include <string>
 
+// The process's working folder, where its relative paths start; empty when it cannot be
+// told.
+std::string WorkingFolder();
+
 // Lets the user choose a file, starting from the field's text, and returns the field's new
 // text; nothing when the user leaves the file dialog without choosing. The caller puts the
 // result into its field (whose own limit applies).

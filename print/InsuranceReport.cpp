@@ -9,6 +9,7 @@
 #include "settings/Settings.h"
 #include "views/TableRows.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -99,14 +100,26 @@ std::vector<ReportField> ReportRecordFields(const InventoryRecord& r, const Sett
 }
 
 ReportPhoto ReportPhotoFind(const char* photo, const std::string& mediaDirectory) {
+    Settings s{};
+    const size_t n = std::min(mediaDirectory.size(), sizeof s.MediaDirectory - 1);
+    mediaDirectory.copy(s.MediaDirectory, n);
+    s.MediaDirectory[n] = '\0';
+    return ReportPhotoFind(photo, s, {}, {});
+}
+
+ReportPhoto ReportPhotoFind(const char* photo, const Settings& s, const std::string& databasePath,
+                            const std::string& workingFolder) {
     ReportPhoto p;
     if (photo[0] == '\0') return p;
     const std::string name = photo;
-    p.path = MediaPathFor(name, mediaDirectory);
+    const std::string mediaDirectory = s.MediaDirectory;
+    p.path = PhotoPathResolve(name, s, databasePath, workingFolder);
     p.name = Text(photo);
     // The folder is the system's own bytes; the Photo field is code page 437.
-    p.display = name.find('/') == std::string::npos ? MediaPathFor(Text(photo), mediaDirectory)
-                                                    : Text(photo);
+    const std::string asStored = MediaPathFor(name, mediaDirectory);
+    p.display = p.path != asStored ? p.path.substr(0, p.path.size() - name.size()) + Text(photo)
+                : name.find('/') == std::string::npos ? MediaPathFor(Text(photo), mediaDirectory)
+                                                      : Text(photo);
     struct stat st {};
     if (stat(p.path.c_str(), &st) != 0) {
         p.kind = errno == ENOENT || errno == ENOTDIR ? ReportPhotoKind::NotFound

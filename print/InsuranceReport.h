@@ -64,6 +64,10 @@ std::vector<ReportField> ReportRecordFields(const InventoryRecord& r, const Sett
 // Finds a record's photo by the photo viewer's rules: a name without a folder lies in the
 // media folder.
 ReportPhoto ReportPhotoFind(const char* photo, const std::string& mediaDirectory);
+// The same with a relative path looked for beside the database at `databasePath` first, then
+// in the working folder (PhotoPathResolve).
+ReportPhoto ReportPhotoFind(const char* photo, const Settings& s, const std::string& databasePath,
+                            const std::string& workingFolder);
 
 // What the photo box says instead of a photo: "No photo", "Photo not found: NAME" or "Photo
 // could not be read: NAME"; empty for a photo that was found.

@@ -35,7 +35,45 @@ std::string DirectoryWithSlash(const std::string& directory) {
     return directory + "/";
 }
 
+// The folder of `databasePath` as an absolute path when the working folder is known; empty
+// for an untitled database.
+std::string DatabaseFolder(const std::string& databasePath, const std::string& workingFolder) {
+    if (databasePath.empty()) return {};
+    const size_t slash = databasePath.rfind('/');
+    std::string folder = slash == std::string::npos ? std::string() : databasePath.substr(0, slash);
+    if (slash == 0) folder = "/";
+    if (databasePath[0] == '/') return folder;
+    if (workingFolder.empty()) return folder.empty() ? std::string(".") : folder;
+    return folder.empty() ? workingFolder : DirectoryWithSlash(workingFolder) + folder;
+}
+
+bool IsFolder(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// A relative `path` beside the database when `there` says it is there, else as it is.
+std::string BesideDatabase(const std::string& path, const std::string& databasePath,
+                           const std::string& workingFolder, bool (*there)(const std::string&)) {
+    if (path.empty() || path[0] == '/') return path;
+    const std::string folder = DatabaseFolder(databasePath, workingFolder);
+    if (folder.empty()) return path;
+    const std::string beside = DirectoryWithSlash(folder) + path;
+    return there(beside) ? beside : path;
+}
+
 } // namespace
+
+std::string PhotoPathResolve(const std::string& photo, const Settings& s,
+                             const std::string& databasePath, const std::string& workingFolder) {
+    return BesideDatabase(MediaPathFor(photo, s.MediaDirectory), databasePath, workingFolder,
+                          PhotoReadable);
+}
+
+std::string MediaFolderResolve(const Settings& s, const std::string& databasePath,
+                               const std::string& workingFolder) {
+    return BesideDatabase(s.MediaDirectory, databasePath, workingFolder, IsFolder);
+}
 
 FileDialogRequest MediaFindRequest(const std::string& fieldText, MediaFindMode mode,
                                    const std::string& mediaDirectory) {
@@ -126,6 +164,11 @@ std::string ViewerStartFailureText(int error, const std::string& program) {
 }
 
 ViewerLaunch ViewerLaunchFor(const std::string& photo, const Settings& s) {
+    return ViewerLaunchFor(photo, s, {}, {});
+}
+
+ViewerLaunch ViewerLaunchFor(const std::string& photo, const Settings& s,
+                             const std::string& databasePath, const std::string& workingFolder) {
     ViewerLaunch launch;
     if (photo.empty()) {
         launch.warning = kNoFileName;
@@ -155,7 +198,7 @@ ViewerLaunch ViewerLaunchFor(const std::string& photo, const Settings& s) {
     }
     // A desktop opener tells of a missing file only on its standard error, so the check
     // comes first.
-    const std::string media = MediaPathFor(photo, s.MediaDirectory);
+    const std::string media = PhotoPathResolve(photo, s, databasePath, workingFolder);
     if (!PhotoReadable(media)) {
         launch.warning = PhotoMissingText(media);
         return launch;

@@ -39,6 +39,22 @@ struct ViewerLaunch {
 };
 ViewerLaunch ViewerLaunchFor(const std::string& photo, const Settings& s);
 
+// Where a photo is: a name without a folder lies in the settings' media folder; a relative
+// path is looked up from the folder of the database at `databasePath` first (none for an
+// untitled one; a relative database path counts from `workingFolder`), then from the working
+// folder, where the process's relative paths start. The path beside the database when the
+// photo is there, else the relative path as the working folder sees it; an absolute path as
+// it is.
+std::string PhotoPathResolve(const std::string& photo, const Settings& s,
+                             const std::string& databasePath, const std::string& workingFolder);
+// The media folder by the same rule: beside the database when that folder exists there,
+// else as the settings hold it.
+std::string MediaFolderResolve(const Settings& s, const std::string& databasePath,
+                               const std::string& workingFolder);
+// ViewerLaunchFor with the photo looked for by PhotoPathResolve.
+ViewerLaunch ViewerLaunchFor(const std::string& photo, const Settings& s,
+                             const std::string& databasePath, const std::string& workingFolder);
+
 // The pieces of ViewerLaunchFor, for tests.
 // The extension: the text after the last "." of the file name (folders do not count, nor the
 // leading "." of a hidden file); nothing when the file name has no such ".".

@@ -7,6 +7,7 @@
 #include "base/Strings.h"
 #include "uikit/Artwork.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
@@ -21,17 +22,18 @@
 
 namespace {
 
+// Colours come from the palette: %1 headings and links, %2 the text, %3 code's background.
 const char* const kStyle = R"(
-h1 { font-size: x-large; font-weight: 600; color: #1c3d73; margin-top: 0px; margin-bottom: 10px; }
-h2 { font-size: large; font-weight: 600; color: #1c3d73; margin-top: 16px; margin-bottom: 6px; }
+h1 { font-size: x-large; font-weight: 600; color: %1; margin-top: 0px; margin-bottom: 10px; }
+h2 { font-size: large; font-weight: 600; color: %1; margin-top: 16px; margin-bottom: 6px; }
 p { margin-top: 0px; margin-bottom: 9px; line-height: 135%; }
 li { margin-bottom: 4px; line-height: 135%; }
 ul { margin-top: 0px; margin-bottom: 9px; }
 table.terms { margin-top: 2px; margin-bottom: 10px; }
 td { vertical-align: top; line-height: 130%; }
-td.term { font-weight: 600; color: #333333; padding-right: 14px; }
-pre { font-family: "DejaVu Sans Mono", monospace; background-color: #f1f3f6; }
-a { color: #1a5fb4; }
+td.term { font-weight: 600; color: %2; padding-right: 14px; }
+pre { font-family: "DejaVu Sans Mono", monospace; background-color: %3; }
+a { color: %1; }
 h2.letter { margin-top: 10px; margin-bottom: 2px; }
 p.index { margin-left: 12px; margin-bottom: 4px; line-height: 145%; }
 )";
@@ -112,7 +114,7 @@ HelpViewer::HelpViewer(const HelpLibrary& library, QWidget* owner)
     text_ = new QTextBrowser(this);
     text_->setObjectName(QStringLiteral("panelText"));
     text_->setOpenLinks(false);
-    text_->document()->setDefaultStyleSheet(QString::fromLatin1(kStyle));
+    StyleFromPalette();
     text_->document()->setDocumentMargin(18);
     QFont textFont = text_->font();
     textFont.setPointSizeF(textFont.pointSizeF() + 1);
@@ -136,6 +138,24 @@ HelpViewer::HelpViewer(const HelpLibrary& library, QWidget* owner)
     layout->addWidget(splitter, 1);
     resize(820, 580);
     Step(0);
+}
+
+void HelpViewer::StyleFromPalette() {
+    const QPalette& p = palette();
+    text_->document()->setDefaultStyleSheet(QString::fromLatin1(kStyle).arg(
+        p.color(QPalette::Link).name(), p.color(QPalette::Text).name(),
+        p.color(QPalette::AlternateBase).name()));
+}
+
+void HelpViewer::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::PaletteChange || !text_) return;
+    StyleFromPalette();
+    // The shown text keeps the style it was made with until it is made again.
+    if (shown_ == kIndexShown)
+        text_->setHtml(Utf8(HelpIndexHtml(library_)));
+    else if (const HelpPanel* panel = library_.Find(shown_))
+        text_->setHtml(Utf8(HelpPanelHtml(*panel, library_)));
 }
 
 bool HelpViewer::ShowPanel(int number) {

@@ -30,7 +30,13 @@ class HelpViewer : public QWidget {
     QTextBrowser* Text() const { return text_; }
     QListWidget* Index() const { return index_; }
 
+  protected:
+    // A new palette (a dark desktop theme, say) restyles the shown text.
+    void changeEvent(QEvent* event) override;
+
   private:
+    // The panel text's style sheet in the colours of the viewer's palette.
+    void StyleFromPalette();
     void Display(int entry, bool remember);
     void Step(int delta);
     void Filter(const QString& text);

@@ -28,3 +28,10 @@ void DisplaySetupStore(const DisplaySetupForm& form, Settings& s) {
         s.GroupNames[g][n] = '\0';
     }
 }
+
+std::string GroupViewLabel(int group, const std::string& name) {
+    const std::string label = "Group " + std::to_string(group + 1);
+    const size_t first = name.find_first_not_of(' ');
+    if (first == std::string::npos || name == label + " not used") return label;
+    return label + " (" + name.substr(first, name.find_last_not_of(' ') + 1 - first) + ")";
+}

@@ -21,3 +21,6 @@ DisplaySetupForm DisplaySetupFormFrom(const Settings& s);
 // What Accept stores once the layout check has passed the column positions: the form into
 // `s`, group names cut to 32 characters, control characters turned into spaces.
 void DisplaySetupStore(const DisplaySetupForm& form, Settings& s);
+// A view button's label for group `group` (0 to 4) named `name` (CP437): "Group 1 (Living
+// room)"; "Group 1" alone for an empty name or the default "Group 1 not used".
+std::string GroupViewLabel(int group, const std::string& name);

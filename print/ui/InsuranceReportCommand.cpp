@@ -1,6 +1,7 @@
 #include "print/ui/InsuranceReportCommand.h"
 
 #include "commands/CommandContext.h"
+#include "commands/MediaCommands.h"
 #include "commands/PrintCommands.h"
 #include "db/FileReplace.h"
 #include "db/RecordList.h"
@@ -33,6 +34,8 @@ bool InsuranceReportSave(CommandContext& ctx, const std::string& path, QWidget* 
     job.cover = ReportCoverBuild(first, s, ctx.doc.currentFileName, date);
     job.records = ReportRecords(first, s);
     job.settings = &s;
+    job.databasePath = ctx.doc.currentFileName;
+    job.workingFolder = WorkingFolder();
     job.pageSize = ReportDefaultPageSize();
 
     // Shown only when the report takes longer than about a second.

@@ -22,6 +22,9 @@ struct ReportJob {
     ReportCover cover;
     std::vector<const InventoryRecord*> records; // the blocks, in this order
     const Settings* settings = nullptr;          // group names and the media folder
+    // Where relative photo paths are looked for: beside this database, then in this folder.
+    std::string databasePath;
+    std::string workingFolder;
     QPageSize pageSize{QPageSize::A4};
     // Asked as the work goes on with the records drawn so far and their number; false stops
     // the report.

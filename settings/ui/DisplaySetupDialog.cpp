@@ -107,6 +107,17 @@ QGroupBox* ViewBuild(QDialog* dialog, const DisplaySetupForm& form, Controls& c)
         c.views[v]->setChecked(form.view[v]);
         grid->addWidget(c.views[v], v / 3, v % 3);
     }
+    // A group's button carries its name as the user types it.
+    for (int g = 0; g < kGroupCount; ++g) {
+        QRadioButton* button = c.views[g + 1];
+        auto label = [button, g](const QString& name) {
+            const std::string cp437 = Utf8ToCp437(name.toStdString()).value_or("");
+            QString text = QString::fromStdString(Cp437ToUtf8(GroupViewLabel(g, cp437)));
+            button->setText(text.replace(QLatin1Char('&'), QStringLiteral("&&")));
+        };
+        label(c.names[g]->text());
+        QObject::connect(c.names[g], &QLineEdit::textChanged, button, label);
+    }
     return box;
 }
 

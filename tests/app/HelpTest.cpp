@@ -113,6 +113,37 @@ class HelpTest : public QObject {
         HelpDestroy();
     }
 
+    void headingsAndLinksTakeThePalettesColours() {
+        Start(kLibrary);
+        HelpGeneralCommand();
+        HelpViewer* viewer = HelpViewerLast();
+        QVERIFY(viewer);
+        // A dark desktop: light text on dark grey, light blue links.
+        QPalette dark = viewer->palette();
+        dark.setColor(QPalette::Base, QColor(0x2a, 0x2a, 0x2a));
+        dark.setColor(QPalette::Text, QColor(0xe8, 0xe8, 0xe8));
+        dark.setColor(QPalette::Window, QColor(0x35, 0x35, 0x35));
+        dark.setColor(QPalette::WindowText, QColor(0xe8, 0xe8, 0xe8));
+        dark.setColor(QPalette::Link, QColor(0x80, 0xc0, 0xff));
+        viewer->setPalette(dark);
+        QVERIFY(QTest::qWaitForWindowExposed(viewer));
+        QTextBrowser* text = viewer->Text();
+        QVERIFY(text->toHtml().contains(QStringLiteral("<h1")));
+        const QImage shot = text->viewport()->grab().toImage();
+        // The heading at the top is drawn in the link colour on the base colour, and nothing
+        // in the old dark blue is left.
+        QCOMPARE(shot.pixelColor(2, 2), dark.color(QPalette::Base));
+        bool heading = false, oldBlue = false;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                heading = heading || (y < 80 && c == dark.color(QPalette::Link));
+                oldBlue = oldBlue || c == QColor(0x1c, 0x3d, 0x73) || c == QColor(0x1a, 0x5f, 0xb4);
+            }
+        QVERIFY(heading);
+        QVERIFY(!oldBlue);
+    }
+
     void commandsShowTheirPanels() {
         Start(kLibrary);
         QVERIFY(HelpAvailable());

@@ -469,13 +469,16 @@ TEST_F(FileCommandsTest, NewAsksThenDiscardsAndAnEmptyDatabaseStillSaves) {
     EXPECT_STREQ(doc.settings.LastDatabase, "");
     EXPECT_EQ(ws.title, "Tavimo/2 - Untitled");
     EXPECT_EQ(ws.refills, 1);
-    EXPECT_TRUE(doc.modified) << "the discarded edits still count as unsaved";
+    EXPECT_FALSE(doc.modified) << "the discarded edits are gone, the empty database has none";
     EXPECT_FALSE(Exists(Path("orig.tav")));
 
-    // Quitting now: Enter saves the empty, untitled database through Save As.
-    ws.AnswerNext(Answer::Enter);
-    ws.FileNext(Path("empty.tav"));
+    // Quitting or a second New now asks nothing.
     EXPECT_TRUE(UnsavedChangesResolve(ctx));
+    FileNewCommand(ctx);
+    EXPECT_EQ(ws.Of("question").size(), 1u);
+    // Save writes the empty, untitled database through Save As.
+    ws.FileNext(Path("empty.tav"));
+    EXPECT_TRUE(FileSaveCommand(ctx));
     EXPECT_TRUE(Exists(Path("empty.tav")));
     EXPECT_EQ(ReadFile(Path("empty.tav")), "");
 }

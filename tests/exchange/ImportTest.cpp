@@ -469,7 +469,7 @@ TEST_F(ImportCommandTest, ReplacesTheRecordsAndNamesTheDatabaseAfterTheFile) {
     EXPECT_EQ(ws.title, "Tavimo/2 - " + Path("in.csv"));
     EXPECT_EQ(ws.refills, 1);
     EXPECT_TRUE(ws.Messages().empty());
-    EXPECT_FALSE(t.doc.modified);
+    EXPECT_TRUE(t.doc.modified) << "quitting without a save would lose the imported records";
     EXPECT_TRUE(t.doc.importedUnsaved);
     // No settings file was read or written, and the settings stayed as they were.
     EXPECT_FALSE(Exists(Path("tav.cnf")));

@@ -73,11 +73,29 @@ class DisplaySetupDialogTest : public QObject {
 
         QCOMPARE(Control<QLineEdit>(d.get(), 616)->text(), QStringLiteral("Group 1 not used"));
         QCOMPARE(Control<QLineEdit>(d.get(), 621)->text(), QStringLiteral("Garden"));
-        const QStringList views = {"All", "Group 1", "Group 2", "Group 3", "Group 4", "Group 5"};
+        const QStringList views = {"All",     "Group 1", "Group 2",
+                                   "Group 3", "Group 4", "Group 5 (Garden)"};
         for (int v = 0; v < 6; ++v) {
             QRadioButton* b = Control<QRadioButton>(d.get(), kViewIds[v]);
             QCOMPARE(b->text(), views[v]);
             QCOMPARE(b->isChecked(), v == 5);
+        }
+        // A group's button follows its name as it is typed.
+        struct Typed {
+            int nameId, viewId;
+            const char* name;
+            const char* label;
+        };
+        for (const Typed& t :
+             {Typed{616, 622, "Living room", "Group 1 (Living room)"},
+              Typed{616, 622, "Tom & Jerry", "Group 1 (Tom && Jerry)"},
+              Typed{621, 624, "", "Group 5"}, Typed{621, 624, "Group 5 not used", "Group 5"}}) {
+            QLineEdit* name = Control<QLineEdit>(d.get(), t.nameId);
+            name->selectAll();
+            QTest::keyClicks(name, QString::fromLatin1(t.name));
+            if (!*t.name) QTest::keyClick(name, Qt::Key_Delete);
+            QCOMPARE(Control<QRadioButton>(d.get(), t.viewId)->text(),
+                     QString::fromLatin1(t.label));
         }
         QVERIFY(Control<QRadioButton>(d.get(), 319)->isChecked());
         QVERIFY(!Control<QRadioButton>(d.get(), 318)->isChecked());

@@ -150,4 +150,21 @@ TEST_F(DisplaySetupTest, AcceptStoresViewFontAndNamesAndTheRefillShowsTheOpening
     EXPECT_EQ(view.selection, 1);
 }
 
+TEST(GroupViewLabelTest, ANamedGroupShowsItsName) {
+    struct Case {
+        int group;
+        const char* name;
+        const char* label;
+    };
+    for (const Case& c : {
+             Case{0, "Living room", "Group 1 (Living room)"},
+             Case{4, "  Garden  ", "Group 5 (Garden)"},
+             Case{1, "Group 2 not used", "Group 2"},
+             Case{2, "Group 2 not used", "Group 3 (Group 2 not used)"},
+             Case{3, "", "Group 4"},
+             Case{3, "   ", "Group 4"},
+         })
+        EXPECT_EQ(GroupViewLabel(c.group, c.name), c.label) << c.name;
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 #include "app/ProgramStart.h"
 #include "commands/MediaCommands.h"
 #include "db/TestRecords.h"
+#include "print/InsuranceReport.h"
 #include "support/ScriptedWindowSystem.h"
 #include "support/TestDocument.h"
 #include "support/TestFiles.h"
@@ -381,6 +382,126 @@ TEST(PhotoViewCommandTest, ViewsTheHighlightedRecordOnlyWhenItIsShown) {
     EXPECT_EQ(ws.Of("start")[0].detail, tmp.path() + "/a.jpg");
     EXPECT_EQ(ws.Of("start")[1].detail, tmp.path() + "/b.jpg");
     EXPECT_TRUE(ws.Messages().empty()) << "nothing at all happens without a shown row";
+}
+
+} // namespace
+
+namespace {
+
+// A database in odd/ with its photos in odd/photos, started from work/, which has photos of
+// its own.
+class RelativeFolderTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        for (const char* f : {"odd/photos/beside.jpg", "odd/photos/both.jpg", "odd/own/mine.jpg",
+                              "work/photos/working.jpg", "work/photos/both.jpg", "abs/abs.jpg"})
+            Plant(dir + "/" + f);
+        char cwd[4096];
+        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+        oldCwd = cwd;
+        ASSERT_EQ(chdir(work.c_str()), 0);
+    }
+    void TearDown() override {
+        ASSERT_EQ(chdir(oldCwd.c_str()), 0);
+        ASSERT_TRUE(tmp.Remove());
+    }
+    TempDir tmp{"tavimo-relative"};
+    const std::string dir = tmp.path();
+    const std::string work = dir + "/work";
+    const std::string database = dir + "/odd/house.tav";
+    std::string oldCwd;
+};
+
+TEST_F(RelativeFolderTest, APhotoIsLookedForBesideTheDatabaseThenInTheWorkingFolder) {
+    struct Case {
+        const char* what;
+        std::string folder, photo, database, path;
+    };
+    const Case cases[] = {
+        {"absolute folder", dir + "/abs", "abs.jpg", database, dir + "/abs/abs.jpg"},
+        {"relative, found beside the database", "photos", "beside.jpg", database,
+         dir + "/odd/photos/beside.jpg"},
+        {"relative, in both places", "photos", "both.jpg", database, dir + "/odd/photos/both.jpg"},
+        {"relative, found only in the working folder", "photos", "working.jpg", database,
+         "photos/working.jpg"},
+        {"relative, in neither place", "photos", "none.jpg", database, "photos/none.jpg"},
+        {"a photo with its own relative folder", "photos", "own/mine.jpg", database,
+         dir + "/odd/own/mine.jpg"},
+        {"a photo with its own absolute path", "photos", dir + "/abs/abs.jpg", database,
+         dir + "/abs/abs.jpg"},
+        {"no media folder", "", "own/mine.jpg", database, dir + "/odd/own/mine.jpg"},
+        {"an untitled database", "photos", "beside.jpg", "", "photos/beside.jpg"},
+        {"a database named from the working folder", "photos", "beside.jpg", "../odd/house.tav",
+         work + "/../odd/photos/beside.jpg"},
+    };
+    for (const Case& c : cases) {
+        Settings s{};
+        MediaDirectorySet(s, c.folder);
+        EXPECT_EQ(PhotoPathResolve(c.photo, s, c.database, work), c.path) << c.what;
+    }
+
+    struct FolderCase {
+        std::string folder, database, resolved;
+    };
+    const FolderCase folders[] = {
+        {"photos", database, dir + "/odd/photos"}, {"photos", "", "photos"},
+        {"own", "house.tav", work + "/own"}, // work/own does not exist: kept as it is
+        {dir + "/abs", database, dir + "/abs"},    {"", database, ""},
+    };
+    ASSERT_EQ(mkdir((work + "/own").c_str(), 0755), 0);
+    for (const FolderCase& c : folders) {
+        Settings s{};
+        MediaDirectorySet(s, c.folder);
+        EXPECT_EQ(MediaFolderResolve(s, c.database, work), c.resolved) << c.folder;
+    }
+}
+
+TEST_F(RelativeFolderTest, TheReportLooksBesideTheDatabase) {
+    Settings s{};
+    MediaDirectorySet(s, "photos");
+    struct Case {
+        const char* photo;
+        ReportPhotoKind kind;
+        std::string path, text;
+    };
+    const Case cases[] = {
+        {"beside.jpg", ReportPhotoKind::Found, dir + "/odd/photos/beside.jpg", ""},
+        {"working.jpg", ReportPhotoKind::Found, "photos/working.jpg", ""},
+        {"none.jpg", ReportPhotoKind::NotFound, "photos/none.jpg",
+         "Photo not found: photos/none.jpg"},
+    };
+    for (const Case& c : cases) {
+        const ReportPhoto p = ReportPhotoFind(c.photo, s, database, work);
+        EXPECT_EQ(p.kind, c.kind) << c.photo;
+        EXPECT_EQ(p.path, c.path) << c.photo;
+        EXPECT_EQ(ReportPhotoText(p), c.text) << c.photo;
+    }
+}
+
+TEST_F(RelativeFolderTest, TheEyeButtonAndThePhotoDialogLookBesideTheDatabase) {
+    TestDocument t;
+    MediaDirectorySet(t.doc.settings, "photos");
+    t.doc.currentFileName = database;
+    ViewerStartFile(t.ctx, "beside.jpg");
+    ViewerStartFile(t.ctx, "working.jpg");
+    ViewerStartFile(t.ctx, "none.jpg");
+    ASSERT_EQ(t.ws.Of("start").size(), 2u);
+    EXPECT_EQ(t.ws.Of("start")[0].detail, dir + "/odd/photos/beside.jpg");
+    EXPECT_EQ(t.ws.Of("start")[1].detail, "photos/working.jpg");
+    EXPECT_EQ(t.ws.Messages(), std::vector<std::string>{PhotoMissingText("photos/none.jpg")});
+
+    // The dialog opens in the folder beside the database and stores a photo there by name.
+    t.ws.FileNext(dir + "/odd/photos/beside.jpg");
+    EXPECT_EQ(MediaFileFind(t.ctx, "", MediaFindMode::Photo), "beside.jpg");
+    EXPECT_EQ(t.ws.Of("open").back().detail, dir + "/odd/photos/*.*");
+    // Untitled: the working folder's photos, named by their whole path or relative.
+    t.doc.currentFileName.clear();
+    for (const std::string& chosen : {work + "/photos/working.jpg", std::string("photos/a.jpg")}) {
+        t.ws.FileNext(chosen);
+        EXPECT_EQ(MediaFileFind(t.ctx, "", MediaFindMode::Photo),
+                  chosen.substr(chosen.rfind('/') + 1));
+        EXPECT_EQ(t.ws.Of("open").back().detail, "photos/*.*");
+    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "views/TableFill.h"
 
 #include <QAbstractItemView>
+#include <QLabel>
 #include <QListView>
 #include <QScrollBar>
 #include <QtTest>
@@ -88,13 +89,42 @@ class RecordTableTest : public QObject {
         QCOMPARE(std::string(TableSelectedRecord(t->ctx)->item), std::string("Sofa"));
     }
 
-    void readOnlySingleSelectionOnWhite() {
+    void readOnlySingleSelectionInTheDesktopsColours() {
         QCOMPARE(table->editTriggers(), QAbstractItemView::NoEditTriggers);
         QCOMPARE(table->selectionMode(), QAbstractItemView::SingleSelection);
-        QCOMPARE(table->palette().color(QPalette::Base), QColor(Qt::white));
-        QCOMPARE(table->palette().color(QPalette::Text),
-                 table->palette().color(QPalette::WindowText));
         QVERIFY(!(table->model()->flags(table->model()->index(0, 0)) & Qt::ItemIsEditable));
+
+        // Under a light and a dark palette, a row that is not highlighted shows its text in
+        // the palette's text colour on its base colour.
+        struct Scheme {
+            const char* name;
+            QColor base, text;
+        };
+        for (const Scheme& c :
+             {Scheme{"light", QColor(255, 255, 255), QColor(0, 0, 0)},
+              Scheme{"dark", QColor(0x23, 0x26, 0x29), QColor(0xee, 0xee, 0xee)}}) {
+            QPalette p = client->palette();
+            p.setColor(QPalette::Base, c.base);
+            p.setColor(QPalette::Text, c.text);
+            p.setColor(QPalette::Window, c.base.lighter(130));
+            p.setColor(QPalette::WindowText, c.text);
+            client->setPalette(p);
+            LoadItems(t->doc, {"WWWWWW", "MMMMMM"});
+            t->doc.currentRow = 0;
+            TableUpdate(t->ctx);
+            client->show();
+            QVERIFY(QTest::qWaitForWindowExposed(client));
+            const QImage shot = table->viewport()->grab().toImage();
+            const QRect row = table->visualRect(table->model()->index(1, 0));
+            QVERIFY2(!row.isEmpty(), c.name);
+            QCOMPARE(shot.pixelColor(row.right() - 2, row.center().y()), c.base);
+            bool textShown = false;
+            for (int x = row.left(); x < row.left() + row.height() * 4 && !textShown; ++x)
+                for (int y = row.top(); y <= row.bottom() && !textShown; ++y)
+                    textShown = shot.pixelColor(x, y) == c.text;
+            QVERIFY2(textShown, c.name);
+            ListFreeAll(t->doc.anchor);
+        }
     }
 
     void fontFollowsTheFontFlags() {
@@ -112,6 +142,68 @@ class RecordTableTest : public QObject {
             QCOMPARE(table->font().bold(), c.bold);
             QVERIFY(QFontInfo(table->font()).fixedPitch());
         }
+    }
+
+    void headingRowNamesTheColumnsShownOverTheirCells() {
+        // Item, Cost (new), Value (today) and Description; a wide description scrolls.
+        int* seq = t->doc.settings.DisplaySequence;
+        std::fill(seq, seq + kColumnIdCount, 0);
+        seq[static_cast<int>(ColumnId::Item)] = 1;
+        seq[static_cast<int>(ColumnId::Cost)] = 2;
+        seq[static_cast<int>(ColumnId::Value)] = 3;
+        seq[static_cast<int>(ColumnId::Description)] = 4;
+        t->doc.anchor = ListInsert(
+            t->doc.anchor,
+            MakeRecord(
+                {{0, "Camera"}, {2, "125.00"}, {3, "90"}, {15, std::string(120, 'w').c_str()}}),
+            t->doc.settings.SortKeys);
+        TableUpdate(t->ctx);
+        client->show();
+        QVERIFY(QTest::qWaitForWindowExposed(client));
+        const QStringList names = {"Item", "Cost (new)", "Value (today)", "Description"};
+        QCOMPARE(table->model()->headerData(0, Qt::Horizontal).toString(),
+                 names.join(QStringLiteral(", ")));
+        QCOMPARE(table->accessibleDescription(), "Columns: " + names.join(QStringLiteral(", ")));
+        struct Case {
+            int flags[3];
+        } cases[] = {{{1, 0, 0}}, {{0, 1, 0}}, {{0, 0, 1}}};
+        for (const Case& c : cases) {
+            std::copy(c.flags, c.flags + 3, t->doc.settings.FontFlags);
+            TableUpdate(t->ctx);
+            auto* heading = table->findChild<QWidget*>(QStringLiteral("RecordTableHeading"));
+            QVERIFY(heading);
+            QVERIFY(heading->isVisible());
+            QCOMPARE(heading->font(), table->font());
+            // Above the rows, which start below it.
+            QVERIFY(heading->geometry().bottom() < table->viewport()->geometry().top());
+            QList<QLabel*> labels = heading->findChildren<QLabel*>();
+            QCOMPARE(labels.size(), names.size());
+            const QString row = table->model()->index(0, 0).data().toString();
+            const int advance = QFontMetrics(table->font()).horizontalAdvance(QChar('0'));
+            const QStringList starts = {"Camera", "125.00", "90", "www"};
+            for (int i = 0; i < labels.size(); ++i) {
+                QCOMPARE(labels[i]->accessibleName(), names[i]);
+                // Each label starts where its column's cell starts in the row's text (the
+                // amounts are right-aligned in their cells, so the cell begins before them).
+                const int cellStart = row.lastIndexOf(QStringLiteral("  "), row.indexOf(starts[i]));
+                const int at = i == 0 ? 0 : cellStart + 2;
+                const int x = labels[i]->x() - labels[0]->x();
+                QVERIFY2(x <= at * advance && x >= (row.indexOf(starts[i]) - 12) * advance,
+                         qPrintable(names[i]));
+                QVERIFY2(!labels[i]->text().isEmpty(), qPrintable(names[i]));
+            }
+            // Sideways with the rows.
+            const int before = labels[0]->x();
+            table->horizontalScrollBar()->setValue(3 * advance);
+            QCOMPARE(labels[0]->x(), before - 3 * advance);
+            table->horizontalScrollBar()->setValue(0);
+        }
+        // Clicking it changes nothing.
+        const int selected = TableSelectedRow(t->ctx);
+        QTest::mouseClick(table->findChild<QWidget*>(QStringLiteral("RecordTableHeading")),
+                          Qt::LeftButton, {}, QPoint(5, 3));
+        QCOMPARE(TableSelectedRow(t->ctx), selected);
+        QCOMPARE(table->model()->rowCount(), 1);
     }
 
     void highlightedRowIsScrolledToTheTop() {

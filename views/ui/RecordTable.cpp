@@ -1,17 +1,23 @@
 #include "views/ui/RecordTable.h"
 
 #include "db/Cp437.h"
+#include "db/Fields.h"
 #include "db/RecordList.h"
 #include "views/TableFill.h"
 
 #include <QAbstractListModel>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QListView>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyle>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -37,6 +43,16 @@ class RowModel : public QAbstractListModel {
         if (rows_->listChange != ListChangeCount()) return {};
         return QString::fromStdString(Cp437ToUtf8(TableShownText(*rows_, index.row())));
     }
+    // The one column's heading: the names of the columns shown, for assistive technology.
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        if (section != 0 || orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+        return headings_;
+    }
+    void SetHeadings(const QString& headings) {
+        if (headings == headings_) return;
+        headings_ = headings;
+        emit headerDataChanged(Qt::Horizontal, 0, 0);
+    }
     Qt::ItemFlags flags(const QModelIndex& index) const override {
         return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
     }
@@ -48,6 +64,76 @@ class RowModel : public QAbstractListModel {
   private:
     const TableShown* rows_ = nullptr;
     int count_ = 0;
+    QString headings_;
+};
+
+// The Display Setup label of the column whose cells show record field `field`.
+QString ColumnLabelOf(int field) {
+    for (int c = 0; c < kColumnIdCount; ++c)
+        if (ColumnField(c) == field) return QString::fromLatin1(kColumns[c].label);
+    return {};
+}
+
+// The heading row above the rows: each shown column's Display Setup label over its cells, in
+// the table's font and the palette's button colours, moving sideways with the rows. It only
+// shows; clicking it does nothing.
+class TableHeading : public QWidget {
+  public:
+    explicit TableHeading(QWidget* parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("RecordTableHeading"));
+        setAccessibleName(QStringLiteral("Column headings"));
+        setAutoFillBackground(true);
+        setBackgroundRole(QPalette::Button);
+        setForegroundRole(QPalette::ButtonText);
+    }
+    // The labels and widths (in characters) of the columns, left to right.
+    void SetColumns(const TableLayout& layout) {
+        std::vector<std::pair<QString, int>> columns;
+        for (const TableCell& cell : layout.cells)
+            columns.emplace_back(ColumnLabelOf(cell.field), cell.width);
+        if (columns == columns_ && font() == labelsFont_) return;
+        columns_ = std::move(columns);
+        labelsFont_ = font();
+        qDeleteAll(labels_);
+        labels_.clear();
+        for (const auto& [label, width] : columns_) {
+            auto* l = new QLabel(this);
+            l->setForegroundRole(QPalette::ButtonText);
+            l->setAccessibleName(label);
+            l->setToolTip(label);
+            // One character of the cell stays free, as between the rows' columns.
+            const int room = std::max(1, width - 1) * fontMetrics().horizontalAdvance(QChar('0'));
+            l->setText(fontMetrics().elidedText(label, Qt::ElideRight, room));
+            l->show();
+            labels_.push_back(l);
+        }
+        Place(left_);
+    }
+    // Puts the labels over their cells, the first one's text at `left` pixels.
+    void Place(int left) {
+        left_ = left;
+        const int advance = fontMetrics().horizontalAdvance(QChar('0'));
+        int at = 0;
+        for (size_t i = 0; i < labels_.size(); ++i) {
+            const int width = columns_[i].second * advance;
+            labels_[i]->setGeometry(left + at * advance, 0, width, height() - 1);
+            at += columns_[i].second;
+        }
+    }
+    int HeightWanted() const { return fontMetrics().height() + 5; }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setPen(palette().color(QPalette::Mid));
+        p.drawLine(0, height() - 1, width(), height() - 1);
+    }
+
+  private:
+    std::vector<std::pair<QString, int>> columns_;
+    std::vector<QLabel*> labels_;
+    QFont labelsFont_;
+    int left_ = 0;
 };
 
 // Every row is as wide as the longest one, so the list scrolls sideways over wide rows
@@ -99,11 +185,8 @@ class RecordTable : public QListView, public TableView {
         setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
         setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        QPalette p = palette();
-        p.setColor(QPalette::Base, Qt::white);
-        p.setColor(QPalette::Text, p.color(QPalette::WindowText));
-        setPalette(p);
         setFont(TableFontFor(TableFont::Medium));
+        connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { HeadingPlace(); });
     }
     void SetRows(const TableShown& rows, int selected, int top, TableFont font) override {
         setUpdatesEnabled(false);
@@ -111,6 +194,7 @@ class RecordTable : public QListView, public TableView {
         if (this->font() != wanted) setFont(wanted);
         model_->SetRows(rows);
         delegate_->longestRow = static_cast<int>(model_->LongestRow());
+        HeadingSet(rows.layout);
         setUpdatesEnabled(true);
         Select(selected, top);
     }
@@ -153,10 +237,32 @@ class RecordTable : public QListView, public TableView {
     }
     void resizeEvent(QResizeEvent* event) override {
         QListView::resizeEvent(event);
+        HeadingPlace();
         ScrollPending();
     }
 
   private:
+    // The heading row over the columns of `layout`, and the names for assistive technology.
+    void HeadingSet(const TableLayout& layout) {
+        QStringList names;
+        for (const TableCell& cell : layout.cells) names << ColumnLabelOf(cell.field);
+        const QString headings = names.join(QStringLiteral(", "));
+        model_->SetHeadings(headings);
+        setAccessibleDescription(QStringLiteral("Columns: ") + headings);
+        heading_->SetColumns(layout);
+        HeadingPlace();
+    }
+    // Above the rows, as wide as they are, its labels where the rows' texts begin.
+    void HeadingPlace() {
+        const int h = heading_->HeightWanted();
+        if (viewportMargins().top() != h) setViewportMargins(0, h, 0, 0);
+        const QRect v = viewport()->geometry();
+        heading_->setGeometry(v.left(), v.top() - h, v.width(), h);
+        const int textMargin =
+            style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+        heading_->Place(textMargin - horizontalScrollBar()->value());
+    }
+
     // Brings the row `pendingTop_` to the top once the view has its real size.
     void ScrollPending() {
         if (pendingTop_ < 0) return;
@@ -172,6 +278,7 @@ class RecordTable : public QListView, public TableView {
 
     RowModel* model_ = new RowModel(this);
     RowDelegate* delegate_ = new RowDelegate(this);
+    TableHeading* heading_ = new TableHeading(this);
     int pendingTop_ = -1;
 };
 
