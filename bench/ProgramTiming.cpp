@@ -135,6 +135,21 @@ int main(int argc, char** argv) {
     Idle();
     Report("Add (press)", times);
 
+    // Change: the dialog on the highlighted row; each press of Change stores its Serial #.
+    times.clear();
+    DialogScriptSet<AddChangeDialog>([&](AddChangeDialog& d) {
+        d.show();
+        Idle();
+        for (int i = 0; i < reps; ++i) {
+            ControlOf<QLineEdit>(&d, 1202)->setText(QStringLiteral("S-%1").arg(i));
+            times.push_back(Seconds([&] { ControlOf<QPushButton>(&d, 1229)->click(); }));
+        }
+    });
+    main.Dispatch(kCmdChange);
+    DialogExecRunnerSet(nullptr);
+    Idle();
+    Report("Change (press)", times);
+
     times.clear();
     for (int i = 0; i < reps; ++i) {
         Table()->Select(n / 2, n / 2);
