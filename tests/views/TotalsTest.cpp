@@ -92,11 +92,10 @@ TEST_F(TotalsTest, LargeTotalsAreRightToTheCent) {
     EXPECT_EQ(AssetsAmountText(Sum().cost), " 12345678.91");
     // 100 000 records of 0.10 and one large amount: a plain running sum drifts by cents.
     // Linked at once, in the order inserting them one by one gives.
-    std::vector<InventoryRecord*> records;
-    for (InventoryRecord* r = ListFirst(doc.anchor); r; r = r->next) records.push_back(r);
+    std::vector<InventoryRecord*> records = {doc.anchor};
+    ListUnlink(doc.anchor);
     for (int i = 0; i < 100000; ++i)
         records.push_back(MakeRecord({{2, "0.10"}, {3, "9999999.99"}}));
-    for (InventoryRecord* r : records) r->prev = r->next = nullptr, r->list = nullptr;
     doc.anchor = ListBuild(records, doc.settings.SortKeys);
     const AssetsTotals t = Sum();
     EXPECT_EQ(t.count, 100001);
