@@ -1,18 +1,21 @@
 // One open inventory and everything the commands keep about it while the program runs: the
 // records, the current record, the file name and its flags, the settings and their file, the
-// search, the import and export layout, the value lists, the rows the table shows and the
+// search, the import and export layout, the spreadsheet columns chosen, the value lists, the rows the table shows and the
 // undo history. The main window owns one; a test makes its own.
 #pragma once
 
 #include "db/InventoryRecord.h"
 #include "doc/UndoStack.h"
 #include "exchange/FieldLayout.h"
+#include "exchange/SpreadsheetColumns.h"
 #include "settings/Settings.h"
 #include "views/SearchState.h"
 #include "views/TableRows.h"
 #include "views/ValueLists.h"
 
+#include <map>
 #include <string>
+#include <vector>
 
 struct Document {
     Document();
@@ -33,6 +36,9 @@ struct Document {
     FieldLayout layout{};
     ValueLists lists;
     TableShown shown; // the rows of the table's last fill
+    // Where the user sent the columns of each spreadsheet imported, by its header texts: the
+    // next import of a sheet with the same header starts from that choice.
+    std::map<std::vector<std::string>, SpreadsheetMapping> sheetColumns;
     // The undo history. Destroyed after the destructor has freed the list: its steps release
     // only what they hold out of the list, never a record of it.
     UndoStack undo;
