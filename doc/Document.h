@@ -1,7 +1,7 @@
 // One open inventory and everything the commands keep about it while the program runs: the
 // records, the current record, the file name and its flags, the settings and their file, the
-// search, the import and export layout, the spreadsheet columns chosen, the value lists, the rows the table shows and the
-// undo history. The main window owns one; a test makes its own.
+// search, the import and export layout, the spreadsheet columns chosen, the value lists, the rows
+// the table shows and the undo history. The main window owns one; a test makes its own.
 #pragma once
 
 #include "db/InventoryRecord.h"

@@ -353,8 +353,8 @@ std::string CellText(const unsigned char* p, size_t n, bool utf8, SpreadsheetRes
 
 // A cell of a date column into the record's Day, Month and Year; a value that is no date is
 // left out and counted.
-void DateCellStore(const unsigned char* p, size_t n, bool utf8, DateOrder order,
-                   InventoryRecord* r, SpreadsheetResult& result) {
+void DateCellStore(const unsigned char* p, size_t n, bool utf8, DateOrder order, InventoryRecord* r,
+                   SpreadsheetResult& result) {
     SpreadsheetResult ignored;
     const std::string text = CellText(p, n, utf8, ignored);
     if (text.find_first_not_of(' ') == std::string::npos) return;
@@ -528,8 +528,7 @@ bool SpreadsheetReader::Start(size_t& pos, bool& utf8) const {
     return true;
 }
 
-InventoryRecord* SpreadsheetReader::Finish(SpreadsheetResult& result,
-                                           const SpreadsheetPlan* plan) {
+InventoryRecord* SpreadsheetReader::Finish(SpreadsheetResult& result, const SpreadsheetPlan* plan) {
     result = SpreadsheetResult{};
     size_t pos = 0;
     bool utf8 = true;

@@ -10,9 +10,9 @@
 // header row; UTF-8 with or without a byte-order mark, or Windows-1252 when the file is not
 // valid UTF-8; columns matched by name (case and surrounding spaces ignored), in any order,
 // unknown ones ignored, or, when the import is given a way to ask, each sent where the user
-// says (exchange/SpreadsheetColumns.h). What a field cannot hold is changed, never stored: a character code
-// page 437 lacks becomes "?", a caret, a line break, a tab or another control character a
-// space, and a value longer than its field is cut to the field's width minus one.
+// says (exchange/SpreadsheetColumns.h). What a field cannot hold is changed, never stored: a
+// character code page 437 lacks becomes "?", a caret, a line break, a tab or another control
+// character a space, and a value longer than its field is cut to the field's width minus one.
 #pragma once
 
 #include "base/UserMessage.h"

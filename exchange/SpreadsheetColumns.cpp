@@ -46,9 +46,9 @@ const std::vector<std::pair<std::vector<const char*>, int>>& Guesses() {
     return table;
 }
 
-constexpr const char* kMonthLong[kMonthCount] = {"january", "february", "march",     "april",
-                                                 "may",     "june",     "july",      "august",
-                                                 "september", "october", "november", "december"};
+constexpr const char* kMonthLong[kMonthCount] = {"january",   "february", "march",    "april",
+                                                 "may",       "june",     "july",     "august",
+                                                 "september", "october",  "november", "december"};
 
 // The month a word names (English, whole or its first three letters or "Sept"), 0 for none.
 int MonthOf(std::string_view word) {
@@ -99,8 +99,8 @@ std::vector<Token> Tokens(std::string_view text) {
         t.before = std::exchange(between, {});
         while (i < text.size()) {
             const char d = text[i];
-            const bool same = digit ? (d >= '0' && d <= '9')
-                                    : ((d >= 'a' && d <= 'z') || (d >= 'A' && d <= 'Z'));
+            const bool same =
+                digit ? (d >= '0' && d <= '9') : ((d >= 'a' && d <= 'z') || (d >= 'A' && d <= 'Z'));
             if (!same) break;
             t.text += d;
             ++i;
@@ -128,8 +128,7 @@ bool Slashed(const std::vector<Token>& t, int& a, int& b, int& year) {
 
 // A time after a date ("2021-05-03 10:00", "2021-05-03T10:00:00") is not part of it.
 std::vector<Token> WithoutTime(std::vector<Token> t) {
-    if (t.size() > 3 && t[3].digits && (t[3].before.empty() || t[3].before == "T") &&
-        t[2].digits)
+    if (t.size() > 3 && t[3].digits && (t[3].before.empty() || t[3].before == "T") && t[2].digits)
         t.resize(3);
     if (t.size() > 4 && !t[3].digits && t[3].text == "T") t.resize(3);
     return t;
@@ -258,8 +257,7 @@ SpreadsheetMapping SpreadsheetMappingGuessed(const SpreadsheetSheet& sheet) {
 
 bool DateOrderAsked(const SpreadsheetSheet& sheet, const SpreadsheetMapping& mapping) {
     for (size_t c = 0; c < sheet.columns.size() && c < mapping.target.size(); ++c)
-        if (mapping.target[c] == kColumnDate && DateOrderAsked(sheet.columns[c].dates))
-            return true;
+        if (mapping.target[c] == kColumnDate && DateOrderAsked(sheet.columns[c].dates)) return true;
     return false;
 }
 

@@ -85,7 +85,7 @@ struct SheetColumn {
 
 // What the import found in a file before reading its records.
 struct SpreadsheetSheet {
-    bool header = false;  // the first line names a field the import knows or can guess
+    bool header = false; // the first line names a field the import knows or can guess
     char separator = ',';
     std::vector<SheetColumn> columns;
     // True when some column's field is to be asked.
@@ -114,5 +114,4 @@ struct SpreadsheetPlan {
     std::vector<DateOrder> order;
 };
 // The plan of a sheet with the user's choice; known columns always go to their fields.
-SpreadsheetPlan SpreadsheetPlanOf(const SpreadsheetSheet& sheet,
-                                  const SpreadsheetMapping& mapping);
+SpreadsheetPlan SpreadsheetPlanOf(const SpreadsheetSheet& sheet, const SpreadsheetMapping& mapping);

@@ -88,15 +88,16 @@ class SpreadsheetColumnsDialogTest : public QObject {
             QVERIFY(!ControlOf<QWidget>(&d, 3514));
             auto* list = Control<QComboBox>(&d, 3513);
             QCOMPARE(list->count(), kRecordFieldCount + 2);
-            QCOMPARE(list->itemText(kFieldGroup1), QString::fromLatin1(t->doc.settings.GroupNames[0]));
+            QCOMPARE(list->itemText(kFieldGroup1),
+                     QString::fromLatin1(t->doc.settings.GroupNames[0]));
             // Every date could be read both ways: the order is asked, day first to begin with.
             auto* order = Control<QComboBox>(&d, kColumnsOrder);
             QVERIFY(order->isEnabled());
             QCOMPARE(order->currentText(), QStringLiteral("Day first"));
             QVERIFY(texts.contains(
                 QStringLiteral("In dates such as 03/05/2021, the first number is the:")));
-            QCOMPARE(TabOrder(&d), (QStringList{"3510", "3511", "3512", "3513", "3504", "3501",
-                                                "3502", "3503"}));
+            QCOMPARE(TabOrder(&d),
+                     (QStringList{"3510", "3511", "3512", "3513", "3504", "3501", "3502", "3503"}));
             QCOMPARE(Control<QPushButton>(&d, kColumnsImport)->text(), QStringLiteral("Import"));
             QVERIFY(Control<QPushButton>(&d, kColumnsImport)->isDefault());
             // The order is asked only while a column that needs it goes to the date.

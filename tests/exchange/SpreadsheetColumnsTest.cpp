@@ -231,8 +231,7 @@ TEST_F(SheetTest, AUsersOwnSheetIsReadAsGuessedByteForByte) {
     std::vector<int> guesses;
     for (const SheetColumn& c : sheet.columns) guesses.push_back(c.guess);
     EXPECT_EQ(guesses, (std::vector<int>{kItem, kCost, kColumnDate, kColumnLeaveOut}));
-    EXPECT_EQ(sheet.columns[0].samples,
-              (std::vector<std::string>{"Camera", "Bike", "Lamp"}));
+    EXPECT_EQ(sheet.columns[0].samples, (std::vector<std::string>{"Camera", "Bike", "Lamp"}));
     EXPECT_EQ(sheet.columns[2].samples,
               (std::vector<std::string>{"03/05/2021", "17/06/2019", "not known"}));
     EXPECT_FALSE(DateOrderAsked(sheet, SpreadsheetMappingGuessed(sheet)));
@@ -252,7 +251,9 @@ TEST_F(SheetTest, TheChoiceDecidesWhereColumnsGo) {
         // A known column beside unknown ones; a column left out; a date column moved.
         {"Item,Brand,Colour\nLamp,Acme,red\n", nullptr, "Lamp^^^^^^^^^^^^Acme"},
         {"Item,Brand,Colour\nLamp,Acme,red\n",
-         [](SpreadsheetMapping& m) { m.target = {kColumnLeaveOut, kNotes, kSerial}; },
+         [](SpreadsheetMapping& m) {
+             m.target = {kColumnLeaveOut, kNotes, kSerial};
+         },
          "Lamp^red^^^^^^^^^^^^^^Acme"},
         // Ambiguous dates take the answer.
         {"Name,When\nLamp,03/05/2021\n",
@@ -276,10 +277,10 @@ TEST_F(SheetTest, TheChoiceDecidesWhereColumnsGo) {
             fields += RecordField(first, f);
         }
         std::string expected = c.dump;
-        expected += std::string(static_cast<size_t>(kRecordFieldCount - 1 -
-                                                    std::count(expected.begin(), expected.end(),
-                                                               '^')),
-                                '^');
+        expected +=
+            std::string(static_cast<size_t>(kRecordFieldCount - 1 -
+                                            std::count(expected.begin(), expected.end(), '^')),
+                        '^');
         EXPECT_EQ(fields, expected);
         ListFreeAll(first);
     }
