@@ -72,13 +72,25 @@ void ExportCommand(CommandContext& ctx, LayoutKind kind) {
                                          ctx.doc.layout, kind));
 }
 
-void SpreadsheetImportCommand(CommandContext& ctx) {
+void SpreadsheetImportCommand(CommandContext& ctx, const SpreadsheetColumnsAsk& ask) {
     if (!UnsavedChangesResolve(ctx)) return;
     const std::optional<std::string> chosen = OpenFileAsk(ctx, kStrImport, kSpreadsheetPattern);
     if (!chosen) return;
     const Settings& settings = ctx.doc.settings;
+    SpreadsheetColumnsAsk remembered;
+    if (ask)
+        remembered = [&ctx, &ask](const SpreadsheetSheet& sheet, SpreadsheetMapping& mapping) {
+            auto& choices = ctx.doc.sheetColumns;
+            const std::vector<std::string> headers = sheet.Headers();
+            const auto before = choices.find(headers);
+            if (before != choices.end() && before->second.target.size() == mapping.target.size())
+                mapping = before->second;
+            if (!ask(sheet, mapping)) return false;
+            choices[headers] = mapping;
+            return true;
+        };
     const ImportFileResult result =
-        SpreadsheetFileRead(*chosen, settings.GroupNames, settings.SortKeys);
+        SpreadsheetFileRead(*chosen, settings.GroupNames, settings.SortKeys, remembered);
     ImportFinish(ctx, result, *chosen, nullptr);
 }
 

@@ -5,6 +5,7 @@
 #include "commands/CommandContext.h"
 #include "db/RecordsBeside.h"
 #include "exchange/FieldLayout.h"
+#include "exchange/Spreadsheet.h"
 
 #include <string>
 
@@ -32,7 +33,10 @@ void ImportCommand(CommandContext& ctx, LayoutKind kind);
 void ExportCommand(CommandContext& ctx, LayoutKind kind);
 
 // Spreadsheet import: the unsaved-changes prompt, the file dialog, the read (the records are
-// replaced only when the whole file was read), then the summary. Export: the file dialog and
-// an atomic write of the viewed group.
-void SpreadsheetImportCommand(CommandContext& ctx);
+// replaced only when the whole file was read), then the summary. With `ask`, a sheet whose
+// header names columns the import does not know is asked about, starting from the choice
+// made for the last sheet with the same header texts (or the guesses), which is remembered
+// once accepted; declining imports nothing. Export: the file dialog and an atomic write of
+// the viewed group.
+void SpreadsheetImportCommand(CommandContext& ctx, const SpreadsheetColumnsAsk& ask = {});
 void SpreadsheetExportCommand(CommandContext& ctx);

@@ -1,19 +1,22 @@
 // One open inventory and everything the commands keep about it while the program runs: the
 // records, the current record, the file name and its flags, the settings and their file, the
-// search, the import and export layout, the value lists, the rows the table shows and the
-// undo history. The main window owns one; a test makes its own.
+// search, the import and export layout, the spreadsheet columns chosen, the value lists, the rows
+// the table shows and the undo history. The main window owns one; a test makes its own.
 #pragma once
 
 #include "db/InventoryRecord.h"
 #include "doc/UndoStack.h"
 #include "exchange/FieldLayout.h"
+#include "exchange/SpreadsheetColumns.h"
 #include "settings/Settings.h"
 #include "views/SearchState.h"
 #include "views/TableRows.h"
 #include "views/ValueLists.h"
 
 #include <atomic>
+#include <map>
 #include <string>
+#include <vector>
 
 struct Document {
     Document();
@@ -37,6 +40,9 @@ struct Document {
     // The start-up loading flag while the start-up load may run (the splash screen polls
     // it); the table fills hidden while it is set, and the splash screen shows the window.
     const std::atomic<bool>* startupLoading = nullptr;
+    // Where the user sent the columns of each spreadsheet imported, by its header texts: the
+    // next import of a sheet with the same header starts from that choice.
+    std::map<std::vector<std::string>, SpreadsheetMapping> sheetColumns;
     // The undo history. Destroyed after the destructor has freed the list: its steps release
     // only what they hold out of the list, never a record of it.
     UndoStack undo;

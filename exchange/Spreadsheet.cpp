@@ -343,6 +343,61 @@ void Quoted(std::string& out, const char* value, size_t n) {
     if (quote) out += '"';
 }
 
+// A cell as code page 437, the way a field would store it (at most 256 bytes of it), with the
+// characters that cannot be kept counted into `result`.
+std::string CellText(const unsigned char* p, size_t n, bool utf8, SpreadsheetResult& result) {
+    std::string s(std::min<size_t>(n, 256), '\0');
+    s.resize(CellStore(p, n, utf8, s.data(), s.size(), result));
+    return s;
+}
+
+// A cell of a date column into the record's Day, Month and Year; a value that is no date is
+// left out and counted.
+void DateCellStore(const unsigned char* p, size_t n, bool utf8, DateOrder order, InventoryRecord* r,
+                   SpreadsheetResult& result) {
+    SpreadsheetResult ignored;
+    const std::string text = CellText(p, n, utf8, ignored);
+    if (text.find_first_not_of(' ') == std::string::npos) return;
+    DateParts date;
+    if (DateParse(text, order, date))
+        DateStore(date, r);
+    else
+        ++result.notDates;
+}
+
+// The columns of the header row read with `separator`: their texts, the fields the import
+// knows them by and, for the others, the guesses; `named` is how many are known or guessed.
+std::vector<SheetColumn> SheetColumns(const std::string& text, size_t pos, char separator,
+                                      bool utf8, const GroupNameTable& groups, int& known,
+                                      int& guessed) {
+    const HeaderMatch match = HeaderRead(text, pos, separator, utf8, groups);
+    std::vector<SheetColumn> columns;
+    std::vector<bool> taken(kColumnDate + 1, false);
+    RowScanner rows(text.data(), text.size(), pos, separator);
+    rows.Row([&](int column, const unsigned char* p, size_t n) {
+        SheetColumn& c = columns.emplace_back();
+        SpreadsheetResult ignored;
+        const std::string cell = CellText(p, n, utf8, ignored);
+        const size_t first = cell.find_first_not_of(' ');
+        if (first != std::string::npos)
+            c.header = Cp437ToUtf8(cell.substr(first, cell.find_last_not_of(' ') - first + 1));
+        c.known = match.field[static_cast<size_t>(column)];
+        if (c.known >= 0) taken[static_cast<size_t>(c.known)] = true;
+    });
+    for (FieldId f : {FieldId::Day, FieldId::Month, FieldId::Year})
+        if (taken[static_cast<size_t>(f)]) taken[kColumnDate] = true;
+    known = match.matched;
+    guessed = 0;
+    for (SheetColumn& c : columns) {
+        if (c.known >= 0) continue;
+        c.guess = ColumnGuess(c.header, groups, taken);
+        if (c.guess == kColumnLeaveOut) continue;
+        taken[static_cast<size_t>(c.guess)] = true;
+        ++guessed;
+    }
+    return columns;
+}
+
 std::string Plural(size_t n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
@@ -460,34 +515,45 @@ void SpreadsheetReader::Feed(const char* data, size_t size) {
     Validate(reinterpret_cast<const unsigned char*>(data), size);
 }
 
-InventoryRecord* SpreadsheetReader::Finish(SpreadsheetResult& result) {
-    result = SpreadsheetResult{};
-    size_t pos = 0;
+bool SpreadsheetReader::Start(size_t& pos, bool& utf8) const {
+    pos = 0;
     const bool bom = text_.compare(0, 3, kBom) == 0;
     if (bom) pos = 3;
     // A file that says it is UTF-8 is read as UTF-8, its malformed bytes as characters that
     // cannot be kept.
-    const bool utf8 = bom || (utf8_ && pending_ == 0);
-
+    utf8 = bom || (utf8_ && pending_ == 0);
     RowScanner probe(text_.data(), text_.size(), pos, ',');
-    if (!probe.SkipEmptyLines()) {
+    if (!probe.SkipEmptyLines()) return false;
+    while (pos < text_.size() && (text_[pos] == '\r' || text_[pos] == '\n')) ++pos;
+    return true;
+}
+
+InventoryRecord* SpreadsheetReader::Finish(SpreadsheetResult& result, const SpreadsheetPlan* plan) {
+    result = SpreadsheetResult{};
+    size_t pos = 0;
+    bool utf8 = true;
+    if (!Start(pos, utf8)) {
         result.status = SpreadsheetResult::Status::NoHeader;
         return nullptr;
     }
-    while (pos < text_.size() && (text_[pos] == '\r' || text_[pos] == '\n')) ++pos;
     // The separator is the one that names the most columns; comma first, then semicolon, tab.
     char separator = ',';
     HeaderMatch header;
-    for (const char candidate : {',', ';', '\t'}) {
-        HeaderMatch m = HeaderRead(text_, pos, candidate, utf8, groups_);
-        if (m.matched > header.matched) {
-            header = std::move(m);
-            separator = candidate;
+    if (plan) {
+        separator = plan->separator;
+        header.field = plan->target;
+    } else {
+        for (const char candidate : {',', ';', '\t'}) {
+            HeaderMatch m = HeaderRead(text_, pos, candidate, utf8, groups_);
+            if (m.matched > header.matched) {
+                header = std::move(m);
+                separator = candidate;
+            }
         }
-    }
-    if (header.matched == 0) {
-        result.status = SpreadsheetResult::Status::NoHeader;
-        return nullptr;
+        if (header.matched == 0) {
+            result.status = SpreadsheetResult::Status::NoHeader;
+            return nullptr;
+        }
     }
 
     RowScanner rows(text_.data(), text_.size(), pos, separator);
@@ -510,6 +576,10 @@ InventoryRecord* SpreadsheetReader::Finish(SpreadsheetResult& result) {
         rows.Row([&](int column, const unsigned char* p, size_t n) {
             if (column >= columns || header.field[column] < 0) return;
             const int f = header.field[column];
+            if (f == kColumnDate) {
+                DateCellStore(p, n, utf8, plan->order[static_cast<size_t>(column)], r, result);
+                return;
+            }
             char* out = RecordField(r, f);
             const size_t room = static_cast<size_t>(RecordFieldWidth(f) - 1);
             out[CellStore(p, n, utf8, out, room, result)] = '\0';
@@ -523,11 +593,68 @@ InventoryRecord* SpreadsheetReader::Finish(SpreadsheetResult& result) {
     return first;
 }
 
+SpreadsheetSheet SpreadsheetReader::Sheet() const {
+    SpreadsheetSheet sheet;
+    size_t pos = 0;
+    bool utf8 = true;
+    if (!Start(pos, utf8)) return sheet;
+    int bestKnown = 0, bestGuessed = 0;
+    for (const char candidate : {',', ';', '\t'}) {
+        int known = 0, guessed = 0;
+        std::vector<SheetColumn> columns =
+            SheetColumns(text_, pos, candidate, utf8, groups_, known, guessed);
+        if (known > bestKnown || (known == bestKnown && guessed > bestGuessed)) {
+            bestKnown = known;
+            bestGuessed = guessed;
+            sheet.columns = std::move(columns);
+            sheet.separator = candidate;
+        }
+    }
+    sheet.header = bestKnown + bestGuessed > 0;
+    if (!sheet.header) {
+        sheet.columns.clear();
+        return sheet;
+    }
+    // The values: a few of each column to show, and every one for the order of its dates.
+    constexpr size_t kSamples = 3;
+    RowScanner rows(text_.data(), text_.size(), pos, sheet.separator);
+    rows.Row([](int, const unsigned char*, size_t) {});
+    const size_t count = sheet.columns.size();
+    while (rows.SkipEmptyLines())
+        rows.Row([&](int column, const unsigned char* p, size_t n) {
+            if (static_cast<size_t>(column) >= count) return;
+            SheetColumn& c = sheet.columns[static_cast<size_t>(column)];
+            if (c.known >= 0) return;
+            SpreadsheetResult ignored;
+            const std::string text = CellText(p, n, utf8, ignored);
+            const size_t first = text.find_first_not_of(' ');
+            if (first == std::string::npos) return;
+            c.hasValues = true;
+            const std::string value = text.substr(first, text.find_last_not_of(' ') - first + 1);
+            if (c.samples.size() < kSamples) c.samples.push_back(Cp437ToUtf8(value));
+            DateEvidenceAdd(c.dates, value);
+        });
+    return sheet;
+}
+
 InventoryRecord* SpreadsheetParse(const char* data, size_t size, const GroupNameTable& groups,
                                   const SortKeyOrder& keys, SpreadsheetResult& result) {
     SpreadsheetReader reader(groups, keys);
     reader.Feed(data, size);
     return reader.Finish(result);
+}
+
+bool SpreadsheetFeed(int fd, SpreadsheetReader& reader) {
+    struct stat st;
+    if (fstat(fd, &st) == 0 && st.st_size > 0) reader.Reserve(static_cast<size_t>(st.st_size));
+    static char block[64 * 1024];
+    for (;;) {
+        const ssize_t n = read(fd, block, sizeof block);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) return true;
+        reader.Feed(block, static_cast<size_t>(n));
+    }
 }
 
 InventoryRecord* SpreadsheetRead(int fd, const GroupNameTable& groups, const SortKeyOrder& keys,
@@ -536,16 +663,7 @@ InventoryRecord* SpreadsheetRead(int fd, const GroupNameTable& groups, const Sor
     result = SpreadsheetResult{};
     try {
         SpreadsheetReader reader(groups, keys);
-        struct stat st;
-        if (fstat(fd, &st) == 0 && st.st_size > 0) reader.Reserve(static_cast<size_t>(st.st_size));
-        static char block[64 * 1024];
-        for (;;) {
-            const ssize_t n = read(fd, block, sizeof block);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) complete = false;
-            if (n <= 0) break;
-            reader.Feed(block, static_cast<size_t>(n));
-        }
+        complete = SpreadsheetFeed(fd, reader);
         if (!complete) return nullptr;
         InventoryRecord* first = reader.Finish(result);
         if (result.status == SpreadsheetResult::Status::OutOfMemory) complete = false;
@@ -565,6 +683,9 @@ std::string SpreadsheetImportSummary(const SpreadsheetResult& result) {
         text += " " + Plural(result.replaced,
                              "character could not be kept and became \"?\" or a space.",
                              "characters could not be kept and became \"?\" or a space.");
+    if (result.notDates > 0)
+        text += " " + Plural(result.notDates, "value was not a date and was left out.",
+                             "values were not dates and were left out.");
     return text;
 }
 
@@ -580,8 +701,43 @@ std::string SpreadsheetNoHeaderMessage() {
            names + ", or the name of a group.";
 }
 
+namespace {
+
+// Reads the open file `fd` (and closes it), asking where the columns go as
+// SpreadsheetFileRead says; `declined` tells that the question was declined.
+InventoryRecord* SpreadsheetAskedRead(int fd, const GroupNameTable& groups,
+                                      const SortKeyOrder& keys, const SpreadsheetColumnsAsk& ask,
+                                      SpreadsheetResult& result, bool& complete, bool& declined) {
+    result = SpreadsheetResult{};
+    try {
+        SpreadsheetReader reader(groups, keys);
+        complete = SpreadsheetFeed(fd, reader);
+        close(fd);
+        if (!complete) return nullptr;
+        const SpreadsheetSheet sheet = reader.Sheet();
+        if (!sheet.header) {
+            result.status = SpreadsheetResult::Status::NoHeader;
+            return nullptr;
+        }
+        SpreadsheetMapping mapping = SpreadsheetMappingGuessed(sheet);
+        if (sheet.Asks() && !ask(sheet, mapping)) {
+            declined = true;
+            return nullptr;
+        }
+        const SpreadsheetPlan plan = SpreadsheetPlanOf(sheet, mapping);
+        InventoryRecord* first = reader.Finish(result, &plan);
+        if (result.status == SpreadsheetResult::Status::OutOfMemory) complete = false;
+        return first;
+    } catch (const std::bad_alloc&) {
+        complete = false;
+        return nullptr;
+    }
+}
+
+} // namespace
+
 ImportFileResult SpreadsheetFileRead(const std::string& path, const GroupNameTable& groups,
-                                     const SortKeyOrder& keys) {
+                                     const SortKeyOrder& keys, const SpreadsheetColumnsAsk& ask) {
     ImportFileResult out;
     const int fd = DatabaseOpen(path);
     if (fd < 0) {
@@ -590,8 +746,15 @@ ImportFileResult SpreadsheetFileRead(const std::string& path, const GroupNameTab
     }
     SpreadsheetResult result;
     bool complete = true;
-    InventoryRecord* first = SpreadsheetRead(fd, groups, keys, result, complete);
-    close(fd);
+    bool declined = false;
+    InventoryRecord* first = nullptr;
+    if (ask) {
+        first = SpreadsheetAskedRead(fd, groups, keys, ask, result, complete, declined);
+    } else {
+        first = SpreadsheetRead(fd, groups, keys, result, complete);
+        close(fd);
+    }
+    if (declined) return out;
     if (!complete) {
         ListFreeAll(first);
         out.messages.push_back(WarningText("Could not read file for Import; nothing was imported"));

@@ -9,17 +9,20 @@
 // Import: comma, semicolon or tab as separator, whichever names the most columns of the
 // header row; UTF-8 with or without a byte-order mark, or Windows-1252 when the file is not
 // valid UTF-8; columns matched by name (case and surrounding spaces ignored), in any order,
-// unknown ones ignored. What a field cannot hold is changed, never stored: a character code
-// page 437 lacks becomes "?", a caret, a line break, a tab or another control character a
-// space, and a value longer than its field is cut to the field's width minus one.
+// unknown ones ignored, or, when the import is given a way to ask, each sent where the user
+// says (exchange/SpreadsheetColumns.h). What a field cannot hold is changed, never stored: a
+// character code page 437 lacks becomes "?", a caret, a line break, a tab or another control
+// character a space, and a value longer than its field is cut to the field's width minus one.
 #pragma once
 
 #include "base/UserMessage.h"
 #include "db/InventoryRecord.h"
 #include "exchange/Import.h"
+#include "exchange/SpreadsheetColumns.h"
 #include "settings/Settings.h"
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -47,6 +50,7 @@ struct SpreadsheetResult {
     size_t records = 0;  // rows read into records
     size_t cut = 0;      // values longer than their field
     size_t replaced = 0; // characters stored as "?" or a space
+    size_t notDates = 0; // values of a date column that are no date, left out
 };
 
 // Incremental reader: feed the file's bytes in any pieces, then Finish. The encoding can
@@ -63,10 +67,16 @@ class SpreadsheetReader {
     void Reserve(size_t size);
     void Feed(const char* data, size_t size);
     // Links the records in sort order and returns the first (null for none, and always null
-    // unless the status is Ok).
-    InventoryRecord* Finish(SpreadsheetResult& result);
+    // unless the status is Ok). Without a plan the columns are those the header names.
+    InventoryRecord* Finish(SpreadsheetResult& result, const SpreadsheetPlan* plan = nullptr);
+    // Once every byte is fed: the header row's columns with their guesses, a few values of
+    // each and what their dates tell, the separator being the one that names the most columns
+    // the import knows, then the most it can guess.
+    SpreadsheetSheet Sheet() const;
 
   private:
+    // Where the header row starts, and whether the text is UTF-8; false without one.
+    bool Start(size_t& pos, bool& utf8) const;
     void Validate(const unsigned char* p, size_t n);
     GroupNameTable groups_;
     SortKeyOrder sortKeys_;
@@ -80,22 +90,35 @@ class SpreadsheetReader {
 // Parses CSV already in memory; for tests and the fuzz target.
 InventoryRecord* SpreadsheetParse(const char* data, size_t size, const GroupNameTable& groups,
                                   const SortKeyOrder& keys, SpreadsheetResult& result);
+// Feeds an open file from its start to `reader`; false when a read failed. Throws
+// std::bad_alloc when memory runs out.
+bool SpreadsheetFeed(int fd, SpreadsheetReader& reader);
 // Reads an open file from its start. `complete` is false when a read failed or memory ran out;
 // nothing is returned then.
 InventoryRecord* SpreadsheetRead(int fd, const GroupNameTable& groups, const SortKeyOrder& keys,
                                  SpreadsheetResult& result, bool& complete);
 
-// The message shown after an import: records read, and values cut and characters changed when
-// there were any.
+// The message shown after an import: records read, and values cut, characters changed and
+// values of a date column left out when there were any.
 std::string SpreadsheetImportSummary(const SpreadsheetResult& result);
 // The message of a file whose first line names no field.
 std::string SpreadsheetNoHeaderMessage();
 
+// Asked, for a sheet whose header names columns the import does not know, where each column
+// goes: fills in `mapping` (given with the guesses) and returns true, or false to import
+// nothing.
+using SpreadsheetColumnsAsk =
+    std::function<bool(const SpreadsheetSheet& sheet, SpreadsheetMapping& mapping)>;
+
 // Opens the file at `path` and reads it with SpreadsheetRead. The records are to replace the
 // document's only when the whole file was read and names a field in its first line; the
-// messages are then the summary, shown once they are in place; otherwise the warning.
+// messages are then the summary, shown once they are in place; otherwise the warning. With
+// `ask`, a first line with columns the import does not know is read as it answers (nothing,
+// and no message, when it declines), and one that names no field but where the guesses find
+// one is read too.
 ImportFileResult SpreadsheetFileRead(const std::string& path, const GroupNameTable& groups,
-                                     const SortKeyOrder& keys);
+                                     const SortKeyOrder& keys,
+                                     const SpreadsheetColumnsAsk& ask = {});
 // Writes the byte-order mark, the header and the viewed group's rows to the file at `path`,
 // in full or not at all; the warnings to show.
 UserMessages SpreadsheetFileWrite(const std::string& path, InventoryRecord* anchor,

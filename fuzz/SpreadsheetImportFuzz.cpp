@@ -1,8 +1,11 @@
 // Any bytes read as a spreadsheet file give records whose fields fit their widths and hold no
 // "^" or control byte (below 27); the same bytes fed in two pieces give the same records; and
 // exporting those records and reading the export gives them back exactly (records with equal
-// sort keys may change places, as on every read of a list written in list order). The first byte
-// chooses where the file is split; the rest is the file.
+// sort keys may change places, as on every read of a list written in list order). Read with
+// the columns sent where the guesses send them (the unknown dates in the order the first
+// byte's lowest bit gives), the records fit their fields as well, and a sheet whose header
+// the import knows in full reads as without the question. The first byte chooses where the
+// file is split; the rest is the file.
 #include "db/RecordList.h"
 #include "exchange/Spreadsheet.h"
 #include "settings/Settings.h"
@@ -78,6 +81,27 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
         pieces.replaced != whole.replaced || pieces.status != whole.status)
         abort();
     ListFreeAll(second);
+
+    {
+        SpreadsheetReader guessed(kGroups, keys);
+        guessed.Feed(text, length);
+        const SpreadsheetSheet sheet = guessed.Sheet();
+        if (sheet.header) {
+            SpreadsheetMapping mapping = SpreadsheetMappingGuessed(sheet);
+            mapping.order = data[0] & 1 ? DateOrder::MonthFirst : DateOrder::DayFirst;
+            const SpreadsheetPlan plan = SpreadsheetPlanOf(sheet, mapping);
+            SpreadsheetResult mapped;
+            InventoryRecord* third = guessed.Finish(mapped, &plan);
+            const std::vector<std::string> records = Checked(third);
+            if (mapped.status != SpreadsheetResult::Status::Ok) abort();
+            if (!sheet.Asks() && whole.status == SpreadsheetResult::Status::Ok &&
+                sheet.separator == ',' && records != dump)
+                abort();
+            ListFreeAll(third);
+        } else if (whole.status == SpreadsheetResult::Status::Ok) {
+            abort();
+        }
+    }
 
     if (whole.status == SpreadsheetResult::Status::Ok) {
         const std::string file = Exported(first);

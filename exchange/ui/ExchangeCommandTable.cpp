@@ -2,6 +2,7 @@
 
 #include "commands/ExchangeCommands.h"
 #include "exchange/ui/LayoutDialog.h"
+#include "exchange/ui/SpreadsheetColumnsDialog.h"
 
 const std::vector<CommandSpec>& ExchangeCommandTable() {
     static const std::vector<CommandSpec> table = {
@@ -27,7 +28,7 @@ const std::vector<CommandSpec>& ExchangeCommandTable() {
          .menu = kMenuImport,
          .place = 30,
          .text = "~Spreadsheet (CSV)",
-         .run = WithContext<SpreadsheetImportCommand>,
+         .run = ImportSpreadsheetCommand,
          .help = 2272},
 
         {.id = kCmdExportComma,
