@@ -20,6 +20,8 @@
 namespace {
 
 constexpr char kBom[] = "\xEF\xBB\xBF";
+constexpr int kFieldCost = static_cast<int>(FieldId::Cost);
+constexpr int kFieldValue = static_cast<int>(FieldId::Value);
 
 // The names a header cell may give each of the 17 fields before the groups: first the one the
 // export writes (the columnar import dialog's label), then every other label and name the
@@ -181,6 +183,135 @@ size_t CellStore(const unsigned char* p, size_t n, bool utf8, char* out, size_t 
     }
     if (p < end) ++result.cut;
     return i;
+}
+
+// Amounts as spreadsheets write them.
+
+bool AmountSpace(char32_t c) {
+    return c == ' ' || c == 0xA0 || c == 0x2009 || c == 0x202F; // no-break and thin spaces
+}
+
+bool AmountDigit(char32_t c) {
+    return c >= '0' && c <= '9';
+}
+
+bool CurrencySign(char32_t c) {
+    // $ ¢ £ ¥ € ₹ ₽ ₺ ₩ ₪ ₴ ₱ ₣
+    for (char32_t sign : {U'$', U'\u00A2', U'\u00A3', U'\u00A5', U'\u20AC', U'\u20B9', U'\u20BD',
+                          U'\u20BA', U'\u20A9', U'\u20AA', U'\u20B4', U'\u20B1', U'\u20A3'})
+        if (c == sign) return true;
+    return false;
+}
+
+bool Upper(char32_t c) {
+    return c >= 'A' && c <= 'Z';
+}
+
+void AmountTrim(std::u32string_view& t) {
+    while (!t.empty() && AmountSpace(t.front())) t.remove_prefix(1);
+    while (!t.empty() && AmountSpace(t.back())) t.remove_suffix(1);
+}
+
+// Takes a currency sign or a three-letter code ("EUR") off the front of `t`; false when
+// there is none.
+bool CurrencyFront(std::u32string_view& t) {
+    if (!t.empty() && CurrencySign(t.front())) {
+        t.remove_prefix(1);
+        return true;
+    }
+    if (t.size() > 3 && Upper(t[0]) && Upper(t[1]) && Upper(t[2]) && !Upper(t[3])) {
+        t.remove_prefix(3);
+        return true;
+    }
+    return false;
+}
+
+bool CurrencyBack(std::u32string_view& t) {
+    if (!t.empty() && CurrencySign(t.back())) {
+        t.remove_suffix(1);
+        return true;
+    }
+    const size_t n = t.size();
+    if (n > 3 && Upper(t[n - 1]) && Upper(t[n - 2]) && Upper(t[n - 3]) && !Upper(t[n - 4])) {
+        t.remove_suffix(3);
+        return true;
+    }
+    return false;
+}
+
+bool AmountSign(std::u32string_view& t, bool& negative) {
+    if (t.empty() || (t.front() != '-' && t.front() != '+' && t.front() != 0x2212)) return false;
+    negative = t.front() != '+';
+    t.remove_prefix(1);
+    return true;
+}
+
+std::optional<std::string> AmountOf(std::u32string_view t, char sheetSeparator) {
+    AmountTrim(t);
+    bool negative = false;
+    const bool sign = AmountSign(t, negative);
+    AmountTrim(t);
+    bool currency = CurrencyFront(t);
+    if (currency) {
+        AmountTrim(t);
+        if (!sign) AmountSign(t, negative);
+    } else {
+        currency = CurrencyBack(t);
+    }
+    AmountTrim(t);
+    // Digit runs and the one separator between each two.
+    std::vector<std::string> runs(1);
+    std::vector<char32_t> seps;
+    for (char32_t c : t) {
+        if (AmountDigit(c)) {
+            runs.back() += static_cast<char>(c);
+            continue;
+        }
+        if (AmountSpace(c)) c = ' ';
+        if (c == 0x2019) c = '\'';
+        if (c != '.' && c != ',' && c != ' ' && c != '\'') return std::nullopt;
+        if (runs.back().empty()) return std::nullopt; // two separators, or one first
+        seps.push_back(c);
+        runs.emplace_back();
+    }
+    if (runs.back().empty()) return std::nullopt; // no digits, or a separator last
+    // Which separator is the decimal point, if any.
+    const size_t k = seps.size();
+    bool decimal = false;
+    if (k > 0) {
+        const char32_t last = seps[k - 1];
+        if ((last == '.' || last == ',') && std::count(seps.begin(), seps.end(), last) == 1) {
+            if (k > 1 || runs[1].size() != 3 || runs[0] == "0")
+                decimal = true;
+            else
+                decimal = (last == ',') == (sheetSeparator == ';');
+        }
+    }
+    // The others separate thousands: all the same, the groups after them three digits.
+    const size_t thousands = decimal ? k - 1 : k;
+    for (size_t i = 0; i < thousands; ++i)
+        if (seps[i] != seps[0] || runs[i + 1].size() != 3) return std::nullopt;
+    if (thousands > 0 && runs[0].size() > 3) return std::nullopt;
+    // A plain number is stored as it is.
+    if (!currency && thousands == 0 && (!decimal || seps[k - 1] == '.')) return std::nullopt;
+    std::string out = negative ? "-" : "";
+    for (size_t i = 0; i <= thousands; ++i) out += runs[i];
+    std::string fraction = decimal ? runs[k] : std::string();
+    if (fraction.size() < 2) fraction.resize(2, '0');
+    return out + "." + fraction;
+}
+
+// A cell of at most this many bytes may be an amount; a longer one is text.
+constexpr size_t kAmountCellMax = 128;
+
+// The cell's text as an amount to store (see SpreadsheetAmount).
+std::optional<std::string> CellAmount(const unsigned char* p, size_t n, bool utf8,
+                                      char sheetSeparator) {
+    if (n > kAmountCellMax) return std::nullopt;
+    std::u32string text;
+    const unsigned char* const end = p + n;
+    while (p < end) text += utf8 ? DecodeUtf8(p, end) : DecodeWin1252(p);
+    return AmountOf(text, sheetSeparator);
 }
 
 // Byte classes of the row scanner: what ends an unquoted cell.
@@ -349,6 +480,11 @@ std::string Plural(size_t n, const char* one, const char* many) {
 
 } // namespace
 
+std::optional<std::string> SpreadsheetAmount(std::string_view utf8, char separator) {
+    const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+    return CellAmount(p, utf8.size(), true, separator);
+}
+
 std::string SpreadsheetColumnName(int index, const GroupNameTable& groups) {
     if (index < kFieldGroup1) return FieldNames()[index][0];
     const int g = index - kFieldGroup1;
@@ -512,6 +648,15 @@ InventoryRecord* SpreadsheetReader::Finish(SpreadsheetResult& result) {
             const int f = header.field[column];
             char* out = RecordField(r, f);
             const size_t room = static_cast<size_t>(RecordFieldWidth(f) - 1);
+            if (f == kFieldCost || f == kFieldValue)
+                if (const std::optional<std::string> amount = CellAmount(p, n, utf8, separator)) {
+                    const size_t length = std::min(amount->size(), room);
+                    if (length < amount->size()) ++result.cut;
+                    memcpy(out, amount->data(), length);
+                    out[length] = '\0';
+                    ++result.amounts;
+                    return;
+                }
             out[CellStore(p, n, utf8, out, room, result)] = '\0';
         });
     }
@@ -565,6 +710,10 @@ std::string SpreadsheetImportSummary(const SpreadsheetResult& result) {
         text += " " + Plural(result.replaced,
                              "character could not be kept and became \"?\" or a space.",
                              "characters could not be kept and became \"?\" or a space.");
+    if (result.amounts > 0)
+        text += " " + Plural(result.amounts,
+                             "amount was rewritten as a plain number with a decimal point.",
+                             "amounts were rewritten as plain numbers with a decimal point.");
     return text;
 }
 
