@@ -462,6 +462,17 @@ HeaderMatch HeaderRead(const std::string& text, size_t pos, char separator, bool
     return match;
 }
 
+// Whether the header row at `pos` is the export's: all 22 columns in record order, the 17
+// field names first, written as the export writes them.
+bool OwnExportHeader(const std::string& text, size_t pos, const HeaderMatch& header) {
+    if (header.field.size() != kRecordFieldCount) return false;
+    for (int f = 0; f < kRecordFieldCount; ++f)
+        if (header.field[f] != f) return false;
+    std::string names;
+    for (int f = 0; f < kFieldGroup1; ++f) names += FieldNames()[f][0] + std::string(",");
+    return text.compare(pos, names.size(), names) == 0;
+}
+
 void Quoted(std::string& out, const char* value, size_t n) {
     const ExportTable& t = Exported();
     const bool quote = memchr(value, ',', n) || memchr(value, '"', n);
@@ -626,6 +637,9 @@ InventoryRecord* SpreadsheetReader::Finish(SpreadsheetResult& result) {
         return nullptr;
     }
 
+    // The export's own file keeps its amounts as the records held them ("1,200.00" typed
+    // in the Add dialog), so that an export imported again gives back every record.
+    const bool ownExport = bom && separator == ',' && OwnExportHeader(text_, pos, header);
     RowScanner rows(text_.data(), text_.size(), pos, separator);
     rows.Row([](int, const unsigned char*, size_t) {});
     const int columns = static_cast<int>(header.field.size());
@@ -648,7 +662,7 @@ InventoryRecord* SpreadsheetReader::Finish(SpreadsheetResult& result) {
             const int f = header.field[column];
             char* out = RecordField(r, f);
             const size_t room = static_cast<size_t>(RecordFieldWidth(f) - 1);
-            if (f == kFieldCost || f == kFieldValue)
+            if ((f == kFieldCost || f == kFieldValue) && !ownExport)
                 if (const std::optional<std::string> amount = CellAmount(p, n, utf8, separator)) {
                     const size_t length = std::min(amount->size(), room);
                     if (length < amount->size()) ++result.cut;

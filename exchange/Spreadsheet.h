@@ -13,7 +13,8 @@
 // page 437 lacks becomes "?", a caret, a line break, a tab or another control character a
 // space, and a value longer than its field is cut to the field's width minus one. A Cost or
 // Value written in the sheet's own form of an amount is stored as a plain number (see
-// SpreadsheetAmount).
+// SpreadsheetAmount), but for the export's own file (the byte-order mark, commas and the
+// export's header row), whose amounts are the records' texts and stay as they are.
 #pragma once
 
 #include "base/UserMessage.h"

@@ -365,6 +365,35 @@ TEST_F(SpreadsheetTest, AmountsInTheSheetsOwnFormAreStoredAsPlainNumbers) {
     }
 }
 
+TEST_F(SpreadsheetTest, TheExportsOwnFileKeepsTheAmountsAsTheRecordsHeldThem) {
+    Add(MakeRecord({{0, "Chair"}, {2, "1,200.00"}, {3, "12,50"}}));
+    Add(MakeRecord({{0, "Desk"}, {2, "$ 90"}, {3, "649"}}));
+    const std::string file = Export(t.doc, groups);
+    const struct {
+        std::string text;
+        const char* amounts; // Cost and Value of both records
+        size_t rewritten;
+    } cases[] = {
+        {file, "1,200.00 12,50 $ 90 649 ", 0},
+        // Without the byte-order mark, or with a name written otherwise, it is any sheet.
+        {file.substr(3), "1200.00 12.50 90.00 649 ", 3},
+        {"\xef\xbb\xbfITEM" + file.substr(7), "1200.00 12.50 90.00 649 ", 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 20));
+        SpreadsheetResult result;
+        InventoryRecord* back =
+            SpreadsheetParse(t.doc, c.text.data(), c.text.size(), groups, result);
+        std::string amounts;
+        for (InventoryRecord* r = ListFirst(back); r; r = r->next)
+            amounts += std::string(r->cost) + " " + r->value + " ";
+        EXPECT_EQ(amounts, c.amounts);
+        EXPECT_EQ(result.amounts, c.rewritten);
+        ListFreeAll(back);
+    }
+    ListFreeAll(t.doc.anchor);
+}
+
 // The commands, through the scripted window system.
 class SpreadsheetCommandTest : public SpreadsheetTest {
   protected:
