@@ -1,7 +1,6 @@
 #include "app/HelpLibrary.h"
 
 #include <algorithm>
-#include <cctype>
 #include <fstream>
 #include <iterator>
 #include <sys/stat.h>
@@ -128,9 +127,19 @@ std::string InlineHtml(std::string_view text, const HelpLibrary& library) {
     return out;
 }
 
+// Only the letters A to Z change case: the C library's case tables follow the desktop's
+// language, and under Turkish "I" and "i" are not each other's capital.
+char AsciiLower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+char AsciiUpper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
 std::string Lower(std::string_view s) {
     std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : out) c = AsciiLower(c);
     return out;
 }
 
@@ -348,8 +357,7 @@ std::string HelpIndexHtml(const HelpLibrary& library) {
     std::string html = "<h1>Help index</h1>\n";
     char letter = 0;
     for (const HelpPanel* p : HelpIndexOrder(library)) {
-        char first = static_cast<char>(
-            std::toupper(static_cast<unsigned char>(p->title.empty() ? ' ' : p->title[0])));
+        const char first = AsciiUpper(p->title.empty() ? ' ' : p->title[0]);
         if (first != letter) {
             if (letter) html += "</p>\n";
             letter = first;

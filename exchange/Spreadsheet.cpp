@@ -20,6 +20,8 @@
 namespace {
 
 constexpr char kBom[] = "\xEF\xBB\xBF";
+constexpr int kFieldCost = static_cast<int>(FieldId::Cost);
+constexpr int kFieldValue = static_cast<int>(FieldId::Value);
 
 // The names a header cell may give each of the 17 fields before the groups: first the one the
 // export writes (the columnar import dialog's label), then every other label and name the
@@ -183,6 +185,135 @@ size_t CellStore(const unsigned char* p, size_t n, bool utf8, char* out, size_t 
     return i;
 }
 
+// Amounts as spreadsheets write them.
+
+bool AmountSpace(char32_t c) {
+    return c == ' ' || c == 0xA0 || c == 0x2009 || c == 0x202F; // no-break and thin spaces
+}
+
+bool AmountDigit(char32_t c) {
+    return c >= '0' && c <= '9';
+}
+
+bool CurrencySign(char32_t c) {
+    // $ ¢ £ ¥ € ₹ ₽ ₺ ₩ ₪ ₴ ₱ ₣
+    for (char32_t sign : {U'$', U'\u00A2', U'\u00A3', U'\u00A5', U'\u20AC', U'\u20B9', U'\u20BD',
+                          U'\u20BA', U'\u20A9', U'\u20AA', U'\u20B4', U'\u20B1', U'\u20A3'})
+        if (c == sign) return true;
+    return false;
+}
+
+bool Upper(char32_t c) {
+    return c >= 'A' && c <= 'Z';
+}
+
+void AmountTrim(std::u32string_view& t) {
+    while (!t.empty() && AmountSpace(t.front())) t.remove_prefix(1);
+    while (!t.empty() && AmountSpace(t.back())) t.remove_suffix(1);
+}
+
+// Takes a currency sign or a three-letter code ("EUR") off the front of `t`; false when
+// there is none.
+bool CurrencyFront(std::u32string_view& t) {
+    if (!t.empty() && CurrencySign(t.front())) {
+        t.remove_prefix(1);
+        return true;
+    }
+    if (t.size() > 3 && Upper(t[0]) && Upper(t[1]) && Upper(t[2]) && !Upper(t[3])) {
+        t.remove_prefix(3);
+        return true;
+    }
+    return false;
+}
+
+bool CurrencyBack(std::u32string_view& t) {
+    if (!t.empty() && CurrencySign(t.back())) {
+        t.remove_suffix(1);
+        return true;
+    }
+    const size_t n = t.size();
+    if (n > 3 && Upper(t[n - 1]) && Upper(t[n - 2]) && Upper(t[n - 3]) && !Upper(t[n - 4])) {
+        t.remove_suffix(3);
+        return true;
+    }
+    return false;
+}
+
+bool AmountSign(std::u32string_view& t, bool& negative) {
+    if (t.empty() || (t.front() != '-' && t.front() != '+' && t.front() != 0x2212)) return false;
+    negative = t.front() != '+';
+    t.remove_prefix(1);
+    return true;
+}
+
+std::optional<std::string> AmountOf(std::u32string_view t, char sheetSeparator) {
+    AmountTrim(t);
+    bool negative = false;
+    const bool sign = AmountSign(t, negative);
+    AmountTrim(t);
+    bool currency = CurrencyFront(t);
+    if (currency) {
+        AmountTrim(t);
+        if (!sign) AmountSign(t, negative);
+    } else {
+        currency = CurrencyBack(t);
+    }
+    AmountTrim(t);
+    // Digit runs and the one separator between each two.
+    std::vector<std::string> runs(1);
+    std::vector<char32_t> seps;
+    for (char32_t c : t) {
+        if (AmountDigit(c)) {
+            runs.back() += static_cast<char>(c);
+            continue;
+        }
+        if (AmountSpace(c)) c = ' ';
+        if (c == 0x2019) c = '\'';
+        if (c != '.' && c != ',' && c != ' ' && c != '\'') return std::nullopt;
+        if (runs.back().empty()) return std::nullopt; // two separators, or one first
+        seps.push_back(c);
+        runs.emplace_back();
+    }
+    if (runs.back().empty()) return std::nullopt; // no digits, or a separator last
+    // Which separator is the decimal point, if any.
+    const size_t k = seps.size();
+    bool decimal = false;
+    if (k > 0) {
+        const char32_t last = seps[k - 1];
+        if ((last == '.' || last == ',') && std::count(seps.begin(), seps.end(), last) == 1) {
+            if (k > 1 || runs[1].size() != 3 || runs[0] == "0")
+                decimal = true;
+            else
+                decimal = (last == ',') == (sheetSeparator == ';');
+        }
+    }
+    // The others separate thousands: all the same, the groups after them three digits.
+    const size_t thousands = decimal ? k - 1 : k;
+    for (size_t i = 0; i < thousands; ++i)
+        if (seps[i] != seps[0] || runs[i + 1].size() != 3) return std::nullopt;
+    if (thousands > 0 && runs[0].size() > 3) return std::nullopt;
+    // A plain number is stored as it is.
+    if (!currency && thousands == 0 && (!decimal || seps[k - 1] == '.')) return std::nullopt;
+    std::string out = negative ? "-" : "";
+    for (size_t i = 0; i <= thousands; ++i) out += runs[i];
+    std::string fraction = decimal ? runs[k] : std::string();
+    if (fraction.size() < 2) fraction.resize(2, '0');
+    return out + "." + fraction;
+}
+
+// A cell of at most this many bytes may be an amount; a longer one is text.
+constexpr size_t kAmountCellMax = 128;
+
+// The cell's text as an amount to store (see SpreadsheetAmount).
+std::optional<std::string> CellAmount(const unsigned char* p, size_t n, bool utf8,
+                                      char sheetSeparator) {
+    if (n > kAmountCellMax) return std::nullopt;
+    std::u32string text;
+    const unsigned char* const end = p + n;
+    while (p < end) text += utf8 ? DecodeUtf8(p, end) : DecodeWin1252(p);
+    return AmountOf(text, sheetSeparator);
+}
+
 // Byte classes of the row scanner: what ends an unquoted cell.
 struct Stops {
     bool stop[256] = {};
@@ -331,6 +462,17 @@ HeaderMatch HeaderRead(const std::string& text, size_t pos, char separator, bool
     return match;
 }
 
+// Whether the header row at `pos` is the export's: all 22 columns in record order, the 17
+// field names first, written as the export writes them.
+bool OwnExportHeader(const std::string& text, size_t pos, const HeaderMatch& header) {
+    if (header.field.size() != kRecordFieldCount) return false;
+    for (int f = 0; f < kRecordFieldCount; ++f)
+        if (header.field[f] != f) return false;
+    std::string names;
+    for (int f = 0; f < kFieldGroup1; ++f) names += FieldNames()[f][0] + std::string(",");
+    return text.compare(pos, names.size(), names) == 0;
+}
+
 void Quoted(std::string& out, const char* value, size_t n) {
     const ExportTable& t = Exported();
     const bool quote = memchr(value, ',', n) || memchr(value, '"', n);
@@ -403,6 +545,11 @@ std::string Plural(size_t n, const char* one, const char* many) {
 }
 
 } // namespace
+
+std::optional<std::string> SpreadsheetAmount(std::string_view utf8, char separator) {
+    const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+    return CellAmount(p, utf8.size(), true, separator);
+}
 
 std::string SpreadsheetColumnName(int index, const GroupNameTable& groups) {
     if (index < kFieldGroup1) return FieldNames()[index][0];
@@ -556,6 +703,10 @@ InventoryRecord* SpreadsheetReader::Finish(SpreadsheetResult& result, const Spre
         }
     }
 
+    // The export's own file keeps its amounts as the records held them ("1,200.00" typed
+    // in the Add dialog), so that an export imported again gives back every record.
+    const bool bom = text_.compare(0, 3, kBom) == 0;
+    const bool ownExport = bom && separator == ',' && OwnExportHeader(text_, pos, header);
     RowScanner rows(text_.data(), text_.size(), pos, separator);
     rows.Row([](int, const unsigned char*, size_t) {});
     const int columns = static_cast<int>(header.field.size());
@@ -582,6 +733,15 @@ InventoryRecord* SpreadsheetReader::Finish(SpreadsheetResult& result, const Spre
             }
             char* out = RecordField(r, f);
             const size_t room = static_cast<size_t>(RecordFieldWidth(f) - 1);
+            if ((f == kFieldCost || f == kFieldValue) && !ownExport)
+                if (const std::optional<std::string> amount = CellAmount(p, n, utf8, separator)) {
+                    const size_t length = std::min(amount->size(), room);
+                    if (length < amount->size()) ++result.cut;
+                    memcpy(out, amount->data(), length);
+                    out[length] = '\0';
+                    ++result.amounts;
+                    return;
+                }
             out[CellStore(p, n, utf8, out, room, result)] = '\0';
         });
     }
@@ -686,6 +846,10 @@ std::string SpreadsheetImportSummary(const SpreadsheetResult& result) {
     if (result.notDates > 0)
         text += " " + Plural(result.notDates, "value was not a date and was left out.",
                              "values were not dates and were left out.");
+    if (result.amounts > 0)
+        text += " " + Plural(result.amounts,
+                             "amount was rewritten as a plain number with a decimal point.",
+                             "amounts were rewritten as plain numbers with a decimal point.");
     return text;
 }
 

@@ -13,6 +13,9 @@
 // says (exchange/SpreadsheetColumns.h). What a field cannot hold is changed, never stored: a
 // character code page 437 lacks becomes "?", a caret, a line break, a tab or another control
 // character a space, and a value longer than its field is cut to the field's width minus one.
+// A Cost or Value written in the sheet's own form of an amount is stored as a plain number
+// (see SpreadsheetAmount), but for the export's own file (the byte-order mark, commas and the
+// export's header row), whose amounts are the records' texts and stay as they are.
 #pragma once
 
 #include "base/UserMessage.h"
@@ -23,7 +26,9 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Group names as the settings hold them: code page 437 texts of up to 32 bytes.
@@ -51,7 +56,20 @@ struct SpreadsheetResult {
     size_t cut = 0;      // values longer than their field
     size_t replaced = 0; // characters stored as "?" or a space
     size_t notDates = 0; // values of a date column that are no date, left out
+    size_t amounts = 0;  // amounts stored as plain numbers
 };
+
+// A Cost or Value cell (UTF-8) as the import stores it, or nothing when it is kept as it
+// is: a plain number ("649", "12.5") or a text that is no amount. An amount written another
+// way becomes digits, a decimal point and at least two decimals ("1,299.00", "1.299,00",
+// "1 299,00", "€ 129,99", "$1,200", "129.99 EUR", "-3,5" are "1299.00", "1299.00",
+// "1299.00", "129.99", "1200.00", "129.99", "-3.50"). Thousands separators (".", ",",
+// spaces, apostrophes) must mark groups of three digits; a currency sign or a three-letter
+// code may stand before or after the number. A "." or "," that is the only separator and
+// has three digits after it ("1,299") is read as the sheet's own form reads it: a
+// thousands separator in a comma or tab separated sheet, where "." is the decimal point, a
+// decimal comma in a semicolon separated one, where "." separates thousands.
+std::optional<std::string> SpreadsheetAmount(std::string_view utf8, char separator);
 
 // Incremental reader: feed the file's bytes in any pieces, then Finish. The encoding can
 // only be known once the whole file has been seen, so the rows are read at Finish. The

@@ -78,7 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
     SpreadsheetResult pieces;
     InventoryRecord* second = reader.Finish(pieces);
     if (Checked(second) != dump || pieces.records != whole.records || pieces.cut != whole.cut ||
-        pieces.replaced != whole.replaced || pieces.status != whole.status)
+        pieces.replaced != whole.replaced || pieces.amounts != whole.amounts ||
+        pieces.status != whole.status)
         abort();
     ListFreeAll(second);
 

@@ -3,6 +3,7 @@
 #include "db/Cp437.h"
 #include "settings/Settings.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -49,16 +50,13 @@ DialogDate DialogToday() {
     const std::time_t now = Clock() ? Clock()() : std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    // The conventional 24-character date text: "Sat Mar  5 12:00:00 1994".
-    char text[64];
-    strftime(text, sizeof text, "%a %b %e %H:%M:%S %Y", &local);
-    const std::string t(text);
+    // From the numbers, never through the C library's date texts: those follow the desktop's
+    // language ("Mo Jan", "lun. janv."), the stored month and year never do.
     DialogDate d;
-    d.day = t.substr(8, 2);
-    if (!d.day.empty() && d.day[0] == ' ') d.day.erase(0, 1);
-    d.month = t.substr(4, 3);
-    d.year = t.substr(20, 4);
+    d.day = std::to_string(local.tm_mday);
+    d.month = kMonthNames[std::clamp(local.tm_mon, 0, kMonthCount - 1)];
     d.yearNumber = local.tm_year + 1900;
+    d.year = std::to_string(d.yearNumber);
     return d;
 }
 
@@ -166,10 +164,27 @@ void RecordDialogStore(const RecordDialogState& s, InventoryRecord* r) {
         // symbols that a file may hold, and stay.
         for (char& c : t)
             if (static_cast<unsigned char>(c) < 27 || c == '^') c = ' ';
+        // A typed amount with a decimal comma is stored with the point; an amount the
+        // controls show as the record holds it stays as it was.
+        if ((i == static_cast<int>(FieldId::Cost) || i == static_cast<int>(FieldId::Value)) &&
+            t != RecordField(r, i))
+            t = DialogAmountText(t);
         RecordFieldSet(r, i, t.c_str());
     }
     for (int g = 0; g < kGroupCount; ++g)
         RecordFieldSet(r, kFieldGroup1 + g, s.group[g] ? "1" : s.groupUnchecked[g].c_str());
+}
+
+std::string DialogAmountText(const std::string& typed) {
+    size_t i = 0;
+    if (i < typed.size() && (typed[i] == '+' || typed[i] == '-')) ++i;
+    const size_t digits = i;
+    while (i < typed.size() && typed[i] >= '0' && typed[i] <= '9') ++i;
+    const size_t comma = i;
+    if (comma == digits || comma == typed.size() || typed[comma] != ',') return typed;
+    const std::string fraction = typed.substr(comma + 1);
+    if (fraction.empty() || fraction.size() > 2 || !AllDigits(fraction)) return typed;
+    return typed.substr(0, comma) + "." + fraction + std::string(2 - fraction.size(), '0');
 }
 
 bool DialogTextAllowed(std::string_view utf8, bool multiLine) {

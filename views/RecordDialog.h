@@ -63,7 +63,12 @@ void RecordDialogClear(RecordDialogState& s, const Settings& settings);
 void RecordDialogLoad(RecordDialogState& s, const InventoryRecord* r, const Settings& settings);
 // Copies the controls into a record: the Description cut to 256 characters with every byte
 // below 32 (line breaks, tabs) turned into a space, Quantity cut to 6, checked groups "1".
+// A Cost or Value that is not the record's own text is stored as DialogAmountText gives it.
 void RecordDialogStore(const RecordDialogState& s, InventoryRecord* r);
+// An amount as the dialogs store it: a comma that is its only separator, between digits and
+// with one or two digits after it, is the decimal point ("12,50" and "3,5" are "12.50" and
+// "3.50"); any other text ("1,234", "1.234,50", "n/a") is kept as typed.
+std::string DialogAmountText(const std::string& typed);
 
 // Whether a dialog field may hold this (UTF-8) text: every character must exist in code
 // page 437, and neither "^" (the file's field separator) nor a control character below 27

@@ -237,7 +237,8 @@ TEST_F(SheetTest, AUsersOwnSheetIsReadAsGuessedByteForByte) {
     EXPECT_FALSE(DateOrderAsked(sheet, SpreadsheetMappingGuessed(sheet)));
     EXPECT_EQ(Dump(first, result), Fixture("own-sheet.expected"));
     EXPECT_EQ(SpreadsheetImportSummary(result),
-              "4 records were read. 1 value was not a date and was left out.");
+              "4 records were read. 1 value was not a date and was left out. 3 amounts were "
+              "rewritten as plain numbers with a decimal point.");
     ListFreeAll(first);
 }
 
@@ -264,7 +265,7 @@ TEST_F(SheetTest, TheChoiceDecidesWhereColumnsGo) {
          "Lamp^^^^5^Mar^2021"},
         // A group column by its name; a comma beside the quoted semicolon.
         {"Article;\"In kitchen\";Paid\nPot;1;\"3,5\"\n",
-         [](SpreadsheetMapping& m) { m.target[1] = kFieldGroup1; }, "Pot^^3,5^^^^^^^^^^^^^^^1"},
+         [](SpreadsheetMapping& m) { m.target[1] = kFieldGroup1; }, "Pot^^3.50^^^^^^^^^^^^^^^1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -287,8 +287,111 @@ TEST_F(SpreadsheetTest, TheSummarySaysWhatWasChanged) {
          "could not be kept and became \"?\" or a space."},
         {{SpreadsheetResult::Status::Ok, 3, 0, 4},
          "3 records were read. 4 characters could not be kept and became \"?\" or a space."},
+        {{SpreadsheetResult::Status::Ok, 2, 0, 0, 0, 1},
+         "2 records were read. 1 amount was rewritten as a plain number with a decimal point."},
+        {{SpreadsheetResult::Status::Ok, 4, 1, 2, 0, 3},
+         "4 records were read. 1 value was longer than its field and was cut. 2 characters "
+         "could not be kept and became \"?\" or a space. 3 amounts were rewritten as plain "
+         "numbers with a decimal point."},
     };
     for (const auto& c : cases) EXPECT_EQ(SpreadsheetImportSummary(c.result), c.text);
+}
+
+TEST_F(SpreadsheetTest, AmountsInTheSheetsOwnFormAreStoredAsPlainNumbers) {
+    const struct {
+        const char* cell;
+        char separator;
+        const char* stored; // null: kept as it is
+    } cases[] = {
+        // Plain numbers, as the Add dialog stores them typed.
+        {"649", ',', nullptr},
+        {"12.5", ';', nullptr},
+        {"-0.25", '\t', nullptr},
+        {"1.299", ',', nullptr}, // "." is the decimal point here
+        // Decimal commas.
+        {"129,99", ';', "129.99"},
+        {"12,5", ',', "12.50"},
+        {"1,299", ';', "1.299"},
+        {"0,125", ',', "0.125"},
+        {"-3,5", ';', "-3.50"},
+        // Thousands separators.
+        {"1,299.00", ',', "1299.00"},
+        {"1.299,00", ';', "1299.00"},
+        {"1.299,00", ',', "1299.00"},
+        {"1 299,00", ';', "1299.00"},
+        {"1\u00a0299,00", ';', "1299.00"},
+        {"1\u202f299,50", '\t', "1299.50"},
+        {"1'299.00", ',', "1299.00"},
+        {"12,345,678.91", ',', "12345678.91"},
+        {"1,299", ',', "1299.00"},
+        {"1.299", ';', "1299.00"},
+        {"1.234.567", ',', "1234567.00"},
+        // Currency signs and codes, before or after, with or without a space.
+        {"\u20ac 129,99", ';', "129.99"},
+        {"$1,200", ',', "1200.00"},
+        {"129.99 EUR", ',', "129.99"},
+        {"EUR 649", ';', "649.00"},
+        {"649 \u20ac", ';', "649.00"},
+        {"\u00a3-5.5", ',', "-5.50"},
+        {"-$5", ',', "-5.00"},
+        {" 12,50 ", ';', "12.50"},
+        // No amount: kept as it is.
+        {"", ';', nullptr},
+        {"abc", ',', nullptr},
+        {"n/a", ',', nullptr},
+        {"12,5,0", ';', nullptr},
+        {"1,2345,00", ';', nullptr},
+        {"1.234.56", ',', nullptr},
+        {"1,234.567.8", ',', nullptr},
+        {"1234,567.00", ',', nullptr},
+        {"12,,5", ',', nullptr},
+        {"12,", ',', nullptr},
+        {",50", ',', nullptr},
+        {"EUR", ',', nullptr},
+        {"\u20ac", ',', nullptr},
+        {"2 pcs", ',', nullptr},
+        {"EURO 5", ',', nullptr},
+        {"5 \u20ac \u20ac", ',', nullptr},
+        {"1.5.2020", ',', nullptr},
+        {"12 50", ';', nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.cell) + " with " + c.separator);
+        const std::optional<std::string> stored = SpreadsheetAmount(c.cell, c.separator);
+        if (c.stored)
+            EXPECT_EQ(stored, std::optional<std::string>(c.stored));
+        else
+            EXPECT_EQ(stored, std::nullopt);
+    }
+}
+
+TEST_F(SpreadsheetTest, TheExportsOwnFileKeepsTheAmountsAsTheRecordsHeldThem) {
+    Add(MakeRecord({{0, "Chair"}, {2, "1,200.00"}, {3, "12,50"}}));
+    Add(MakeRecord({{0, "Desk"}, {2, "$ 90"}, {3, "649"}}));
+    const std::string file = Export(t.doc, groups);
+    const struct {
+        std::string text;
+        const char* amounts; // Cost and Value of both records
+        size_t rewritten;
+    } cases[] = {
+        {file, "1,200.00 12,50 $ 90 649 ", 0},
+        // Without the byte-order mark, or with a name written otherwise, it is any sheet.
+        {file.substr(3), "1200.00 12.50 90.00 649 ", 3},
+        {"\xef\xbb\xbfITEM" + file.substr(7), "1200.00 12.50 90.00 649 ", 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 20));
+        SpreadsheetResult result;
+        InventoryRecord* back =
+            SpreadsheetParse(t.doc, c.text.data(), c.text.size(), groups, result);
+        std::string amounts;
+        for (InventoryRecord* r = ListFirst(back); r; r = r->next)
+            amounts += std::string(r->cost) + " " + r->value + " ";
+        EXPECT_EQ(amounts, c.amounts);
+        EXPECT_EQ(result.amounts, c.rewritten);
+        ListFreeAll(back);
+    }
+    ListFreeAll(t.doc.anchor);
 }
 
 // The commands, through the scripted window system.
@@ -327,6 +430,26 @@ TEST_F(SpreadsheetCommandTest, ImportReplacesTheRecordsAndSaysWhatItRead) {
                   "3 records were read. 1 value was longer than its field and was "
                   "cut. 1 character could not be kept and became \"?\" or a space."});
     EXPECT_FALSE(Exists(Path("in.cnf")));
+}
+
+TEST_F(SpreadsheetCommandTest, ImportStoresTheSheetsAmountsAsPlainNumbers) {
+    // A sheet with decimal commas, as a spreadsheet program writes it under a German or
+    // French desktop, in Windows-1252; the Item and the Description are not amounts.
+    WriteFile(Path("in.csv"), "Item;Cost (new);Value (today);Description\r\n"
+                              "Sofa;1.299,00;\x80 649;12,50\r\n"
+                              "Lamp;12,5;19.90;n/a\r\n"
+                              "Desk;n/a;1 200;\r\n");
+    ws.FileNext(Path("in.csv"));
+    SpreadsheetImportCommand(t.ctx);
+    std::vector<std::string> rows;
+    for (InventoryRecord* r = ListFirst(t.doc.anchor); r; r = r->next)
+        rows.push_back(std::string(r->item) + "^" + r->cost + "^" + r->value + "^" +
+                       r->description);
+    EXPECT_EQ(rows, (std::vector<std::string>{"Desk^n/a^1200.00^", "Lamp^12.50^19.90^n/a",
+                                              "Sofa^1299.00^649.00^12,50"}));
+    EXPECT_EQ(ws.Messages(),
+              std::vector<std::string>{"3 records were read. 4 amounts were rewritten as plain "
+                                       "numbers with a decimal point."});
 }
 
 TEST_F(SpreadsheetCommandTest, ImportWithoutAHeaderOrAFileChangesNothing) {

@@ -112,6 +112,8 @@ TEST_F(RecordDialogTest, StoreAfterLoadKeepsEveryField) {
         {{{4, "05"}, {5, "March"}, {6, "2030"}, {10, "0"}}},
         {{{4, "1"}, {5, "Jan"}, {6, "94"}, {10, ""}, {19, ""}, {21, "x"}}},
         {{{4, "7"}, {5, "Jul"}, {6, "abcd"}, {10, "2 pcs"}, {12, "\x82lan"}}},
+        // Amounts with a decimal comma that another program wrote.
+        {{{2, "12,50"}, {3, "3,5"}, {4, "5"}, {5, "Mar"}, {6, "1994"}}},
     };
     for (const Case& c : cases) {
         InventoryRecord* r = MakeRecord(c.fields);
@@ -165,6 +167,47 @@ TEST_F(RecordDialogTest, StoreMakesTheDescriptionOneLineAndCutsToTheFields) {
     RecordDialogStore(s, r);
     EXPECT_EQ(strlen(r->description), 256u);
     RecordFree(r);
+}
+
+TEST_F(RecordDialogTest, ACommaOnlySeparatorWithOneOrTwoDigitsIsTheDecimalPoint) {
+    const struct {
+        const char *typed, *stored;
+    } cases[] = {
+        {"12,50", "12.50"},       {"1,5", "1.50"},      {"3,5", "3.50"}, {"-7,25", "-7.25"},
+        {"0,05", "0.05"},         {"12.50", "12.50"},   {"649", "649"},  {"1,234", "1,234"},
+        {"1.234,50", "1.234,50"}, {"12,5,0", "12,5,0"}, {",50", ",50"},  {"12,", "12,"},
+        {"12,5 EUR", "12,5 EUR"}, {" 12,50", " 12,50"}, {"", ""},        {"abc", "abc"},
+        {"a,bc", "a,bc"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(DialogAmountText(c.typed), c.stored) << c.typed;
+}
+
+TEST_F(RecordDialogTest, TypedAmountsAreStoredWithTheDecimalPoint) {
+    // Add: the texts go into an empty record.
+    RecordDialogState s;
+    RecordDialogClear(s, doc.settings);
+    s.text[2] = "12,50";
+    s.text[3] = "3,5";
+    s.text[0] = "1,5"; // only the amounts are amounts
+    InventoryRecord* added = MakeRecord({});
+    RecordDialogStore(s, added);
+    InventoryRecord* typedPoint = MakeRecord({});
+    s.text[2] = "12.50";
+    s.text[3] = "3.50";
+    RecordDialogStore(s, typedPoint);
+    EXPECT_EQ(Fields(added), Fields(typedPoint));
+    EXPECT_STREQ(added->cost, "12.50");
+    EXPECT_STREQ(added->value, "3.50");
+    EXPECT_STREQ(added->item, "1,5");
+    // Change: a new text is read the same way; the untouched one stays as the record has it.
+    InventoryRecord* r = MakeRecord({{2, "7,5"}, {3, "8,25"}});
+    RecordDialogLoad(s, r, doc.settings);
+    s.text[3] = "9,9";
+    InventoryRecord copy = *r;
+    RecordDialogStore(s, &copy);
+    EXPECT_STREQ(copy.cost, "7,5");
+    EXPECT_STREQ(copy.value, "9.90");
+    for (InventoryRecord* x : {added, typedPoint, r}) RecordFree(x);
 }
 
 TEST_F(RecordDialogTest, DialogTextRules) {
