@@ -276,6 +276,17 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
         }
         return QMainWindow::eventFilter(watched, e);
     }
+    // While the menu bar is walked with the keys (after Alt), Enter, Delete and Insert are the
+    // bar's own, not the shortcuts of the commands they stand for in the window.
+    if (e->type() == QEvent::ShortcutOverride) {
+        auto* bar = qobject_cast<QMenuBar*>(watched);
+        const auto* key = static_cast<QKeyEvent*>(e);
+        if (bar && bar->activeAction() && key->modifiers() == Qt::NoModifier) {
+            e->accept();
+            return true;
+        }
+        return QMainWindow::eventFilter(watched, e);
+    }
     if (e->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(e)->key() != Qt::Key_F1)
         return QMainWindow::eventFilter(watched, e);
     // F1 on a highlighted menu item shows that item's help; with nothing highlighted, the
