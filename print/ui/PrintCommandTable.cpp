@@ -35,7 +35,7 @@ const std::vector<CommandSpec>& PrintCommandTable() {
         {.id = kCmdPrintRecordClipboard,
          .menu = kMenuPrint,
          .place = 40,
-         .text = "    ~To Clipboard",
+         .text = "    To ~Clipboard",
          .greying = Greying::NoRecords,
          .needsRecords = true,
          .tool = kToolRecordClipboard,

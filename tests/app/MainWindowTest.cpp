@@ -154,7 +154,7 @@ class MainWindowTest : public QObject {
             "  702     &To Clipboard",
             "  -",
             "  703 &Individual Record",
-            "  704     &To Clipboard",
+            "  704     To &Clipboard",
             "  -",
             "  790 Insurance &Report…",
             "800 S&etup",
