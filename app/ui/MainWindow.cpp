@@ -200,6 +200,19 @@ void MainWindow::PlacementApply(const int placement[kPlacementCount]) {
     }
 }
 
+void MainWindow::PlacementFirstOpen() {
+    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    const QRect a = s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
+    const WindowRect r = FirstWindowRect({a.x(), a.y(), a.width(), a.height()});
+    setGeometry(r.x, r.y, r.width, r.height);
+    PlacementFromRect(r, 0, ScreenBottom(), applied_);
+    PlacementFit();
+    if (!isVisible()) {
+        fitOnExpose_ = true;
+        if (QWindow* handle = (winId(), windowHandle())) handle->installEventFilter(this);
+    }
+}
+
 void MainWindow::PlacementFit() {
     const QRect g = geometry();
     QScreen* s = QGuiApplication::screenAt(g.center());

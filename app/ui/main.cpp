@@ -68,7 +68,11 @@ int main(int argc, char** argv) {
     InitHelp(&mainWindow);
     StartupLoad(ctx, StartupLoading());
 
-    mainWindow.PlacementApply(ctx.doc.settings.WindowPlacement);
+    const int* placement = ctx.doc.settings.WindowPlacement;
+    if (placement[kPlaceWidth] > 0 && placement[kPlaceHeight] > 0)
+        mainWindow.PlacementApply(placement);
+    else
+        mainWindow.PlacementFirstOpen();
     TitleUpdate(ctx);
     windowSystem.PlacementSourceSet(
         [&mainWindow](int placement[kPlacementCount]) { mainWindow.PlacementQuery(placement); });

@@ -493,6 +493,21 @@ class MainWindowTest : public QObject {
         for (int i = 0; i < 5; ++i) QCOMPARE(back[i], stored[i]);
     }
 
+    void theFirstWindowOpensRoomyCentredAndWhollyOnTheScreen() {
+        const QRect area = window->screen()->availableGeometry();
+        window->PlacementFirstOpen();
+        const QSize size(std::min(900, area.width()), std::min(600, area.height()));
+        QCOMPARE(window->geometry().size(), size);
+        QVERIFY(std::abs(window->geometry().center().x() - area.center().x()) <= 1);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QVERIFY(area.contains(window->frameGeometry()));
+        // A placement with a size is stored, which the next start applies.
+        int back[5];
+        window->PlacementQuery(back);
+        QVERIFY(back[kPlaceWidth] >= window->width() && back[kPlaceHeight] >= window->height());
+    }
+
     void aPlacementOffTheScreenIsBroughtBackButStaysStored() {
         const QRect area = window->screen()->availableGeometry();
         const int bottom = window->screen()->virtualGeometry().bottom() + 1;
