@@ -40,6 +40,13 @@ Span SpanFit(Span s, long long before, long long after, long long areaStart, lon
 
 } // namespace
 
+WindowRect FirstWindowRect(const WindowRect& area) {
+    constexpr int kWidth = 900, kHeight = 600;
+    const int width = std::max(1, std::min(kWidth, area.width));
+    const int height = std::max(1, std::min(kHeight, area.height));
+    return {area.x + (area.width - width) / 2, area.y + (area.height - height) / 2, width, height};
+}
+
 WindowRect WindowFit(const WindowRect& window, const FrameMargins& frame, const WindowRect& area) {
     const Span x = SpanFit({window.x, window.width}, frame.left, frame.right, area.x, area.width);
     const Span y = SpanFit({window.y, window.height}, frame.top, frame.bottom, area.y, area.height);

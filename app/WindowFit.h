@@ -36,3 +36,7 @@ struct FrameMargins {
 // the least distance, and only where the frame is larger than the area, made smaller (never
 // below 1 x 1). A window that already fits is returned as it is.
 WindowRect WindowFit(const WindowRect& window, const FrameMargins& frame, const WindowRect& area);
+
+// Where the main window opens when no placement is stored: roomy enough for the table's
+// columns (900 by 600), never larger than `area`, centred in it.
+WindowRect FirstWindowRect(const WindowRect& area);

@@ -14,7 +14,9 @@ constexpr int kPlacementCount = 5;
 enum { kPlaceFlags, kPlaceHeight, kPlaceWidth, kPlaceY, kPlaceX };
 
 enum class QuestionButtons { EnterCancel, YesNo, YesNoCancel };
-enum class Answer { Enter, Cancel, Yes, No };
+// Dismissed: the question was left with Escape or its window's close box, without pressing a
+// button; a question that can throw work away then goes back with nothing saved or discarded.
+enum class Answer { Enter, Cancel, Yes, No, Dismissed };
 
 struct FileDialogRequest {
     bool save = false;       // Save As dialog rather than Open

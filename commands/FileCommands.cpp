@@ -76,7 +76,8 @@ bool UnsavedChangesResolve(CommandContext& ctx) {
     const Answer a =
         ctx.ws.Question(kStrProductName, kUnsavedChangesText, QuestionButtons::EnterCancel);
     if (a == Answer::Enter) return FileSaveCommand(ctx);
-    return true;
+    // Only the Cancel button throws the changes away; Escape or the close box go back.
+    return a == Answer::Cancel;
 }
 
 void FileNewCommand(CommandContext& ctx) {

@@ -46,6 +46,7 @@ constexpr const char* kUnsavedChangesText =
     "Your Tavimo/2 database has been modified and it hasn't been saved.  If you wish to save "
     "it press the ENTER key, otherwise press the cancel key";
 
-// When the records are modified, shows the unsaved-changes prompt; Enter saves. False when
-// the user asked to save and the save did not happen, so the caller must not discard.
+// When the records are modified, shows the unsaved-changes prompt; Enter saves, the Cancel
+// button discards. False, so that the caller must not discard, when the user asked to save
+// and the save did not happen, or left the prompt with Escape or its close box.
 bool UnsavedChangesResolve(CommandContext& ctx);

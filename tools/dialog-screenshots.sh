@@ -65,7 +65,7 @@ n=$((n + 1))
 import -frame -window "$main" "$shots/$(printf %02d $n) Main window.png" || fail "no main window"
 
 # Each menu item that opens a dialog: its keys, the dialog's title, its picture's name, and
-# the key that closes it (Escape, or Alt+F4 for the layout dialogs that ignore Escape).
+# the key that closes it (Escape, or Alt+F4, the window's close box).
 dialog() {
     keys=$1 title=$2 name=$3 close=$4
     # shellcheck disable=SC2086 # the keys are words
@@ -116,7 +116,7 @@ shot '^Tavimo/2$' "Search not found"
 press "$shown" Return
 closed '^Tavimo/2$'
 
-# The value of assets has only its tool bar button.
+# The value of assets from its tool bar button.
 at=$(atspi where "$(xdotool getwindowname "$main")" "push button" "Value of assets" 10) ||
     fail "no tool bar button named Value of assets"
 # shellcheck disable=SC2086 # "X Y"
@@ -145,7 +145,8 @@ press "$box" Return
 closed '^Tavimo/2$'
 menu_pick "$main" alt+f o
 shot '^Tavimo/2$' "Unsaved changes question"
-press "$shown" Escape
+# Its Cancel button (Tab, Space) throws the changes away; Escape would go back.
+press "$shown" Tab space
 files=$(window_wait 50 '^Open$') || fail "no Open file dialog"
 press "$files" ctrl+a
 xdotool type --delay 10 "$folder/no such folder/house.tav"
@@ -156,7 +157,7 @@ closed '^Tavimo/2$'
 # Quit; Cancel to a question about the changes throws them away.
 main=$(window_wait 50 '^Tavimo/2 - .*') || fail "no main window"
 menu_pick "$main" alt+f q
-if box=$(window_wait 30 '^Tavimo/2$'); then press "$box" Escape; fi
+if box=$(window_wait 30 '^Tavimo/2$'); then press "$box" Tab space; fi
 program_end_wait "still running after File > Quit"
 pid= # the lib's clean-up has nothing left to end
 

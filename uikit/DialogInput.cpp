@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QToolTip>
 
 namespace {
 
@@ -41,22 +42,35 @@ int InputRefusedBeeps() {
     return beeps;
 }
 
+void InputRefusedCharacter(QWidget* field) {
+    InputRefusedBeep();
+    if (!field) field = QApplication::focusWidget();
+    if (!field) return;
+    const QPoint below = field->mapToGlobal(QPoint(0, field->height()));
+    QToolTip::showText(below, QString::fromUtf8(kRefusedCharacterText), field);
+}
+
 QValidator::State DialogTextValidator::validate(QString& input, int& pos) const {
     if (DialogTextAllowed(input.toStdString(), false)) return Acceptable;
     RefusedDrop(input, pos, [](const std::string& c) { return DialogTextAllowed(c, false); });
-    InputRefusedBeep();
+    InputRefusedCharacter();
     return Acceptable;
 }
 
 QValidator::State PhotoTextValidator::validate(QString& input, int& pos) const {
     if (DialogPhotoAllowed(input.toStdString())) return Acceptable;
+    const qsizetype before = input.size();
     RefusedDrop(input, pos, [](const std::string& c) { return DialogPhotoAllowed(c); });
+    const bool dropped = input.size() != before;
     const std::string bytes = input.toStdString();
     if (bytes.size() > static_cast<size_t>(kEntryMax)) {
         input = QString::fromStdString(Utf8Cut(bytes, static_cast<size_t>(kEntryMax)));
         pos = std::min(pos, static_cast<int>(input.size()));
     }
-    InputRefusedBeep();
+    if (dropped)
+        InputRefusedCharacter();
+    else
+        InputRefusedBeep();
     return Acceptable;
 }
 
@@ -91,8 +105,12 @@ void PlainTextRulesApply(QPlainTextEdit* edit, int limit) {
                          const QString inserted = cursor.selectedText();
                          const int room = limit - (doc->characterCount() - 1 - (end - pos));
                          QString kept;
-                         for (QChar c : inserted)
-                             if (kept.size() < room && CharAllowed(c)) kept += c;
+                         bool refused = false;
+                         for (QChar c : inserted) {
+                             const bool allowed = CharAllowed(c);
+                             refused |= !allowed;
+                             if (kept.size() < room && allowed) kept += c;
+                         }
                          if (kept.size() == inserted.size()) return;
                          *busy = true;
                          // The paragraph breaks of selectedText() go back in as line breaks.
@@ -100,7 +118,10 @@ void PlainTextRulesApply(QPlainTextEdit* edit, int limit) {
                          cursor.insertText(kept);
                          *busy = false;
                          edit->setTextCursor(cursor);
-                         InputRefusedBeep();
+                         if (refused)
+                             InputRefusedCharacter(edit);
+                         else
+                             InputRefusedBeep();
                      });
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 class QComboBox;
+class QWidget;
 class QPlainTextEdit;
 
 // Keeps a one-line text within what a record field may hold: the characters it refuses, typed
@@ -30,6 +31,10 @@ class PhotoTextValidator : public QValidator {
 // The beep of refused input; counted, so that a test can see it.
 void InputRefusedBeep();
 int InputRefusedBeeps();
+// What the user is told, beside the field, when a character typed or pasted is dropped.
+constexpr const char* kRefusedCharacterText = "This character cannot be stored in a record.";
+// The beep, and the reason as a tool tip at `field` (the field with the keyboard when null).
+void InputRefusedCharacter(QWidget* field = nullptr);
 
 // Keeps a multi-line edit within `limit` characters that a record may hold: typed or pasted
 // text that breaks a rule is taken back (with a beep), the rest of it stays.

@@ -1,24 +1,27 @@
 #include "uikit/HelpViewer.h"
 
-#include <QScreen>
-#include <algorithm>
-
 #include "app/HelpLibrary.h"
+#include "app/WindowFit.h"
 #include "base/Strings.h"
 #include "uikit/Artwork.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScreen>
 #include <QShortcut>
 #include <QSplitter>
 #include <QTextBrowser>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWindow>
+
+#include <algorithm>
 
 namespace {
 
@@ -244,11 +247,37 @@ void HelpViewer::PlaceBesideOwner() {
     move(x, y);
 }
 
+void HelpViewer::FitOnScreen() {
+    QScreen* s = QGuiApplication::screenAt(frameGeometry().center());
+    if (!s) s = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!s) return;
+    const QRect g = geometry();
+    const QMargins m = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    const QRect a = s->availableGeometry();
+    const WindowRect to =
+        WindowFit({g.x(), g.y(), g.width(), g.height()}, {m.left(), m.top(), m.right(), m.bottom()},
+                  {a.x(), a.y(), a.width(), a.height()});
+    if (QRect(to.x, to.y, to.width, to.height) != g) setGeometry(to.x, to.y, to.width, to.height);
+}
+
+bool HelpViewer::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == windowHandle() && e->type() == QEvent::Expose && fitOnExpose_ &&
+        windowHandle()->isExposed()) {
+        fitOnExpose_ = false;
+        FitOnScreen();
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
 void HelpViewer::Present() {
-    // The first time, beside the window it helps rather than wherever the desktop puts it.
+    // The first time, beside the window it helps rather than wherever the desktop puts it,
+    // and wholly on the screen once the window manager has framed it.
     if (!isVisible() && !placed_) {
         placed_ = true;
         PlaceBesideOwner();
+        FitOnScreen();
+        fitOnExpose_ = true;
+        if (QWindow* handle = (winId(), windowHandle())) handle->installEventFilter(this);
     }
     if (isMinimized())
         showNormal();

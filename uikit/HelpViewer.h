@@ -44,6 +44,10 @@ class HelpViewer : public QWidget {
     void Present();
     // Next to the window it helps, on the side with more room of that window's screen.
     void PlaceBesideOwner();
+    // Moves the window, and shrinks it only where it cannot fit, until its whole frame lies
+    // on its screen's available area.
+    void FitOnScreen();
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
     const HelpLibrary& library_;
     QLineEdit* filter_ = nullptr;
@@ -55,4 +59,5 @@ class HelpViewer : public QWidget {
     int historyAt_ = -1;
     int shown_ = 0;
     bool placed_ = false;
+    bool fitOnExpose_ = false; // the frame is known once the window is first exposed
 };

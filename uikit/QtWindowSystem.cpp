@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -22,6 +23,7 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -57,6 +59,24 @@ QMessageBox* CaptionFit(QMessageBox* box) {
             grid->rowCount(), 0, 1, grid->columnCount());
     return box;
 }
+
+// A question whose Cancel button throws work away: Escape and the close box leave it without
+// pressing a button (its answer is Dismissed), so that no key discards by accident.
+class DismissableBox : public QMessageBox {
+  protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        if (e->matches(QKeySequence::Cancel)) {
+            done(QDialog::Rejected);
+            return;
+        }
+        QMessageBox::keyPressEvent(e);
+    }
+    void closeEvent(QCloseEvent* e) override {
+        // A box that is open goes; the button pressed, if any, stays the answer.
+        if (isVisible()) done(QDialog::Rejected);
+        e->accept();
+    }
+};
 
 void RunMessage(MessageKind kind, const std::string& text) {
     const std::unique_ptr<QMessageBox> box(QtMessageBoxBuild(kind, kStrProductName, text));
@@ -164,7 +184,9 @@ QString QtClipboardText(const std::string& cp437) {
 
 QMessageBox* QtMessageBoxBuild(MessageKind kind, const std::string& caption,
                                const std::string& text, QuestionButtons buttons) {
-    auto* box = new QMessageBox(nullptr);
+    QMessageBox* box = kind == MessageKind::Question && buttons == QuestionButtons::EnterCancel
+                           ? new DismissableBox
+                           : new QMessageBox(nullptr);
     // Movable and closable only: a window manager would otherwise give the box minimise
     // and maximise buttons too.
     box->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -197,6 +219,7 @@ QMessageBox* QtMessageBoxBuild(MessageKind kind, const std::string& caption,
         enter->setObjectName(QStringLiteral("Enter"));
         box->addButton(QMessageBox::Cancel);
         box->setDefaultButton(enter);
+        // Named so for the desktop; Escape and the close box are taken before it.
         box->setEscapeButton(QMessageBox::Cancel);
         break;
     }
@@ -220,8 +243,8 @@ Answer QtMessageBoxAnswer(QMessageBox* box, QuestionButtons buttons) {
         clicked ? box->standardButton(clicked) : QMessageBox::NoButton;
     switch (buttons) {
     case QuestionButtons::EnterCancel:
-        return clicked && box->buttonRole(clicked) == QMessageBox::AcceptRole ? Answer::Enter
-                                                                              : Answer::Cancel;
+        if (!clicked) return Answer::Dismissed;
+        return box->buttonRole(clicked) == QMessageBox::AcceptRole ? Answer::Enter : Answer::Cancel;
     case QuestionButtons::YesNo:
         return standard == QMessageBox::Yes ? Answer::Yes : Answer::No;
     case QuestionButtons::YesNoCancel:

@@ -56,11 +56,13 @@ QString QtTextFrom(const std::string& text);
 QString QtClipboardText(const std::string& cp437);
 
 enum class MessageKind { Information, Warning, Question };
-// A modal box owned by the desktop; a Question box has the buttons of `buttons`.
+// A modal box owned by the desktop; a Question box has the buttons of `buttons`. An Enter and
+// Cancel question, whose Cancel discards, is left by Escape and its close box without an answer.
 QMessageBox* QtMessageBoxBuild(MessageKind kind, const std::string& caption,
                                const std::string& text,
                                QuestionButtons buttons = QuestionButtons::EnterCancel);
-// The answer that a box built for `buttons` gives for the button pressed.
+// The answer that a box built for `buttons` gives for the button pressed; Dismissed for an
+// Enter and Cancel question left without pressing one.
 Answer QtMessageBoxAnswer(QMessageBox* box, QuestionButtons buttons);
 // Qt's own Open or Save As dialog for the request, with a Help button.
 QFileDialog* QtFileDialogBuild(const FileDialogRequest& request, QWidget* owner);

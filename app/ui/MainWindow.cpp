@@ -200,6 +200,19 @@ void MainWindow::PlacementApply(const int placement[kPlacementCount]) {
     }
 }
 
+void MainWindow::PlacementFirstOpen() {
+    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    const QRect a = s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
+    const WindowRect r = FirstWindowRect({a.x(), a.y(), a.width(), a.height()});
+    setGeometry(r.x, r.y, r.width, r.height);
+    PlacementFromRect(r, 0, ScreenBottom(), applied_);
+    PlacementFit();
+    if (!isVisible()) {
+        fitOnExpose_ = true;
+        if (QWindow* handle = (winId(), windowHandle())) handle->installEventFilter(this);
+    }
+}
+
 void MainWindow::PlacementFit() {
     const QRect g = geometry();
     QScreen* s = QGuiApplication::screenAt(g.center());
@@ -273,6 +286,17 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
             // No user can have moved the window yet: where the window system put it counts
             // as where the placement put it.
             PlacementFit();
+        }
+        return QMainWindow::eventFilter(watched, e);
+    }
+    // While the menu bar is walked with the keys (after Alt), Enter, Delete and Insert are the
+    // bar's own, not the shortcuts of the commands they stand for in the window.
+    if (e->type() == QEvent::ShortcutOverride) {
+        auto* bar = qobject_cast<QMenuBar*>(watched);
+        const auto* key = static_cast<QKeyEvent*>(e);
+        if (bar && bar->activeAction() && key->modifiers() == Qt::NoModifier) {
+            e->accept();
+            return true;
         }
         return QMainWindow::eventFilter(watched, e);
     }

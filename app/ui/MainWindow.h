@@ -65,6 +65,9 @@ class MainWindow : public QMainWindow {
     // the screen's available area; once the window manager has framed the window, that is
     // done again with the real frame.
     void PlacementApply(const int placement[kPlacementCount]);
+    // The first start's place, with no placement stored: a size that shows the table's
+    // columns, centred on the window's screen, its frame on the screen.
+    void PlacementFirstOpen();
     // The window's placement to store: the applied placement as it was given while the
     // window stays where it was put, its new one once the user has moved or resized it.
     void PlacementQuery(int placement[kPlacementCount]) const;

@@ -75,7 +75,11 @@ int main(int argc, char** argv) {
     StartupLoad(ctx, loading);
     ctx.doc.startupLoading = nullptr;
 
-    mainWindow.PlacementApply(ctx.doc.settings.WindowPlacement);
+    const int* placement = ctx.doc.settings.WindowPlacement;
+    if (placement[kPlaceWidth] > 0 && placement[kPlaceHeight] > 0)
+        mainWindow.PlacementApply(placement);
+    else
+        mainWindow.PlacementFirstOpen();
     TitleUpdate(ctx);
     windowSystem.PlacementSourceSet(
         [&mainWindow](int placement[kPlacementCount]) { mainWindow.PlacementQuery(placement); });

@@ -46,8 +46,7 @@ class LayoutDialog : public QDialog {
     LayoutSpin* PositionSpin(int field) const { return positions_[field]; }
     LayoutSpin* WidthSpin(int field) const { return widths_[field]; }
 
-    // Escape gives the cancel command, which the dialog ignores.
-    void reject() override {}
+    // Escape closes the dialog as Cancel does, changing nothing.
 
   protected:
     void closeEvent(QCloseEvent* e) override;

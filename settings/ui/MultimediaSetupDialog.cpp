@@ -7,10 +7,12 @@
 #include "uikit/DialogRunner.h"
 #include "uikit/DialogSysMenuTrim.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -38,9 +40,33 @@ std::string ToPath(const QString& text) {
     return QFile::encodeName(text).toStdString();
 }
 
-// A multi-line field one line high that takes at most `limit` characters; Tab moves on.
+// Enter in a one-line field adds no line break: it goes to the dialog, whose default button
+// it presses, as in any other field.
+class EnterToDialog : public QObject {
+  public:
+    explicit EnterToDialog(QDialog* dialog) : QObject(dialog), dialog_(dialog) {}
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(e);
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+                QKeyEvent plain(QEvent::KeyPress, key->key(),
+                                key->modifiers() & Qt::KeypadModifier);
+                QCoreApplication::sendEvent(dialog_, &plain);
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, e);
+    }
+
+  private:
+    QDialog* dialog_;
+};
+
+// A multi-line field one line high that takes at most `limit` characters; Tab moves on and
+// Enter presses the dialog's default button.
 QPlainTextEdit* OneLineField(QDialog* dialog, int id, int limit, const std::string& text) {
     auto* field = new QPlainTextEdit(dialog);
+    field->installEventFilter(new EnterToDialog(dialog));
     ControlIdSet(field, id);
     field->setTabChangesFocus(true);
     field->setLineWrapMode(QPlainTextEdit::NoWrap);

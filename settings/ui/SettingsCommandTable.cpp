@@ -24,7 +24,17 @@ const std::vector<CommandSpec>& SettingsCommandTable() {
          .text = "Photo ~Viewing",
          .run = PhotoViewingSetupCommand},
 
-        // Tool bar only.
+        // At the end of Update, the eye button's command, so the keyboard reaches it.
+        {.id = kCmdViewPhoto,
+         .menu = kMenuUpdate,
+         .place = 60,
+         .ruleBefore = true,
+         .text = "View ~photo",
+         .greying = Greying::NoRecords,
+         .needsRecords = true,
+         .run = WithContext<PhotoViewCommand>},
+
+        // The button.
         {.id = kToolPhoto,
          .needsRecords = true,
          .tool = kToolPhoto,

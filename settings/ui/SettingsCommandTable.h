@@ -10,7 +10,8 @@ enum SettingsCommandId : int {
     kCmdDisplaySetup = 801,
     kCmdSortOrderSetup = 803,
     kCmdPhotoViewingSetup = 805,
-    kToolPhoto = 209, // a button only
+    kCmdViewPhoto = 420, // the eye button's command as a menu item
+    kToolPhoto = 209,
 };
 
 const std::vector<CommandSpec>& SettingsCommandTable();

@@ -263,6 +263,35 @@ class HelpTest : public QObject {
         }
     }
 
+    void theHelpWindowIsWhollyOnTheScreenWhereverItsOwnerIs() {
+        Start(kLibrary);
+        const QRect screen = main->screen()->availableGeometry();
+        struct Case {
+            const char* what;
+            QRect owner; // null: the owner is not shown
+        };
+        const Case cases[] = {
+            {"owner hidden", QRect()},
+            {"owner low on the screen", QRect(screen.left() + 40, screen.bottom() - 120, 300, 100)},
+            {"owner filling the screen", screen.adjusted(0, 30, 0, 0)},
+        };
+        for (const Case& c : cases) {
+            HelpDestroy();
+            InitHelp(main.get());
+            main->hide();
+            if (!c.owner.isNull()) {
+                main->setGeometry(c.owner);
+                main->show();
+                QVERIFY(QTest::qWaitForWindowExposed(main.get()));
+            }
+            HelpGeneralCommand();
+            HelpViewer* v = HelpViewerLast();
+            QVERIFY(v && v->isVisible());
+            QVERIFY(QTest::qWaitForWindowExposed(v));
+            QVERIFY2(screen.contains(v->frameGeometry()), c.what);
+        }
+    }
+
     void viewerFollowsLinksAndHistory() {
         Start(kLibrary);
         HelpPanelShowNow(2420);

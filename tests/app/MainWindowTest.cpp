@@ -5,6 +5,7 @@
 #include "app/ui/ShellCommandTable.h"
 #include "app/ui/ToolBar.h"
 #include "commands/Startup.h"
+#include "commands/TableCommands.h"
 #include "db/TestRecords.h"
 #include "exchange/ui/ExchangeCommandTable.h"
 #include "print/ui/PrintCommandTable.h"
@@ -25,6 +26,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -137,6 +139,8 @@ class MainWindowTest : public QObject {
             "  -",
             "  410 &Undo",
             "  411 &Redo",
+            "  -",
+            "  420 View &photo",
             "500 &Search",
             "  501 &Find",
             "  -",
@@ -145,12 +149,14 @@ class MainWindowTest : public QObject {
             "  -",
             "  504 Find F&irst",
             "  505 Find &Last",
+            "  -",
+            "  520 &Value of assets",
             "700 &Print",
             "  701 &All Records",
             "  702     &To Clipboard",
             "  -",
             "  703 &Individual Record",
-            "  704     &To Clipboard",
+            "  704     To &Clipboard",
             "  -",
             "  790 Insurance &Report…",
             "800 S&etup",
@@ -174,6 +180,131 @@ class MainWindowTest : public QObject {
         QCOMPARE(window->MenuAction(411)->shortcuts(),
                  (QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+Shift+Z")),
                                       QKeySequence(QStringLiteral("Ctrl+Y"))}));
+    }
+
+    void everyCommandHasItsKeysShownInTheMenu() {
+        const std::vector<std::pair<int, QStringList>> keys = {
+            {kCmdNew, {"Ctrl+N"}},  {kCmdOpen, {"Ctrl+O"}},
+            {kCmdSave, {"Ctrl+S"}}, {kCmdSaveAs, {"Ctrl+Shift+S"}},
+            {kCmdQuit, {"Ctrl+Q"}}, {kCmdAdd, {"Ins", "Ctrl+Shift+N"}},
+            {kCmdDelete, {"Del"}},  {kCmdChange, {"Enter", "Return"}},
+            {kCmdFind, {"Ctrl+F"}}, {kCmdFindPrev, {"Shift+F3"}},
+            {kCmdFindNext, {"F3"}}, {kCmdPrintAll, {"Ctrl+P"}},
+        };
+        for (const auto& [id, texts] : keys) {
+            QList<QKeySequence> expected;
+            for (const QString& t : texts) expected << QKeySequence(t);
+            QVERIFY2(window->MenuAction(id)->shortcuts() == expected, qPrintable(texts.first()));
+        }
+        // The tool bar's photo and value of assets are menu items as well, with numbers of
+        // their own, and run what their buttons run.
+        RecordCommands();
+        AddRecord("Camera");
+        window->MenuAction(kCmdViewPhoto)->trigger();
+        window->MenuAction(kCmdValueOfAssets)->trigger();
+        QCOMPARE(ran, (std::vector<int>{kCmdViewPhoto, kCmdValueOfAssets}));
+        QVERIFY(CommandLookup(kCmdViewPhoto)->run == CommandLookup(kToolPhoto)->run);
+        QVERIFY(CommandLookup(kCmdValueOfAssets)->run == CommandLookup(kToolValueOfAssets)->run);
+        // Every command of the tool bar has a menu item.
+        for (const CommandSpec* b : ToolBarButtons()) {
+            bool inMenu = false;
+            for (const CommandSpec& c : CommandTable())
+                inMenu |= c.menu != kNotInMenu && c.run == b->run;
+            QVERIFY2(inMenu, b->tip);
+        }
+    }
+
+    void keysReachTheDispatchAndLeaveTheTableAndDialogsTheirOwn() {
+        RecordCommands();
+        loading = false;
+        window->resize(600, 300);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        CreateTable();
+        QWidget* table = window->Client()->Table();
+        QTRY_COMPARE(QApplication::focusWidget(), table);
+        const auto key = [](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+            QTest::keyClick(static_cast<QWidget*>(nullptr), k, m);
+        };
+        struct Case {
+            Qt::Key key;
+            Qt::KeyboardModifiers modifiers;
+            int command;
+            bool needsRecords;
+        };
+        const Case cases[] = {
+            {Qt::Key_N, Qt::ControlModifier, kCmdNew, false},
+            {Qt::Key_O, Qt::ControlModifier, kCmdOpen, false},
+            {Qt::Key_S, Qt::ControlModifier, kCmdSave, true},
+            {Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier, kCmdSaveAs, true},
+            {Qt::Key_Q, Qt::ControlModifier, kCmdQuit, false},
+            {Qt::Key_Insert, Qt::NoModifier, kCmdAdd, false},
+            {Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier, kCmdAdd, false},
+            {Qt::Key_Delete, Qt::NoModifier, kCmdDelete, true},
+            {Qt::Key_Return, Qt::NoModifier, kCmdChange, true},
+            {Qt::Key_Enter, Qt::KeypadModifier, kCmdChange, true},
+            {Qt::Key_F, Qt::ControlModifier, kCmdFind, true},
+            {Qt::Key_F3, Qt::ShiftModifier, kCmdFindPrev, true},
+            {Qt::Key_F3, Qt::NoModifier, kCmdFindNext, true},
+            {Qt::Key_P, Qt::ControlModifier, kCmdPrintAll, true},
+            {Qt::Key_Z, Qt::ControlModifier, kCmdUndo, false},
+        };
+        // With no records, the dispatch's rule stops those that need them, also after their
+        // menu has greyed them and closed.
+        for (int submenu : {300, 400, 500, 700}) {
+            QMenu* menu = window->MenuAction(submenu)->menu();
+            emit menu->aboutToShow();
+            emit menu->aboutToHide();
+        }
+        for (const bool records : {false, true}) {
+            if (records)
+                for (const char* item : {"Amplifier", "Bicycle", "Camera"}) AddRecord(item);
+            for (const Case& c : cases) {
+                ran.clear();
+                key(c.key, c.modifiers);
+                const std::vector<int> expected =
+                    !records && c.needsRecords ? std::vector<int>{} : std::vector<int>{c.command};
+                QVERIFY2(ran == expected, qPrintable(QKeySequence(c.key | c.modifiers).toString()));
+            }
+        }
+        // The table keeps its own keys.
+        CommandContext ctx = window->Context();
+        TableUpdate(ctx);
+        ran.clear();
+        key(Qt::Key_Home);
+        key(Qt::Key_Down);
+        QCOMPARE(Table()->FirstSelectedRow(), 1);
+        key(Qt::Key_End);
+        QCOMPARE(Table()->FirstSelectedRow(), 2);
+        QVERIFY(ran.empty());
+        // In the menu bar walked with the keys, Enter opens the highlighted menu.
+        window->menuBar()->setFocus();
+        key(Qt::Key_Alt);
+        QTRY_VERIFY(window->menuBar()->activeAction());
+        key(Qt::Key_Return);
+        QTRY_VERIFY(QApplication::activePopupWidget());
+        key(Qt::Key_Escape);
+        key(Qt::Key_Escape);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        QVERIFY(ran.empty());
+        // A dialog's field takes Delete, Insert and Enter; none reaches the main window.
+        QDialog dialog(window->Client());
+        auto* field = new QLineEdit(QStringLiteral("abc"), &dialog);
+        auto* ok = new QPushButton(QStringLiteral("OK"), &dialog);
+        ok->move(0, 40);
+        ok->setDefault(true);
+        connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        field->setFocus();
+        field->setCursorPosition(0);
+        QTRY_COMPARE(QApplication::focusWidget(), field);
+        key(Qt::Key_Delete);
+        key(Qt::Key_Insert);
+        QCOMPARE(field->text(), QStringLiteral("bc"));
+        key(Qt::Key_Return);
+        QTRY_VERIFY(!dialog.isVisible()); // the dialog's own default action
+        QVERIFY(ran.empty());
     }
 
     void menuItemsDispatchTheirNumbers() {
@@ -362,6 +493,21 @@ class MainWindowTest : public QObject {
         int back[5];
         window->PlacementQuery(back);
         for (int i = 0; i < 5; ++i) QCOMPARE(back[i], stored[i]);
+    }
+
+    void theFirstWindowOpensRoomyCentredAndWhollyOnTheScreen() {
+        const QRect area = window->screen()->availableGeometry();
+        window->PlacementFirstOpen();
+        const QSize size(std::min(900, area.width()), std::min(600, area.height()));
+        QCOMPARE(window->geometry().size(), size);
+        QVERIFY(std::abs(window->geometry().center().x() - area.center().x()) <= 1);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QVERIFY(area.contains(window->frameGeometry()));
+        // A placement with a size is stored, which the next start applies.
+        int back[5];
+        window->PlacementQuery(back);
+        QVERIFY(back[kPlaceWidth] >= window->width() && back[kPlaceHeight] >= window->height());
     }
 
     void aPlacementOffTheScreenIsBroughtBackButStaysStored() {

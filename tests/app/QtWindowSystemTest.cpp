@@ -141,6 +141,57 @@ class QtWindowSystemTest : public QObject {
         }
     }
 
+    void escapeAndTheCloseBoxNeverDiscard() {
+        // How the box is left, as the user does it: a key, or the close box (the window
+        // manager's close request).
+        enum class Leave { Escape, CloseBox, Return };
+        struct Case {
+            QuestionButtons buttons;
+            Leave leave;
+            Answer answer;
+        };
+        const std::vector<Case> cases = {
+            {QuestionButtons::EnterCancel, Leave::Escape, Answer::Dismissed},
+            {QuestionButtons::EnterCancel, Leave::CloseBox, Answer::Dismissed},
+            {QuestionButtons::EnterCancel, Leave::Return, Answer::Enter},
+            // The other questions keep their own harmless answer.
+            {QuestionButtons::YesNo, Leave::Escape, Answer::No},
+            {QuestionButtons::YesNo, Leave::CloseBox, Answer::No},
+            {QuestionButtons::YesNoCancel, Leave::Escape, Answer::Cancel},
+            {QuestionButtons::YesNoCancel, Leave::CloseBox, Answer::Cancel},
+        };
+        for (const Case& c : cases) {
+            const std::string text = "Your Tavimo/2 database has been modified";
+            std::unique_ptr<QMessageBox> box(
+                QtMessageBoxBuild(MessageKind::Question, "Tavimo/2", text, c.buttons));
+            const QStringList buttons = ButtonTexts(box.get());
+            box->show();
+            QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+            switch (c.leave) {
+            case Leave::Escape:
+                QTest::keyClick(box.get(), Qt::Key_Escape);
+                break;
+            case Leave::CloseBox:
+                box->close();
+                break;
+            case Leave::Return:
+                QTest::keyClick(box.get(), Qt::Key_Return);
+                break;
+            }
+            QVERIFY(!box->isVisible());
+            QCOMPARE(QtMessageBoxAnswer(box.get(), c.buttons), c.answer);
+            // The text and the buttons stay as they are.
+            QCOMPARE(box->text(), QString::fromStdString(text));
+            QCOMPARE(ButtonTexts(box.get()), buttons);
+        }
+        // The Cancel button itself still discards.
+        std::unique_ptr<QMessageBox> box(QtMessageBoxBuild(MessageKind::Question, "Tavimo/2", "?",
+                                                           QuestionButtons::EnterCancel));
+        box->show();
+        box->button(QMessageBox::Cancel)->click();
+        QCOMPARE(QtMessageBoxAnswer(box.get(), QuestionButtons::EnterCancel), Answer::Cancel);
+    }
+
     void openDialogFiltersWithoutRegardToCase() {
         QTemporaryDir dir;
         for (const char* name : {"house.tav", "BOAT.TAV", "notes.txt"}) {

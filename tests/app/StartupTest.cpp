@@ -239,6 +239,18 @@ TEST_F(ShutdownTest, CancelLeavesTheDatabaseFileAsItWas) {
     EXPECT_TRUE(ws.Messages().empty());
 }
 
+TEST_F(ShutdownTest, EscapeOrTheCloseBoxKeepTheProgramRunningAndTheFileAsItWas) {
+    OpenModified();
+    InventoryRecord* records = doc.anchor;
+    ws.AnswerNext(Answer::Dismissed);
+    EXPECT_FALSE(ShutdownResolve(ctx));
+    ExpectPromptShownOnce();
+    EXPECT_EQ(ReadFile(database), before);
+    EXPECT_EQ(doc.anchor, records);
+    EXPECT_TRUE(doc.modified);
+    EXPECT_TRUE(ws.Of("save").empty());
+}
+
 TEST_F(ShutdownTest, EnterSavesTheRecords) {
     OpenModified();
     unlink("tav.cnf");

@@ -47,3 +47,18 @@ TEST(WindowFitTest, WithoutAFrameTheWindowItselfFitsAndNeverVanishes) {
     // An area smaller than the frame alone still leaves a window of 1 x 1 at its corner.
     EXPECT_EQ(WindowFit({5, 5, 500, 300}, {4, 30, 4, 4}, {0, 0, 6, 20}), (WindowRect{4, 30, 1, 1}));
 }
+
+TEST(WindowFitTest, TheFirstWindowShowsTheColumnsCentredAndNeverLargerThanTheArea) {
+    const struct {
+        const char* what;
+        WindowRect area;
+        WindowRect expected;
+    } cases[] = {
+        {"a common screen", {0, 0, 1280, 800}, {190, 100, 900, 600}},
+        {"an area below a panel, on a second screen",
+         {1920, 30, 1920, 1050},
+         {2430, 255, 900, 600}},
+        {"a small screen", {0, 0, 800, 480}, {0, 0, 800, 480}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FirstWindowRect(c.area), c.expected) << c.what;
+}

@@ -1,5 +1,7 @@
 #include "commands/FileCommands.h"
 
+#include "commands/ExchangeCommands.h"
+
 #include "commands/SetupCommands.h"
 #include "commands/Startup.h"
 #include "db/DatabaseFile.h"
@@ -408,6 +410,8 @@ TEST_F(FileCommandsTest, UnsavedChangesPrompt) {
         {"Enter saves", true, Path("a.tav"), Answer::Enter, true, true, false},
         {"Cancel goes on without saving", true, Path("a.tav"), Answer::Cancel, true, false, true},
         {"Enter, then Save As cancelled", true, "", Answer::Enter, false, false, true},
+        {"Escape or the close box go back", true, Path("a.tav"), Answer::Dismissed, false, false,
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -442,6 +446,35 @@ TEST_F(FileCommandsTest, ASaveAskedForThatDidNotHappenStopsOpenAndNew) {
         EXPECT_EQ(doc.anchor, before);
         EXPECT_TRUE(doc.modified);
         EXPECT_TRUE(ws.Of("open").empty());
+        EXPECT_EQ(ws.refills, 0);
+    }
+}
+
+TEST_F(FileCommandsTest, LeavingTheQuestionWithoutAnswerSavesAndDiscardsNothing) {
+    const std::pair<const char*, std::function<void(CommandContext&)>> commands[] = {
+        {"New", FileNewCommand},
+        {"Open", FileOpenCommand},
+        {"Import comma", [](CommandContext& c) { ImportCommand(c, LayoutKind::Comma); }},
+        {"Import columns", [](CommandContext& c) { ImportCommand(c, LayoutKind::Columns); }},
+        {"Import spreadsheet", [](CommandContext& c) { SpreadsheetImportCommand(c); }},
+    };
+    WriteFile(Path("a.tav"), "");
+    for (const auto& [what, command] : commands) {
+        SCOPED_TRACE(what);
+        t.RecordsClear();
+        ws.events.clear();
+        Edited(Path("a.tav"));
+        InventoryRecord* before = doc.anchor;
+        ws.AnswerNext(Answer::Dismissed);
+        command(ctx);
+        EXPECT_EQ(ws.Of("question").size(), 1u);
+        EXPECT_TRUE(ws.Of("open").empty()) << "the command stops before its file dialog";
+        EXPECT_TRUE(ws.Of("save").empty());
+        EXPECT_EQ(doc.anchor, before);
+        EXPECT_EQ(Items(doc.anchor), std::vector<std::string>{"Camera"});
+        EXPECT_TRUE(doc.modified);
+        EXPECT_EQ(doc.currentFileName, Path("a.tav"));
+        EXPECT_EQ(ReadFile(Path("a.tav")), "") << "nothing was saved";
         EXPECT_EQ(ws.refills, 0);
     }
 }

@@ -87,11 +87,11 @@ import -window root "$shots/greeting-over-splash.png"
 xdotool key --clearmodifiers Return
 main=$(window_wait 150 '^Tavimo/2 - Untitled$') || fail "no main window"
 sleep 0.3
-# The first-start window sits at the bottom-left corner: its lower frame edge too.
+# The first-start window sits centred on the screen, its whole frame on it.
 frame_on_screen "$main"
 file_quit "$main"
 placement=$(tr -d '\r' <tav.cnf | sed -n 7p)
-[ "$placement" = "0 300 500 0 0" ] || fail "first-start placement stored as '$placement'"
+[ "$placement" = "0 600 900 100 190" ] || fail "first-start placement stored as '$placement'"
 
 # 2. A stored placement that puts the title bar above the screen, with a database of six
 # records.

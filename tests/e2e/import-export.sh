@@ -39,10 +39,18 @@ press "$dialog" Tab
 type_into "$dialog" 3
 sleep 0.2
 import -window root "$shots/export-comma-typed.png"
-press "$dialog" Escape # ignored: the dialog stays
-sleep 0.3
-xdotool search --onlyvisible --name '^TAV/2 - Export Data Comma Delimited$' >/dev/null ||
-    fail "Escape closed the layout dialog"
+# Escape closes the dialog as Cancel does; opened again, the typed layout is gone.
+press "$dialog" Escape
+window_gone 30 '^TAV/2 - Export Data Comma Delimited$' || fail "Escape left the layout dialog open"
+[ -e "$export_file" ] && fail "Escape exported"
+menu_pick "$main" alt+f e c
+dialog=$(window_wait 50 '^TAV/2 - Export Data Comma Delimited$') || fail "no export layout dialog"
+type_into "$dialog" 2
+press "$dialog" Tab
+type_into "$dialog" 1
+press "$dialog" Tab
+type_into "$dialog" 3
+sleep 0.2
 press "$dialog" Return
 files=$(window_wait 50 '^Export$') || fail "no Export file dialog"
 sleep 0.3

@@ -304,11 +304,11 @@ layout=$(window_wait 50 '^TAV/2 - Import Data Comma Delimited$') || fail "no com
 active_wait "$layout"
 for n in 1 2 3 4; do type_into "$layout" $n && xdotool key Tab; done
 press "$layout" Return
-# The changes are not saved yet, so the import asks first; Escape (Cancel) goes on without
-# saving them, and they stay unsaved.
+# The changes are not saved yet, so the import asks first; the Cancel button (Tab, Space)
+# goes on without saving them, and they stay unsaved.
 prompt=$(window_wait 50 '^Tavimo/2$') || fail "no unsaved-changes prompt before the import"
 box_check Tavimo/2 "$unsaved" "Enter Cancel"
-press "$prompt" Escape
+press "$prompt" Tab space
 files=$(window_wait 50 '^Import$') || fail "no Import file dialog"
 press "$files" ctrl+a
 type_into "$files" "$folder/out.csv"

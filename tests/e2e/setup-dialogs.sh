@@ -77,9 +77,8 @@ xdotool key --clearmodifiers Escape
 window_gone 50 '^TAV/2 - Print Record Setup$' || fail "Print Record Setup still open after Escape"
 cmp -s "$folder/tav.cnf" "$folder/tav.before" || fail "Cancel in Print Record Setup wrote tav.cnf"
 
-# Print > All Records > To Clipboard: "~To Clipboard" twice in the menu, so its key only
-# moves to the first of them; Enter runs it.
-menu_pick "$main" alt+p t Return
+# Print > All Records > To Clipboard: its key is its own in the menu, and runs it.
+menu_pick "$main" alt+p t
 sleep 0.5
 # Headings "Item" and "Serial #" at columns 1 and 20, the underline one longer, an empty
 # line, then one line per record in the order of the new keys: Cost (new) as text.

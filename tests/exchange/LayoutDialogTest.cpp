@@ -235,20 +235,24 @@ class LayoutDialogTest : public QObject {
         QVERIFY(!stillOpen);
     }
 
-    void escapeIsIgnoredCancelCloses() {
+    void escapeAndCancelCloseChangingNothing() {
         for (const Form& f : kForms) {
-            Layout() = FieldLayout{};
-            Layout().position[4] = 7;
-            RunNext([&](LayoutDialog& d) {
-                Type(d.PositionSpin(0), "5");
-                QTest::keyClick(d.PositionSpin(0), Qt::Key_Escape);
-                QVERIFY(d.isVisible());
-                QTest::mouseClick(Control<QPushButton>(&d, f.cancel), Qt::LeftButton);
-            });
-            Run(f.command);
-            QVERIFY(!stillOpen);
-            QCOMPARE(Layout().position[0], 0); // untouched
-            QCOMPARE(Layout().position[4], 7);
+            for (const bool escape : {true, false}) {
+                Layout() = FieldLayout{};
+                Layout().position[4] = 7;
+                RunNext([&](LayoutDialog& d) {
+                    Type(d.PositionSpin(0), "5");
+                    if (escape)
+                        QTest::keyClick(d.PositionSpin(0), Qt::Key_Escape);
+                    else
+                        QTest::mouseClick(Control<QPushButton>(&d, f.cancel), Qt::LeftButton);
+                });
+                Run(f.command);
+                QVERIFY(!stillOpen);
+                QCOMPARE(Layout().position[0], 0); // untouched
+                QCOMPARE(Layout().position[4], 7);
+                QVERIFY(ws->Of("open").empty() && ws->Of("save").empty());
+            }
         }
     }
 

@@ -129,6 +129,29 @@ class MultimediaSetupDialogTest : public QObject {
         QVERIFY(t->ws.Messages().empty());
     }
 
+    void enterInAPathFieldPressesAcceptAndAddsNoLineBreak() {
+        for (const int field : {2214, 2242}) {
+            GlobalFile("", "", "");
+            QString typed;
+            DialogExecRunnerSet([&](QDialog& d) {
+                auto* edit = Control<QPlainTextEdit>(&d, field);
+                d.show();
+                edit->setFocus();
+                QTest::keyClicks(edit, QStringLiteral("/pics"));
+                for (Qt::KeyboardModifiers m : {Qt::ShiftModifier, Qt::KeypadModifier})
+                    QTest::keyClick(edit, Qt::Key_Enter, m);
+                typed = edit->toPlainText();
+                if (d.isVisible()) QTest::keyClick(edit, Qt::Key_Return);
+                return d.result();
+            });
+            PhotoViewingSetupCommand(t->ctx, nullptr);
+            QCOMPARE(typed, QStringLiteral("/pics"));
+            const Settings& s = t->doc.settings;
+            QCOMPARE(std::string(field == 2214 ? s.MediaDirectory : s.Players[1].PlayerPath),
+                     std::string("/pics"));
+        }
+    }
+
     void playerFieldsTake1023CharactersAndKeep255() {
         GlobalFile("", "", "");
         std::unique_ptr<QDialog> d(MultimediaSetupDialogCreate(t->ctx, nullptr));

@@ -24,6 +24,7 @@
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QToolTip>
 #include <QtTest>
 
 #include <cstring>
@@ -541,6 +542,34 @@ class AddChangeDialogTest : public QObject {
         InventoryRecord* r = t->doc.anchor;
         for (int i : {0, 1, 2, 9, 11, 12, 13, 14, 15})
             QCOMPARE(std::string(RecordField(r, i)), std::string("ab\x82"));
+    }
+
+    void aRefusedCharacterBeepsAndSaysWhyAtItsField() {
+        Run(RecordAddCommand, [&](AddChangeDialog& d) {
+            QWidget* description = d.findChild<QPlainTextEdit*>();
+            QVERIFY(description);
+            QWidget* combo = Control(&d, 712);
+            QWidget* fields[] = {Control(&d, 701), qobject_cast<QComboBox*>(combo)->lineEdit(),
+                                 description};
+            for (QWidget* field : fields) {
+                const QString where =
+                    field->objectName() + " in " + field->parentWidget()->objectName();
+                field->setFocus();
+                QToolTip::hideText();
+                QTRY_VERIFY(!QToolTip::isVisible());
+                const int beeps = InputRefusedBeeps();
+                Keys(field, QStringLiteral("\u00E9"));
+                QVERIFY2(InputRefusedBeeps() == beeps, qPrintable(where));
+                QVERIFY2(!QToolTip::isVisible(), qPrintable(where));
+                Keys(field, QStringLiteral("\u20AC"));
+                QVERIFY2(InputRefusedBeeps() == beeps + 1, qPrintable(where));
+                QVERIFY2(QToolTip::isVisible(), qPrintable(where));
+                QVERIFY2(QToolTip::text() == QString::fromUtf8(kRefusedCharacterText),
+                         qPrintable(where + ": " + QToolTip::text()));
+            }
+            QToolTip::hideText();
+            Press(d, 730);
+        });
     }
 
     void thePhotoFieldNamesAFileFoundAndViewedThroughTheMediaSettings() {

@@ -16,13 +16,14 @@ enum ViewsCommandId : int {
     kCmdFindNext = 503,
     kCmdFindFirst = 504,
     kCmdFindLast = 505,
+    kCmdValueOfAssets = 520, // the button's command as a menu item
     kToolAdd = 203,
     kToolDelete = 204,
     kToolChange = 205,
     kToolFind = 206,
     kToolFindPrev = 207,
     kToolFindNext = 208,
-    kToolValueOfAssets = 212, // a button only
+    kToolValueOfAssets = 212,
 };
 
 // The help panel of Undo and Redo.
