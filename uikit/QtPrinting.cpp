@@ -39,6 +39,9 @@ constexpr int kPdfResolution = 1200;
 // (a list of name, value, name, value ...), under Qt's own key.
 constexpr auto kCupsOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
 constexpr int kSpoolWaitMs = 120000;
+// The least margin of a printed sheet on every side, in millimetres, as a desktop program
+// leaves one: printers cannot print to the paper's edge, and many report no margin.
+constexpr double kSheetMarginMm = 15;
 
 // The code page's symbols for the bytes 0x01 to 0x1F.
 constexpr std::array<char16_t, 32> kLowSymbols = {
@@ -63,6 +66,19 @@ std::string Sentence(QString text) {
     if (text.isEmpty()) text = QStringLiteral("The printing system gave no reason");
     if (!text.endsWith(QLatin1Char('.'))) text += QLatin1Char('.');
     return text.toStdString();
+}
+
+// The sheet's layout for a job on `paper`: its margins, the printer's unprintable edge and
+// kSheetMarginMm, whichever is widest on each side, so that no printer clips a column.
+QPageLayout SheetLayout(const QPageLayout& paper) {
+    const QMarginsF own = paper.margins(QPageLayout::Millimeter);
+    QPageLayout mm = paper;
+    mm.setUnits(QPageLayout::Millimeter);
+    const QMarginsF device = mm.minimumMargins();
+    const auto side = [](double a, double b) { return std::max({a, b, kSheetMarginMm}); };
+    const QMarginsF margins(side(own.left(), device.left()), side(own.top(), device.top()),
+                            side(own.right(), device.right()), side(own.bottom(), device.bottom()));
+    return QPageLayout(paper.pageSize(), paper.orientation(), margins, QPageLayout::Millimeter);
 }
 
 class QtPageTarget : public PageTarget {
@@ -95,7 +111,7 @@ class QtPageTarget : public PageTarget {
         writer_->setResolution(kPdfResolution);
         writer_->setCreator(QStringLiteral("Tavimo/2"));
         writer_->setTitle(title_);
-        if (!writer_->setPageLayout(layout_))
+        if (!writer_->setPageLayout(SheetLayout(layout_)))
             return Fail(QStringLiteral("The paper size cannot be used"));
         if (!painter_.begin(writer_.get())) return Fail(QStringLiteral("Nothing can be drawn"));
         FontFit(columns, rows);
