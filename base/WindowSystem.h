@@ -24,6 +24,7 @@ struct FileDialogRequest {
     std::string okText;      // text of the OK button
     std::string initialName; // file name field (a pattern acts as the filter)
     int helpPanel = 0;       // panel the Help button shows
+    std::string folder;      // where it starts when the name names no folder; "": the current
 };
 
 // The standard print dialog of the desktop's printing system.

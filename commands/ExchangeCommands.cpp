@@ -98,6 +98,6 @@ void SpreadsheetExportCommand(CommandContext& ctx) {
     const std::optional<std::string> chosen = OpenFileAsk(ctx, kStrExport, kSpreadsheetPattern);
     if (!chosen) return;
     const Settings& settings = ctx.doc.settings;
-    MessagesShow(ctx.ws, SpreadsheetFileWrite(*chosen, ctx.doc.anchor, settings.ViewFlags,
-                                              settings.GroupNames));
+    MessagesShow(ctx.ws, SpreadsheetFileWrite(SpreadsheetFileNamed(*chosen), ctx.doc.anchor,
+                                              settings.ViewFlags, settings.GroupNames));
 }

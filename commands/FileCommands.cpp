@@ -102,6 +102,7 @@ std::optional<std::string> OpenFileAsk(CommandContext& ctx, const std::string& t
     request.okText = title;
     request.initialName = pattern;
     request.helpPanel = kHelpOpenDialog;
+    request.folder = FileFolder(ctx.doc.currentFileName);
     return ctx.ws.FileDialog(request);
 }
 
@@ -166,6 +167,7 @@ bool GetFileName(CommandContext& ctx) {
     request.okText = kStrSave;
     request.initialName = ctx.doc.currentFileName;
     request.helpPanel = kHelpSaveDialog;
+    request.folder = FileFolder(ctx.doc.currentFileName);
     const std::optional<std::string> chosen = ctx.ws.FileDialog(request);
     if (!chosen) return false;
     CurrentFileNameSet(ctx.doc, FileNameHasDot(*chosen) ? *chosen : *chosen + ".tav");

@@ -6,3 +6,9 @@ size_t FileNameDot(const std::string& path) {
     while (start < path.size() && path[start] == '.') ++start;
     return path.find('.', start);
 }
+
+std::string FileFolder(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return "";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}

@@ -146,7 +146,10 @@ def settings():
         # line 2, Ins Company on line 3.
         "1 1 1 0 1 0 0 0 0 0 0 0 3 2 2 ",
         "1 34 50 0 64 0 0 0 0 0 0 0 1 1 0 ",
-        "63 1 1 1 1 5 78",
+        # 63 lines a page, one line between records, port 8 ("Printer": the desktop's print
+        # dialog, so a first print works without a parallel port), labels at the top,
+        # the Description wrapped from column 5 to 78.
+        "63 1 8 1 1 5 78",
         "0 0 0 0 0",
     ] + GROUPS + ["photos", "*", "xdg-open", "", "", "", "", "", ""]
     return "".join(l + "\n\r" for l in lines)

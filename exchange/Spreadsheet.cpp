@@ -3,6 +3,7 @@
 #include "db/Cp437.h"
 #include "db/DatabaseFile.h"
 #include "db/Fields.h"
+#include "db/FileNames.h"
 #include "db/FileReplace.h"
 #include "db/RecordList.h"
 #include "db/RecordPool.h"
@@ -932,6 +933,12 @@ ImportFileResult SpreadsheetFileRead(const std::string& path, const GroupNameTab
     out.first = first;
     out.messages.push_back(InfoText(SpreadsheetImportSummary(result)));
     return out;
+}
+
+std::string SpreadsheetFileNamed(std::string chosen) {
+    const bool named = !chosen.empty() && chosen.back() != '/';
+    if (named && FileNameDot(chosen) == std::string::npos) chosen += ".csv";
+    return chosen;
 }
 
 UserMessages SpreadsheetFileWrite(const std::string& path, InventoryRecord* anchor,

@@ -139,5 +139,8 @@ ImportFileResult SpreadsheetFileRead(const std::string& path, const GroupNameTab
                                      const SpreadsheetColumnsAsk& ask = {});
 // Writes the byte-order mark, the header and the viewed group's rows to the file at `path`,
 // in full or not at all; the warnings to show.
+// The file an export writes for the name chosen: ".csv" added when the file name has no "."
+// (folders' dots do not count), so that the import dialog's "*.csv" lists it.
+std::string SpreadsheetFileNamed(std::string chosen);
 UserMessages SpreadsheetFileWrite(const std::string& path, InventoryRecord* anchor,
                                   const GroupView& view, const GroupNameTable& groups);

@@ -4,12 +4,14 @@
 #include "db/Cp437.h"
 #include "uikit/Help.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QFont>
 #include <QGlyphRun>
 #include <QKeySequence>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrintDialog>
@@ -17,6 +19,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QRawFont>
 #include <QSaveFile>
 #include <QShortcut>
@@ -25,6 +28,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -35,6 +39,9 @@ constexpr int kPdfResolution = 1200;
 // (a list of name, value, name, value ...), under Qt's own key.
 constexpr auto kCupsOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
 constexpr int kSpoolWaitMs = 120000;
+// The least margin of a printed sheet on every side, in millimetres, as a desktop program
+// leaves one: printers cannot print to the paper's edge, and many report no margin.
+constexpr double kSheetMarginMm = 15;
 
 // The code page's symbols for the bytes 0x01 to 0x1F.
 constexpr std::array<char16_t, 32> kLowSymbols = {
@@ -59,6 +66,19 @@ std::string Sentence(QString text) {
     if (text.isEmpty()) text = QStringLiteral("The printing system gave no reason");
     if (!text.endsWith(QLatin1Char('.'))) text += QLatin1Char('.');
     return text.toStdString();
+}
+
+// The sheet's layout for a job on `paper`: its margins, the printer's unprintable edge and
+// kSheetMarginMm, whichever is widest on each side, so that no printer clips a column.
+QPageLayout SheetLayout(const QPageLayout& paper) {
+    const QMarginsF own = paper.margins(QPageLayout::Millimeter);
+    QPageLayout mm = paper;
+    mm.setUnits(QPageLayout::Millimeter);
+    const QMarginsF device = mm.minimumMargins();
+    const auto side = [](double a, double b) { return std::max({a, b, kSheetMarginMm}); };
+    const QMarginsF margins(side(own.left(), device.left()), side(own.top(), device.top()),
+                            side(own.right(), device.right()), side(own.bottom(), device.bottom()));
+    return QPageLayout(paper.pageSize(), paper.orientation(), margins, QPageLayout::Millimeter);
 }
 
 class QtPageTarget : public PageTarget {
@@ -91,7 +111,7 @@ class QtPageTarget : public PageTarget {
         writer_->setResolution(kPdfResolution);
         writer_->setCreator(QStringLiteral("Tavimo/2"));
         writer_->setTitle(title_);
-        if (!writer_->setPageLayout(layout_))
+        if (!writer_->setPageLayout(SheetLayout(layout_)))
             return Fail(QStringLiteral("The paper size cannot be used"));
         if (!painter_.begin(writer_.get())) return Fail(QStringLiteral("Nothing can be drawn"));
         FontFit(columns, rows);
@@ -305,6 +325,66 @@ QString DialogDocName(const std::string& title) {
     return QString::fromUtf8(name.empty() ? kStrUntitled : name.c_str());
 }
 
+// The PDF file chosen last, also while a printer is chosen: the dialog empties the printer's
+// file name when a printer is chosen.
+QString& KeptPdfFile() {
+    static QString file;
+    return file;
+}
+
+// Qt's dialog opens on the default printer after "Print to File (PDF)", forgets the file name
+// once a printer is chosen, and gives each printer chosen its own default paper. The dialog
+// opens on what was chosen last (the printer or the PDF file, and the file name either way),
+// and the paper stays what it was unless it is chosen in the dialog's Properties.
+// The dialog lists "Print to File (PDF)" only as it shows: the choice is put back then.
+class ChoiceRestore : public QObject {
+  public:
+    ChoiceRestore(QPrintDialog& dialog, bool toFile)
+        : QObject(&dialog), dialog_(dialog), toFile_(toFile) {
+        dialog.installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &dialog_ && event->type() == QEvent::Show && !done_) {
+            done_ = true;
+            auto* printers = dialog_.findChild<QComboBox*>(QStringLiteral("printers"));
+            auto* file = dialog_.findChild<QLineEdit*>(QStringLiteral("filename"));
+            if (printers && toFile_) {
+                const int pdf = printers->findText(
+                    QCoreApplication::translate("QPrintDialog", "Print to File (PDF)"));
+                if (pdf >= 0) printers->setCurrentIndex(pdf);
+            }
+            if (file && !KeptPdfFile().isEmpty()) file->setText(KeptPdfFile());
+        }
+        return false;
+    }
+
+  private:
+    QPrintDialog& dialog_;
+    const bool toFile_;
+    bool done_ = false;
+};
+
+// `toFile` and `paper` are what the printer held before the dialog was made over it.
+void DialogChoiceKeep(QPrintDialog& dialog, QPrinter& printer, bool toFile,
+                      const QPageSize& paper) {
+    new ChoiceRestore(dialog, toFile);
+
+    auto paperChosen = std::make_shared<bool>(false);
+    if (auto* properties = dialog.findChild<QPushButton*>(QStringLiteral("properties"))) {
+        // Runs after the button's own handler, which runs the Properties dialog.
+        QObject::connect(properties, &QPushButton::clicked, &dialog, [&dialog, paperChosen] {
+            for (QDialog* d : dialog.findChildren<QDialog*>())
+                if (d->inherits("QPrintPropertiesDialog") && d->result() == QDialog::Accepted)
+                    *paperChosen = true;
+        });
+    }
+    QObject::connect(&dialog, &QDialog::accepted, &dialog, [&printer, paperChosen, paper] {
+        if (!*paperChosen && paper.isValid()) printer.setPageSize(paper);
+        if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+            KeptPdfFile() = printer.outputFileName();
+    });
+}
+
 } // namespace
 
 QPrintDialog* QtPrintDialogBuild(const PrintDialogRequest& request, QWidget* owner) {
@@ -313,6 +393,11 @@ QPrintDialog* QtPrintDialogBuild(const PrintDialogRequest& request, QWidget* own
     // The page range is the job's own; the printer, paper and file name stay as chosen.
     printer.setPrintRange(QPrinter::AllPages);
     printer.setFromTo(0, 0);
+    // Made over the printer, the dialog sets it to the printer it first lists.
+    const bool toFile =
+        printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty();
+    if (toFile) KeptPdfFile() = printer.outputFileName();
+    const QPageSize paper = printer.pageLayout().pageSize();
     auto* dialog = new QPrintDialog(&printer, owner);
     dialog->setObjectName(QStringLiteral("PrintDialog"));
     // The job itself keeps its whole name.
@@ -328,6 +413,7 @@ QPrintDialog* QtPrintDialogBuild(const PrintDialogRequest& request, QWidget* own
                        QAbstractPrintDialog::PrintShowPageSize |
                        QAbstractPrintDialog::PrintCollateCopies);
     dialog->setMinMax(1, std::max(request.pageCount, 1));
+    DialogChoiceKeep(*dialog, printer, toFile, paper);
     // Wide enough that the output file field shows a whole path of an ordinary length.
     dialog->resize(std::max(dialog->sizeHint().width(), 560), dialog->sizeHint().height());
     auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), dialog);

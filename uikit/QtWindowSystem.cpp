@@ -272,10 +272,14 @@ QFileDialog* QtFileDialogBuild(const FileDialogRequest& request, QWidget* owner)
     dialog->setFilter(dialog->filter() & ~QDir::CaseSensitive);
     const QString initial = QFile::decodeName(request.initialName.c_str());
     // Every dialog starts in a folder of its own request, never where another dialog was
-    // left: the folder of the name or pattern when it exists, else the current folder.
-    const auto startIn = [dialog](const QString& folder) {
-        dialog->setDirectory(!folder.isEmpty() && QFileInfo(folder).isDir() ? folder
-                                                                            : QDir::currentPath());
+    // left: the folder of the name or pattern when it exists, else the request's folder (the
+    // open database's), else the current folder.
+    const QString requested = QFile::decodeName(request.folder.c_str());
+    const auto startIn = [dialog, requested](const QString& folder) {
+        const auto usable = [](const QString& f) { return !f.isEmpty() && QFileInfo(f).isDir(); };
+        dialog->setDirectory(usable(folder)      ? folder
+                             : usable(requested) ? requested
+                                                 : QDir::currentPath());
     };
     if (IsPattern(request.initialName)) {
         // A pattern after a folder ("/pics/*.*") opens that folder with the pattern.
@@ -349,7 +353,7 @@ Answer QtWindowSystem::Question(const std::string& caption, const std::string& t
 std::optional<std::string> QtWindowSystem::FileDialog(const FileDialogRequest& request) {
     const std::unique_ptr<QFileDialog> dialog(QtFileDialogBuild(request, frame_));
     std::optional<std::string> chosen;
-    if (dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty())
+    if (DialogExec(*dialog) == QDialog::Accepted && !dialog->selectedFiles().isEmpty())
         chosen = QFile::encodeName(dialog->selectedFiles().first()).toStdString();
     return chosen;
 }

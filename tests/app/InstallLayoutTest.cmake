@@ -9,6 +9,9 @@ endif()
 foreach(path
         bin/tavimo
         share/tavimo/TAV.HLP
+        share/tavimo/examples/house.tav
+        share/tavimo/examples/house.cnf
+        share/tavimo/examples/photos/camera.jpg
         share/applications/tavimo.desktop
         share/icons/hicolor/16x16/apps/tavimo.png
         share/icons/hicolor/48x48/apps/tavimo.png

@@ -1,6 +1,6 @@
 #!/bin/sh
 # The sample inventory of examples/ opened at start under a real window manager (openbox):
-# the title names it, File > Save writes the database back byte for byte (it is in the
+# the title names it, Print All shows the print dialog, File > Save writes the database back byte for byte (it is in the
 # program's own format and order) and its settings file keeps every line but the two that
 # name the database and the window's place. The main window's picture goes to the output
 # folder as main-window.png; the guide's picture is made the same way:
@@ -32,6 +32,13 @@ press "$files" Return
 window_gone 50 '^Open$' || fail "the Open file dialog stayed open"
 sleep 1
 import -frame -window "$main" "$shots/main-window.png" || fail "no picture of the main window"
+
+# The sample prints to "Printer": Print All shows the desktop's print dialog, whose Cancel
+# prints nothing, rather than failing on a parallel port.
+menu_pick "$main" alt+p a
+dialog=$(window_wait 100 '^Print$') || fail "Print All on the sample showed no print dialog"
+press "$dialog" Escape
+window_gone 50 '^Print$' || fail "Escape left the print dialog open"
 
 menu_pick "$main" alt+f s
 # Save writes the database and then both settings files; wait for the last of them.

@@ -492,6 +492,32 @@ TEST_F(SpreadsheetCommandTest, UnsavedChangesAreOfferedFirstAndAFailedSaveStopsT
     EXPECT_EQ(ReadFile(Path("in.csv")), "Item\nNew\n");
 }
 
+// Only the file name's dots count; a name without one gets ".csv", so that the import
+// dialog's "*.csv" lists the file.
+TEST(SpreadsheetFileNamedTest, ANameWithoutAnExtensionGetsCsv) {
+    const struct {
+        const char* chosen;
+        const char* written;
+    } cases[] = {
+        {"/home/ann/inventory", "/home/ann/inventory.csv"},
+        {"/home/ann.lee/inv.d/inventory", "/home/ann.lee/inv.d/inventory.csv"},
+        {"/home/ann/.inventory", "/home/ann/.inventory.csv"},
+        {"inventory", "inventory.csv"},
+        {"/home/ann/inventory.csv", "/home/ann/inventory.csv"},
+        {"/home/ann/inventory.txt", "/home/ann/inventory.txt"},
+        {"/home/ann/inventory.", "/home/ann/inventory."},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SpreadsheetFileNamed(c.chosen), c.written) << c.chosen;
+}
+
+TEST_F(SpreadsheetCommandTest, ExportAddsCsvToANameWithoutAnExtension) {
+    ws.FileNext(Path("out"));
+    SpreadsheetExportCommand(t.ctx);
+    EXPECT_EQ(ReadFile(Path("out.csv")).substr(0, 8), "\xef\xbb\xbfItem,");
+    EXPECT_FALSE(Exists(Path("out")));
+    EXPECT_TRUE(ws.Messages().empty());
+}
+
 TEST_F(SpreadsheetCommandTest, ExportIsWrittenWholeOrNotAtAll) {
     ws.FileNext(Path("out.csv"));
     SpreadsheetExportCommand(t.ctx);

@@ -1,7 +1,8 @@
 // Printing to port 8 through a real CUPS server of the test's own (cups-server.sh): Print All
 // and Print Record chosen in Qt's real print dialog, answered from the test, reach the queue;
 // the PDF that the queue writes holds the port's text line for line, page for page; the
-// CUPS-PDF driver gets the same pages; a queue that refuses jobs is reported by name.
+// CUPS-PDF driver gets the same pages; a queue that refuses jobs is reported by name; the
+// dialog keeps the queue or the PDF file, the file's name and the paper between jobs.
 #include "commands/PrintCommands.h"
 #include "db/TestRecords.h"
 #include "print/DesktopPrint.h"
@@ -17,8 +18,10 @@
 
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QtTest>
 
 #include <memory>
@@ -134,6 +137,70 @@ class CupsPrintTest : public QObject {
         QCOMPARE(shown, QStringLiteral("TavimoPDF"));
         QVERIFY2(JobDone(pdf), "the job did not complete");
         QCOMPARE(PdfTextPages(pdf), ExpectedPages({{kHeading, kUnderline, "", kLineA}}));
+    }
+
+    // Between jobs the dialog opens on what was chosen last: the queue or "Print to File
+    // (PDF)", the PDF file's name also after a queue was chosen, and the paper chosen in
+    // Properties, which a queue chosen later does not replace with its own default.
+    void theDialogKeepsTheQueueOrTheFileAndThePaper() {
+        const QString toFile = QStringLiteral("Print to File (PDF)");
+        const QString file = QDir::tempPath() + QStringLiteral("/tavimo-kept-choice.pdf");
+        struct Step {
+            QString choose; // empty: as the dialog shows
+            QString paper;  // chosen in Properties; empty: none
+            QString shownPrinter, shownFile;
+            QPageSize::PageSizeId paperAfter;
+        };
+        const Step steps[] = {
+            {toFile, QStringLiteral("A5"), QStringLiteral("TavimoPDF"), QString(), QPageSize::A5},
+            {QString(), QString(), toFile, file, QPageSize::A5},
+            {QStringLiteral("TavimoPDF"), QString(), toFile, file, QPageSize::A5},
+            {QString(), QString(), QStringLiteral("TavimoPDF"), file, QPageSize::A5},
+            {toFile, QStringLiteral("Letter"), QStringLiteral("TavimoPDF"), file,
+             QPageSize::Letter},
+            {QString(), QString(), toFile, file, QPageSize::Letter},
+        };
+        for (const Step& step : steps) {
+            QString shownPrinter, shownFile;
+            DialogExecRunnerSet([&](QDialog& d) {
+                auto* printers = d.findChild<QComboBox*>(QStringLiteral("printers"));
+                auto* name = d.findChild<QLineEdit*>(QStringLiteral("filename"));
+                auto* properties = d.findChild<QPushButton*>(QStringLiteral("properties"));
+                if (!printers || !name || !properties) return int(QDialog::Rejected);
+                d.show();
+                shownPrinter = printers->currentText();
+                shownFile = name->text();
+                if (!step.choose.isEmpty())
+                    printers->setCurrentIndex(printers->findText(step.choose));
+                if (step.choose == toFile) name->setText(file);
+                if (!step.paper.isEmpty()) {
+                    // Properties runs a dialog of its own: choose the paper there and accept.
+                    QTimer::singleShot(0, [&] {
+                        QWidget* modal = QApplication::activeModalWidget();
+                        auto* sizes =
+                            modal ? modal->findChild<QComboBox*>(QStringLiteral("pageSizeCombo"))
+                                  : nullptr;
+                        if (sizes)
+                            sizes->setCurrentIndex(
+                                sizes->findText(step.paper, Qt::MatchStartsWith));
+                        if (auto* box = qobject_cast<QDialog*>(modal)) box->accept();
+                    });
+                    properties->click();
+                }
+                d.accept();
+                return d.result();
+            });
+            QFile::remove(pdf);
+            QFile::remove(file);
+            PrintAllCommand(*ctx);
+            QCOMPARE(shownPrinter, step.shownPrinter);
+            if (!step.shownFile.isEmpty()) QCOMPARE(shownFile, step.shownFile);
+            QCOMPARE(DesktopPrinter().pageLayout().pageSize().id(), step.paperAfter);
+            const bool queued = DesktopPrinter().outputFileName().isEmpty();
+            QVERIFY2(queued ? JobDone(pdf) : QFile::exists(file), "the job did not complete");
+        }
+        QFile::remove(file);
+        DesktopPrinter().setPageSize(QPageSize(QPageSize::A4));
     }
 
     void theCupsPdfDriverGetsThePages() {

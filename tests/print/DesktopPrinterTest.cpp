@@ -213,6 +213,49 @@ class DesktopPrinterTest : public QObject {
         DesktopPrinter().setPageSize(QPageSize(QPageSize::A4));
     }
 
+    // A printer cannot print to the paper's edge: on A4 and Letter, the first and last of 80
+    // columns and of 66 lines lie at least 12 mm inside every edge of the sheet.
+    void theSheetLeavesAMarginOnEverySide() {
+        const double margin = 12 / 25.4 * 72; // in points, as pdftotext measures
+        for (QPageSize::PageSizeId paper : {QPageSize::A4, QPageSize::Letter}) {
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setPageSize(QPageSize(paper));
+            const QString pdf = Path("margins.pdf");
+            printer.setOutputFileName(pdf);
+            std::unique_ptr<PageTarget> target = QtPageTargetOpen(printer);
+            QVERIFY(target->Begin(80, 66));
+            const std::string full(80, 'W');
+            target->Text(0, full);
+            target->Text(65, full);
+            QVERIFY(target->End());
+            QProcess boxes;
+            boxes.start(QStringLiteral("pdftotext"),
+                        {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+            QVERIFY(boxes.waitForFinished());
+            const QString xml = QString::fromUtf8(boxes.readAllStandardOutput());
+            const QRegularExpressionMatch page =
+                QRegularExpression(QStringLiteral("<page width=\"([0-9.]+)\" height=\"([0-9.]+)\""))
+                    .match(xml);
+            QVERIFY(page.hasMatch());
+            const double width = page.captured(1).toDouble();
+            const double height = page.captured(2).toDouble();
+            const QRegularExpression word(
+                QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" "
+                               "yMax=\"([0-9.]+)\">(W+)<"));
+            QStringList words;
+            for (auto it = word.globalMatch(xml); it.hasNext();) {
+                const QRegularExpressionMatch w = it.next();
+                words << w.captured(5);
+                QVERIFY2(w.captured(1).toDouble() >= margin, qPrintable(w.captured(0)));
+                QVERIFY2(w.captured(2).toDouble() >= margin, qPrintable(w.captured(0)));
+                QVERIFY2(w.captured(3).toDouble() <= width - margin, qPrintable(w.captured(0)));
+                QVERIFY2(w.captured(4).toDouble() <= height - margin, qPrintable(w.captured(0)));
+            }
+            QCOMPARE(words, QStringList(2, QString::fromStdString(full)));
+            QFile::remove(pdf);
+        }
+    }
+
     void anAbortedJobLeavesNoFileAndKeepsTheOldOne() {
         const std::string old = tmp->path() + "/kept.pdf";
         WriteFile(old, "the old file");

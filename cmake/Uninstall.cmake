@@ -1,0 +1,32 @@
+# The uninstall target: removes every file that the last install listed in MANIFEST
+# (install_manifest.txt), then each folder that install made (FOLDERS) once it is empty,
+# the deepest first. A file already gone is passed over; nothing else is touched.
+# cmake -DMANIFEST=<install_manifest.txt> -DFOLDERS=<install_folders.txt> -P Uninstall.cmake
+cmake_minimum_required(VERSION 3.25)
+if(NOT EXISTS "${MANIFEST}")
+    message(FATAL_ERROR "Nothing to uninstall: ${MANIFEST} does not exist (run the install first)")
+endif()
+file(STRINGS "${MANIFEST}" files ENCODING UTF-8)
+foreach(file IN LISTS files)
+    if(EXISTS "${file}" OR IS_SYMLINK "${file}")
+        message(STATUS "Removing: ${file}")
+        file(REMOVE "${file}")
+        if(EXISTS "${file}" OR IS_SYMLINK "${file}")
+            message(FATAL_ERROR "Could not remove ${file}")
+        endif()
+    endif()
+endforeach()
+if(EXISTS "${FOLDERS}")
+    file(STRINGS "${FOLDERS}" folders ENCODING UTF-8)
+    # Longest path first: a folder's subfolders go before it.
+    list(SORT folders COMPARE STRING ORDER DESCENDING)
+    foreach(folder IN LISTS folders)
+        if(IS_DIRECTORY "${folder}" AND NOT IS_SYMLINK "${folder}")
+            file(GLOB left LIST_DIRECTORIES true "${folder}/*" "${folder}/.*")
+            if(left STREQUAL "")
+                message(STATUS "Removing folder: ${folder}")
+                file(REMOVE_RECURSE "${folder}")
+            endif()
+        endif()
+    endforeach()
+endif()
