@@ -184,12 +184,12 @@ class MainWindowTest : public QObject {
 
     void everyCommandHasItsKeysShownInTheMenu() {
         const std::vector<std::pair<int, QStringList>> keys = {
-            {kCmdNew, {"Ctrl+N"}},  {kCmdOpen, {"Ctrl+O"}},
-            {kCmdSave, {"Ctrl+S"}}, {kCmdSaveAs, {"Ctrl+Shift+S"}},
-            {kCmdQuit, {"Ctrl+Q"}}, {kCmdAdd, {"Ins", "Ctrl+Shift+N"}},
-            {kCmdDelete, {"Del"}},  {kCmdChange, {"Enter", "Return"}},
-            {kCmdFind, {"Ctrl+F"}}, {kCmdFindPrev, {"Shift+F3"}},
-            {kCmdFindNext, {"F3"}}, {kCmdPrintAll, {"Ctrl+P"}},
+            {kCmdNew, {"Ctrl+N"}},        {kCmdOpen, {"Ctrl+O"}},
+            {kCmdSave, {"Ctrl+S"}},       {kCmdSaveAs, {"Ctrl+Shift+S"}},
+            {kCmdQuit, {"Ctrl+Q"}},       {kCmdAdd, {"Ins", "Ctrl+Shift+N"}},
+            {kCmdDelete, {"Del"}},        {kCmdFind, {"Ctrl+F"}},
+            {kCmdFindPrev, {"Shift+F3"}}, {kCmdFindNext, {"F3"}},
+            {kCmdPrintAll, {"Ctrl+P"}},
         };
         for (const auto& [id, texts] : keys) {
             QList<QKeySequence> expected;
@@ -241,8 +241,6 @@ class MainWindowTest : public QObject {
             {Qt::Key_Insert, Qt::NoModifier, kCmdAdd, false},
             {Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier, kCmdAdd, false},
             {Qt::Key_Delete, Qt::NoModifier, kCmdDelete, true},
-            {Qt::Key_Return, Qt::NoModifier, kCmdChange, true},
-            {Qt::Key_Enter, Qt::KeypadModifier, kCmdChange, true},
             {Qt::Key_F, Qt::ControlModifier, kCmdFind, true},
             {Qt::Key_F3, Qt::ShiftModifier, kCmdFindPrev, true},
             {Qt::Key_F3, Qt::NoModifier, kCmdFindNext, true},
@@ -277,6 +275,11 @@ class MainWindowTest : public QObject {
         key(Qt::Key_End);
         QCOMPARE(Table()->FirstSelectedRow(), 2);
         QVERIFY(ran.empty());
+        // Enter on a row starts nothing: Change comes from its menu item and its button.
+        key(Qt::Key_Return);
+        key(Qt::Key_Enter, Qt::KeypadModifier);
+        QVERIFY(ran.empty());
+        QVERIFY(window->MenuAction(kCmdChange)->shortcuts().isEmpty());
         // In the menu bar walked with the keys, Enter opens the highlighted menu.
         window->menuBar()->setFocus();
         key(Qt::Key_Alt);

@@ -60,8 +60,6 @@ opens ctrl+o '^Open$' "Open"
 opens ctrl+shift+s '^Save$' "Save As"
 opens Insert '^TAV/2 - Add Record$' "Add"
 opens ctrl+shift+n '^TAV/2 - Add Record$' "Add"
-opens Return '^TAV/2 - Change A Record$' "Change"
-opens KP_Enter '^TAV/2 - Change A Record$' "Change"
 opens Delete '^Tavimo/2$' "the delete question"
 cmp -s "$database" "$data/find-change-delete.tav" || fail "Escape at the delete question deleted"
 # Print > All Records goes to the configured port, here one that cannot be opened.
@@ -89,7 +87,7 @@ sleep 0.5
 window_wait 3 '^Tavimo/2$' >/dev/null && fail "Shift+F3 did not find the Radio"
 
 # Ctrl+S writes the changed records; Change the Radio's serial number first.
-press "$main" Return
+menu_pick "$main" alt+u c
 change=$(window_wait 50 '^TAV/2 - Change A Record$') || fail "no Change dialog"
 sleep 0.3
 xdotool key --clearmodifiers Tab ctrl+a
