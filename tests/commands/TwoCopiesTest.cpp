@@ -186,6 +186,15 @@ TEST_F(TwoCopiesTest, SaveAsksBeforeReplacingAFileChangedOnDisk) {
          },
          false},
         {"other bytes", [&] { WriteFile(house, theirs); }, true},
+        {"other bytes of the same size, the time moved",
+         [&] {
+             std::string same = ReadFile(house);
+             same[0] = same[0] == 'A' ? 'B' : 'A';
+             WriteFile(house, same);
+             const timespec later[2] = {{0, UTIME_OMIT}, {time(nullptr) + 200, 0}};
+             ASSERT_EQ(utimensat(AT_FDCWD, house.c_str(), later, 0), 0);
+         },
+         true},
         {"replaced by another file with the same bytes",
          [&] {
              const std::string same = ReadFile(house);
@@ -203,7 +212,9 @@ TEST_F(TwoCopiesTest, SaveAsksBeforeReplacingAFileChangedOnDisk) {
     for (const Case& c : cases) {
         for (const Answer answer : {Answer::Cancel, Answer::Yes, Answer::No}) {
             if (!c.asked && answer != Answer::Cancel) continue;
-            SCOPED_TRACE(std::string(c.name) + " " + std::to_string(static_cast<int>(answer)));
+            SCOPED_TRACE(std::string(c.name) + (answer == Answer::Yes  ? ", Yes"
+                                                : answer == Answer::No ? ", No"
+                                                                       : ", Cancel"));
             WriteFile(house, original);
             unlink((dir + "/mine.tav").c_str());
             TestDocument copy;
