@@ -3,6 +3,8 @@
 #include "base/Strings.h"
 #include "commands/SetupCommands.h"
 #include "db/DatabaseFile.h"
+#include "db/DatabaseLock.h"
+#include "db/DiskState.h"
 #include "db/FileNames.h"
 #include "db/RecordList.h"
 #include "settings/Settings.h"
@@ -36,11 +38,19 @@ void CurrentFileNameSet(Document& doc, const std::string& path) {
     LastDatabaseSet(doc.settings, path);
 }
 
-// Writes the records to the current file name and then both settings files.
-bool SaveCurrent(CommandContext& ctx) {
+// Writes the records to the current file name and then both settings files. With
+// `askChanged`, a file that changed on disk since it was read or saved is not replaced
+// without asking: Yes replaces it, No saves through Save As, anything else saves nothing.
+bool SaveCurrent(CommandContext& ctx, bool askChanged) {
     Document& doc = ctx.doc;
     std::string& name = doc.currentFileName;
     if (!FileNameHasDot(name)) CurrentFileNameSet(doc, name + ".tav");
+    if (askChanged && doc.disk.path == name && DiskStateChanged(doc.disk)) {
+        const Answer a =
+            ctx.ws.Question(kStrProductName, DiskChangedText(name), QuestionButtons::YesNoCancel);
+        if (a == Answer::No) return FileSaveAsCommand(ctx);
+        if (a != Answer::Yes) return false;
+    }
     switch (DatabaseSave(name, doc.anchor)) {
     case SaveResult::Ok:
         break;
@@ -51,6 +61,7 @@ bool SaveCurrent(CommandContext& ctx) {
         ctx.ws.WarningMessage("Can't write output file in FileSave");
         return false;
     }
+    doc.disk = DiskStateRead(name);
     doc.modified = false;
     doc.undo.SetClean();
     doc.importedUnsaved = false;
@@ -61,6 +72,41 @@ bool SaveCurrent(CommandContext& ctx) {
 }
 
 } // namespace
+
+std::string DatabaseLockedText(const std::string& path, const LockOwner& owner) {
+    std::string since = owner.time;
+    if (const size_t t = since.find('T'); t != std::string::npos) since[t] = ' ';
+    return path + " is open in another copy of Tavimo/2 (" + owner.user + " on " + owner.machine +
+           ", since " + since +
+           "). Open it anyway?\n\nYes opens it here as well; No leaves it closed.";
+}
+
+std::string DiskChangedText(const std::string& path) {
+    return path + " has changed on disk since Tavimo/2 read or last saved it, perhaps in "
+                  "another copy of Tavimo/2.\n\nYes replaces it with the records shown here; "
+                  "No saves them under another name; Cancel saves nothing.";
+}
+
+bool DatabaseLockAsk(CommandContext& ctx, const std::string& path) {
+    const LockCheckResult lock = LockCheck(path, LockOwnerSelf());
+    if (lock.state != LockState::Held) return true;
+    return ctx.ws.Question(kStrProductName, DatabaseLockedText(path, lock.owner),
+                           QuestionButtons::YesNo) == Answer::Yes;
+}
+
+void DatabaseLockTake(Document& doc, const std::string& path) {
+    const LockOwner self = LockOwnerSelf();
+    const LockState state = LockCheck(path, self).state;
+    DatabaseLockRelease(doc);
+    // Another copy that holds it keeps its lock: it still has the database open.
+    if (state != LockState::Held && LockWrite(path, self)) doc.lockedDatabase = path;
+}
+
+void DatabaseLockRelease(Document& doc) {
+    if (doc.lockedDatabase.empty()) return;
+    LockRemove(doc.lockedDatabase, LockOwnerSelf());
+    doc.lockedDatabase.clear();
+}
 
 std::string TitleText(const Document& doc) {
     const std::string& name = doc.currentFileName;
@@ -83,6 +129,8 @@ bool UnsavedChangesResolve(CommandContext& ctx) {
 void FileNewCommand(CommandContext& ctx) {
     if (!UnsavedChangesResolve(ctx)) return;
     CurrentFileNameSet(ctx.doc, "");
+    DatabaseLockRelease(ctx.doc);
+    ctx.doc.disk = {};
     ctx.doc.settingsPath.clear();
     ctx.doc.importedUnsaved = false;
     TitleUpdate(ctx);
@@ -117,7 +165,12 @@ void FileOpenCommand(CommandContext& ctx) {
         ctx.ws.WarningMessage("Can't open inputfile in FileOpen");
         return;
     }
+    if (!DatabaseLockAsk(ctx, *chosen)) {
+        close(fd);
+        return;
+    }
     Document& doc = ctx.doc;
+    DatabaseLockTake(doc, *chosen);
     doc.currentFileName = *chosen;
     doc.importedUnsaved = false;
     doc.settingsPath = SettingsPathFor(*chosen);
@@ -147,6 +200,7 @@ void DatabaseLoad(CommandContext& ctx, int fd, const std::string& path,
     // Saving a part as if it were the whole would lose the rest, so the user must know.
     if (!read.complete) ctx.ws.WarningMessage(kPartialReadText);
     ctx.doc.anchor = read.first;
+    ctx.doc.disk = DiskStateRead(path);
     // The records are as the file holds them.
     ctx.doc.modified = false;
     if (!read.foreign) return;
@@ -157,7 +211,7 @@ void DatabaseLoad(CommandContext& ctx, int fd, const std::string& path,
 
 bool FileSaveCommand(CommandContext& ctx) {
     if (ctx.doc.currentFileName.empty() || ctx.doc.importedUnsaved) return FileSaveAsCommand(ctx);
-    return SaveCurrent(ctx);
+    return SaveCurrent(ctx, true);
 }
 
 bool GetFileName(CommandContext& ctx) {
@@ -213,7 +267,13 @@ bool FileSaveAsCommand(CommandContext& ctx) {
         if (a != Answer::No) return stop();
     }
     TitleUpdate(ctx);
-    if (SaveCurrent(ctx)) return true;
+    // The user chose this name and agreed to replace what is there.
+    if (SaveCurrent(ctx, false)) {
+        // The database saved under a new name is open under it: this copy holds its lock
+        // from now on, unless another live copy does (one that opened it too).
+        if (doc.lockedDatabase != doc.currentFileName) DatabaseLockTake(doc, doc.currentFileName);
+        return true;
+    }
     // The empty file made to try the name goes again, so a failed save leaves nothing behind.
     if (created) unlink(doc.currentFileName.c_str());
     return stop();

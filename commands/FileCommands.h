@@ -5,6 +5,7 @@
 #pragma once
 
 #include "commands/CommandContext.h"
+#include "db/DatabaseLock.h"
 
 #include <atomic>
 #include <optional>
@@ -14,7 +15,8 @@
 void FileNewCommand(CommandContext& ctx);
 void FileOpenCommand(CommandContext& ctx);
 // True when the database was written (also through Save As). An untitled database, or one
-// just imported and not yet saved, goes through Save As.
+// just imported and not yet saved, goes through Save As. A file that changed on disk since
+// it was read or saved is not replaced without asking (DiskChangedText).
 bool FileSaveCommand(CommandContext& ctx);
 // Asks for a name and writes there; on any stop the current file name is what it was.
 bool FileSaveAsCommand(CommandContext& ctx);
@@ -40,6 +42,20 @@ std::string ForeignDatabaseText(const std::string& path);
 std::string TitleText(const Document& doc);
 // Sets the main window's title to TitleText().
 void TitleUpdate(CommandContext& ctx);
+
+// Another copy of the program holds a database's lock: the question before opening it.
+std::string DatabaseLockedText(const std::string& path, const LockOwner& owner);
+// The question before a Save replaces a file changed on disk: Yes replaces, No goes through
+// Save As, Cancel saves nothing.
+std::string DiskChangedText(const std::string& path);
+// When another live copy holds the lock of `path`, asks whether to open it anyway; true
+// when it may be opened (no lock, this copy's, or a stale one).
+bool DatabaseLockAsk(CommandContext& ctx, const std::string& path);
+// Releases the lock the document holds and takes that of `path`, unless another live copy
+// holds it.
+void DatabaseLockTake(Document& doc, const std::string& path);
+// Removes the lock file the document holds, if any.
+void DatabaseLockRelease(Document& doc);
 
 // The question asked before modified records would be discarded.
 constexpr const char* kUnsavedChangesText =

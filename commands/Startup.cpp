@@ -19,6 +19,13 @@ void StartupLoad(CommandContext& ctx, std::atomic<bool>& loading) {
         loading = false;
         return;
     }
+    // Another copy has it open and the user chose not to open it too: start untitled.
+    if (!DatabaseLockAsk(ctx, name)) {
+        close(fd);
+        loading = false;
+        return;
+    }
+    DatabaseLockTake(doc, name);
     doc.settingsPath = SettingsPathFor(name);
     doc.currentFileName = name;
     DatabaseLoad(ctx, fd, name, &loading);
@@ -28,5 +35,7 @@ void StartupLoad(CommandContext& ctx, std::atomic<bool>& loading) {
 
 bool ShutdownResolve(CommandContext& ctx) {
     SettingsSaveCurrent(ctx, kGlobalSettingsFile);
-    return UnsavedChangesResolve(ctx);
+    if (!UnsavedChangesResolve(ctx)) return false;
+    DatabaseLockRelease(ctx.doc);
+    return true;
 }

@@ -15,11 +15,13 @@ constexpr const char* kGreetingText =
 
 // Reads "tav.cnf" from the current folder into the document and the database it names. When
 // that database cannot be opened, greets the user and starts with an empty, untitled
-// database. Either way `loading` (the start-up loading flag, which the splash screen polls) is
-// clear afterwards: after the greeting, or once the records are in and before any warning
-// about them.
+// database. When another live copy holds its lock, asks whether to open it anyway; No starts
+// untitled without the greeting. Either way `loading` (the start-up loading flag, which the splash
+// screen polls) is clear afterwards: after the greeting, or once the records are in and before any
+// warning about them.
 void StartupLoad(CommandContext& ctx, std::atomic<bool>& loading);
 
 // The steps of closing the main window: writes "tav.cnf", then offers to save modified
-// records. False when a save was asked for and did not happen: the program keeps running.
+// records, and removes the database's lock. False when a save was asked for and did not
+// happen: the program keeps running.
 bool ShutdownResolve(CommandContext& ctx);

@@ -4,6 +4,7 @@
 // the table shows and the undo history. The main window owns one; a test makes its own.
 #pragma once
 
+#include "db/DiskState.h"
 #include "db/InventoryRecord.h"
 #include "doc/UndoStack.h"
 #include "exchange/FieldLayout.h"
@@ -33,6 +34,12 @@ struct Document {
 
     Settings settings{};      // all zeros until the start-up loads or defaults them
     std::string settingsPath; // the settings file of the database; empty while untitled
+    // The database file as it was when last read or written, to see at Save whether
+    // someone else changed it since; empty while nothing is known.
+    DiskState disk;
+    // The database whose lock file this copy wrote; empty: it holds none. The destructor
+    // removes that lock.
+    std::string lockedDatabase;
     SearchState search;
     FieldLayout layout{};
     ValueLists lists;

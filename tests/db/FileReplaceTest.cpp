@@ -259,6 +259,9 @@ TEST_F(FileReplaceTest, EveryFailingCallOfASaveLeavesOldOrNewAndTellsOnce) {
         WriteFile(Path("house.tav"), oldDb);
         WriteFile(Path("house.cnf"), oldCnf);
         WriteFile(Path("tav.cnf"), oldGlobal);
+        // The old file is put back behind the program's back: forgetting what it knew of the
+        // file keeps the Save from asking about that change.
+        doc.disk = {};
     };
     doc.anchor = Records("New", 1500);
     doc.currentFileName = Path("house.tav");
