@@ -492,8 +492,9 @@ TEST_F(FileReplaceTest, TheTemporaryFileIsPlainlyTheProgramsOwnAndFitsBesideAnyN
 
 TEST_F(FileReplaceTest, ASuccessfulSaveRemovesItsOwnLeftoversAndNothingElse) {
     // What saves of house.tav that were killed left, and files that only look alike.
-    const std::vector<std::string> leftovers = {".house.tav.tavimo-AbC123",
-                                                ".house.tav.tavimo-zz9900"};
+    const std::vector<std::string> leftovers = {
+        ".house.tav.tavimo-AbC123", ".house.tav.tavimo-zz9900",
+        ".house.tav.tavimo-" + std::to_string(getpid()) + "-Qw12Er"};
     const std::vector<std::string> others = {
         ".house.tav.tavimo-AbC12",   // too short
         ".house.tav.tavimo-AbC1234", // too long
