@@ -60,6 +60,9 @@ bool SaveCurrent(CommandContext& ctx, bool askChanged) {
     case SaveResult::WriteFailed:
         ctx.ws.WarningMessage("Can't write output file in FileSave");
         return false;
+    case SaveResult::NotRegular:
+        ctx.ws.WarningMessage(NotRegularFileText(name));
+        return false;
     }
     doc.disk = DiskStateRead(name);
     doc.modified = false;
@@ -193,6 +196,8 @@ std::string ForeignDatabaseText(const std::string& path) {
 
 void DatabaseLoad(CommandContext& ctx, int fd, const std::string& path,
                   std::atomic<bool>* loading) {
+    // Temporary files that writes killed before they ended left beside it go.
+    FileLeftoversSweep(path);
     ctx.ws.WaitPointer(true);
     const DatabaseReadResult read = DatabaseRead(fd, ctx.doc.settings.SortKeys);
     ctx.ws.WaitPointer(false);
@@ -247,6 +252,10 @@ bool FileSaveAsCommand(CommandContext& ctx) {
     for (;;) {
         if (!GetFileName(ctx)) return stop();
         const std::string& name = doc.currentFileName;
+        if (FileReplaceable(name) == SaveResult::NotRegular) {
+            ctx.ws.WarningMessage(NotRegularFileText(name));
+            return stop();
+        }
         // Never waits: a FIFO without a reader fails here instead of blocking.
         constexpr int kFlags = O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
         int fd = open(name.c_str(), kFlags | O_CREAT | O_EXCL, 0666);

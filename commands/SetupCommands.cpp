@@ -2,6 +2,7 @@
 
 #include "base/UserMessage.h"
 #include "commands/TableCommands.h"
+#include "db/FileReplace.h"
 #include "db/RecordList.h"
 #include "exchange/FieldLayout.h"
 #include "settings/Settings.h"
@@ -14,8 +15,10 @@ bool SettingsSaveCurrent(CommandContext& ctx, const std::string& fileName) {
     // An import not yet saved is named after its source file, which is no database: the
     // next start opens the last real database instead.
     const std::string database = ctx.doc.importedUnsaved ? s.LastDatabase : ctx.doc.currentFileName;
-    if (SettingsSave(s, fileName, s.WindowPlacement, database)) return true;
-    ctx.ws.WarningMessage(SettingsWriteFailedText(fileName));
+    SaveResult saved = SaveResult::Ok;
+    if (SettingsSave(s, fileName, s.WindowPlacement, database, &saved)) return true;
+    ctx.ws.WarningMessage(saved == SaveResult::NotRegular ? NotRegularFileText(fileName)
+                                                          : SettingsWriteFailedText(fileName));
     return false;
 }
 

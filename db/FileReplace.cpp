@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -65,21 +66,37 @@ std::string FolderOf(const std::string& path) {
 
 constexpr char kTempChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 constexpr size_t kTempRandom = 6;
+constexpr size_t kTempPidDigits = 10; // the most a process id takes
 constexpr char kTempMark[] = ".tavimo-";
 
 // The beginning of the names of `target`'s temporary files, ".NAME.tavimo-", in the folder's
-// own terms; the random part follows. A name too long to take all that is cut, and `whole`
-// is then false: such a beginning may be shared with another file's.
+// own terms; the process id and the random part follow. A name too long to take all that is
+// cut, and `whole` is then false: such a beginning may be shared with another file's.
 std::string TempStem(const std::string& target, bool& whole) {
     const size_t slash = target.rfind('/');
     const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-    const size_t room = NAME_MAX - 1 - (sizeof kTempMark - 1) - kTempRandom;
+    const size_t room = NAME_MAX - 1 - (sizeof kTempMark - 1) - kTempPidDigits - 1 - kTempRandom;
     whole = name.size() <= room;
     return "." + name.substr(0, room) + kTempMark;
 }
 
-// A new, empty file beside `target`, plainly this program's own: ".NAME.tavimo-XXXXXX". It is
-// locked for as long as it is open, so that a later save can tell a leftover of a save that
+bool TempRandomIs(const char* s, size_t n) {
+    return n == kTempRandom && strspn(s, kTempChars) >= kTempRandom;
+}
+
+// The process id in the part of a temporary file's name after ".tavimo-": "PID-XXXXXX". 0 for
+// anything else.
+pid_t TempPidOf(const char* tail) {
+    const size_t digits = strspn(tail, "0123456789");
+    if (digits == 0 || digits > kTempPidDigits || tail[0] == '0' || tail[digits] != '-') return 0;
+    const char* random = tail + digits + 1;
+    if (!TempRandomIs(random, strlen(random))) return 0;
+    const long long pid = strtoll(tail, nullptr, 10);
+    return pid > 0 && pid <= INT_MAX ? static_cast<pid_t>(pid) : 0;
+}
+
+// A new, empty file beside `target`, plainly this program's own: ".NAME.tavimo-PID-XXXXXX". It
+// is locked for as long as it is open, so that a later save can tell a leftover of a save that
 // was killed from the file of a save still running. -1 when none can be made.
 int TempCreate(const std::string& target, std::string& temp) {
     static unsigned long long state =
@@ -87,7 +104,8 @@ int TempCreate(const std::string& target, std::string& temp) {
         static_cast<unsigned long long>(getpid());
     bool whole = true;
     const std::string folder = FolderOf(target);
-    const std::string stem = (folder == "/" ? "/" : folder + "/") + TempStem(target, whole);
+    const std::string stem = (folder == "/" ? "/" : folder + "/") + TempStem(target, whole) +
+                             std::to_string(getpid()) + "-";
     for (int attempt = 0; attempt < 100; ++attempt) {
         temp = stem;
         for (size_t i = 0; i < kTempRandom; ++i) {
@@ -101,9 +119,26 @@ int TempCreate(const std::string& target, std::string& temp) {
     return -1;
 }
 
+// Removes `name` in the folder `dfd` when it is a regular file of this user that no one holds
+// locked (a running save locks its file).
+void LeftoverRemove(int dfd, const char* name) {
+    struct stat lst;
+    if (fstatat(dfd, name, &lst, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(lst.st_mode) ||
+        lst.st_uid != geteuid())
+        return;
+    const int fd = openat(dfd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return;
+    struct stat st;
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &st) == 0 && st.st_ino == lst.st_ino &&
+        st.st_dev == lst.st_dev)
+        unlinkat(dfd, name, 0);
+    close(fd);
+}
+
 // Removes the temporary files that earlier saves of `target` left behind when they were
-// killed: regular files of this user named exactly as TempCreate names them and locked by
-// no one. Nothing else in the folder is touched.
+// killed: regular files of this user named exactly as TempCreate names them (or as it named
+// them before the process id was part of the name) and locked by no one. Nothing else in the
+// folder is touched.
 void LeftoversRemove(const std::string& target) {
     bool whole = true;
     const std::string stem = TempStem(target, whole);
@@ -115,25 +150,48 @@ void LeftoversRemove(const std::string& target) {
     while (const dirent* e = readdir(d)) {
         const char* name = e->d_name;
         if (strncmp(name, stem.data(), stem.size()) != 0) continue;
-        const char* random = name + stem.size();
-        if (strlen(random) != kTempRandom || strspn(random, kTempChars) != kTempRandom) continue;
-        struct stat lst;
-        if (fstatat(dfd, name, &lst, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(lst.st_mode) ||
-            lst.st_uid != geteuid())
-            continue;
-        const int fd = openat(dfd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-        if (fd < 0) continue;
-        struct stat st;
-        // Locked by a save still running: not a leftover.
-        if (flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &st) == 0 && st.st_ino == lst.st_ino &&
-            st.st_dev == lst.st_dev)
-            unlinkat(dfd, name, 0);
-        close(fd);
+        const char* tail = name + stem.size();
+        if (TempRandomIs(tail, strlen(tail)) || TempPidOf(tail) != 0) LeftoverRemove(dfd, name);
     }
     closedir(d);
 }
 
 } // namespace
+
+SaveResult FileReplaceable(const std::string& path) {
+    if (path.empty()) return SaveResult::OpenFailed;
+    std::string target;
+    if (!TargetOf(path, target)) return SaveResult::OpenFailed;
+    struct stat st;
+    if (stat(target.c_str(), &st) != 0)
+        return errno == ENOENT ? SaveResult::Ok : SaveResult::OpenFailed;
+    if (S_ISREG(st.st_mode)) return SaveResult::Ok;
+    return S_ISDIR(st.st_mode) ? SaveResult::OpenFailed : SaveResult::NotRegular;
+}
+
+std::string NotRegularFileText(const std::string& path) {
+    return path + " is not a regular file; nothing was written to it.";
+}
+
+void FileLeftoversSweep(const std::string& path) {
+    try {
+        DIR* d = opendir(FolderOf(path).c_str());
+        if (!d) return;
+        const int dfd = dirfd(d);
+        const size_t mark = sizeof kTempMark - 1;
+        while (const dirent* e = readdir(d)) {
+            const std::string name = e->d_name;
+            // ".NAME.tavimo-PID-XXXXXX", NAME not empty: the mark is the last one in the name.
+            const size_t at = name.rfind(kTempMark);
+            if (name[0] != '.' || at == std::string::npos || at < 2) continue;
+            const pid_t pid = TempPidOf(name.c_str() + at + mark);
+            if (pid == 0 || kill(pid, 0) == 0 || errno != ESRCH) continue;
+            LeftoverRemove(dfd, name.c_str());
+        }
+        closedir(d);
+    } catch (const std::bad_alloc&) {
+    }
+}
 
 const char* FileCallName(FileCall call) {
     switch (call) {
@@ -180,14 +238,15 @@ bool FileTruncate(int fd, off_t size) {
 }
 
 SaveResult FileReplace(const std::string& path, const std::function<bool(int fd)>& writer) {
-    if (path.empty()) return SaveResult::OpenFailed;
+    // Only a regular file is replaced: not a folder, device, FIFO or socket.
+    const SaveResult replaceable = FileReplaceable(path);
+    if (replaceable != SaveResult::Ok) return replaceable;
     std::string target;
     if (!TargetOf(path, target)) return SaveResult::OpenFailed;
     struct stat st;
     const bool existed = stat(target.c_str(), &st) == 0;
     if (!existed && errno != ENOENT) return SaveResult::OpenFailed;
     if (existed) {
-        // Only a regular file is replaced: not a folder, device, FIFO or socket.
         if (!S_ISREG(st.st_mode)) return SaveResult::OpenFailed;
         // The rename would replace a file that may not be written, so it must open for
         // writing first.

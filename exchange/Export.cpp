@@ -333,13 +333,17 @@ UserMessages ExportFileWrite(const std::string& path, InventoryRecord* anchor,
                              const GroupView& view, FieldLayout& layout, LayoutKind kind) {
     // The file is written beside its final name and put in place only once it is complete,
     // so a failed write leaves no shortened file that looks like a finished export.
-    return ExportSaveMessages(FileReplace(path, [&](int fd) {
-        return kind == LayoutKind::Columns ? ColumnsWrite(fd, anchor, view, layout)
-                                           : CommaWrite(fd, anchor, view, layout);
-    }));
+    return ExportSaveMessages(FileReplace(path,
+                                          [&](int fd) {
+                                              return kind == LayoutKind::Columns
+                                                         ? ColumnsWrite(fd, anchor, view, layout)
+                                                         : CommaWrite(fd, anchor, view, layout);
+                                          }),
+                              path);
 }
 
-UserMessages ExportSaveMessages(SaveResult result) {
+UserMessages ExportSaveMessages(SaveResult result, const std::string& path) {
+    if (result == SaveResult::NotRegular) return {WarningText(NotRegularFileText(path))};
     if (result == SaveResult::OpenFailed) return {WarningText("Could not open file for Export")};
     if (result == SaveResult::WriteFailed)
         return {WarningText("Could not write file for Export; nothing was exported")};

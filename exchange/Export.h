@@ -41,4 +41,4 @@ bool ColumnsWrite(int fd, InventoryRecord* anchor, const GroupView& view, FieldL
 UserMessages ExportFileWrite(const std::string& path, InventoryRecord* anchor,
                              const GroupView& view, FieldLayout& layout, LayoutKind kind);
 // The warning of an export file that could not be opened or written; none for one written.
-UserMessages ExportSaveMessages(SaveResult result);
+UserMessages ExportSaveMessages(SaveResult result, const std::string& path);

@@ -515,6 +515,12 @@ ImportFileResult ImportFileRead(const std::string& path, const FieldLayout& layo
         result.messages.push_back(WarningText("Can't read input file in ImportOpen"));
         return result;
     }
+    // A file without a line (empty, or all NULs) would leave no records: the ones there stay.
+    if (!first) {
+        result.messages.push_back(
+            WarningText("Could not find a line in file for Import; nothing was imported"));
+        return result;
+    }
     result.read = true;
     result.first = first;
     result.taken = taken;

@@ -103,6 +103,6 @@ struct ImportFileResult {
 
 // Opens the file at `path` (only a regular file is read: a folder cannot be, and a device or
 // pipe could block or never end) and reads it whole with ImportRead. On failure nothing is
-// kept and the warning says which step failed.
+// kept and the warning says which step failed; a file in which no line is found is told too.
 ImportFileResult ImportFileRead(const std::string& path, const FieldLayout& layout, LayoutKind kind,
                                 const SortKeyOrder& keys, RecordsBeside* beside = nullptr);

@@ -944,5 +944,6 @@ std::string SpreadsheetFileNamed(std::string chosen) {
 UserMessages SpreadsheetFileWrite(const std::string& path, InventoryRecord* anchor,
                                   const GroupView& view, const GroupNameTable& groups) {
     return ExportSaveMessages(
-        FileReplace(path, [&](int fd) { return SpreadsheetWrite(fd, anchor, view, groups); }));
+        FileReplace(path, [&](int fd) { return SpreadsheetWrite(fd, anchor, view, groups); }),
+        path);
 }

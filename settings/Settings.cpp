@@ -267,12 +267,16 @@ std::string SettingsWriteFailedText(const std::string& fileName) {
 }
 
 bool SettingsSave(const Settings& settings, const std::string& fileName,
-                  const int placement[kPlacementCount], const std::string& databasePath) {
+                  const int placement[kPlacementCount], const std::string& databasePath,
+                  SaveResult* result) {
+    if (result) *result = SaveResult::OpenFailed;
     if (fileName.empty()) return false;
     try {
         Settings s = settings;
         std::copy(placement, placement + kPlacementCount, s.WindowPlacement);
-        if (FileReplace(fileName, SettingsFormat(s, databasePath)) == SaveResult::Ok) return true;
+        const SaveResult saved = FileReplace(fileName, SettingsFormat(s, databasePath));
+        if (result) *result = saved;
+        if (saved == SaveResult::Ok) return true;
     } catch (const std::bad_alloc&) {
         // No memory to build the text: the file is not written, as when a write fails.
     }

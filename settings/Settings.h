@@ -4,6 +4,7 @@
 
 #include "base/WindowSystem.h"
 #include "db/Fields.h"
+#include "db/FileReplace.h"
 
 #include <cstdio>
 #include <string>
@@ -64,9 +65,11 @@ std::string SettingsReadLine(std::FILE* f, int capacity);
 // replacing it atomically. On any failure the old file is left as it was and false is
 // returned; the caller tells the user with SettingsWriteFailedText. An empty name (an
 // untitled database has no settings file of its own) writes nothing and returns false too,
-// for which nobody is told.
+// for which nobody is told. `result`, when given, gets how the write went (NotRegular: a
+// device, FIFO or socket is at the name, told with NotRegularFileText).
 bool SettingsSave(const Settings& settings, const std::string& fileName,
-                  const int placement[kPlacementCount], const std::string& databasePath);
+                  const int placement[kPlacementCount], const std::string& databasePath,
+                  SaveResult* result = nullptr);
 // The warning shown when a settings file cannot be written; a relative name is shown as the
 // full path it stands for.
 std::string SettingsWriteFailedText(const std::string& fileName);

@@ -2,6 +2,7 @@
 
 #include "base/Strings.h"
 #include "db/Cp437.h"
+#include "db/FileReplace.h"
 #include "uikit/Help.h"
 
 #include <QComboBox>
@@ -97,6 +98,12 @@ class QtPageTarget : public PageTarget {
     bool Begin(int columns, int rows) override {
         QIODevice* device = nullptr;
         if (toFile_) {
+            // Only a regular file is replaced; a device, FIFO or socket is left alone.
+            const std::string name = QFile::encodeName(path_).toStdString();
+            if (FileReplaceable(name) == SaveResult::NotRegular) {
+                error_ = NotRegularFileText(name);
+                return false;
+            }
             // Written beside the file under a temporary name; in place only when complete.
             file_ = std::make_unique<QSaveFile>(path_);
             if (!file_->open(QIODevice::WriteOnly)) return Fail(file_->errorString());

@@ -66,7 +66,8 @@ bool InsuranceReportSave(CommandContext& ctx, const std::string& path, QWidget* 
     progress.close();
     if (result == ReportWriteResult::Cancelled) return false;
     if (saved != SaveResult::Ok) {
-        ctx.ws.WarningMessage(ReportWriteFailedText(path));
+        ctx.ws.WarningMessage(saved == SaveResult::NotRegular ? NotRegularFileText(path)
+                                                              : ReportWriteFailedText(path));
         return false;
     }
     return true;

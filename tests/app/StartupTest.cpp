@@ -14,6 +14,7 @@
 #include <climits>
 #include <cstring>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -115,6 +116,26 @@ TEST_F(StartupTest, TheLastDatabaseIsReadUnderTheGlobalSettings) {
     EXPECT_EQ(doc.settingsPath, dir + "/house.cnf");
     EXPECT_EQ(ws.title, "Tavimo/2 - " + database);
     EXPECT_FALSE(doc.modified);
+}
+
+TEST_F(StartupTest, LeftoversOfWritersThatNoLongerRunAreSweptAtStart) {
+    const pid_t gone = fork();
+    if (gone == 0) _exit(0);
+    ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+    const std::string database = dir + "/house.tav";
+    WriteDatabase(database, {{"Camera", "2"}});
+    WriteGlobalSettings(database);
+    const std::string dead = dir + "/.house.tav.tavimo-" + std::to_string(gone) + "-AbC123";
+    const std::string own = dir + "/.house.cnf.tavimo-" + std::to_string(getpid()) + "-AbC123";
+    const std::string old = dir + "/.house.tav.tavimo-AbC123";
+    for (const std::string& p : {dead, own, old}) WriteFile(p, "half a save");
+
+    StartupLoad(ctx, loading);
+
+    EXPECT_EQ(Items(doc.anchor), std::vector<std::string>{"Camera"});
+    EXPECT_FALSE(Exists(dead));
+    EXPECT_TRUE(Exists(own));
+    EXPECT_TRUE(Exists(old));
 }
 
 TEST_F(StartupTest, OnlyARegularFileIsReadAndOpeningNeverWaits) {

@@ -178,15 +178,26 @@ TEST_F(FileReplaceTest, ADanglingLinkIsReportedAndLeftAlone) {
 }
 
 TEST_F(FileReplaceTest, OnlyARegularFileIsReplaced) {
-    ASSERT_EQ(mkfifo(Path("pipe.tav").c_str(), 0644), 0);
-    EXPECT_EQ(FileReplace(Path("pipe.tav"), std::string("new")), SaveResult::OpenFailed);
-    EXPECT_EQ(FileReplace("/dev/null", std::string("new")), SaveResult::OpenFailed);
-    struct stat st;
-    ASSERT_EQ(lstat(Path("pipe.tav").c_str(), &st), 0);
-    EXPECT_TRUE(S_ISFIFO(st.st_mode));
-    ASSERT_EQ(stat("/dev/null", &st), 0);
-    EXPECT_TRUE(S_ISCHR(st.st_mode));
-    EXPECT_EQ(Listing(dir), std::vector<std::string>{"pipe.tav"});
+    // A folder was refused before the other kinds had a result of their own.
+    for (const NodeCase& c : kNotRegularNodes) {
+        SCOPED_TRACE(c.what);
+        const std::string path = Path(std::string("node ") + c.what + ".tav");
+        ASSERT_TRUE(NodeMake(c.kind, path));
+        const std::vector<std::string> before = Listing(dir);
+        const SaveResult expected =
+            c.kind == NodeKind::Folder ? SaveResult::OpenFailed : SaveResult::NotRegular;
+        EXPECT_EQ(FileReplaceable(path), expected);
+        EXPECT_EQ(FileReplace(path, std::string("new")), expected);
+        EXPECT_TRUE(NodeIs(c.kind, path));
+        EXPECT_EQ(Listing(dir), before);
+    }
+    // A regular file, a link to one and a name not yet taken may be written.
+    WriteFile(Path("house.tav"), "old");
+    ASSERT_EQ(symlink("house.tav", Path("link.tav").c_str()), 0);
+    for (const char* name : {"house.tav", "link.tav", "new.tav"})
+        EXPECT_EQ(FileReplaceable(Path(name)), SaveResult::Ok) << name;
+    EXPECT_EQ(NotRegularFileText("/home/ann/pipe.tav"),
+              "/home/ann/pipe.tav is not a regular file; nothing was written to it.");
 }
 
 TEST_F(FileReplaceTest, OwnerAndGroupAreKept) {
@@ -472,17 +483,21 @@ TEST_F(FileReplaceTest, TheTemporaryFileIsPlainlyTheProgramsOwnAndFitsBesideAnyN
         EXPECT_EQ(Listing(dir), std::vector<std::string>{name});
         ASSERT_EQ(during.size(), 1u);
         const std::string& temp = during[0];
-        const std::string stem = "." + name.substr(0, 240) + ".tavimo-";
+        // ".NAME.tavimo-PID-XXXXXX", the name cut where the longest process id would not fit.
+        const std::string stem =
+            "." + name.substr(0, 229) + ".tavimo-" + std::to_string(getpid()) + "-";
         EXPECT_EQ(temp.substr(0, stem.size()), stem) << temp;
-        EXPECT_EQ(temp.size(), std::min<size_t>(stem.size() + 6, 255u)) << temp;
+        EXPECT_EQ(temp.size(), stem.size() + 6) << temp;
+        EXPECT_LE(temp.size(), 255u) << temp;
         unlink(Path(name).c_str());
     }
 }
 
 TEST_F(FileReplaceTest, ASuccessfulSaveRemovesItsOwnLeftoversAndNothingElse) {
     // What saves of house.tav that were killed left, and files that only look alike.
-    const std::vector<std::string> leftovers = {".house.tav.tavimo-AbC123",
-                                                ".house.tav.tavimo-zz9900"};
+    const std::vector<std::string> leftovers = {
+        ".house.tav.tavimo-AbC123", ".house.tav.tavimo-zz9900",
+        ".house.tav.tavimo-" + std::to_string(getpid()) + "-Qw12Er"};
     const std::vector<std::string> others = {
         ".house.tav.tavimo-AbC12",   // too short
         ".house.tav.tavimo-AbC1234", // too long
@@ -573,4 +588,69 @@ TEST_F(FileReplaceTest, TheNewFileIsFlushedBeforeItIsRenamedOverTheOld) {
     // And the folder is flushed after the rename.
     EXPECT_NE(std::find(rename, c.end(), FileCall::Fsync), c.end());
     EXPECT_EQ(ReadFile(Path("house.tav")), "new one\n");
+}
+
+TEST_F(FileReplaceTest, LeftoversOfWritersThatNoLongerRunAreSweptAtOpen) {
+    // A process that has ended, and one that still runs.
+    const pid_t gone = fork();
+    if (gone == 0) _exit(0);
+    ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+    const pid_t alive = fork();
+    if (alive == 0) {
+        pause();
+        _exit(0);
+    }
+    const std::string dead = std::to_string(gone), live = std::to_string(alive),
+                      own = std::to_string(getpid());
+    const std::vector<std::string> removed = {
+        ".house.tav.tavimo-" + dead + "-AbC123",
+        ".photo list.txt.tavimo-" + dead + "-zz9900",
+        "..hidden.tavimo-" + dead + "-Q1w2E3",
+    };
+    const std::vector<std::string> kept = {
+        ".house.tav.tavimo-" + own + "-AbC123",   // this process's own
+        ".house.tav.tavimo-" + live + "-AbC123",  // another running process's
+        ".house.tav.tavimo-AbC123",               // named before the process id was in it
+        ".house.tav.tavimo-" + dead + "-AbC12",   // too short
+        ".house.tav.tavimo-" + dead + "-AbC1234", // too long
+        ".house.tav.tavimo-" + dead + "-AbC_12",  // not of the random characters
+        ".house.tav.tavimo-0" + dead + "-AbC123", // not a process id as written
+        ".house.tav.tavimo--AbC123",              // no process id
+        "house.tav.tavimo-" + dead + "-AbC123",   // not hidden
+        ".tavimo-" + dead + "-AbC123",            // no name
+        ".house.tav.tavimo-" + dead + "-AbC123.bak",
+        ".house.tav.tavimo-" + dead + "-Folder", // a folder
+        ".house.tav.tavimo-" + dead + "-Link12", // a link
+        "house.tav",
+    };
+    for (const std::string& n : removed) WriteFile(Path(n), "half a save");
+    for (const std::string& n : kept) {
+        if (n.find("-Folder") != std::string::npos)
+            mkdir(Path(n).c_str(), 0700);
+        else if (n.find("-Link12") != std::string::npos)
+            symlink("house.tav", Path(n).c_str());
+        else
+            WriteFile(Path(n), n == "house.tav" ? std::string(kCameraLine) : "keep");
+    }
+    std::vector<std::string> all = kept;
+    all.insert(all.end(), removed.begin(), removed.end());
+    std::sort(all.begin(), all.end());
+    ASSERT_EQ(Listing(dir), all);
+
+    ws.FileNext(Path("house.tav"));
+    FileOpenCommand(ctx);
+    kill(alive, SIGKILL);
+    waitpid(alive, nullptr, 0);
+    EXPECT_TRUE(Warnings().empty());
+    ASSERT_NE(doc.anchor, nullptr);
+    std::vector<std::string> after = kept;
+    after.push_back("tav.cnf"); // Open writes the global settings
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(Listing(dir), after);
+    for (const std::string& n : kept) {
+        if (n != "house.tav" && n.find("-Folder") == std::string::npos &&
+            n.find("-Link12") == std::string::npos) {
+            EXPECT_EQ(ReadFile(Path(n)), "keep") << n;
+        }
+    }
 }

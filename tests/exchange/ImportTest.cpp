@@ -494,13 +494,38 @@ TEST_F(ImportCommandTest, CancelAndFailuresChangeNothing) {
     EXPECT_FALSE(t.doc.importedUnsaved);
 }
 
-TEST_F(ImportCommandTest, AnEmptyFileGivesAnEmptyDatabase) {
-    WriteFile(Path("empty.txt"), "");
-    ws.FileNext(Path("empty.txt"));
-    ImportCommand(t.ctx, LayoutKind::Columns);
-    EXPECT_EQ(t.doc.anchor, nullptr);
-    EXPECT_EQ(ws.title, "Tavimo/2 - " + Path("empty.txt"));
-    EXPECT_EQ(ws.refills, 1);
+TEST_F(ImportCommandTest, AFileWithoutALineImportsNothingAndSaysSo) {
+    const struct {
+        const char* what;
+        std::string text;
+        LayoutKind kind;
+    } cases[] = {
+        {"an empty file, columns", "", LayoutKind::Columns},
+        {"an empty file, commas", "", LayoutKind::Comma},
+        {"NULs, columns", std::string(4096, '\0'), LayoutKind::Columns},
+        {"NULs, commas", std::string(4096, '\0'), LayoutKind::Comma},
+        {"Ctrl-Z first",
+         "\x1a"
+         "Lamp,1\n",
+         LayoutKind::Comma},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        t.ws.events.clear();
+        WriteFile(Path("nothing.txt"), c.text);
+        ws.FileNext(Path("nothing.txt"));
+        ImportCommand(t.ctx, c.kind);
+        EXPECT_EQ(ws.Messages(),
+                  std::vector<std::string>{
+                      "Could not find a line in file for Import; nothing was imported"});
+        EXPECT_EQ(Items(t.doc.anchor), std::vector<std::string>{"Old"});
+        EXPECT_EQ(t.doc.currentFileName, Path("house.tav"));
+        EXPECT_EQ(ws.title, "");
+        EXPECT_EQ(ws.refills, 0);
+        EXPECT_FALSE(t.doc.importedUnsaved);
+        EXPECT_FALSE(t.doc.modified);
+        EXPECT_FALSE(t.doc.undo.CanUndo());
+    }
 }
 
 TEST_F(ImportCommandTest, UnsavedChangesAreOfferedAndAFailedSaveStopsTheImport) {

@@ -3,6 +3,7 @@
 // line, page for page; the dialog keeps the printer, paper and file name; Cancel writes
 // nothing; a cancelled or failed job leaves no file behind; a failure names the file.
 #include "commands/PrintCommands.h"
+#include "db/FileReplace.h"
 #include "db/TestRecords.h"
 #include "print/DesktopPrint.h"
 #include "print/PdfText.h"
@@ -279,6 +280,32 @@ class DesktopPrinterTest : public QObject {
         QCOMPARE(pages.size(), size_t(1));
         QVERIFY(pages[0].join(QLatin1Char('\n')).contains(QStringLiteral("the new one")));
         QCOMPARE(Files(), QStringList{QStringLiteral("kept.pdf")});
+    }
+
+    void aNodeThatIsNotARegularFileIsLeftAsItIsAndNamed() {
+        for (const NodeCase& c : kNotRegularNodes) {
+            const std::string path = tmp->path() + "/node " + c.what + ".pdf";
+            QVERIFY2(NodeMake(c.kind, path), c.what);
+            ScriptedWindowSystem ws;
+            ws.pageTargets = [](const PrintChoice&) { return QtPageTargetOpen(DesktopPrinter()); };
+            DesktopPrinter().setOutputFileName(QString::fromStdString(path));
+            PrintChoice choice;
+            choice.printer = path;
+            choice.toFile = true;
+            ws.PrintChoiceNext(choice);
+            CommandContext scripted{t->doc, ws};
+            PrintAllCommand(scripted);
+            QVERIFY2(NodeIs(c.kind, path), c.what);
+            QCOMPARE(ws.Messages().size(), size_t(1));
+            const std::string message = ws.Messages()[0];
+            const std::string start = "Could not print to the file " + path + ": ";
+            QVERIFY2(message.rfind(start, 0) == 0, message.c_str());
+            if (c.kind != NodeKind::Folder) {
+                const std::string reason = NotRegularFileText(path) + "  ";
+                QVERIFY2(message.compare(start.size(), reason.size(), reason) == 0,
+                         message.c_str());
+            }
+        }
     }
 
     void aFileThatCannotBeWrittenIsReportedByName() {

@@ -413,6 +413,20 @@ class InsuranceReportWriterTest : public QObject {
         QVERIFY(Files(dir->path()).isEmpty());
     }
 
+    void aNodeThatIsNotARegularFileIsLeftAsItIsAndNamed() {
+        for (const NodeCase& c : kNotRegularNodes) {
+            const std::string path = dir->path() + "/node " + c.what + ".pdf";
+            QVERIFY2(NodeMake(c.kind, path), c.what);
+            t->ws.events.clear();
+            QVERIFY2(!InsuranceReportSave(t->ctx, path, nullptr), c.what);
+            QVERIFY2(NodeIs(c.kind, path), c.what);
+            // A folder keeps the text it had before the other kinds had their own.
+            const std::string expected =
+                c.kind == NodeKind::Folder ? ReportWriteFailedText(path) : NotRegularFileText(path);
+            QCOMPARE(t->ws.Messages(), std::vector<std::string>{expected});
+        }
+    }
+
     void aFullDiskIsToldAndLeavesNothing() {
         ScriptedWindowSystem& ws = t->ws;
         const std::string target = dir->path() + "/insurance.pdf";

@@ -8,6 +8,7 @@
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -127,4 +128,58 @@ std::time_t LocalNoon(int year, int month, int day) {
     t.tm_hour = 12;
     t.tm_isdst = -1;
     return std::mktime(&t);
+}
+
+const NodeCase kNotRegularNodes[5] = {
+    {"a FIFO", NodeKind::Fifo},
+    {"a character device", NodeKind::CharDevice},
+    {"a socket", NodeKind::Socket},
+    {"a folder", NodeKind::Folder},
+    {"a link to a FIFO", NodeKind::LinkToFifo},
+};
+
+bool NodeMake(NodeKind kind, const std::string& path) {
+    switch (kind) {
+    case NodeKind::Fifo:
+        return mkfifo(path.c_str(), 0644) == 0;
+    case NodeKind::CharDevice:
+        return mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    case NodeKind::Socket: {
+        // The socket's name stays in the folder once the socket is closed.
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        if (path.size() >= sizeof addr.sun_path) return false;
+        memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+        const int s = socket(AF_UNIX, SOCK_STREAM, 0);
+        if (s < 0) return false;
+        const bool bound = bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+        close(s);
+        return bound;
+    }
+    case NodeKind::Folder:
+        return mkdir(path.c_str(), 0755) == 0;
+    case NodeKind::LinkToFifo:
+        return mkfifo((path + ".fifo").c_str(), 0644) == 0 &&
+               symlink((path + ".fifo").c_str(), path.c_str()) == 0;
+    }
+    return false;
+}
+
+bool NodeIs(NodeKind kind, const std::string& path) {
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0) return false;
+    switch (kind) {
+    case NodeKind::Fifo:
+        return S_ISFIFO(st.st_mode);
+    case NodeKind::CharDevice:
+        return S_ISCHR(st.st_mode) && st.st_rdev == makedev(1, 3);
+    case NodeKind::Socket:
+        return S_ISSOCK(st.st_mode);
+    case NodeKind::Folder:
+        return S_ISDIR(st.st_mode);
+    case NodeKind::LinkToFifo:
+        return S_ISLNK(st.st_mode) && NodeIs(NodeKind::Fifo, path + ".fifo") &&
+               stat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
+    }
+    return false;
 }

@@ -62,3 +62,17 @@ class UnusualFiles {
   private:
     int socket_ = -1;
 };
+
+// The kinds of node no writer may replace, each made in a test's own folder: a FIFO, a
+// character device (as /dev/null, made with mknod), a socket, a folder and a symbolic link to
+// a FIFO.
+enum class NodeKind { Fifo, CharDevice, Socket, Folder, LinkToFifo };
+struct NodeCase {
+    const char* what;
+    NodeKind kind;
+};
+extern const NodeCase kNotRegularNodes[5];
+// Makes `path` a node of that kind (the FIFO a link names is "<path>.fifo"); false on failure.
+bool NodeMake(NodeKind kind, const std::string& path);
+// True when `path` is still a node of that kind, and a link still names its FIFO.
+bool NodeIs(NodeKind kind, const std::string& path);
