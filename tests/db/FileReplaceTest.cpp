@@ -644,7 +644,8 @@ TEST_F(FileReplaceTest, LeftoversOfWritersThatNoLongerRunAreSweptAtOpen) {
     EXPECT_TRUE(Warnings().empty());
     ASSERT_NE(doc.anchor, nullptr);
     std::vector<std::string> after = kept;
-    after.push_back("tav.cnf"); // Open writes the global settings
+    after.push_back("tav.cnf");           // Open writes the global settings
+    after.push_back(".~lock.house.tav#"); // and locks the database it opened
     std::sort(after.begin(), after.end());
     EXPECT_EQ(Listing(dir), after);
     for (const std::string& n : kept) {
