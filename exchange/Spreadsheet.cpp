@@ -150,8 +150,8 @@ inline char32_t DecodeWin1252(const unsigned char*& p) {
 }
 
 // Stores the text of one cell into `out` (room for `room` bytes), as code page 437. A line
-// break (CR LF, LF or CR), a tab, another control character below 27 and a caret each become
-// one space; a character without a byte becomes "?". Returns the stored length.
+// break (CR LF, LF or CR), a tab, another control character below 27, DEL (127) and a caret
+// each become one space; a character without a byte becomes "?". Returns the stored length.
 size_t CellStore(const unsigned char* p, size_t n, bool utf8, char* out, size_t room,
                  SpreadsheetResult& result) {
     const unsigned char* const end = p + n;
@@ -160,7 +160,7 @@ size_t CellStore(const unsigned char* p, size_t n, bool utf8, char* out, size_t 
     while (p < end) {
         const unsigned char b = *p;
         // Plain ASCII is most of every file.
-        if (b >= 0x20 && b < 0x80 && b != '^') {
+        if (b >= 0x20 && b < 0x7F && b != '^') {
             if (i == room) break;
             out[i++] = static_cast<char>(b);
             ++p;
@@ -170,7 +170,7 @@ size_t CellStore(const unsigned char* p, size_t n, bool utf8, char* out, size_t 
         const char32_t c = utf8 ? DecodeUtf8(p, end) : DecodeWin1252(p);
         if (c < 0x80) {
             if (c == '\r' && p < end && *p == '\n') ++p;
-            if (c < 0x1B || c == '^') {
+            if (c < 0x1B || c == '^' || c == 0x7F) {
                 out[i++] = ' ';
                 ++result.replaced;
             } else {
@@ -400,13 +400,13 @@ class RowScanner {
     std::string scratch_;
 };
 
-// A name without surrounding spaces, in lower case, for comparing header cells.
+// A code page 437 name without surrounding spaces, its capitals as small letters, for
+// comparing header cells.
 std::string NameKey(std::string s) {
     const size_t first = s.find_first_not_of(' ');
     if (first == std::string::npos) return {};
     s = s.substr(first, s.find_last_not_of(' ') - first + 1);
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    for (char& c : s) c = static_cast<char>(Cp437FoldCase(static_cast<unsigned char>(c)));
     return s;
 }
 

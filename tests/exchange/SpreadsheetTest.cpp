@@ -252,6 +252,78 @@ TEST_F(SpreadsheetTest, TheFileIsUtf8OnlyWhenAllOfItIs) {
     }
 }
 
+TEST_F(SpreadsheetTest, ControlCharactersBecomeSpacesAndAreCounted) {
+    const struct {
+        std::string text;
+        const char* item;
+        size_t replaced;
+    } cases[] = {
+        {"Item\nA\x7f"
+         "B\n",
+         "A B", 1},
+        {"Item\n\x7f\x7f\n", "  ", 2},
+        {"Item\nM\xfc\x7f\n", "M\x81 ", 1},                     // Windows-1252
+        {"\xef\xbb\xbfItem\nA\x7f\xe2\x8c\x82\n", "A \x7f", 1}, // DEL, then the graphic of 127
+        {"Item\nA\x01\x1a^B\n", "A   B", 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        SpreadsheetResult result;
+        InventoryRecord* first =
+            SpreadsheetParse(t.doc, c.text.data(), c.text.size(), groups, result);
+        ASSERT_NE(first, nullptr);
+        EXPECT_STREQ(first->item, c.item);
+        EXPECT_EQ(result.replaced, c.replaced);
+        ListFreeAll(first);
+    }
+}
+
+TEST_F(SpreadsheetTest, HeaderNamesMatchWhateverTheCaseOfTheirAccentedLetters) {
+    // Groups named "Küche", "Éé", "Çà", "{|}~" in code page 437.
+    GroupsName(groups, {"K\x81"
+                        "che",
+                        "\x90\x82", "\x80\x85", "{|}~", "\xe1"});
+    const struct {
+        std::string header;
+        int group; // 0..4, or -1 for no header
+    } cases[] = {
+        {"K\xc3\x9c"
+         "CHE",
+         0}, // KÜCHE
+        {"k\xc3\xbc"
+         "che",
+         0}, // küche
+        {"K\xdc"
+         "CHE",
+         0},                      // KÜCHE in Windows-1252
+        {"\xc3\x89\xc3\x89", 1},  // ÉÉ
+        {"\xc3\xa9\xc3\xa9", 1},  // éé
+        {"\xc3\x87\xc3\xa0", 2},  // Çà
+        {"\xc3\xa7\xc3\xa0", 2},  // çà
+        {"\xc3\x87\xc3\x80", -1}, // ÇÀ: code page 437 has no À
+        {"KUCHE", -1},
+        {"[\\]^", -1},
+        {"{|}~", 3},
+        {"\xc3\x9f", 4}, // ß
+        {"SS", -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.header);
+        const std::string text = c.header + "\n1\n";
+        SpreadsheetResult result;
+        InventoryRecord* first = SpreadsheetParse(t.doc, text.data(), text.size(), groups, result);
+        if (c.group < 0) {
+            EXPECT_EQ(result.status, SpreadsheetResult::Status::NoHeader);
+            EXPECT_EQ(first, nullptr);
+            continue;
+        }
+        ASSERT_NE(first, nullptr);
+        for (int g = 0; g < kGroupCount; ++g)
+            EXPECT_STREQ(RecordField(first, kFieldGroup1 + g), g == c.group ? "1" : "") << g;
+        ListFreeAll(first);
+    }
+}
+
 TEST_F(SpreadsheetTest, PiecesOfAnySizeReadAsTheWhole) {
     // Multi-byte characters, the byte-order mark and a CR LF are split at every place.
     const std::string texts[] = {Fixture("bom-comma-crlf.csv"), Fixture("tab-win1252-crlf.txt")};
