@@ -418,6 +418,16 @@ std::string HeaderKey(const unsigned char* p, size_t n, bool utf8) {
     return NameKey(std::move(s));
 }
 
+// The key of group `g`'s name, empty for a group without one.
+std::string GroupKey(const GroupNameTable& groups, int g) {
+    return NameKey(std::string(groups[g], strnlen(groups[g], kGroupNameSize - 1)));
+}
+
+// The key of the name a group without a name goes by.
+std::string GroupLabel(int g) {
+    return "group " + std::to_string(g + 1);
+}
+
 // Every name a header cell may have, with the field (record order) it names, in the order in
 // which fields are given to cells that share a name.
 std::vector<std::pair<std::string, int>> HeaderNames(const GroupNameTable& groups) {
@@ -425,12 +435,46 @@ std::vector<std::pair<std::string, int>> HeaderNames(const GroupNameTable& group
     const auto& fields = FieldNames();
     for (int f = 0; f < static_cast<int>(fields.size()); ++f)
         for (const char* name : fields[f]) names.emplace_back(NameKey(name), f);
-    for (int g = 0; g < kGroupCount; ++g) {
-        const std::string key = NameKey(std::string(groups[g], strnlen(groups[g], 32)));
-        if (!key.empty()) names.emplace_back(key, kFieldGroup1 + g);
-    }
+    // A group without a name is "Group N" before any other group's name is; a named one is
+    // also "Group N (name)", the way the export writes a name that would name another column.
     for (int g = 0; g < kGroupCount; ++g)
-        names.emplace_back("group " + std::to_string(g + 1), kFieldGroup1 + g);
+        if (GroupKey(groups, g).empty()) names.emplace_back(GroupLabel(g), kFieldGroup1 + g);
+    for (int g = 0; g < kGroupCount; ++g)
+        if (const std::string key = GroupKey(groups, g); !key.empty())
+            names.emplace_back(key, kFieldGroup1 + g);
+    for (int g = 0; g < kGroupCount; ++g)
+        if (const std::string key = GroupKey(groups, g); !key.empty())
+            names.emplace_back(GroupLabel(g) + " (" + key + ")", kFieldGroup1 + g);
+    for (int g = 0; g < kGroupCount; ++g)
+        if (!GroupKey(groups, g).empty()) names.emplace_back(GroupLabel(g), kFieldGroup1 + g);
+    return names;
+}
+
+// The header names of the 22 columns as the export writes them (code page 437), each naming
+// its own column: a group by its name, "Group N" when it has none, and "Group N (name)" when
+// its name is another column's (a field's, an earlier group's, another group's "Group M").
+std::vector<std::string> ExportColumnNames(const GroupNameTable& groups) {
+    std::vector<std::string> names, keys;
+    for (int f = 0; f < kFieldGroup1; ++f) {
+        names.emplace_back(FieldNames()[f][0]);
+        keys.push_back(NameKey(names.back()));
+    }
+    for (int g = 0; g < kGroupCount; ++g) {
+        const std::string name(groups[g], strnlen(groups[g], kGroupNameSize - 1));
+        const std::string key = GroupKey(groups, g);
+        bool own = !key.empty() && std::find(keys.begin(), keys.end(), key) == keys.end();
+        for (int other = 0; other < kGroupCount; ++other)
+            if (other != g && key == GroupLabel(other)) own = false;
+        const size_t first = name.find_first_not_of(' ');
+        if (own)
+            names.push_back(name);
+        else if (key.empty())
+            names.push_back("Group " + std::to_string(g + 1));
+        else
+            names.push_back("Group " + std::to_string(g + 1) + " (" +
+                            name.substr(first, name.find_last_not_of(' ') - first + 1) + ")");
+        keys.push_back(NameKey(names.back()));
+    }
     return names;
 }
 
@@ -554,10 +598,7 @@ std::optional<std::string> SpreadsheetAmount(std::string_view utf8, char separat
 
 std::string SpreadsheetColumnName(int index, const GroupNameTable& groups) {
     if (index < kFieldGroup1) return FieldNames()[index][0];
-    const int g = index - kFieldGroup1;
-    const std::string name(groups[g], strnlen(groups[g], 32));
-    if (name.find_first_not_of(' ') == std::string::npos) return "Group " + std::to_string(g + 1);
-    return Cp437ToUtf8(name);
+    return Cp437ToUtf8(ExportColumnNames(groups)[static_cast<size_t>(index)]);
 }
 
 std::string SpreadsheetHeader(const GroupNameTable& groups) {

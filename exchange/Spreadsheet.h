@@ -35,7 +35,9 @@
 using GroupNameTable = char[kGroupCount][kGroupNameSize];
 
 // The header name of field `index` (record order, 0..21): the program's field names, then the
-// five group names (UTF-8), a group without a name as "Group 1" to "Group 5".
+// five group names (UTF-8), a group without a name as "Group 1" to "Group 5". A group whose
+// name is a field's, an earlier group's (case and surrounding spaces ignored) or another
+// group's "Group M" is "Group N (name)", so that every column reads back to its own field.
 std::string SpreadsheetColumnName(int index, const GroupNameTable& groups);
 
 // The header row with its CR LF; the file's byte-order mark is not part of it.

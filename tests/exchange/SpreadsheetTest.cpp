@@ -153,6 +153,55 @@ TEST_F(SpreadsheetTest, ARoundTripGivesBackEveryFieldOfEveryRecord) {
     ListFreeAll(t.doc.anchor);
 }
 
+TEST_F(SpreadsheetTest, EachGroupColumnReadsBackToItsOwnGroup) {
+    const struct {
+        std::initializer_list<const char*> groups; // code page 437
+        std::vector<std::string> headers;          // of the five group columns, UTF-8
+    } cases[] = {
+        {{"", "Group 1", "", "", ""},
+         {"Group 1", "Group 2 (Group 1)", "Group 3", "Group 4", "Group 5"}},
+        {{"Group 2", "Group 1", "Group 3", "", ""},
+         {"Group 1 (Group 2)", "Group 2 (Group 1)", "Group 3", "Group 4", "Group 5"}},
+        {{"Misc", " misc ", "MISC", "Item", "Value (today)"},
+         {"Misc", "Group 2 (misc)", "Group 3 (MISC)", "Group 4 (Item)", "Group 5 (Value (today))"}},
+        {{"K\x81"
+          "che",
+          "K\x9a"
+          "CHE",
+          "group 5", "", "Kitchen, \"up\""},
+         {"K\xc3\xbc"
+          "che",
+          "Group 2 (K\xc3\x9c"
+          "CHE)",
+          "Group 3 (group 5)", "Group 4", "Kitchen, \"up\""}},
+        {{"Group 1", "", "", "", "Group 2 (x)"},
+         {"Group 1", "Group 2", "Group 3", "Group 4", "Group 2 (x)"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.headers[1]);
+        GroupsName(groups, c.groups);
+        std::vector<std::string> headers;
+        for (int g = 0; g < kGroupCount; ++g)
+            headers.push_back(SpreadsheetColumnName(kFieldGroup1 + g, groups));
+        EXPECT_EQ(headers, c.headers);
+        // One record in each group, one in each pair of neighbouring groups, one in none.
+        for (int g = 0; g < kGroupCount; ++g) {
+            Add(MakeRecord({{0, ("one " + std::to_string(g)).c_str()}, {kFieldGroup1 + g, "1"}}));
+            Add(MakeRecord({{0, ("two " + std::to_string(g)).c_str()},
+                            {kFieldGroup1 + g, "1"},
+                            {kFieldGroup1 + (g + 1) % kGroupCount, "1"}}));
+        }
+        Add(MakeRecord({{0, "none"}}));
+        const std::string file = Export(t.doc, groups);
+        SpreadsheetResult result;
+        InventoryRecord* back = SpreadsheetParse(t.doc, file.data(), file.size(), groups, result);
+        EXPECT_EQ(Fields(back), Fields(t.doc.anchor));
+        ListFreeAll(back);
+        ListFreeAll(t.doc.anchor);
+        t.doc.anchor = nullptr;
+    }
+}
+
 TEST_F(SpreadsheetTest, ExportWritesTheViewedGroupInListOrderAsUtf8) {
     GroupsName(groups, {"Kitchen", "Garage, \"back\"", "", "", ""});
     Add(MakeRecord({{0, "B\x81rste"}, {17, "1"}}));
