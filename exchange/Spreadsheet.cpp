@@ -659,7 +659,7 @@ SpreadsheetReader::~SpreadsheetReader() {
 
 void SpreadsheetReader::Validate(const unsigned char* p, size_t n) {
     const unsigned char* const end = p + n;
-    while (utf8_ && p < end) {
+    while (p < end) {
         // Runs of ASCII, eight bytes at a time.
         if (pending_ == 0) {
             while (end - p >= 8) {
@@ -670,14 +670,25 @@ void SpreadsheetReader::Validate(const unsigned char* p, size_t n) {
             }
             if (p == end) break;
         }
-        const unsigned char b = *p++;
+        const unsigned char b = *p;
         if (pending_ > 0) {
-            if (b < needLow_ || b > needHigh_) utf8_ = false;
-            --pending_;
+            if (b < needLow_ || b > needHigh_) {
+                // The sequence is broken: its lead byte is malformed, and this byte starts
+                // afresh.
+                ++malformed_;
+                utf8_ = false;
+                pending_ = 0;
+                needLow_ = 0x80;
+                needHigh_ = 0xBF;
+                continue;
+            }
+            ++p;
             needLow_ = 0x80;
             needHigh_ = 0xBF;
+            if (--pending_ == 0) ++wellFormed_;
             continue;
         }
+        ++p;
         if (b < 0x80) continue;
         if (b >= 0xC2 && b <= 0xDF) {
             pending_ = 1;
@@ -690,6 +701,7 @@ void SpreadsheetReader::Validate(const unsigned char* p, size_t n) {
             if (b == 0xF0) needLow_ = 0x90;
             if (b == 0xF4) needHigh_ = 0x8F;
         } else {
+            ++malformed_;
             utf8_ = false;
         }
     }
@@ -709,8 +721,11 @@ bool SpreadsheetReader::Start(size_t& pos, bool& utf8) const {
     const bool bom = text_.compare(0, 3, kBom) == 0;
     if (bom) pos = 3;
     // A file that says it is UTF-8 is read as UTF-8, its malformed bytes as characters that
-    // cannot be kept.
-    utf8 = bom || (utf8_ && pending_ == 0);
+    // cannot be kept, unless they outnumber its well-formed characters: then the mark is
+    // wrong and the text Windows-1252.
+    const size_t malformed = malformed_ + (pending_ > 0 ? 1 : 0);
+    // The mark itself is one well-formed character.
+    utf8 = bom ? malformed <= wellFormed_ - 1 : utf8_ && pending_ == 0;
     RowScanner probe(text_.data(), text_.size(), pos, ',');
     if (!probe.SkipEmptyLines()) return false;
     while (pos < text_.size() && (text_[pos] == '\r' || text_[pos] == '\n')) ++pos;

@@ -8,14 +8,15 @@
 //
 // Import: comma, semicolon or tab as separator, whichever names the most columns of the
 // header row; UTF-8 with or without a byte-order mark, or Windows-1252 when the file is not
-// valid UTF-8; columns matched by name (case and surrounding spaces ignored), in any order,
-// unknown ones ignored, or, when the import is given a way to ask, each sent where the user
-// says (exchange/SpreadsheetColumns.h). What a field cannot hold is changed, never stored: a
-// character code page 437 lacks becomes "?", a caret, a line break, a tab or another control
-// character a space, and a value longer than its field is cut to the field's width minus one.
-// A Cost or Value written in the sheet's own form of an amount is stored as a plain number
-// (see SpreadsheetAmount), but for the export's own file (the byte-order mark, commas and the
-// export's header row), whose amounts are the records' texts and stay as they are.
+// valid UTF-8 (with the mark: when its malformed bytes outnumber its well-formed characters);
+// columns matched by name (case and surrounding spaces ignored), in any order, unknown ones
+// ignored, or, when the import is given a way to ask, each sent where the user says
+// (exchange/SpreadsheetColumns.h). What a field cannot hold is changed, never stored: a character
+// code page 437 lacks becomes "?", a caret, a line break, a tab or another control character a
+// space, and a value longer than its field is cut to the field's width minus one. A Cost or Value
+// written in the sheet's own form of an amount is stored as a plain number (see SpreadsheetAmount),
+// but for the export's own file (the byte-order mark, commas and the export's header row), whose
+// amounts are the records' texts and stay as they are.
 #pragma once
 
 #include "base/UserMessage.h"
@@ -103,7 +104,9 @@ class SpreadsheetReader {
     std::string text_;
     std::vector<InventoryRecord*> records_;
     bool utf8_ = true;
-    int pending_ = 0; // continuation bytes still owed by the last UTF-8 lead byte
+    size_t wellFormed_ = 0; // UTF-8 characters of more than one byte
+    size_t malformed_ = 0;  // bytes that begin no well-formed UTF-8 character
+    int pending_ = 0;       // continuation bytes still owed by the last UTF-8 lead byte
     int needLow_ = 0x80, needHigh_ = 0xBF; // range the next continuation byte must lie in
 };
 

@@ -283,8 +283,14 @@ TEST_F(SpreadsheetTest, TheFileIsUtf8OnlyWhenAllOfItIs) {
         {"Item\n\xe0\x80\x80\n", "\x85??"},
         {"Item\n\xed\xa0\x80\n", "\xa1\xff?"},
         {"Item\n\xc3\xa9\xc3", "???"},
-        // A file that begins with the byte-order mark stays UTF-8: its bad bytes become "?".
+        // A file that begins with the byte-order mark stays UTF-8 while it has as many
+        // well-formed characters as bad bytes: its bad bytes become "?".
         {"\xef\xbb\xbfItem\n\xfc\xc3\xa9\n", "?\x82"},
+        {"\xef\xbb\xbfItem\n\xc3\xa9\xfc\xe2\x82\xac\xed\n", "\x82???"},
+        // With more bad bytes than characters the mark is wrong: Windows-1252.
+        {"\xef\xbb\xbfItem\nM\xfcller \x80\n", "M\x81ller ?"},
+        {"\xef\xbb\xbfItem\n\xe9t\xe9 M\xc3\xbc\n", "\x82t\x82 M?\xac"},
+        {"\xef\xbb\xbfItem\nM\xfc\xc3", "M\x81?"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.item);
