@@ -810,6 +810,19 @@ InventoryRecord* SpreadsheetReader::Finish(SpreadsheetResult& result, const Spre
     return first;
 }
 
+bool SpreadsheetReader::HeaderPossible() const {
+    size_t pos = 0;
+    bool utf8 = true;
+    if (!Start(pos, utf8)) return false;
+    for (const bool encoding : {true, false})
+        for (const char candidate : {',', ';', '\t'}) {
+            int known = 0, guessed = 0;
+            SheetColumns(text_, pos, candidate, encoding, groups_, known, guessed);
+            if (known + guessed > 0) return true;
+        }
+    return false;
+}
+
 SpreadsheetSheet SpreadsheetReader::Sheet() const {
     SpreadsheetSheet sheet;
     size_t pos = 0;
@@ -862,15 +875,25 @@ InventoryRecord* SpreadsheetParse(const char* data, size_t size, const GroupName
 }
 
 bool SpreadsheetFeed(int fd, SpreadsheetReader& reader) {
-    struct stat st;
-    if (fstat(fd, &st) == 0 && st.st_size > 0) reader.Reserve(static_cast<size_t>(st.st_size));
+    // The start that must show a header row before the rest is read.
+    constexpr size_t kHeaderStart = 1024 * 1024;
     static char block[64 * 1024];
+    size_t fed = 0;
+    bool checked = false;
     for (;;) {
         const ssize_t n = read(fd, block, sizeof block);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return false;
         if (n == 0) return true;
         reader.Feed(block, static_cast<size_t>(n));
+        fed += static_cast<size_t>(n);
+        if (!checked && fed >= kHeaderStart) {
+            checked = true;
+            if (!reader.HeaderPossible()) return true;
+            struct stat st;
+            if (fstat(fd, &st) == 0 && st.st_size > 0)
+                reader.Reserve(static_cast<size_t>(st.st_size));
+        }
     }
 }
 

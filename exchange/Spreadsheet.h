@@ -95,6 +95,10 @@ class SpreadsheetReader {
     // the import knows, then the most it can guess.
     SpreadsheetSheet Sheet() const;
 
+    // Whether the bytes fed so far may begin a file with a header row: their first line, read
+    // as UTF-8 or as Windows-1252, names a column the import knows or can guess.
+    bool HeaderPossible() const;
+
   private:
     // Where the header row starts, and whether the text is UTF-8; false without one.
     bool Start(size_t& pos, bool& utf8) const;
@@ -114,7 +118,8 @@ class SpreadsheetReader {
 InventoryRecord* SpreadsheetParse(const char* data, size_t size, const GroupNameTable& groups,
                                   const SortKeyOrder& keys, SpreadsheetResult& result);
 // Feeds an open file from its start to `reader`; false when a read failed. Throws
-// std::bad_alloc when memory runs out.
+// std::bad_alloc when memory runs out. A file whose first mebibyte cannot begin with a header
+// row is read no further: the reader then finds no header.
 bool SpreadsheetFeed(int fd, SpreadsheetReader& reader);
 // Reads an open file from its start. `complete` is false when a read failed or memory ran out;
 // nothing is returned then.

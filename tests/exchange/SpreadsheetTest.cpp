@@ -379,6 +379,51 @@ TEST_F(SpreadsheetTest, HeaderNamesMatchWhateverTheCaseOfTheirAccentedLetters) {
     }
 }
 
+TEST_F(SpreadsheetTest, AFileWithoutAHeaderIsReadNoFurtherThanItsStart) {
+    constexpr size_t kStart = 1024 * 1024;
+    std::string junk;
+    for (size_t i = 0; junk.size() < 4 * kStart; ++i) junk += static_cast<char>(i * 7919 % 251);
+    std::string rows;
+    while (rows.size() < 4 * kStart) rows += "Lamp,X" + std::to_string(rows.size()) + "\r\n";
+    const struct {
+        std::string text;
+        bool whole; // read to its end, with a header
+    } cases[] = {
+        {junk, false},
+        {std::string(4 * kStart, '\n'), false},
+        {"Camera,X1,125.00\n" + junk, false},
+        {"Item,Serial #\r\n" + rows, true},
+        {"\xef\xbb\xbfK\x81"
+         "che\r\n" +
+             junk,
+         true},                       // a group named in Windows-1252
+        {"Make,Name\n" + rows, true}, // columns the import can guess
+    };
+    GroupsName(groups, {"K\x81"
+                        "che"});
+    TempDir dir("tavimo-sheet");
+    const std::string path = dir.path() + "/big.csv";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 20));
+        WriteFile(path, c.text);
+        const int fd = open(path.c_str(), O_RDONLY);
+        ASSERT_GE(fd, 0);
+        SpreadsheetReader reader(groups, t.doc.settings.SortKeys);
+        EXPECT_TRUE(SpreadsheetFeed(fd, reader));
+        const off_t read = lseek(fd, 0, SEEK_CUR);
+        close(fd);
+        EXPECT_EQ(reader.Sheet().header, c.whole);
+        if (c.whole) {
+            EXPECT_EQ(read, static_cast<off_t>(c.text.size()));
+            continue;
+        }
+        EXPECT_LE(read, static_cast<off_t>(kStart + 64 * 1024));
+        SpreadsheetResult result;
+        EXPECT_EQ(reader.Finish(result), nullptr);
+        EXPECT_EQ(result.status, SpreadsheetResult::Status::NoHeader);
+    }
+}
+
 TEST_F(SpreadsheetTest, PiecesOfAnySizeReadAsTheWhole) {
     // Multi-byte characters, the byte-order mark and a CR LF are split at every place.
     const std::string texts[] = {Fixture("bom-comma-crlf.csv"), Fixture("tab-win1252-crlf.txt")};
