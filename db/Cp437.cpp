@@ -118,3 +118,23 @@ std::optional<std::string> Utf8ToCp437(std::string_view utf8) {
     }
     return out;
 }
+
+unsigned char Cp437FoldCase(unsigned char byte) {
+    if (byte >= 'A' && byte <= 'Z') return static_cast<unsigned char>(byte - 'A' + 'a');
+    // (capital, small) pairs of the high half.
+    static constexpr unsigned char kPairs[][2] = {
+        {0x80, 0x87}, // Ç ç
+        {0x9A, 0x81}, // Ü ü
+        {0x90, 0x82}, // É é
+        {0x8E, 0x84}, // Ä ä
+        {0x8F, 0x86}, // Å å
+        {0x92, 0x91}, // Æ æ
+        {0x99, 0x94}, // Ö ö
+        {0xA5, 0xA4}, // Ñ ñ
+        {0xE4, 0xE5}, // Σ σ
+        {0xE8, 0xED}, // Φ φ
+    };
+    for (const auto& pair : kPairs)
+        if (byte == pair[0]) return pair[1];
+    return byte;
+}

@@ -13,3 +13,6 @@ char16_t Cp437ToUnicode(unsigned char byte);
 std::string Cp437ToUtf8(std::string_view cp437);
 // Null when a character has no code page 437 byte, or the text is not valid UTF-8.
 std::optional<std::string> Utf8ToCp437(std::string_view utf8);
+// The small letter of a capital letter whose small letter the code page also holds: A to Z,
+// the accented capitals (Ç Ü É Ä Å Æ Ö Ñ) and Σ, Φ; every other byte as it is.
+unsigned char Cp437FoldCase(unsigned char byte);

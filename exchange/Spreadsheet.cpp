@@ -150,8 +150,8 @@ inline char32_t DecodeWin1252(const unsigned char*& p) {
 }
 
 // Stores the text of one cell into `out` (room for `room` bytes), as code page 437. A line
-// break (CR LF, LF or CR), a tab, another control character below 27 and a caret each become
-// one space; a character without a byte becomes "?". Returns the stored length.
+// break (CR LF, LF or CR), a tab, another control character below 27, DEL (127) and a caret
+// each become one space; a character without a byte becomes "?". Returns the stored length.
 size_t CellStore(const unsigned char* p, size_t n, bool utf8, char* out, size_t room,
                  SpreadsheetResult& result) {
     const unsigned char* const end = p + n;
@@ -160,7 +160,7 @@ size_t CellStore(const unsigned char* p, size_t n, bool utf8, char* out, size_t 
     while (p < end) {
         const unsigned char b = *p;
         // Plain ASCII is most of every file.
-        if (b >= 0x20 && b < 0x80 && b != '^') {
+        if (b >= 0x20 && b < 0x7F && b != '^') {
             if (i == room) break;
             out[i++] = static_cast<char>(b);
             ++p;
@@ -170,7 +170,7 @@ size_t CellStore(const unsigned char* p, size_t n, bool utf8, char* out, size_t 
         const char32_t c = utf8 ? DecodeUtf8(p, end) : DecodeWin1252(p);
         if (c < 0x80) {
             if (c == '\r' && p < end && *p == '\n') ++p;
-            if (c < 0x1B || c == '^') {
+            if (c < 0x1B || c == '^' || c == 0x7F) {
                 out[i++] = ' ';
                 ++result.replaced;
             } else {
@@ -400,13 +400,13 @@ class RowScanner {
     std::string scratch_;
 };
 
-// A name without surrounding spaces, in lower case, for comparing header cells.
+// A code page 437 name without surrounding spaces, its capitals as small letters, for
+// comparing header cells.
 std::string NameKey(std::string s) {
     const size_t first = s.find_first_not_of(' ');
     if (first == std::string::npos) return {};
     s = s.substr(first, s.find_last_not_of(' ') - first + 1);
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    for (char& c : s) c = static_cast<char>(Cp437FoldCase(static_cast<unsigned char>(c)));
     return s;
 }
 
@@ -418,6 +418,16 @@ std::string HeaderKey(const unsigned char* p, size_t n, bool utf8) {
     return NameKey(std::move(s));
 }
 
+// The key of group `g`'s name, empty for a group without one.
+std::string GroupKey(const GroupNameTable& groups, int g) {
+    return NameKey(std::string(groups[g], strnlen(groups[g], kGroupNameSize - 1)));
+}
+
+// The key of the name a group without a name goes by.
+std::string GroupLabel(int g) {
+    return "group " + std::to_string(g + 1);
+}
+
 // Every name a header cell may have, with the field (record order) it names, in the order in
 // which fields are given to cells that share a name.
 std::vector<std::pair<std::string, int>> HeaderNames(const GroupNameTable& groups) {
@@ -425,12 +435,46 @@ std::vector<std::pair<std::string, int>> HeaderNames(const GroupNameTable& group
     const auto& fields = FieldNames();
     for (int f = 0; f < static_cast<int>(fields.size()); ++f)
         for (const char* name : fields[f]) names.emplace_back(NameKey(name), f);
-    for (int g = 0; g < kGroupCount; ++g) {
-        const std::string key = NameKey(std::string(groups[g], strnlen(groups[g], 32)));
-        if (!key.empty()) names.emplace_back(key, kFieldGroup1 + g);
-    }
+    // A group without a name is "Group N" before any other group's name is; a named one is
+    // also "Group N (name)", the way the export writes a name that would name another column.
     for (int g = 0; g < kGroupCount; ++g)
-        names.emplace_back("group " + std::to_string(g + 1), kFieldGroup1 + g);
+        if (GroupKey(groups, g).empty()) names.emplace_back(GroupLabel(g), kFieldGroup1 + g);
+    for (int g = 0; g < kGroupCount; ++g)
+        if (const std::string key = GroupKey(groups, g); !key.empty())
+            names.emplace_back(key, kFieldGroup1 + g);
+    for (int g = 0; g < kGroupCount; ++g)
+        if (const std::string key = GroupKey(groups, g); !key.empty())
+            names.emplace_back(GroupLabel(g) + " (" + key + ")", kFieldGroup1 + g);
+    for (int g = 0; g < kGroupCount; ++g)
+        if (!GroupKey(groups, g).empty()) names.emplace_back(GroupLabel(g), kFieldGroup1 + g);
+    return names;
+}
+
+// The header names of the 22 columns as the export writes them (code page 437), each naming
+// its own column: a group by its name, "Group N" when it has none, and "Group N (name)" when
+// its name is another column's (a field's, an earlier group's, another group's "Group M").
+std::vector<std::string> ExportColumnNames(const GroupNameTable& groups) {
+    std::vector<std::string> names, keys;
+    for (int f = 0; f < kFieldGroup1; ++f) {
+        names.emplace_back(FieldNames()[f][0]);
+        keys.push_back(NameKey(names.back()));
+    }
+    for (int g = 0; g < kGroupCount; ++g) {
+        const std::string name(groups[g], strnlen(groups[g], kGroupNameSize - 1));
+        const std::string key = GroupKey(groups, g);
+        bool own = !key.empty() && std::find(keys.begin(), keys.end(), key) == keys.end();
+        for (int other = 0; other < kGroupCount; ++other)
+            if (other != g && key == GroupLabel(other)) own = false;
+        const size_t first = name.find_first_not_of(' ');
+        if (own)
+            names.push_back(name);
+        else if (key.empty())
+            names.push_back("Group " + std::to_string(g + 1));
+        else
+            names.push_back("Group " + std::to_string(g + 1) + " (" +
+                            name.substr(first, name.find_last_not_of(' ') - first + 1) + ")");
+        keys.push_back(NameKey(names.back()));
+    }
     return names;
 }
 
@@ -554,10 +598,7 @@ std::optional<std::string> SpreadsheetAmount(std::string_view utf8, char separat
 
 std::string SpreadsheetColumnName(int index, const GroupNameTable& groups) {
     if (index < kFieldGroup1) return FieldNames()[index][0];
-    const int g = index - kFieldGroup1;
-    const std::string name(groups[g], strnlen(groups[g], 32));
-    if (name.find_first_not_of(' ') == std::string::npos) return "Group " + std::to_string(g + 1);
-    return Cp437ToUtf8(name);
+    return Cp437ToUtf8(ExportColumnNames(groups)[static_cast<size_t>(index)]);
 }
 
 std::string SpreadsheetHeader(const GroupNameTable& groups) {
@@ -618,7 +659,7 @@ SpreadsheetReader::~SpreadsheetReader() {
 
 void SpreadsheetReader::Validate(const unsigned char* p, size_t n) {
     const unsigned char* const end = p + n;
-    while (utf8_ && p < end) {
+    while (p < end) {
         // Runs of ASCII, eight bytes at a time.
         if (pending_ == 0) {
             while (end - p >= 8) {
@@ -629,14 +670,25 @@ void SpreadsheetReader::Validate(const unsigned char* p, size_t n) {
             }
             if (p == end) break;
         }
-        const unsigned char b = *p++;
+        const unsigned char b = *p;
         if (pending_ > 0) {
-            if (b < needLow_ || b > needHigh_) utf8_ = false;
-            --pending_;
+            if (b < needLow_ || b > needHigh_) {
+                // The sequence is broken: its lead byte is malformed, and this byte starts
+                // afresh.
+                ++malformed_;
+                utf8_ = false;
+                pending_ = 0;
+                needLow_ = 0x80;
+                needHigh_ = 0xBF;
+                continue;
+            }
+            ++p;
             needLow_ = 0x80;
             needHigh_ = 0xBF;
+            if (--pending_ == 0) ++wellFormed_;
             continue;
         }
+        ++p;
         if (b < 0x80) continue;
         if (b >= 0xC2 && b <= 0xDF) {
             pending_ = 1;
@@ -649,6 +701,7 @@ void SpreadsheetReader::Validate(const unsigned char* p, size_t n) {
             if (b == 0xF0) needLow_ = 0x90;
             if (b == 0xF4) needHigh_ = 0x8F;
         } else {
+            ++malformed_;
             utf8_ = false;
         }
     }
@@ -668,8 +721,11 @@ bool SpreadsheetReader::Start(size_t& pos, bool& utf8) const {
     const bool bom = text_.compare(0, 3, kBom) == 0;
     if (bom) pos = 3;
     // A file that says it is UTF-8 is read as UTF-8, its malformed bytes as characters that
-    // cannot be kept.
-    utf8 = bom || (utf8_ && pending_ == 0);
+    // cannot be kept, unless they outnumber its well-formed characters: then the mark is
+    // wrong and the text Windows-1252.
+    const size_t malformed = malformed_ + (pending_ > 0 ? 1 : 0);
+    // The mark itself is one well-formed character.
+    utf8 = bom ? malformed <= wellFormed_ - 1 : utf8_ && pending_ == 0;
     RowScanner probe(text_.data(), text_.size(), pos, ',');
     if (!probe.SkipEmptyLines()) return false;
     while (pos < text_.size() && (text_[pos] == '\r' || text_[pos] == '\n')) ++pos;
@@ -754,6 +810,19 @@ InventoryRecord* SpreadsheetReader::Finish(SpreadsheetResult& result, const Spre
     return first;
 }
 
+bool SpreadsheetReader::HeaderPossible() const {
+    size_t pos = 0;
+    bool utf8 = true;
+    if (!Start(pos, utf8)) return false;
+    for (const bool encoding : {true, false})
+        for (const char candidate : {',', ';', '\t'}) {
+            int known = 0, guessed = 0;
+            SheetColumns(text_, pos, candidate, encoding, groups_, known, guessed);
+            if (known + guessed > 0) return true;
+        }
+    return false;
+}
+
 SpreadsheetSheet SpreadsheetReader::Sheet() const {
     SpreadsheetSheet sheet;
     size_t pos = 0;
@@ -806,15 +875,25 @@ InventoryRecord* SpreadsheetParse(const char* data, size_t size, const GroupName
 }
 
 bool SpreadsheetFeed(int fd, SpreadsheetReader& reader) {
-    struct stat st;
-    if (fstat(fd, &st) == 0 && st.st_size > 0) reader.Reserve(static_cast<size_t>(st.st_size));
+    // The start that must show a header row before the rest is read.
+    constexpr size_t kHeaderStart = 1024 * 1024;
     static char block[64 * 1024];
+    size_t fed = 0;
+    bool checked = false;
     for (;;) {
         const ssize_t n = read(fd, block, sizeof block);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return false;
         if (n == 0) return true;
         reader.Feed(block, static_cast<size_t>(n));
+        fed += static_cast<size_t>(n);
+        if (!checked && fed >= kHeaderStart) {
+            checked = true;
+            if (!reader.HeaderPossible()) return true;
+            struct stat st;
+            if (fstat(fd, &st) == 0 && st.st_size > 0)
+                reader.Reserve(static_cast<size_t>(st.st_size));
+        }
     }
 }
 

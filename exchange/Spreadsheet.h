@@ -8,14 +8,15 @@
 //
 // Import: comma, semicolon or tab as separator, whichever names the most columns of the
 // header row; UTF-8 with or without a byte-order mark, or Windows-1252 when the file is not
-// valid UTF-8; columns matched by name (case and surrounding spaces ignored), in any order,
-// unknown ones ignored, or, when the import is given a way to ask, each sent where the user
-// says (exchange/SpreadsheetColumns.h). What a field cannot hold is changed, never stored: a
-// character code page 437 lacks becomes "?", a caret, a line break, a tab or another control
-// character a space, and a value longer than its field is cut to the field's width minus one.
-// A Cost or Value written in the sheet's own form of an amount is stored as a plain number
-// (see SpreadsheetAmount), but for the export's own file (the byte-order mark, commas and the
-// export's header row), whose amounts are the records' texts and stay as they are.
+// valid UTF-8 (with the mark: when its malformed bytes outnumber its well-formed characters);
+// columns matched by name (case and surrounding spaces ignored), in any order, unknown ones
+// ignored, or, when the import is given a way to ask, each sent where the user says
+// (exchange/SpreadsheetColumns.h). What a field cannot hold is changed, never stored: a character
+// code page 437 lacks becomes "?", a caret, a line break, a tab or another control character a
+// space, and a value longer than its field is cut to the field's width minus one. A Cost or Value
+// written in the sheet's own form of an amount is stored as a plain number (see SpreadsheetAmount),
+// but for the export's own file (the byte-order mark, commas and the export's header row), whose
+// amounts are the records' texts and stay as they are.
 #pragma once
 
 #include "base/UserMessage.h"
@@ -35,7 +36,9 @@
 using GroupNameTable = char[kGroupCount][kGroupNameSize];
 
 // The header name of field `index` (record order, 0..21): the program's field names, then the
-// five group names (UTF-8), a group without a name as "Group 1" to "Group 5".
+// five group names (UTF-8), a group without a name as "Group 1" to "Group 5". A group whose
+// name is a field's, an earlier group's (case and surrounding spaces ignored) or another
+// group's "Group M" is "Group N (name)", so that every column reads back to its own field.
 std::string SpreadsheetColumnName(int index, const GroupNameTable& groups);
 
 // The header row with its CR LF; the file's byte-order mark is not part of it.
@@ -92,6 +95,10 @@ class SpreadsheetReader {
     // the import knows, then the most it can guess.
     SpreadsheetSheet Sheet() const;
 
+    // Whether the bytes fed so far may begin a file with a header row: their first line, read
+    // as UTF-8 or as Windows-1252, names a column the import knows or can guess.
+    bool HeaderPossible() const;
+
   private:
     // Where the header row starts, and whether the text is UTF-8; false without one.
     bool Start(size_t& pos, bool& utf8) const;
@@ -101,7 +108,9 @@ class SpreadsheetReader {
     std::string text_;
     std::vector<InventoryRecord*> records_;
     bool utf8_ = true;
-    int pending_ = 0; // continuation bytes still owed by the last UTF-8 lead byte
+    size_t wellFormed_ = 0; // UTF-8 characters of more than one byte
+    size_t malformed_ = 0;  // bytes that begin no well-formed UTF-8 character
+    int pending_ = 0;       // continuation bytes still owed by the last UTF-8 lead byte
     int needLow_ = 0x80, needHigh_ = 0xBF; // range the next continuation byte must lie in
 };
 
@@ -109,7 +118,8 @@ class SpreadsheetReader {
 InventoryRecord* SpreadsheetParse(const char* data, size_t size, const GroupNameTable& groups,
                                   const SortKeyOrder& keys, SpreadsheetResult& result);
 // Feeds an open file from its start to `reader`; false when a read failed. Throws
-// std::bad_alloc when memory runs out.
+// std::bad_alloc when memory runs out. A file whose first mebibyte cannot begin with a header
+// row is read no further: the reader then finds no header.
 bool SpreadsheetFeed(int fd, SpreadsheetReader& reader);
 // Reads an open file from its start. `complete` is false when a read failed or memory ran out;
 // nothing is returned then.

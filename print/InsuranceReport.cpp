@@ -155,6 +155,28 @@ std::string ReportAmountText(double amount) {
     return out;
 }
 
+ReportTotalsColumns ReportTotalsLayout(const ReportCover& cover, double width,
+                                       const std::function<double(const std::string&)>& measure) {
+    constexpr double kGap = 10;
+    double count = measure("Items"), cost = measure("Cost (new)"), value = measure("Value (today)");
+    auto add = [&](const AssetsTotals& t) {
+        count = std::max(count, measure(std::to_string(t.count)));
+        cost = std::max(cost, measure(ReportAmountText(t.cost)));
+        value = std::max(value, measure(ReportAmountText(t.value)));
+    };
+    for (const ReportGroupLine& g : cover.groups) add(g.totals);
+    add(cover.whole);
+    ReportTotalsColumns c{};
+    c.valueWidth = std::max(110.0, value + kGap);
+    c.valueX = width - c.valueWidth;
+    c.costWidth = std::max(110.0, cost + kGap);
+    c.costX = c.valueX - c.costWidth;
+    c.countWidth = std::max(70.0, count);
+    c.countX = c.costX - kGap - c.countWidth;
+    c.nameWidth = std::max(0.0, c.countX - 8);
+    return c;
+}
+
 std::string ReportPageText(int page, int pages) {
     return "Page " + std::to_string(page) + " of " + std::to_string(pages);
 }

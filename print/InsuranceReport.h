@@ -6,6 +6,7 @@
 #include "base/WindowSystem.h"
 #include "views/Totals.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -77,6 +78,20 @@ std::string ReportPhotoUnreadableText(const ReportPhoto& photo);
 
 // A total as the report shows it: two decimals, no padding ("1234.50", "-3.00").
 std::string ReportAmountText(double amount);
+// The cover's table of totals by group, in points across a line of `width`: the names, then
+// Items, Cost (new) and Value (today), each figure right-aligned in its column.
+struct ReportTotalsColumns {
+    double nameWidth;          // from 0; longer names are cut short to it
+    double countX, countWidth; // Items
+    double costX, costWidth;   // Cost (new)
+    double valueX, valueWidth; // Value (today), ending at `width`
+};
+// The columns are 70, 110 and 110 points wide, or as wide as the widest text they hold
+// (headings included, as `measure` gives its width in points in the table's bold font) with
+// 10 points before a figure, so that no figure reaches into the next column.
+ReportTotalsColumns ReportTotalsLayout(const ReportCover& cover, double width,
+                                       const std::function<double(const std::string&)>& measure);
+
 // "Page N of M".
 std::string ReportPageText(int page, int pages);
 

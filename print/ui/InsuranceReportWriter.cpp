@@ -503,15 +503,18 @@ class ReportPainter {
         text(fonts_.heading, left, QStringLiteral("Totals by group"));
         advance(fonts_.heading, 6);
         // Group | Items | Cost (new) | Value (today), the figures right-aligned.
-        const qreal countX = left + contentW_ - 300, costX = left + contentW_ - 220,
-                    valueX = left + contentW_ - 110;
+        const QFontMetricsF boldMetrics(fonts_.bodyBold, &writer_);
+        const ReportTotalsColumns columns =
+            ReportTotalsLayout(c, contentW_, [&](const std::string& s) {
+                return boldMetrics.horizontalAdvance(Q(s)) / Pt(1);
+            });
         auto row = [&](const QFont& font, const QString& name, const QString& count,
                        const QString& cost, const QString& value) {
             const QFontMetricsF fm(font, &writer_);
-            text(font, left, fm.elidedText(name, Qt::ElideRight, Pt(countX - left - 8)));
-            text(font, countX, count, 70, Qt::AlignRight);
-            text(font, costX, cost, 110, Qt::AlignRight);
-            text(font, valueX, value, 110, Qt::AlignRight);
+            text(font, left, fm.elidedText(name, Qt::ElideRight, Pt(columns.nameWidth)));
+            text(font, left + columns.countX, count, columns.countWidth, Qt::AlignRight);
+            text(font, left + columns.costX, cost, columns.costWidth, Qt::AlignRight);
+            text(font, left + columns.valueX, value, columns.valueWidth, Qt::AlignRight);
             advance(font, 4);
         };
         auto rule = [&] {

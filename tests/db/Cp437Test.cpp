@@ -100,3 +100,51 @@ TEST(Cp437, TheWholeTableAgreesWithPythonsCodecBothWays) {
 }
 
 } // namespace
+
+TEST(Cp437, CapitalsFoldToTheirSmallLetters) {
+    const struct {
+        const char* from; // UTF-8
+        const char* to;
+    } cases[] = {
+        {"Ü", "ü"},
+        {"É", "é"},
+        {"Ç", "ç"},
+        {"Ñ", "ñ"},
+        {"Å", "å"},
+        {"Ä", "ä"},
+        {"Ö", "ö"},
+        {"Æ", "æ"},
+        {"Σ", "σ"},
+        {"Φ", "φ"},
+        {"A", "a"},
+        {"Z", "z"},
+        // Small letters, letters without a case pair in the code page, and other signs stay.
+        {"ü", "ü"},
+        {"é", "é"},
+        {"ß", "ß"},
+        {"Γ", "Γ"},
+        {"α", "α"},
+        {"π", "π"},
+        {"Ω", "Ω"},
+        {"µ", "µ"},
+        {"ƒ", "ƒ"},
+        {"a", "a"},
+        {"@", "@"},
+        {"[", "["},
+        {"\\", "\\"},
+        {"]", "]"},
+        {"^", "^"},
+        {"{", "{"},
+        {"|", "|"},
+        {"}", "}"},
+        {"~", "~"},
+        {"`", "`"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.from);
+        const std::optional<std::string> from = Utf8ToCp437(c.from), to = Utf8ToCp437(c.to);
+        ASSERT_TRUE(from && to && from->size() == 1 && to->size() == 1);
+        EXPECT_EQ(Cp437FoldCase(static_cast<unsigned char>((*from)[0])),
+                  static_cast<unsigned char>((*to)[0]));
+    }
+}

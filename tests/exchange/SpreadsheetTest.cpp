@@ -153,6 +153,55 @@ TEST_F(SpreadsheetTest, ARoundTripGivesBackEveryFieldOfEveryRecord) {
     ListFreeAll(t.doc.anchor);
 }
 
+TEST_F(SpreadsheetTest, EachGroupColumnReadsBackToItsOwnGroup) {
+    const struct {
+        std::initializer_list<const char*> groups; // code page 437
+        std::vector<std::string> headers;          // of the five group columns, UTF-8
+    } cases[] = {
+        {{"", "Group 1", "", "", ""},
+         {"Group 1", "Group 2 (Group 1)", "Group 3", "Group 4", "Group 5"}},
+        {{"Group 2", "Group 1", "Group 3", "", ""},
+         {"Group 1 (Group 2)", "Group 2 (Group 1)", "Group 3", "Group 4", "Group 5"}},
+        {{"Misc", " misc ", "MISC", "Item", "Value (today)"},
+         {"Misc", "Group 2 (misc)", "Group 3 (MISC)", "Group 4 (Item)", "Group 5 (Value (today))"}},
+        {{"K\x81"
+          "che",
+          "K\x9a"
+          "CHE",
+          "group 5", "", "Kitchen, \"up\""},
+         {"K\xc3\xbc"
+          "che",
+          "Group 2 (K\xc3\x9c"
+          "CHE)",
+          "Group 3 (group 5)", "Group 4", "Kitchen, \"up\""}},
+        {{"Group 1", "", "", "", "Group 2 (x)"},
+         {"Group 1", "Group 2", "Group 3", "Group 4", "Group 2 (x)"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.headers[1]);
+        GroupsName(groups, c.groups);
+        std::vector<std::string> headers;
+        for (int g = 0; g < kGroupCount; ++g)
+            headers.push_back(SpreadsheetColumnName(kFieldGroup1 + g, groups));
+        EXPECT_EQ(headers, c.headers);
+        // One record in each group, one in each pair of neighbouring groups, one in none.
+        for (int g = 0; g < kGroupCount; ++g) {
+            Add(MakeRecord({{0, ("one " + std::to_string(g)).c_str()}, {kFieldGroup1 + g, "1"}}));
+            Add(MakeRecord({{0, ("two " + std::to_string(g)).c_str()},
+                            {kFieldGroup1 + g, "1"},
+                            {kFieldGroup1 + (g + 1) % kGroupCount, "1"}}));
+        }
+        Add(MakeRecord({{0, "none"}}));
+        const std::string file = Export(t.doc, groups);
+        SpreadsheetResult result;
+        InventoryRecord* back = SpreadsheetParse(t.doc, file.data(), file.size(), groups, result);
+        EXPECT_EQ(Fields(back), Fields(t.doc.anchor));
+        ListFreeAll(back);
+        ListFreeAll(t.doc.anchor);
+        t.doc.anchor = nullptr;
+    }
+}
+
 TEST_F(SpreadsheetTest, ExportWritesTheViewedGroupInListOrderAsUtf8) {
     GroupsName(groups, {"Kitchen", "Garage, \"back\"", "", "", ""});
     Add(MakeRecord({{0, "B\x81rste"}, {17, "1"}}));
@@ -234,8 +283,14 @@ TEST_F(SpreadsheetTest, TheFileIsUtf8OnlyWhenAllOfItIs) {
         {"Item\n\xe0\x80\x80\n", "\x85??"},
         {"Item\n\xed\xa0\x80\n", "\xa1\xff?"},
         {"Item\n\xc3\xa9\xc3", "???"},
-        // A file that begins with the byte-order mark stays UTF-8: its bad bytes become "?".
+        // A file that begins with the byte-order mark stays UTF-8 while it has as many
+        // well-formed characters as bad bytes: its bad bytes become "?".
         {"\xef\xbb\xbfItem\n\xfc\xc3\xa9\n", "?\x82"},
+        {"\xef\xbb\xbfItem\n\xc3\xa9\xfc\xe2\x82\xac\xed\n", "\x82???"},
+        // With more bad bytes than characters the mark is wrong: Windows-1252.
+        {"\xef\xbb\xbfItem\nM\xfcller \x80\n", "M\x81ller ?"},
+        {"\xef\xbb\xbfItem\n\xe9t\xe9 M\xc3\xbc\n", "\x82t\x82 M?\xac"},
+        {"\xef\xbb\xbfItem\nM\xfc\xc3", "M\x81?"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.item);
@@ -249,6 +304,123 @@ TEST_F(SpreadsheetTest, TheFileIsUtf8OnlyWhenAllOfItIs) {
             EXPECT_STREQ(first->item, c.item);
             ListFreeAll(first);
         }
+    }
+}
+
+TEST_F(SpreadsheetTest, ControlCharactersBecomeSpacesAndAreCounted) {
+    const struct {
+        std::string text;
+        const char* item;
+        size_t replaced;
+    } cases[] = {
+        {"Item\nA\x7f"
+         "B\n",
+         "A B", 1},
+        {"Item\n\x7f\x7f\n", "  ", 2},
+        {"Item\nM\xfc\x7f\n", "M\x81 ", 1},                     // Windows-1252
+        {"\xef\xbb\xbfItem\nA\x7f\xe2\x8c\x82\n", "A \x7f", 1}, // DEL, then the graphic of 127
+        {"Item\nA\x01\x1a^B\n", "A   B", 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        SpreadsheetResult result;
+        InventoryRecord* first =
+            SpreadsheetParse(t.doc, c.text.data(), c.text.size(), groups, result);
+        ASSERT_NE(first, nullptr);
+        EXPECT_STREQ(first->item, c.item);
+        EXPECT_EQ(result.replaced, c.replaced);
+        ListFreeAll(first);
+    }
+}
+
+TEST_F(SpreadsheetTest, HeaderNamesMatchWhateverTheCaseOfTheirAccentedLetters) {
+    // Groups named "Küche", "Éé", "Çà", "{|}~" in code page 437.
+    GroupsName(groups, {"K\x81"
+                        "che",
+                        "\x90\x82", "\x80\x85", "{|}~", "\xe1"});
+    const struct {
+        std::string header;
+        int group; // 0..4, or -1 for no header
+    } cases[] = {
+        {"K\xc3\x9c"
+         "CHE",
+         0}, // KÜCHE
+        {"k\xc3\xbc"
+         "che",
+         0}, // küche
+        {"K\xdc"
+         "CHE",
+         0},                      // KÜCHE in Windows-1252
+        {"\xc3\x89\xc3\x89", 1},  // ÉÉ
+        {"\xc3\xa9\xc3\xa9", 1},  // éé
+        {"\xc3\x87\xc3\xa0", 2},  // Çà
+        {"\xc3\xa7\xc3\xa0", 2},  // çà
+        {"\xc3\x87\xc3\x80", -1}, // ÇÀ: code page 437 has no À
+        {"KUCHE", -1},
+        {"[\\]^", -1},
+        {"{|}~", 3},
+        {"\xc3\x9f", 4}, // ß
+        {"SS", -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.header);
+        const std::string text = c.header + "\n1\n";
+        SpreadsheetResult result;
+        InventoryRecord* first = SpreadsheetParse(t.doc, text.data(), text.size(), groups, result);
+        if (c.group < 0) {
+            EXPECT_EQ(result.status, SpreadsheetResult::Status::NoHeader);
+            EXPECT_EQ(first, nullptr);
+            continue;
+        }
+        ASSERT_NE(first, nullptr);
+        for (int g = 0; g < kGroupCount; ++g)
+            EXPECT_STREQ(RecordField(first, kFieldGroup1 + g), g == c.group ? "1" : "") << g;
+        ListFreeAll(first);
+    }
+}
+
+TEST_F(SpreadsheetTest, AFileWithoutAHeaderIsReadNoFurtherThanItsStart) {
+    constexpr size_t kStart = 1024 * 1024;
+    std::string junk;
+    for (size_t i = 0; junk.size() < 4 * kStart; ++i) junk += static_cast<char>(i * 7919 % 251);
+    std::string rows;
+    while (rows.size() < 4 * kStart) rows += "Lamp,X" + std::to_string(rows.size()) + "\r\n";
+    const struct {
+        std::string text;
+        bool whole; // read to its end, with a header
+    } cases[] = {
+        {junk, false},
+        {std::string(4 * kStart, '\n'), false},
+        {"Camera,X1,125.00\n" + junk, false},
+        {"Item,Serial #\r\n" + rows, true},
+        {"\xef\xbb\xbfK\x81"
+         "che\r\n" +
+             junk,
+         true},                       // a group named in Windows-1252
+        {"Make,Name\n" + rows, true}, // columns the import can guess
+    };
+    GroupsName(groups, {"K\x81"
+                        "che"});
+    TempDir dir("tavimo-sheet");
+    const std::string path = dir.path() + "/big.csv";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 20));
+        WriteFile(path, c.text);
+        const int fd = open(path.c_str(), O_RDONLY);
+        ASSERT_GE(fd, 0);
+        SpreadsheetReader reader(groups, t.doc.settings.SortKeys);
+        EXPECT_TRUE(SpreadsheetFeed(fd, reader));
+        const off_t read = lseek(fd, 0, SEEK_CUR);
+        close(fd);
+        EXPECT_EQ(reader.Sheet().header, c.whole);
+        if (c.whole) {
+            EXPECT_EQ(read, static_cast<off_t>(c.text.size()));
+            continue;
+        }
+        EXPECT_LE(read, static_cast<off_t>(kStart + 64 * 1024));
+        SpreadsheetResult result;
+        EXPECT_EQ(reader.Finish(result), nullptr);
+        EXPECT_EQ(result.status, SpreadsheetResult::Status::NoHeader);
     }
 }
 

@@ -330,3 +330,51 @@ TEST_F(InsuranceReportTest, FileDialogAddsPdfAndAsksBeforeReplacing) {
 }
 
 } // namespace
+
+TEST(InsuranceReportLayoutTest, TotalsColumnsHoldTheirWidestFigureWithoutOverlapping) {
+    // Bold digits are about 6 points wide at the report's size; other characters as wide.
+    const auto measure = [](const std::string& s) { return 6.0 * static_cast<double>(s.size()); };
+    constexpr double kWidth = 500;
+    const struct {
+        double cost, value;
+        int count;
+        bool wider; // wider than the usual columns
+    } cases[] = {
+        {1234.5, 99.99, 3, false},
+        {1234567890.12, 999999999.99, 12345, false},   // 13 characters: the usual columns
+        {12345678901234.0, 98765432109876.0, 7, true}, // 14 digits
+        {123456789012345.0, 1.0, 1234567, true},       // 15 digits
+        {1.0, 1234567890123456.0, 2, true},            // 16 digits
+        {-1234567890123456.0, -999999999999999.0, 1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(ReportAmountText(c.cost) + " " + ReportAmountText(c.value));
+        ReportCover cover;
+        cover.groups.push_back({"Kitchen", {c.cost, 1.0, c.count}});
+        cover.groups.push_back({"Garage", {2.5, c.value, 1}});
+        cover.whole = {c.cost + 2.5, c.value + 1.0, c.count + 1};
+        const ReportTotalsColumns col = ReportTotalsLayout(cover, kWidth, measure);
+        EXPECT_DOUBLE_EQ(col.valueX + col.valueWidth, kWidth);
+        if (!c.wider) {
+            EXPECT_DOUBLE_EQ(col.countX, kWidth - 300);
+            EXPECT_DOUBLE_EQ(col.costX, kWidth - 220);
+            EXPECT_DOUBLE_EQ(col.valueX, kWidth - 110);
+            EXPECT_DOUBLE_EQ(col.nameWidth, kWidth - 308);
+        }
+        EXPECT_GT(col.nameWidth, 100);
+        // Each figure, right-aligned in its column, fits in it and keeps clear of the one before.
+        std::vector<AssetsTotals> rows = {cover.whole};
+        for (const ReportGroupLine& g : cover.groups) rows.push_back(g.totals);
+        for (const AssetsTotals& t : rows) {
+            const double countW = measure(std::to_string(t.count)),
+                         costW = measure(ReportAmountText(t.cost)),
+                         valueW = measure(ReportAmountText(t.value));
+            EXPECT_LE(countW, col.countWidth);
+            EXPECT_LE(costW, col.costWidth);
+            EXPECT_LE(valueW, col.valueWidth);
+            EXPECT_GE(col.countX, col.nameWidth + 8);
+            EXPECT_GE(col.costX + col.costWidth - costW, col.countX + col.countWidth + 10);
+            EXPECT_GE(col.valueX + col.valueWidth - valueW, col.costX + col.costWidth + 10);
+        }
+    }
+}

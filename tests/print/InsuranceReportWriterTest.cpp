@@ -168,6 +168,26 @@ class InsuranceReportWriterTest : public QObject {
         dir.reset();
     }
 
+    void totalsOfSixteenDigitsStandApart() {
+        ReportJob job = Job();
+        const struct {
+            double cost, value;
+        } cases[] = {{1234567890123456.0, 8765432109876543.0},
+                     {12345678901234.0, 98765432109876.0},
+                     {-999999999999999.0, 1.5}};
+        for (const auto& c : cases) {
+            job.cover.groups = {{"Kitchen", {c.cost, c.value, 1234567}}};
+            job.cover.whole = {c.cost, c.value, 1234567};
+            const QString pdf = Write(job, "totals.pdf");
+            QVERIFY(!pdf.isEmpty());
+            const QString cover = PdfText(pdf, 1).simplified();
+            const QString figures = QString::fromStdString(" 1234567 " + ReportAmountText(c.cost) +
+                                                           " " + ReportAmountText(c.value));
+            for (const QString& want : {"Kitchen" + figures, "Whole inventory" + figures})
+                QVERIFY2(cover.contains(want), qPrintable(want + " in: " + cover));
+        }
+    }
+
     void coverAndRecordsReadBack() {
         const QString pdf = Write(Job(), "report.pdf");
         QVERIFY(!pdf.isEmpty());
