@@ -119,6 +119,8 @@ PrintSheets PrintSheetsLay(std::string_view job, int linesPerPage) {
     lineEnd();
 
     out.sheets.resize(fresh ? sheet : sheet + 1);
+    // A sheet that would carry no printed character is not printed, wherever it falls.
+    std::erase_if(out.sheets, [](const std::vector<SheetLine>& s) { return s.empty(); });
     out.columns = std::max<int>(kSheetColumns, static_cast<int>(widest));
     out.rows = std::max({kSheetRows, limited ? linesPerPage : 0, highestRow + 1});
     return out;

@@ -28,7 +28,7 @@ struct PrintSheets {
 
 // Lays out `job`, which must outlive the result. A form feed right after the sheet that
 // LinesPerPage ended (with nothing printed since) begins no further sheet, so a page break
-// after a full page gives no blank sheet; a job that begins with a form feed begins with a
-// blank sheet, as on paper. An empty job has no sheet. A LinesPerPage below 1 ends sheets
-// at form feeds only.
+// after a full page gives no blank sheet, and no sheet that would carry no printed character
+// is kept, wherever it falls (at the start, between two page breaks, at the end). An empty
+// job has no sheet. A LinesPerPage below 1 ends sheets at form feeds only.
 PrintSheets PrintSheetsLay(std::string_view job, int linesPerPage);
