@@ -7,14 +7,14 @@
 
 #include "commands/PrintCommands.h"
 #include "db/DatabaseFile.h"
+#include "kit/ui/DialogRunner.h"
+#include "kit/ui/QtPrinting.h"
+#include "kit/ui/QtWindowSystem.h"
+#include "kit/ui/WindowSystemInstalled.h"
 #include "print/DesktopPrint.h"
 #include "settings/Settings.h"
 #include "support/Pty.h"
 #include "support/TestDocument.h"
-#include "uikit/DialogRunner.h"
-#include "uikit/QtPrinting.h"
-#include "uikit/QtWindowSystem.h"
-#include "uikit/WindowSystemInstalled.h"
 
 #include <QApplication>
 #include <QClipboard>

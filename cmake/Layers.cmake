@@ -14,7 +14,7 @@ set(TAVIMO_LAYERS
     app
     doc
     commands
-    uikit
+    kit/ui
     settings/ui
     exchange/ui
     views/ui
@@ -57,6 +57,15 @@ function(tavimo_layer_includes folder out)
             endforeach()
         elseif(NOT lower MATCHES "/")
             file(CREATE_LINK "${CMAKE_SOURCE_DIR}/${lower}" "${tree}/${lower}" SYMBOLIC)
+        else()
+            # A ui/ folder whose parent is no layer of its own (kit/ui) is linked by itself;
+            # one whose parent is a layer comes with its parent's link.
+            get_filename_component(parent "${lower}" DIRECTORY)
+            list(FIND TAVIMO_LAYERS "${parent}" parent_rank)
+            if(parent_rank LESS 0)
+                file(MAKE_DIRECTORY "${tree}/${parent}")
+                file(CREATE_LINK "${CMAKE_SOURCE_DIR}/${lower}" "${tree}/${lower}" SYMBOLIC)
+            endif()
         endif()
         math(EXPR i "${i} + 1")
     endforeach()

@@ -14,7 +14,7 @@
 // CommandDispatch.cpp.
 #pragma once
 
-#include "uikit/CommandSpec.h"
+#include "kit/ui/CommandSpec.h"
 
 struct Document;
 

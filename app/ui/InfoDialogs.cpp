@@ -1,11 +1,11 @@
 #include "app/ui/InfoDialogs.h"
 
 #include "app/HelpLibrary.h"
-#include "uikit/Artwork.h"
-#include "uikit/DialogKit.h"
-#include "uikit/DialogRunner.h"
-#include "uikit/DialogSysMenuTrim.h"
-#include "uikit/Help.h"
+#include "kit/ui/Artwork.h"
+#include "kit/ui/DialogKit.h"
+#include "kit/ui/DialogRunner.h"
+#include "kit/ui/DialogSysMenuTrim.h"
+#include "kit/ui/Help.h"
 
 #include <QDialog>
 #include <QHBoxLayout>

@@ -2,7 +2,7 @@
 
 #include "app/ui/InfoDialogs.h"
 #include "commands/FileCommands.h"
-#include "uikit/Help.h"
+#include "kit/ui/Help.h"
 
 #include <QTimer>
 #include <QWidget>

@@ -2,7 +2,7 @@
 // and the Help menu.
 #pragma once
 
-#include "uikit/CommandSpec.h"
+#include "kit/ui/CommandSpec.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 #include "app/ui/SplashScreen.h"
 
 #include "app/SplashSequence.h"
-#include "uikit/Artwork.h"
+#include "kit/ui/Artwork.h"
 
 #include <QApplication>
 #include <QCoreApplication>

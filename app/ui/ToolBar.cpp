@@ -1,7 +1,7 @@
 #include "app/ui/ToolBar.h"
 
 #include "app/ui/CommandDispatch.h"
-#include "uikit/Artwork.h"
+#include "kit/ui/Artwork.h"
 
 #include <QToolButton>
 

@@ -3,12 +3,12 @@
 #include "app/ui/SplashScreen.h"
 #include "commands/FileCommands.h"
 #include "commands/Startup.h"
+#include "kit/ui/Artwork.h"
+#include "kit/ui/Help.h"
+#include "kit/ui/QtWindowSystem.h"
+#include "kit/ui/UserMessages.h"
+#include "kit/ui/WindowSystemInstalled.h"
 #include "settings/Settings.h"
-#include "uikit/Artwork.h"
-#include "uikit/Help.h"
-#include "uikit/QtWindowSystem.h"
-#include "uikit/UserMessages.h"
-#include "uikit/WindowSystemInstalled.h"
 
 #include <QApplication>
 #include <QEventLoop>

@@ -1,7 +1,7 @@
 // The exchange's commands: File > Import and File > Export with their items.
 #pragma once
 
-#include "uikit/CommandSpec.h"
+#include "kit/ui/CommandSpec.h"
 
 #include <vector>
 

@@ -2,11 +2,11 @@
 
 #include "commands/ExchangeCommands.h"
 #include "exchange/FieldLayout.h"
-#include "uikit/DialogKit.h"
-#include "uikit/DialogRunner.h"
-#include "uikit/DialogSysMenuTrim.h"
-#include "uikit/DialogTitleFit.h"
-#include "uikit/Help.h"
+#include "kit/ui/DialogKit.h"
+#include "kit/ui/DialogRunner.h"
+#include "kit/ui/DialogSysMenuTrim.h"
+#include "kit/ui/DialogTitleFit.h"
+#include "kit/ui/Help.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>

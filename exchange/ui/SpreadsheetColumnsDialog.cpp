@@ -1,11 +1,11 @@
 #include "exchange/ui/SpreadsheetColumnsDialog.h"
 
 #include "commands/ExchangeCommands.h"
-#include "uikit/DialogKit.h"
-#include "uikit/DialogRunner.h"
-#include "uikit/DialogSysMenuTrim.h"
-#include "uikit/DialogTitleFit.h"
-#include "uikit/Help.h"
+#include "kit/ui/DialogKit.h"
+#include "kit/ui/DialogRunner.h"
+#include "kit/ui/DialogSysMenuTrim.h"
+#include "kit/ui/DialogTitleFit.h"
+#include "kit/ui/Help.h"
 
 #include <QComboBox>
 #include <QFrame>

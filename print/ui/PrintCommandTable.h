@@ -1,7 +1,7 @@
 // The print subsystem's commands: the Print menu and Setup > Printing.
 #pragma once
 
-#include "uikit/CommandSpec.h"
+#include "kit/ui/CommandSpec.h"
 
 #include <vector>
 

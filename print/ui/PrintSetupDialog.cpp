@@ -2,9 +2,9 @@
 
 #include "commands/PrintCommands.h"
 #include "db/InventoryRecord.h"
+#include "kit/ui/DialogKit.h"
+#include "kit/ui/DialogRunner.h"
 #include "print/PrintSetup.h"
-#include "uikit/DialogKit.h"
-#include "uikit/DialogRunner.h"
 
 #include <QCheckBox>
 #include <QDialog>

@@ -1,6 +1,6 @@
 // Writes the program icon as PNG files: IconWrite <folder> <size>...
 // Each file is named tavimo-<size>.png.
-#include "uikit/Artwork.h"
+#include "kit/ui/Artwork.h"
 
 #include <QGuiApplication>
 #include <QString>

@@ -3,8 +3,8 @@
 #include "commands/SetupCommands.h"
 #include "commands/TableCommands.h"
 #include "db/Cp437.h"
-#include "uikit/DialogKit.h"
-#include "uikit/DialogRunner.h"
+#include "kit/ui/DialogKit.h"
+#include "kit/ui/DialogRunner.h"
 
 #include <QDialog>
 #include <QGridLayout>

@@ -2,10 +2,10 @@
 
 #include "commands/MediaCommands.h"
 #include "commands/SetupCommands.h"
-#include "uikit/DialogInput.h"
-#include "uikit/DialogKit.h"
-#include "uikit/DialogRunner.h"
-#include "uikit/DialogSysMenuTrim.h"
+#include "kit/ui/DialogInput.h"
+#include "kit/ui/DialogKit.h"
+#include "kit/ui/DialogRunner.h"
+#include "kit/ui/DialogSysMenuTrim.h"
 
 #include <QCoreApplication>
 #include <QDialog>

@@ -2,7 +2,7 @@
 // photo of the highlighted record.
 #pragma once
 
-#include "uikit/CommandSpec.h"
+#include "kit/ui/CommandSpec.h"
 
 #include <vector>
 

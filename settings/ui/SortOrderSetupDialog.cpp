@@ -1,8 +1,8 @@
 #include "settings/ui/SortOrderSetupDialog.h"
 
 #include "commands/SetupCommands.h"
-#include "uikit/DialogKit.h"
-#include "uikit/DialogRunner.h"
+#include "kit/ui/DialogKit.h"
+#include "kit/ui/DialogRunner.h"
 
 #include <QDialog>
 #include <QGroupBox>

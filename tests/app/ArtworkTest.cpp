@@ -1,6 +1,6 @@
 // The program's pictures: sizes, transparency, and the splash picture's layout; with
 // TAVIMO_SHOTS set, also written out as PNG files to look at.
-#include "uikit/Artwork.h"
+#include "kit/ui/Artwork.h"
 
 #include <QPainter>
 #include <QtTest>

@@ -4,10 +4,10 @@
 #include "commands/ExchangeCommands.h"
 #include "commands/FileCommands.h"
 #include "commands/PrintCommands.h"
+#include "kit/ui/DialogRunner.h"
+#include "kit/ui/QtWindowSystem.h"
+#include "kit/ui/WindowSystemInstalled.h"
 #include "support/TestDocument.h"
-#include "uikit/DialogRunner.h"
-#include "uikit/QtWindowSystem.h"
-#include "uikit/WindowSystemInstalled.h"
 
 #include <QFileDialog>
 #include <QLineEdit>

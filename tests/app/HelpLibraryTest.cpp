@@ -176,7 +176,7 @@ TEST(CommittedHelpLibrary, HasEveryPanelTheProgramUses) {
     const std::regex call(
         R"((HelpPanelShow\w*\s*\(\s*|[hH]elpPanel\s*=\s*|kHelpPanel\w*\s*=\s*|\.help\s*=\s*)(\d{4})\b)");
     for (const char* folder : {"base", "db", "settings", "exchange", "views", "print", "app", "doc",
-                               "commands", "uikit"}) {
+                               "commands", "kit"}) {
         if (!fs::exists(kSourceRoot + "/" + folder)) continue;
         for (const auto& entry : fs::recursive_directory_iterator(kSourceRoot + "/" + folder)) {
             if (entry.path().extension() != ".cpp" && entry.path().extension() != ".h") continue;

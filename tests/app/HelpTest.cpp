@@ -1,12 +1,12 @@
 // Help requests end to end: starting help with and without a library, the Help commands,
 // their error messages, and the help window itself.
-#include "uikit/Help.h"
+#include "kit/ui/Help.h"
 #include "app/HelpLibrary.h"
 #include "app/ui/CommandDispatch.h"
 #include "app/ui/MainWindow.h"
+#include "kit/ui/HelpViewer.h"
+#include "kit/ui/WindowSystemInstalled.h"
 #include "support/ScriptedWindowSystem.h"
-#include "uikit/HelpViewer.h"
-#include "uikit/WindowSystemInstalled.h"
 
 #include <QDialog>
 #include <QLineEdit>

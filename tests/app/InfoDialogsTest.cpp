@@ -2,11 +2,11 @@
 // open also when help is not available.
 #include "app/ui/InfoDialogs.h"
 
+#include "kit/ui/Help.h"
+#include "kit/ui/HelpViewer.h"
+#include "kit/ui/WindowSystemInstalled.h"
 #include "support/DialogControls.h"
 #include "support/ScriptedWindowSystem.h"
-#include "uikit/Help.h"
-#include "uikit/HelpViewer.h"
-#include "uikit/WindowSystemInstalled.h"
 
 #include <QDialog>
 #include <QLabel>

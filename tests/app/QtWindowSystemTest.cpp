@@ -1,17 +1,17 @@
 // The Qt window system: message boxes, file dialogs, the clipboard, the wait pointer, the
 // title and the refill, and the dialog decoration trim.
-#include "uikit/QtWindowSystem.h"
+#include "kit/ui/QtWindowSystem.h"
 
 #include "app/ui/MainWindow.h"
 #include "db/Cp437.h"
 #include "db/TestRecords.h"
+#include "kit/ui/DialogSysMenuTrim.h"
+#include "kit/ui/DialogTitleFit.h"
+#include "kit/ui/Help.h"
+#include "kit/ui/HelpViewer.h"
+#include "kit/ui/UserMessages.h"
+#include "kit/ui/WindowSystemInstalled.h"
 #include "support/TestDocument.h"
-#include "uikit/DialogSysMenuTrim.h"
-#include "uikit/DialogTitleFit.h"
-#include "uikit/Help.h"
-#include "uikit/HelpViewer.h"
-#include "uikit/UserMessages.h"
-#include "uikit/WindowSystemInstalled.h"
 #include "views/TableFill.h"
 #include "views/ui/RecordTable.h"
 

@@ -2,7 +2,7 @@
 // main window comes only after the start-up load.
 #include "app/ui/SplashScreen.h"
 #include "app/SplashSequence.h"
-#include "uikit/Artwork.h"
+#include "kit/ui/Artwork.h"
 
 #include <QMenu>
 #include <QMessageBox>

@@ -5,12 +5,12 @@
 #include "db/RecordList.h"
 #include "db/TestRecords.h"
 #include "exchange/FieldLayout.h"
+#include "kit/ui/DialogTitleFit.h"
+#include "kit/ui/Help.h"
+#include "kit/ui/HelpViewer.h"
 #include "support/DialogControls.h"
 #include "support/TestDocument.h"
 #include "support/TestFiles.h"
-#include "uikit/DialogTitleFit.h"
-#include "uikit/Help.h"
-#include "uikit/HelpViewer.h"
 
 #include <QApplication>
 #include <QLabel>

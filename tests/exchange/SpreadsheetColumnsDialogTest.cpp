@@ -4,11 +4,11 @@
 
 #include "db/RecordList.h"
 #include "db/TestRecords.h"
+#include "kit/ui/Help.h"
+#include "kit/ui/HelpViewer.h"
 #include "support/DialogControls.h"
 #include "support/TestDocument.h"
 #include "support/TestFiles.h"
-#include "uikit/Help.h"
-#include "uikit/HelpViewer.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -5,15 +5,15 @@
 // dialog keeps the queue or the PDF file, the file's name and the paper between jobs.
 #include "commands/PrintCommands.h"
 #include "db/TestRecords.h"
+#include "kit/ui/DialogRunner.h"
+#include "kit/ui/QtPrinting.h"
+#include "kit/ui/QtWindowSystem.h"
+#include "kit/ui/WindowSystemInstalled.h"
 #include "print/DesktopPrint.h"
 #include "print/PdfText.h"
 #include "print/TwoPrintedRecords.h"
 #include "support/TestDocument.h"
 #include "support/TestFiles.h"
-#include "uikit/DialogRunner.h"
-#include "uikit/QtPrinting.h"
-#include "uikit/QtWindowSystem.h"
-#include "uikit/WindowSystemInstalled.h"
 #include "views/FakeTableView.h"
 
 #include <QComboBox>

@@ -2,7 +2,7 @@
 // limits, and Accept (both settings files written) against Cancel (nothing changed).
 #include "settings/ui/MultimediaSetupDialog.h"
 
-#include "uikit/QtWindowSystem.h"
+#include "kit/ui/QtWindowSystem.h"
 
 #include "db/TestRecords.h"
 #include "settings/MediaSetup.h"

@@ -2,8 +2,8 @@
 // order by ids, and scripts that run a dialog in place of its modal loop.
 #pragma once
 
-#include "uikit/DialogKit.h"
-#include "uikit/DialogRunner.h"
+#include "kit/ui/DialogKit.h"
+#include "kit/ui/DialogRunner.h"
 
 #include <QAbstractButton>
 #include <QDialog>

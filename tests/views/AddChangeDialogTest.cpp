@@ -5,10 +5,10 @@
 
 #include "commands/TableCommands.h"
 #include "db/TestRecords.h"
+#include "kit/ui/DialogInput.h"
 #include "support/DialogControls.h"
 #include "support/TestDocument.h"
 #include "support/TestFiles.h"
-#include "uikit/DialogInput.h"
 #include "views/TableFill.h"
 #include "views/ValueLists.h"
 #include "views/ui/RecordTable.h"

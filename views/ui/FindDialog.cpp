@@ -4,9 +4,9 @@
 #include "commands/CommandContext.h"
 #include "commands/SearchCommands.h"
 #include "db/Cp437.h"
-#include "uikit/DialogKit.h"
-#include "uikit/DialogRunner.h"
-#include "uikit/DialogSysMenuTrim.h"
+#include "kit/ui/DialogKit.h"
+#include "kit/ui/DialogRunner.h"
+#include "kit/ui/DialogSysMenuTrim.h"
 #include "views/Search.h"
 #include "views/SearchState.h"
 

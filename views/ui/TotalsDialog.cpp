@@ -3,9 +3,9 @@
 #include "base/WindowSystem.h"
 #include "commands/CommandContext.h"
 #include "db/Cp437.h"
-#include "uikit/DialogKit.h"
-#include "uikit/DialogRunner.h"
-#include "uikit/DialogSysMenuTrim.h"
+#include "kit/ui/DialogKit.h"
+#include "kit/ui/DialogRunner.h"
+#include "kit/ui/DialogSysMenuTrim.h"
 #include "views/Totals.h"
 
 #include <QDialog>

@@ -1,7 +1,7 @@
 // The views' commands: the Update and Search menus and the tool bar's value of assets.
 #pragma once
 
-#include "uikit/CommandSpec.h"
+#include "kit/ui/CommandSpec.h"
 
 #include <vector>
 

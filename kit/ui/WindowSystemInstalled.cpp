@@ -1,4 +1,4 @@
-#include "uikit/WindowSystemInstalled.h"
+#include "kit/ui/WindowSystemInstalled.h"
 
 namespace {
 

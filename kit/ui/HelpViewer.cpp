@@ -1,9 +1,9 @@
-#include "uikit/HelpViewer.h"
+#include "kit/ui/HelpViewer.h"
 
 #include "app/HelpLibrary.h"
 #include "app/WindowFit.h"
 #include "base/Strings.h"
-#include "uikit/Artwork.h"
+#include "kit/ui/Artwork.h"
 
 #include <QEvent>
 #include <QGuiApplication>

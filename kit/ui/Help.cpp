@@ -1,9 +1,9 @@
-#include "uikit/Help.h"
+#include "kit/ui/Help.h"
 
 #include "app/HelpLibrary.h"
 #include "base/Strings.h"
-#include "uikit/HelpViewer.h"
-#include "uikit/WindowSystemInstalled.h"
+#include "kit/ui/HelpViewer.h"
+#include "kit/ui/WindowSystemInstalled.h"
 
 #include <QApplication>
 #include <QFile>

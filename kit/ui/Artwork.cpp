@@ -1,4 +1,4 @@
-#include "uikit/Artwork.h"
+#include "kit/ui/Artwork.h"
 
 #include <QFont>
 #include <QFontMetricsF>

@@ -1,4 +1,4 @@
-#include "uikit/DialogTitleFit.h"
+#include "kit/ui/DialogTitleFit.h"
 
 #include <QFontMetrics>
 #include <QWidget>

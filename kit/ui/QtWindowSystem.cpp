@@ -1,14 +1,14 @@
-#include "uikit/QtWindowSystem.h"
+#include "kit/ui/QtWindowSystem.h"
 
 #include "app/ProgramStart.h"
 #include "base/Strings.h"
 #include "db/Cp437.h"
 #include "db/ParallelChunks.h"
-#include "uikit/DialogRunner.h"
-#include "uikit/DialogTitleFit.h"
-#include "uikit/Help.h"
-#include "uikit/QtPrinting.h"
-#include "uikit/UserMessages.h"
+#include "kit/ui/DialogRunner.h"
+#include "kit/ui/DialogTitleFit.h"
+#include "kit/ui/Help.h"
+#include "kit/ui/QtPrinting.h"
+#include "kit/ui/UserMessages.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,9 +1,9 @@
-#include "uikit/QtPrinting.h"
+#include "kit/ui/QtPrinting.h"
 
 #include "base/Strings.h"
 #include "db/Cp437.h"
 #include "db/FileReplace.h"
-#include "uikit/Help.h"
+#include "kit/ui/Help.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

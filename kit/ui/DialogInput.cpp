@@ -1,4 +1,4 @@
-#include "uikit/DialogInput.h"
+#include "kit/ui/DialogInput.h"
 
 #include "db/Cp437.h"
 #include "views/RecordDialog.h"

@@ -1,4 +1,4 @@
-#include "uikit/DialogRunner.h"
+#include "kit/ui/DialogRunner.h"
 
 #include <QDialog>
 

@@ -1,7 +1,7 @@
-#include "uikit/DialogKit.h"
+#include "kit/ui/DialogKit.h"
 
-#include "uikit/DialogSysMenuTrim.h"
-#include "uikit/WindowSystemInstalled.h"
+#include "kit/ui/DialogSysMenuTrim.h"
+#include "kit/ui/WindowSystemInstalled.h"
 
 #include <QDialog>
 #include <QFocusEvent>

@@ -1,6 +1,6 @@
 // The window system over Qt: message boxes, the standard file dialogs, the clipboard, the
 // wait pointer, program start, help panels, the table refill, the title, and the print
-// dialog with its pages and progress (uikit/QtPrinting.h).
+// dialog with its pages and progress (kit/ui/QtPrinting.h).
 #pragma once
 
 #include "base/WindowSystem.h"

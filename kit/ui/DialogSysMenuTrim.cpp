@@ -1,4 +1,4 @@
-#include "uikit/DialogSysMenuTrim.h"
+#include "kit/ui/DialogSysMenuTrim.h"
 
 #include <QLayout>
 #include <QWidget>
