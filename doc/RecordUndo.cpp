@@ -19,22 +19,17 @@ UndoTouched RecordPutBack(Document& doc, InventoryRecord* r, const ListPlace& at
     return {r, true, nullptr};
 }
 
-AddStep::~AddStep() {
-    if (out_) RecordFree(r_);
+RecordMoveStep::~RecordMoveStep() {
+    if (!in_) RecordFree(r_);
 }
 
-UndoTouched AddStep::Undo(Document& doc) {
-    out_ = true;
-    return RecordTakeOut(doc, r_, at_);
+UndoTouched RecordMoveStep::Move(Document& doc) {
+    in_ = !in_;
+    return in_ ? RecordPutBack(doc, r_, at_) : RecordTakeOut(doc, r_, at_);
 }
 
-UndoTouched AddStep::Redo(Document& doc) {
-    out_ = false;
-    return RecordPutBack(doc, r_, at_);
-}
-
-size_t AddStep::KeptBytes() const {
-    return sizeof *this + (out_ ? sizeof(InventoryRecord) : 0);
+size_t RecordMoveStep::KeptBytes() const {
+    return sizeof *this + (in_ ? 0 : sizeof(InventoryRecord));
 }
 
 ChangeStep::ChangeStep(InventoryRecord* r, const InventoryRecord& before) : r_(r) {
@@ -60,24 +55,6 @@ UndoTouched ChangeStep::Redo(Document& doc) {
 
 size_t ChangeStep::KeptBytes() const {
     return sizeof *this;
-}
-
-DeleteStep::~DeleteStep() {
-    if (out_) RecordFree(r_);
-}
-
-UndoTouched DeleteStep::Undo(Document& doc) {
-    out_ = false;
-    return RecordPutBack(doc, r_, at_);
-}
-
-UndoTouched DeleteStep::Redo(Document& doc) {
-    out_ = true;
-    return RecordTakeOut(doc, r_, at_);
-}
-
-size_t DeleteStep::KeptBytes() const {
-    return sizeof *this + (out_ ? sizeof(InventoryRecord) : 0);
 }
 
 ImportStep::ImportStep(InventoryRecord* previousAnchor, std::string previousFileName,

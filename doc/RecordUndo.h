@@ -32,21 +32,33 @@ UndoTouched RecordTakeOut(Document& doc, InventoryRecord* r, ListPlace& at);
 // moved apart) and makes it the current record.
 UndoTouched RecordPutBack(Document& doc, InventoryRecord* r, const ListPlace& at);
 
-// A record the command has linked into the list. Undo takes it out, redo puts it back.
-class AddStep : public UndoStep {
+// A record that a step moves into or out of the list, each undo and redo the other way. The
+// record is the step's while it is out.
+class RecordMoveStep : public UndoStep {
   public:
-    explicit AddStep(InventoryRecord* r) : r_(r) {}
-    ~AddStep() override;
-    AddStep(const AddStep&) = delete;
-    AddStep& operator=(const AddStep&) = delete;
-    UndoTouched Undo(Document& doc) override;
-    UndoTouched Redo(Document& doc) override;
+    ~RecordMoveStep() override;
+    RecordMoveStep(const RecordMoveStep&) = delete;
+    RecordMoveStep& operator=(const RecordMoveStep&) = delete;
+    UndoTouched Undo(Document& doc) override { return Move(doc); }
+    UndoTouched Redo(Document& doc) override { return Move(doc); }
     size_t KeptBytes() const override;
 
+  protected:
+    // `inList`: where the command has left the record; `at` where it was, when it is out.
+    RecordMoveStep(InventoryRecord* r, const ListPlace& at, bool inList)
+        : r_(r), at_(at), in_(inList) {}
+
   private:
+    UndoTouched Move(Document& doc);
     InventoryRecord* r_;
     ListPlace at_;
-    bool out_ = false; // undone: the record is the step's
+    bool in_;
+};
+
+// A record the command has linked into the list. Undo takes it out, redo puts it back.
+class AddStep : public RecordMoveStep {
+  public:
+    explicit AddStep(InventoryRecord* r) : RecordMoveStep(r, {}, true) {}
 };
 
 // A record whose fields the command has changed in place; `before` holds the fields it had
@@ -71,20 +83,9 @@ class ChangeStep : public UndoStep {
 
 // A record the command has taken out of the list with RecordTakeOut (or ListUnlink), `at`
 // being where it was. Undo puts it back, redo takes it out again.
-class DeleteStep : public UndoStep {
+class DeleteStep : public RecordMoveStep {
   public:
-    DeleteStep(InventoryRecord* r, const ListPlace& at) : r_(r), at_(at) {}
-    ~DeleteStep() override;
-    DeleteStep(const DeleteStep&) = delete;
-    DeleteStep& operator=(const DeleteStep&) = delete;
-    UndoTouched Undo(Document& doc) override;
-    UndoTouched Redo(Document& doc) override;
-    size_t KeptBytes() const override;
-
-  private:
-    InventoryRecord* r_;
-    ListPlace at_;
-    bool out_ = true; // done: the record is the step's
+    DeleteStep(InventoryRecord* r, const ListPlace& at) : RecordMoveStep(r, at, false) {}
 };
 
 // An import that has installed a new list in the document; the step gets the list and the
