@@ -2,9 +2,8 @@
 
 #include "commands/PrintCommands.h"
 #include "commands/SetupCommands.h"
-#include "support/TestDocument.h"
+#include "settings/SetupFixture.h"
 #include "support/TestFiles.h"
-#include "views/FakeTableView.h"
 
 #include <gtest/gtest.h>
 
@@ -14,45 +13,11 @@
 
 namespace {
 
-// Run in a temporary folder, where "tav.cnf" lands, with a named database whose settings
-// file lies beside it, and a table that counts its fills.
-class PrintSetupTest : public ::testing::Test {
+// The setup dialogs' fixture: a temporary folder, where "tav.cnf" lands, a named database
+// whose settings file lies beside it, and a table that counts its fills.
+class PrintSetupTest : public SetupTest {
   protected:
-    void SetUp() override {
-        char cwd[4096];
-        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-        oldCwd = cwd;
-        ASSERT_EQ(chdir(tmp.path().c_str()), 0);
-        t.doc.currentFileName = tmp.path() + "/house.tav";
-        t.doc.settingsPath = tmp.path() + "/house.cnf";
-        t.ctx.table = &view;
-    }
-    void TearDown() override {
-        ASSERT_EQ(chdir(oldCwd.c_str()), 0);
-        ASSERT_TRUE(tmp.Remove());
-    }
-
-    Settings& S() { return t.doc.settings; }
-    // Line `n` (from 1) of a settings file, without its line end; "?" when it has none.
-    static std::string Line(const std::string& path, int n) {
-        const std::string text = ReadFile(path);
-        size_t start = 0;
-        for (int i = 1; i < n; ++i) {
-            start = text.find("\n\r", start);
-            if (start == std::string::npos) return "?";
-            start += 2;
-        }
-        const size_t end = text.find("\n\r", start);
-        return end == std::string::npos ? "?" : text.substr(start, end - start);
-    }
-    std::string Global() const { return tmp.path() + "/tav.cnf"; }
-    std::string Own() const { return tmp.path() + "/house.cnf"; }
-
-    TempDir tmp{"tavimo-print-setup"};
-    std::string oldCwd;
-    TestDocument t;
-    ScriptedWindowSystem& ws = t.ws;
-    FakeTableView view;
+    Settings& S() { return doc.settings; }
 };
 
 constexpr int kItem = static_cast<int>(ColumnId::Item);
