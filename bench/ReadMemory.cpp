@@ -1,19 +1,33 @@
-// Peak memory of reading one database file: read_memory FILE
-// Prints the records read, the pool's blocks and the growth of the peak resident size.
+// Memory of reading one database file: read_memory FILE
+// Prints the records read, the file's size, the growth of the peak resident size over the
+// read and the resident size once the read is done, each also as a multiple of the file.
 #include "db/DatabaseFile.h"
 #include "db/RecordList.h"
-#include "db/RecordPool.h"
 #include "settings/Settings.h"
 
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 static long PeakKiB() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return u.ru_maxrss;
+}
+
+// VmRSS of /proc/self/status, in KiB.
+static long ResidentKiB() {
+    FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return -1;
+    char line[256];
+    long kib = -1;
+    while (std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, "VmRSS:", 6) == 0) kib = std::atol(line + 6);
+    std::fclose(f);
+    return kib;
 }
 
 int main(int argc, char** argv) {
@@ -23,15 +37,17 @@ int main(int argc, char** argv) {
     }
     Settings settings{};
     SettingsSetDefaults(settings);
-    long before = PeakKiB();
+    const long before = ResidentKiB();
     int fd = open(argv[1], O_RDONLY);
     if (fd < 0) return 1;
+    struct stat st;
+    fstat(fd, &st);
     InventoryRecord* first = DatabaseRead(fd, settings.SortKeys).first;
     close(fd);
-    long after = PeakKiB();
-    double pool = static_cast<double>(RecordPoolBlockCount()) * kPoolBlockSize / 1024.0;
-    std::printf("records %d, pool blocks %zu (%.0f KiB), peak growth %ld KiB, ratio %.3f\n",
-                ListCount(first), RecordPoolBlockCount(), pool, after - before,
-                static_cast<double>(after - before) / pool);
+    const long peak = PeakKiB(), steady = ResidentKiB();
+    const double file = static_cast<double>(st.st_size) / 1024.0;
+    std::printf("records %d, file %.0f KiB, peak %ld KiB (%.2f x file), steady %ld KiB "
+                "(%.2f x file), before the read %ld KiB\n",
+                ListCount(first), file, peak, peak / file, steady, steady / file, before);
     return 0;
 }

@@ -44,9 +44,7 @@ InventoryRecord* MiddleCopy(Document& doc) {
     const std::vector<InventoryRecord*>& order = *ListOrder(doc.anchor);
     const InventoryRecord* middle = order[order.size() / 2];
     InventoryRecord* r = RecordAllocClear();
-    std::memcpy(reinterpret_cast<char*>(r) + ChangeStep::kFieldsAt,
-                reinterpret_cast<const char*>(middle) + ChangeStep::kFieldsAt,
-                ChangeStep::kFieldBytes);
+    RecordFieldsCopyFrom(r, middle);
     return r;
 }
 
@@ -78,9 +76,11 @@ void BM_ChangeStep(benchmark::State& state, Phase phase) {
     Document doc;
     Load(doc, static_cast<int>(state.range(0)));
     InventoryRecord* r = (*ListOrder(doc.anchor))[static_cast<size_t>(state.range(0)) / 2];
-    const InventoryRecord before = *r;
-    RecordFieldSet(r, static_cast<int>(FieldId::Description), "changed");
-    doc.undo.Push(std::make_unique<ChangeStep>(r, before));
+    InventoryRecord changed{};
+    RecordFieldsCopyFrom(&changed, r);
+    RecordFieldSet(&changed, static_cast<int>(FieldId::Description), "changed");
+    std::swap(r->text, changed.text);
+    doc.undo.Push(std::make_unique<ChangeStep>(r, changed.text));
     if (phase == Phase::Redo) doc.undo.Undo(doc);
     Alternate(state, doc, phase);
 }

@@ -45,7 +45,7 @@ void ViewerStartFile(CommandContext& ctx, const std::string& photo) {
 }
 
 void ViewerStart(CommandContext& ctx, const InventoryRecord* record) {
-    if (record) ViewerStartFile(ctx, record->photo);
+    if (record) ViewerStartFile(ctx, RecordField(record, kFieldPhoto));
 }
 
 void PhotoViewCommand(CommandContext& ctx) {

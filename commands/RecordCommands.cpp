@@ -18,11 +18,16 @@ void RecordAdd(CommandContext& ctx, InventoryRecord* added) {
     TableUpdateAt(ctx, added);
 }
 
-void RecordChange(CommandContext& ctx, InventoryRecord* r, const InventoryRecord& fields) {
+void RecordChange(CommandContext& ctx, InventoryRecord* r, const RecordDraft& fields) {
     Document& doc = ctx.doc;
-    const InventoryRecord before = *r;
-    RecordFieldsCopy(r, fields);
-    doc.undo.Push(std::make_unique<ChangeStep>(r, before));
+    // The new fields in a block of their own; the record's old block goes to the undo step.
+    InventoryRecord changed{};
+    if (!RecordFieldsCopy(&changed, fields)) {
+        ctx.ws.WarningMessage("Not enough memory");
+        return;
+    }
+    std::swap(r->text, changed.text);
+    doc.undo.Push(std::make_unique<ChangeStep>(r, changed.text));
     doc.modified = true;
     ValueListsCollect(doc.lists, r);
     doc.anchor = r;

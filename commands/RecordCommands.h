@@ -11,7 +11,7 @@ void RecordAdd(CommandContext& ctx, InventoryRecord* added);
 // Change: the fields the Change dialog edited (in a copy of `r`) are written into `r`, which
 // keeps its place in the list; they are collected, and the table is refilled with its row
 // highlighted.
-void RecordChange(CommandContext& ctx, InventoryRecord* r, const InventoryRecord& fields);
+void RecordChange(CommandContext& ctx, InventoryRecord* r, const RecordDraft& fields);
 // Delete: asks first (Yes the default); on Yes removes the record of the highlighted row and
 // refills the table with the row that moved up, or the new last row, highlighted. Does
 // nothing while the table shows no row.

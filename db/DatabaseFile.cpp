@@ -3,52 +3,28 @@
 #include "db/ParallelChunks.h"
 #include "db/RecordList.h"
 #include "db/RecordPool.h"
+#include "db/SortKey.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <new>
 #include <sys/stat.h>
 #include <unistd.h>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 size_t DatabaseLineBuild(const InventoryRecord* r, char out[1024]) {
+    RecordTexts t;
+    RecordTextsOf(r, t);
     size_t len = 0;
     for (int f = 0; f < kRecordFieldCount; ++f) {
-        const unsigned char* text = reinterpret_cast<const unsigned char*>(RecordField(r, f));
-        size_t start = len;
-        // The field's bytes up to the first control byte (normally its terminator).
-        const size_t width = static_cast<size_t>(RecordFieldWidth(f)) - 1;
-        size_t i = 0;
-#if defined(__SSE2__)
-        // Sixteen bytes at a time while they lie inside the field: each is stored with "^"
-        // turned into a space, and the first control byte ends the field. A line is at most
-        // 682 bytes, so the stores never reach past `out`.
-        const __m128i caret = _mm_set1_epi8('^');
-        const __m128i swap = _mm_set1_epi8('^' ^ ' ');
-        const __m128i control = _mm_set1_epi8(26);
-        bool ended = false;
-        for (; i + 16 <= width; i += 16) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
-            const __m128i fixed = _mm_xor_si128(v, _mm_and_si128(_mm_cmpeq_epi8(v, caret), swap));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + len), fixed);
-            const int stops = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(v, control), control));
-            if (stops != 0) {
-                len += static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(stops)));
-                ended = true;
-                break;
-            }
-            len += 16;
-        }
-        if (!ended)
-#endif
-            for (; i < width && text[i] > 26; ++i) {
-                // "^" cannot be held by the format; it would split the field on reading.
-                out[len++] = text[i] == '^' ? ' ' : static_cast<char>(text[i]);
-            }
+        const unsigned char* text = reinterpret_cast<const unsigned char*>(t.text[f]);
+        const size_t start = len;
+        // The field's bytes up to the first control byte; "^" cannot be held by the format
+        // (it would split the field on reading) and is written as a space.
+        for (size_t i = 0; i < t.length[f] && text[i] > 26; ++i)
+            out[len++] = text[i] == '^' ? ' ' : static_cast<char>(text[i]);
         while (len > start && out[len - 1] == ' ') --len;
         if (f + 1 < kRecordFieldCount) out[len++] = '^';
     }
@@ -135,25 +111,6 @@ bool DatabaseWrite(int fd, InventoryRecord* anchor, size_t chunkRecords) {
     return FileTruncate(fd, out.total);
 }
 
-DatabaseReader::DatabaseReader(const SortKeyOrder& keys) : builder_(keys) {}
-
-DatabaseReader::~DatabaseReader() {
-    if (pending_) RecordFree(pending_);
-}
-
-void DatabaseReader::EndLine() {
-    if (lineHasBytes_ && !lineHasCaret_) foreign_ = true;
-    if (pending_ && !builder_.Add(pending_)) {
-        // No memory for one more record: what was read so far is kept.
-        RecordFree(pending_);
-        complete_ = false;
-        ended_ = true;
-    }
-    pending_ = nullptr;
-    field_ = 0;
-    lineStart_ = true;
-}
-
 namespace {
 
 // Bytes that end a field: the separator and every control byte up to 0x1A.
@@ -166,97 +123,221 @@ struct StopTable {
 };
 constexpr StopTable kStops;
 
-// The position of the first byte at or after `i` that ends a field, or `size`.
-size_t FieldEnd(const unsigned char* p, size_t i, size_t size) {
-#if defined(__SSE2__)
-    // Sixteen bytes at a time: a byte ends a field when it is "^" or at most 26.
-    const __m128i caret = _mm_set1_epi8('^');
-    const __m128i control = _mm_set1_epi8(26);
-    while (i + 16 <= size) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        const __m128i stops =
-            _mm_or_si128(_mm_cmpeq_epi8(v, caret), _mm_cmpeq_epi8(_mm_min_epu8(v, control), v));
-        const int mask = _mm_movemask_epi8(stops);
-        if (mask != 0) return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
-        i += 16;
+// What the lines of one chunk of the text gave.
+struct ChunkRead {
+    size_t from = 0, to = 0; // the chunk's whole lines
+    size_t first = 0;        // its first line's record number
+    size_t lines = 0;
+    bool foreign = false;
+    bool complete = true;
+};
+
+// The first c.lines lines from c.from, each ended by a line feed, made into the batch's
+// records from c.first on. Each line's fields are ended by a NUL where they lie, a field too long
+// for its width cut and what follows moved up to it, so that the record's block is the line itself.
+// A line of fewer than 22 fields has its block written apart, with the missing ones empty.
+void ChunkParse(char* text, ChunkRead& c, RecordBatch& batch) {
+    unsigned char* const p = reinterpret_cast<unsigned char*>(text);
+    RecordBatch::Writer writer(batch);
+    size_t record = c.first;
+    size_t s = c.from;
+    for (size_t line = 0; line < c.lines; ++line) {
+        const size_t e =
+            static_cast<size_t>(static_cast<unsigned char*>(memchr(p + s, '\n', c.to - s)) - p);
+        InventoryRecord* r = batch.Record(record++);
+        bool caret = false;
+        unsigned groups = 0;
+        size_t w = s, at = s;
+        int field = 0;
+        for (;;) {
+            size_t j = at;
+            while (j < e && !kStops.stop[p[j]]) ++j;
+            const size_t n = std::min(j - at, static_cast<size_t>(RecordFieldWidth(field) - 1));
+            if (w != at) memmove(p + w, p + at, n);
+            w += n;
+            const unsigned char stop = p[j];
+            p[w++] = '\0';
+            if (field >= kFieldGroup1 && n == 1 && p[w - 2] == '1')
+                groups |= 1u << (field - kFieldGroup1);
+            ++field;
+            if (j == e) break;
+            if (stop == '^')
+                caret = true;
+            else if (stop == '\0')
+                c.foreign = true;
+            at = j + 1;
+            if (field == kRecordFieldCount) {
+                // Bytes after the 22nd field are not read, but still tell a foreign file.
+                if (memchr(p + at, '\0', e - at)) c.foreign = true;
+                if (!caret && memchr(p + at, '^', e - at)) caret = true;
+                break;
+            }
+        }
+        if (e > s && !caret) c.foreign = true;
+        if (field == kRecordFieldCount) {
+            r->text = RecordTextMake(reinterpret_cast<char*>(p + s), false, groups);
+        } else if (w - s > static_cast<size_t>(field)) {
+            char block[1024];
+            const size_t have = w - s;
+            memcpy(block, p + s, have);
+            memset(block + have, 0, static_cast<size_t>(kRecordFieldCount - field));
+            if (!writer.PutBlock(r, block, have + static_cast<size_t>(kRecordFieldCount - field))) {
+                c.complete = false;
+                c.lines = record - 1 - c.first;
+                return;
+            }
+        }
+        s = e + 1;
     }
-#endif
-    while (i < size && !kStops.stop[p[i]]) ++i;
-    return i;
 }
+
+// Lines of text at least this long are read in chunks on several threads.
+constexpr size_t kParseChunkBytes = size_t{4} << 20;
 
 } // namespace
 
-void DatabaseReader::StartField() {
-    if (field_ < kRecordFieldCount) {
-        out_ = RecordField(pending_, field_);
-        room_ = static_cast<size_t>(RecordFieldWidth(field_) - 1);
+DatabaseReadResult DatabaseParseInPlace(char* text, size_t size, const SortKeyOrder& keys) {
+    DatabaseReadResult result;
+    std::unique_ptr<char, decltype(&free)> own(text, &free);
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+    // 0x1A at the start of a line ends the data; nothing after it is read.
+    size_t end = size;
+    if (size > 0 && p[0] == 0x1A) {
+        end = 0;
+    } else if (const void* z = memmem(text, size, "\n\x1A", 2)) {
+        end = static_cast<size_t>(static_cast<const char*>(z) - text) + 1;
     }
+    // Text after the last line feed is not a record, but it tells a foreign file all the same.
+    size_t lines = end;
+    while (lines > 0 && p[lines - 1] != '\n') --lines;
+    if (lines < end) {
+        if (memchr(text + lines, '\0', end - lines) || !memchr(text + lines, '^', end - lines))
+            result.foreign = true;
+    }
+    if (lines == 0) return result;
+
+    std::vector<ChunkRead> chunks;
+    try {
+        const size_t n = (lines + kParseChunkBytes - 1) / kParseChunkBytes;
+        chunks.resize(n);
+    } catch (const std::bad_alloc&) {
+        result.complete = false;
+        return result;
+    }
+    const size_t n = chunks.size();
+    for (size_t c = 0; c < n; ++c) {
+        chunks[c].from = c == 0 ? 0 : chunks[c - 1].to;
+        size_t to = std::max(chunks[c].from, std::min(lines, (c + 1) * kParseChunkBytes));
+        if (c + 1 == n) {
+            to = lines;
+        } else if (to < lines) {
+            const void* lf = memchr(text + to, '\n', lines - to);
+            to = static_cast<size_t>(static_cast<const char*>(lf) - text) + 1;
+        }
+        chunks[c].to = to;
+    }
+    ChunksRun(n, ParallelThreads(n), [&](size_t c) {
+        ChunkRead& k = chunks[c];
+        k.lines = static_cast<size_t>(std::count(text + k.from, text + k.to, '\n'));
+    });
+    size_t total = 0;
+    for (ChunkRead& k : chunks) {
+        k.first = total;
+        total += k.lines;
+    }
+    // Without memory for every record, as many as there is memory for are read: the first
+    // ones, so that what was read is kept.
+    RecordBatch* batch = nullptr;
+    for (size_t want = total; want > 0 && !batch; want /= 2) {
+        batch = RecordBatch::New(want);
+        if (!batch) continue;
+        if (want < total) {
+            result.complete = false;
+            for (ChunkRead& k : chunks)
+                k.lines = k.first >= want ? 0 : std::min(k.lines, want - k.first);
+            total = want;
+        }
+    }
+    if (!batch) {
+        result.complete = false;
+        return result;
+    }
+    // The text is the records' storage from here on: the batch frees it.
+    if (!batch->Adopt(own.release())) {
+        batch->Unused(0);
+        result.complete = false;
+        return result;
+    }
+    ChunksRun(n, ParallelThreads(n), [&](size_t c) { ChunkParse(text, chunks[c], *batch); });
+    std::vector<InventoryRecord*> records;
+    size_t used = 0;
+    for (const ChunkRead& k : chunks) {
+        result.foreign = result.foreign || k.foreign;
+        if (!k.complete) result.complete = false;
+    }
+    // What was read up to memory running out is kept, nothing after it.
+    size_t keep = 0;
+    for (const ChunkRead& k : chunks) {
+        keep = k.first + k.lines;
+        if (!k.complete) break;
+    }
+    for (; keep > 0; keep /= 2) {
+        try {
+            records.reserve(keep);
+            break;
+        } catch (const std::bad_alloc&) {
+            result.complete = false;
+        }
+    }
+    for (const ChunkRead& k : chunks)
+        for (size_t i = 0; i < k.lines && records.size() < keep; ++i)
+            records.push_back(batch->Record(k.first + i));
+    used = records.size();
+    // Records past the first chunk that ran out of memory are not used; nor are those
+    // within it past its end.
+    if (used < total) {
+        for (size_t i = records.size(); i < total; ++i) batch->Record(i)->text = 0;
+        batch->Unused(records.size());
+    }
+    if (records.empty()) return result;
+    result.first = ListBuild(records, keys);
+    return result;
+}
+
+DatabaseReader::DatabaseReader(const SortKeyOrder& keys) {
+    std::copy(std::begin(keys), std::end(keys), std::begin(keys_));
+}
+
+DatabaseReader::~DatabaseReader() {
+    free(text_);
 }
 
 void DatabaseReader::Feed(const char* data, size_t size) {
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(data);
-    size_t i = 0;
-    while (i < size && !ended_) {
-        if (lineStart_) {
-            // 0x1A at the start of a line ends the data; nothing after it is read.
-            if (p[i] == 0x1A) {
-                ended_ = true;
-                break;
-            }
-            lineStart_ = false;
-            lineHasBytes_ = p[i] != '\n';
-            lineHasCaret_ = false;
-            pending_ = RecordAllocClear();
-            if (!pending_) {
-                complete_ = false;
-                ended_ = true;
-                break;
-            }
-            StartField();
+    if (!complete_ || size == 0) return;
+    if (size_ + size > room_) {
+        const size_t room = std::max(size_ + size, room_ * 2);
+        char* grown = static_cast<char*>(realloc(text_, room));
+        if (!grown) {
+            complete_ = false;
+            return;
         }
-        if (field_ >= kRecordFieldCount) {
-            // Bytes after the 22nd field are ignored up to the line's end.
-            const void* lf = memchr(p + i, '\n', size - i);
-            const size_t end =
-                lf ? static_cast<size_t>(static_cast<const unsigned char*>(lf) - p) : size;
-            if (memchr(p + i, '\0', end - i)) foreign_ = true;
-            if (!lineHasCaret_ && memchr(p + i, '^', end - i)) lineHasCaret_ = true;
-            i = end;
-            if (!lf) break;
-        } else {
-            const size_t j = FieldEnd(p, i, size);
-            // A field too long for its width (a file written elsewhere) is cut.
-            size_t n = std::min(j - i, room_);
-            memcpy(out_, p + i, n);
-            out_ += n;
-            room_ -= n;
-            i = j;
-            if (i == size) break;
-        }
-        if (p[i] == '\n') {
-            EndLine();
-        } else {
-            if (p[i] == '^')
-                lineHasCaret_ = true;
-            else if (p[i] == '\0')
-                foreign_ = true;
-            // The separator or any other control byte (a carriage return, say) ends the
-            // field; a line feed stays, so the rest of a short line comes out empty.
-            ++field_;
-            StartField();
-        }
-        ++i;
+        text_ = grown;
+        room_ = room;
     }
+    memcpy(text_ + size_, data, size);
+    size_ += size;
 }
 
 InventoryRecord* DatabaseReader::Finish() {
-    // Text after the last line feed is not a record, but it tells a foreign file all the same.
-    if (!lineStart_ && lineHasBytes_ && !lineHasCaret_) foreign_ = true;
-    if (pending_) RecordFree(pending_);
-    pending_ = nullptr;
-    ended_ = true;
-    return builder_.Finish();
+    char* text = text_;
+    text_ = nullptr;
+    const size_t size = size_;
+    size_ = room_ = 0;
+    if (!text) return nullptr;
+    const DatabaseReadResult result = DatabaseParseInPlace(text, size, keys_);
+    complete_ = complete_ && result.complete;
+    foreign_ = result.foreign;
+    return result.first;
 }
 
 InventoryRecord* DatabaseParse(const char* data, size_t size, const SortKeyOrder& keys) {
@@ -281,20 +362,37 @@ int DatabaseOpen(const std::string& path) {
 }
 
 DatabaseReadResult DatabaseRead(int fd, const SortKeyOrder& keys) {
-    DatabaseReader reader(keys);
-    static char block[64 * 1024];
+    // The whole file in one buffer that becomes the records' storage: sized by the file, and
+    // grown should the file grow while it is read.
+    struct stat st;
+    size_t room = fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<size_t>(st.st_size) + 1
+                                                        : size_t{64} << 10;
+    char* text = static_cast<char*>(malloc(room));
+    DatabaseReadResult result;
+    if (!text) {
+        result.complete = false;
+        return result;
+    }
+    size_t size = 0;
     bool readFailed = false;
     for (;;) {
-        ssize_t n = read(fd, block, sizeof block);
+        if (size == room) {
+            char* grown = static_cast<char*>(realloc(text, room * 2));
+            if (!grown) {
+                readFailed = true;
+                break;
+            }
+            text = grown;
+            room *= 2;
+        }
+        const ssize_t n = read(fd, text + size, room - size);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) readFailed = true;
         if (n <= 0) break;
-        reader.Feed(block, static_cast<size_t>(n));
+        size += static_cast<size_t>(n);
     }
-    DatabaseReadResult result;
-    result.first = reader.Finish();
-    result.complete = !readFailed && reader.complete();
-    result.foreign = reader.foreign();
+    result = DatabaseParseInPlace(text, size, keys);
+    if (readFailed) result.complete = false;
     return result;
 }
 

@@ -46,16 +46,22 @@ DatabaseReadResult DatabaseRead(int fd, const SortKeyOrder& keys);
 // Parses database text that is already in memory; used by tests and the fuzz target.
 InventoryRecord* DatabaseParse(const char* data, size_t size, const SortKeyOrder& keys);
 
-// Incremental parser behind both: feed the file's bytes in any pieces, then Finish.
+// Parses database text held in `text` (from malloc, `size` bytes), which becomes the
+// records' storage (or is freed): the records' fields are its bytes where they lie.
+DatabaseReadResult DatabaseParseInPlace(char* text, size_t size, const SortKeyOrder& keys);
+
+// The same for text given in pieces: feed the file's bytes in any pieces, then Finish.
 class DatabaseReader {
   public:
     // The records are linked in the order of the sort keys `keys`.
     explicit DatabaseReader(const SortKeyOrder& keys);
     ~DatabaseReader();
+    DatabaseReader(const DatabaseReader&) = delete;
+    DatabaseReader& operator=(const DatabaseReader&) = delete;
     void Feed(const char* data, size_t size);
     // Links the parsed records in sort order and returns the first (null for none).
     InventoryRecord* Finish();
-    // False when the pool could not supply a record; what was read is kept.
+    // False when there was no memory for all of it; what was read is kept.
     bool complete() const { return complete_; }
     // True when the bytes read hold a NUL byte or a non-empty line without any "^": not a
     // file this program wrote (each of its lines holds 21), so a plain Save must not
@@ -63,19 +69,11 @@ class DatabaseReader {
     bool foreign() const { return foreign_; }
 
   private:
-    void EndLine();
-    void StartField();
-    ListBuilder builder_;
-    InventoryRecord* pending_ = nullptr;
-    int field_ = 0;
-    char* out_ = nullptr; // where the current field's next byte goes
-    size_t room_ = 0;     // bytes the current field can still take
-    bool lineStart_ = true;
-    bool ended_ = false;
+    SortKeyOrder keys_;
+    char* text_ = nullptr;
+    size_t size_ = 0, room_ = 0;
     bool complete_ = true;
     bool foreign_ = false;
-    bool lineHasBytes_ = false; // the current line holds a byte before its line feed
-    bool lineHasCaret_ = false;
 };
 
 // DatabaseWrite to `path` in the same safe way.

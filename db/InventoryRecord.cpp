@@ -1,5 +1,7 @@
 #include "db/InventoryRecord.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -10,7 +12,7 @@ struct FieldPlace {
 };
 
 #define TAV_FIELD(member)                                                                          \
-    { offsetof(InventoryRecord, member), sizeof(InventoryRecord::member) }
+    { offsetof(RecordDraft, member), sizeof(RecordDraft::member) }
 constexpr FieldPlace kPlaces[kRecordFieldCount] = {
     TAV_FIELD(item),
     TAV_FIELD(serial),
@@ -29,39 +31,178 @@ constexpr FieldPlace kPlaces[kRecordFieldCount] = {
     TAV_FIELD(insCompany),
     TAV_FIELD(description),
     TAV_FIELD(photo),
-    {offsetof(InventoryRecord, group), 2},
-    {offsetof(InventoryRecord, group) + 2, 2},
-    {offsetof(InventoryRecord, group) + 4, 2},
-    {offsetof(InventoryRecord, group) + 6, 2},
-    {offsetof(InventoryRecord, group) + 8, 2},
+    {offsetof(RecordDraft, group), 2},
+    {offsetof(RecordDraft, group) + 2, 2},
+    {offsetof(RecordDraft, group) + 4, 2},
+    {offsetof(RecordDraft, group) + 6, 2},
+    {offsetof(RecordDraft, group) + 8, 2},
 };
 #undef TAV_FIELD
 
+// What a record with no block shows in every field.
+constexpr char kEmpty[1] = {'\0'};
+
+size_t Cut(const char* text, int index) {
+    return strnlen(text, static_cast<size_t>(kPlaces[index].width - 1));
+}
+
 } // namespace
-
-char* RecordField(InventoryRecord* r, int index) {
-    return reinterpret_cast<char*>(r) + kPlaces[index].offset;
-}
-
-const char* RecordField(const InventoryRecord* r, int index) {
-    return reinterpret_cast<const char*>(r) + kPlaces[index].offset;
-}
 
 int RecordFieldWidth(int index) {
     return kPlaces[index].width;
 }
 
-void RecordFieldSet(InventoryRecord* r, int index, const char* text) {
-    char* dst = RecordField(r, index);
-    size_t n = strnlen(text, static_cast<size_t>(kPlaces[index].width - 1));
-    memcpy(dst, text, n);
-    dst[n] = '\0';
+const char* RecordField(const InventoryRecord* r, int index) {
+    const char* p = RecordBlock(r);
+    if (!p) return kEmpty;
+    for (int i = 0; i < index; ++i) p += strlen(p) + 1;
+    return p;
 }
 
 size_t RecordFieldLength(const InventoryRecord* r, int index) {
-    return strnlen(RecordField(r, index), static_cast<size_t>(kPlaces[index].width));
+    return strlen(RecordField(r, index));
 }
 
-size_t RecordFieldHeldLength(const InventoryRecord* r, int index) {
-    return strnlen(RecordField(r, index), static_cast<size_t>(kPlaces[index].width - 1));
+void RecordTextsOf(const InventoryRecord* r, RecordTexts& out) {
+    const char* p = RecordBlock(r);
+    for (int i = 0; i < kRecordFieldCount; ++i) {
+        if (!p) {
+            out.text[i] = kEmpty;
+            out.length[i] = 0;
+            continue;
+        }
+        const size_t n = strlen(p);
+        out.text[i] = p;
+        out.length[i] = static_cast<uint16_t>(n);
+        p += n + 1;
+    }
+}
+
+char* DraftField(RecordDraft* d, int index) {
+    return reinterpret_cast<char*>(d) + kPlaces[index].offset;
+}
+
+const char* DraftField(const RecordDraft* d, int index) {
+    return reinterpret_cast<const char*>(d) + kPlaces[index].offset;
+}
+
+void DraftFieldSet(RecordDraft* d, int index, const char* text) {
+    char* out = DraftField(d, index);
+    const size_t n = Cut(text, index);
+    memmove(out, text, n);
+    out[n] = '\0';
+}
+
+void DraftClear(RecordDraft* d) {
+    for (const FieldPlace& f : kPlaces) reinterpret_cast<char*>(d)[f.offset] = '\0';
+}
+
+void DraftOf(const InventoryRecord* r, RecordDraft* d) {
+    RecordTexts t;
+    RecordTextsOf(r, t);
+    for (int f = 0; f < kRecordFieldCount; ++f) {
+        char* out = DraftField(d, f);
+        const size_t n = std::min<size_t>(t.length[f], static_cast<size_t>(kPlaces[f].width - 1));
+        memcpy(out, t.text[f], n);
+        out[n] = '\0';
+    }
+}
+
+size_t DraftPackedSize(const RecordDraft& d) {
+    size_t n = 0;
+    for (int f = 0; f < kRecordFieldCount; ++f) n += Cut(DraftField(&d, f), f) + 1;
+    return n;
+}
+
+size_t DraftPack(const RecordDraft& d, char* out) {
+    char* at = out;
+    for (int f = 0; f < kRecordFieldCount; ++f) {
+        const char* text = DraftField(&d, f);
+        const size_t n = Cut(text, f);
+        memcpy(at, text, n);
+        at[n] = '\0';
+        at += n + 1;
+    }
+    return static_cast<size_t>(at - out);
+}
+
+namespace {
+
+// Gives the record the block at `block` (its own allocation, or null) and releases its old one.
+void BlockReplace(InventoryRecord* r, char* block) {
+    RecordBlockRelease(r->text);
+    r->text = RecordTextMake(block, true, block ? BlockGroups(block) : 0);
+}
+
+} // namespace
+
+bool RecordAssign(InventoryRecord* r, const RecordDraft& d) {
+    const size_t n = DraftPackedSize(d);
+    if (n == kRecordFieldCount) {
+        // Every field empty: no block at all.
+        BlockReplace(r, nullptr);
+        return true;
+    }
+    char* block = static_cast<char*>(malloc(n));
+    if (!block) return false;
+    DraftPack(d, block);
+    BlockReplace(r, block);
+    return true;
+}
+
+bool RecordFieldSet(InventoryRecord* r, int index, const char* text) {
+    RecordTexts t;
+    RecordTextsOf(r, t);
+    const size_t cut = Cut(text, index);
+    size_t n = 0;
+    for (int f = 0; f < kRecordFieldCount; ++f) n += (f == index ? cut : t.length[f]) + 1;
+    if (n == kRecordFieldCount) {
+        BlockReplace(r, nullptr);
+        return true;
+    }
+    char* block = static_cast<char*>(malloc(n));
+    if (!block) return false;
+    char* at = block;
+    for (int f = 0; f < kRecordFieldCount; ++f) {
+        const char* from = f == index ? text : t.text[f];
+        const size_t len = f == index ? cut : t.length[f];
+        memcpy(at, from, len);
+        at[len] = '\0';
+        at += len + 1;
+    }
+    BlockReplace(r, block);
+    return true;
+}
+
+unsigned BlockGroups(const char* block) {
+    const char* p = block;
+    for (int i = 0; i < kFieldGroup1; ++i) p += strlen(p) + 1;
+    unsigned groups = 0;
+    for (int g = 0; g < kGroupCount; ++g) {
+        if (p[0] == '1' && p[1] == '\0') groups |= 1u << g;
+        p += strlen(p) + 1;
+    }
+    return groups;
+}
+
+unsigned DraftGroups(const RecordDraft& d) {
+    unsigned groups = 0;
+    for (int g = 0; g < kGroupCount; ++g)
+        if (d.group[g][0] == '1' && d.group[g][1] == '\0') groups |= 1u << g;
+    return groups;
+}
+
+size_t RecordBlockBytes(uintptr_t text) {
+    const char* p = reinterpret_cast<const char*>(text & kTextAddress);
+    if (!p) return 0;
+    const char* at = p;
+    for (int i = 0; i < kRecordFieldCount; ++i) at += strlen(at) + 1;
+    return static_cast<size_t>(at - p);
+}
+
+bool RecordFieldsCopyFrom(InventoryRecord* to, const InventoryRecord* from) {
+    if (to == from) return true;
+    RecordDraft d;
+    DraftOf(from, &d);
+    return RecordAssign(to, d);
 }

@@ -1,17 +1,64 @@
-// One possession: two list links, its list's shared head and 22 fixed-width, NUL-terminated CP437
-// text fields.
+// One possession: two list links, its list's shared head and its 22 CP437 text fields. The
+// fields take the room their text takes: one block holding the 22 texts one after the other,
+// each ended by a NUL. The fixed widths of the fields are the rules for what each may hold
+// (at most its width minus one bytes), not the room it takes.
 #pragma once
 
 #include "db/Fields.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <cstdlib>
 
 struct ListHead;
 
 struct InventoryRecord {
     InventoryRecord* prev; // preceding record, null for the first
-    InventoryRecord* next; // following record, null for the last; chains the pool's free list
+    InventoryRecord* next; // following record, null for the last
     ListHead* list;        // what the list functions keep beside the links; null unlinked
+    // The fields' block, null when every field is empty, with two notes in the bits above any
+    // address: the top bit is set when the block is the record's own allocation (otherwise it
+    // lies in the storage of the batch the record was made in, an open or an import, and is
+    // released with it), and the five below it tell which groups the record belongs to, so
+    // that the walks over a viewed group read no field.
+    uintptr_t text;
+};
+
+// The widths of the fields, terminator included: the longest text a field holds is its width
+// minus one.
+int RecordFieldWidth(int index);
+
+// Field `index` (0..21, record order) of a record: its NUL-terminated text, valid until the
+// record is changed or released.
+const char* RecordField(const InventoryRecord* r, int index);
+inline const char* RecordField(const InventoryRecord* r, FieldId f) {
+    return RecordField(r, static_cast<int>(f));
+}
+
+// Sets field `index` to `text`, cut to the field's width minus one. False (the record
+// unchanged) only when there is no memory for the record's new block.
+bool RecordFieldSet(InventoryRecord* r, int index, const char* text);
+inline bool RecordFieldSet(InventoryRecord* r, FieldId f, const char* text) {
+    return RecordFieldSet(r, static_cast<int>(f), text);
+}
+
+// Length of the text of field `index`: what the table, the print layout and an export show.
+// A field never holds more than its width minus one.
+size_t RecordFieldLength(const InventoryRecord* r, int index);
+inline size_t RecordFieldHeldLength(const InventoryRecord* r, int index) {
+    return RecordFieldLength(r, index);
+}
+
+// Every field of a record at once, for work that reads many of them: one walk over the block.
+struct RecordTexts {
+    const char* text[kRecordFieldCount];
+    uint16_t length[kRecordFieldCount];
+};
+void RecordTextsOf(const InventoryRecord* r, RecordTexts& out);
+
+// A record's fields at their fixed widths, as the readers of files and the dialogs fill them
+// field by field before a record takes them (RecordAssign).
+struct RecordDraft {
     char item[33];
     char serial[33];
     char cost[33];
@@ -31,26 +78,54 @@ struct InventoryRecord {
     char photo[33];
     char group[kGroupCount][2];
 };
+char* DraftField(RecordDraft* d, int index);
+const char* DraftField(const RecordDraft* d, int index);
+// Sets field `index` of a draft to `text`, cut to the field's width minus one.
+void DraftFieldSet(RecordDraft* d, int index, const char* text);
+// Every field empty (only the first byte of each is written).
+void DraftClear(RecordDraft* d);
+// A record's fields as a draft.
+void DraftOf(const InventoryRecord* r, RecordDraft* d);
 
-// Field `index` (0..21, record order) of a record, and its width including the terminator.
-char* RecordField(InventoryRecord* r, int index);
-const char* RecordField(const InventoryRecord* r, int index);
-int RecordFieldWidth(int index);
+// Bytes a record's block takes for the fields of `d` (each cut to its width minus one).
+size_t DraftPackedSize(const RecordDraft& d);
+// Writes that block at `out` (DraftPackedSize bytes); returns its length.
+size_t DraftPack(const RecordDraft& d, char* out);
 
-// Field text of a FieldId.
-inline const char* RecordField(const InventoryRecord* r, FieldId f) {
-    return RecordField(r, static_cast<int>(f));
+// Replaces every field of `r` by those of `d`, in a block of the record's own. False (the
+// record unchanged) only when there is no memory for it.
+bool RecordAssign(InventoryRecord* r, const RecordDraft& d);
+// Every field of `to` becomes that of `from`. False as RecordAssign.
+bool RecordFieldsCopyFrom(InventoryRecord* to, const InventoryRecord* from);
+
+// How InventoryRecord::text holds a block and its notes.
+constexpr int kTextGroupsAt = 58;
+constexpr uintptr_t kTextOwned = uintptr_t{1} << 63;
+constexpr uintptr_t kTextAddress = (uintptr_t{1} << kTextGroupsAt) - 1;
+// Bit g set when group g + 1's flag is "1".
+unsigned BlockGroups(const char* block);
+unsigned DraftGroups(const RecordDraft& d);
+inline uintptr_t RecordTextMake(const char* block, bool owned, unsigned groups) {
+    if (!block) return 0;
+    return reinterpret_cast<uintptr_t>(block) | (owned ? kTextOwned : 0) |
+           (static_cast<uintptr_t>(groups) << kTextGroupsAt);
 }
-inline char* RecordField(InventoryRecord* r, FieldId f) {
-    return RecordField(r, static_cast<int>(f));
+
+// The record's block, null for none, and whether it is the record's own.
+inline const char* RecordBlock(const InventoryRecord* r) {
+    return reinterpret_cast<const char*>(r->text & kTextAddress);
 }
-
-// Copies `text` into field `index`, cut to the field's width minus one.
-void RecordFieldSet(InventoryRecord* r, int index, const char* text);
-
-// Length of the text of field `index`, never reading past the field: one that fills its whole
-// width without a terminator counts all of it. What the table and the print layout show.
-size_t RecordFieldLength(const InventoryRecord* r, int index);
-// Length of the text of field `index` as far as a field can hold it: at most its width minus
-// one, as RecordFieldSet cuts. What an export writes, so that it imports back unchanged.
-size_t RecordFieldHeldLength(const InventoryRecord* r, int index);
+inline bool RecordBlockOwned(const InventoryRecord* r) {
+    return (r->text & kTextOwned) != 0;
+}
+// Bit g set when the record belongs to group g + 1 (its flag is "1").
+inline unsigned RecordGroups(const InventoryRecord* r) {
+    return static_cast<unsigned>(r->text >> kTextGroupsAt) & ((1u << kGroupCount) - 1);
+}
+// Releases a block that is a record's own (`text` as InventoryRecord::text holds it); a
+// block that lies in a batch's storage goes with the batch.
+inline void RecordBlockRelease(uintptr_t text) {
+    if (text & kTextOwned) free(reinterpret_cast<void*>(text & kTextAddress));
+}
+// Bytes of a block as InventoryRecord::text holds it (0 for none).
+size_t RecordBlockBytes(uintptr_t text);

@@ -282,33 +282,13 @@ InventoryRecord* KeyedLink(KeyedRecord* keyed, size_t n, uint32_t common) {
     return keyed[0].record;
 }
 
-// The bytes of a record that its key is built from: the first and last byte of each key
-// field, so that they can be asked for ahead of their use.
+// The start of a record's block, where its key fields lie, asked for ahead of its use.
 struct KeyBytes {
-    size_t at[2 * 3 * kSortKeyCount];
-    size_t count = 0;
-    explicit KeyBytes(const SortKeyOrder& keys) {
-        static const InventoryRecord probe{};
-        auto field = [this](int f) {
-            const size_t offset =
-                static_cast<size_t>(RecordField(&probe, f) - reinterpret_cast<const char*>(&probe));
-            at[count++] = offset;
-            at[count++] = offset + static_cast<size_t>(RecordFieldWidth(f)) - 1;
-        };
-        for (const int key : keys) {
-            if (key < 1 || key > kSortKeyCount) continue;
-            if (key == static_cast<int>(SortKey::Date)) {
-                field(static_cast<int>(FieldId::Year));
-                field(static_cast<int>(FieldId::Month));
-                field(static_cast<int>(FieldId::Day));
-            } else {
-                field(static_cast<int>(SortKeyOf(key).field));
-            }
-        }
-    }
+    explicit KeyBytes(const SortKeyOrder&) {}
     void Prefetch(const InventoryRecord* r) const {
-        const char* p = reinterpret_cast<const char*>(r);
-        for (size_t i = 0; i < count; ++i) __builtin_prefetch(p + at[i]);
+        const char* p = RecordBlock(r);
+        __builtin_prefetch(p);
+        __builtin_prefetch(p + 64);
     }
 };
 

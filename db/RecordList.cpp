@@ -77,8 +77,9 @@ InventoryRecord* ListPrev(InventoryRecord* r) {
 
 bool InViewedGroup(const InventoryRecord* r, const GroupView& view) {
     if (view[0]) return true;
+    const unsigned groups = RecordGroups(r);
     for (int g = 0; g < kGroupCount; ++g)
-        if (view[g + 1] && r->group[g][0] == '1' && r->group[g][1] == '\0') return true;
+        if (view[g + 1] && (groups >> g & 1)) return true;
     return false;
 }
 
@@ -218,12 +219,8 @@ void ListFreeAll(InventoryRecord*& anchor) {
     ListChanged();
     ListHead* head = r->list;
     if (const std::vector<InventoryRecord*>* order = ListOrder(r)) {
-        const size_t n = order->size();
-        for (size_t i = 0; i < n; ++i) {
-            if (i + 8 < n) __builtin_prefetch((*order)[i + 8], 1);
-            (*order)[i]->list = nullptr;
-            RecordFree((*order)[i]);
-        }
+        for (InventoryRecord* x : *order) x->list = nullptr;
+        RecordsFree(order->data(), order->size());
     } else {
         while (r) {
             InventoryRecord* next = r->next;

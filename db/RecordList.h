@@ -101,10 +101,11 @@ const std::vector<InventoryRecord*>* ListOrder(InventoryRecord* r);
 // list can tell whether the list has changed since.
 uint64_t ListChangeCount();
 
-// Asks for a record to be fetched ahead of its use.
+// Asks for a record's fields to be fetched ahead of their use.
 inline void RecordPrefetch(const InventoryRecord* r) {
-    const char* p = reinterpret_cast<const char*>(r);
-    for (size_t at = 0; at < sizeof *r; at += 64) __builtin_prefetch(p + at);
+    const char* p = RecordBlock(r);
+    __builtin_prefetch(p);
+    __builtin_prefetch(p + 64);
 }
 
 // Calls f(r) for every record of the list in order, reading ahead; f must not change the

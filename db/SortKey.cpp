@@ -29,9 +29,9 @@ int SortKeyBuild(const InventoryRecord* r, const SortKeyOrder& keys, char out[kS
         if (key < 1 || key > kSortKeyCount) continue;
         int start = len;
         if (key == static_cast<int>(SortKey::Date)) {
-            Append(out, len, r->year);
-            Append(out, len, MonthNumber(r->month));
-            Append(out, len, r->day);
+            Append(out, len, RecordField(r, FieldId::Year));
+            Append(out, len, MonthNumber(RecordField(r, FieldId::Month)));
+            Append(out, len, RecordField(r, FieldId::Day));
         } else {
             Append(out, len, RecordField(r, SortKeyOf(key).field));
         }

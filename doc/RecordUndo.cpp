@@ -29,19 +29,15 @@ UndoTouched RecordMoveStep::Move(Document& doc) {
 }
 
 size_t RecordMoveStep::KeptBytes() const {
-    return sizeof *this + (in_ ? 0 : sizeof(InventoryRecord));
+    return sizeof *this + (in_ ? 0 : sizeof(InventoryRecord) + RecordBlockBytes(r_->text));
 }
 
-ChangeStep::ChangeStep(InventoryRecord* r, const InventoryRecord& before) : r_(r) {
-    std::memcpy(other_, reinterpret_cast<const char*>(&before) + kFieldsAt, kFieldBytes);
+ChangeStep::~ChangeStep() {
+    RecordBlockRelease(other_);
 }
 
 UndoTouched ChangeStep::Swap(Document& doc) {
-    char now[kFieldBytes];
-    char* const fields = reinterpret_cast<char*>(r_) + kFieldsAt;
-    std::memcpy(now, fields, kFieldBytes);
-    std::memcpy(fields, other_, kFieldBytes);
-    std::memcpy(other_, now, kFieldBytes);
+    std::swap(r_->text, other_);
     doc.anchor = r_;
     return {r_, true, nullptr};
 }
@@ -54,7 +50,7 @@ UndoTouched ChangeStep::Redo(Document& doc) {
 }
 
 size_t ChangeStep::KeptBytes() const {
-    return sizeof *this;
+    return sizeof *this + RecordBlockBytes(other_);
 }
 
 ImportStep::ImportStep(InventoryRecord* previousAnchor, std::string previousFileName,
@@ -82,7 +78,9 @@ UndoTouched ImportStep::Redo(Document& doc) {
 }
 
 size_t ImportStep::KeptBytes() const {
-    const size_t records = static_cast<size_t>(ListCount(anchor_));
-    return sizeof *this + records * (sizeof(InventoryRecord) + sizeof(InventoryRecord*)) +
-           fileName_.capacity() + settingsPath_.capacity();
+    size_t bytes = sizeof *this + fileName_.capacity() + settingsPath_.capacity();
+    ListForEach(anchor_, [&bytes](const InventoryRecord* r) {
+        bytes += sizeof(InventoryRecord) + sizeof(InventoryRecord*) + RecordBlockBytes(r->text);
+    });
+    return bytes;
 }

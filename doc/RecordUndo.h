@@ -61,24 +61,23 @@ class AddStep : public RecordMoveStep {
     explicit AddStep(InventoryRecord* r) : RecordMoveStep(r, {}, true) {}
 };
 
-// A record whose fields the command has changed in place; `before` holds the fields it had
-// (only its fields are read). Undo writes them back and redo the new ones, in place: the
-// record stays where it is in the list, as a change leaves it.
+// A record whose fields the command has changed in place; `before` is the block of fields it
+// had (as InventoryRecord::text holds it), which the step now keeps. Undo gives it back and
+// redo the new one, in place: the record stays where it is in the list, as a change leaves it.
 class ChangeStep : public UndoStep {
   public:
-    ChangeStep(InventoryRecord* r, const InventoryRecord& before);
+    ChangeStep(InventoryRecord* r, uintptr_t before) : r_(r), other_(before) {}
+    ~ChangeStep() override;
+    ChangeStep(const ChangeStep&) = delete;
+    ChangeStep& operator=(const ChangeStep&) = delete;
     UndoTouched Undo(Document& doc) override;
     UndoTouched Redo(Document& doc) override;
     size_t KeptBytes() const override;
 
-    // The bytes of a record from its first field to its end: every field, no link.
-    static constexpr size_t kFieldsAt = offsetof(InventoryRecord, item);
-    static constexpr size_t kFieldBytes = sizeof(InventoryRecord) - kFieldsAt;
-
   private:
     UndoTouched Swap(Document& doc);
     InventoryRecord* r_;
-    char other_[kFieldBytes]; // the fields the record does not have now
+    uintptr_t other_; // the fields the record does not have now
 };
 
 // A record the command has taken out of the list with RecordTakeOut (or ListUnlink), `at`

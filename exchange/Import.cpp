@@ -78,8 +78,8 @@ ParseOutcome LineFind(const char* text, size_t size, size_t pos, const unsigned 
     return ParseOutcome::Parsed;
 }
 
-ParseOutcome ColumnsParseWith(const ImportPlan& plan, InventoryRecord* r, const char* text,
-                              size_t size, size_t& pos) {
+ParseOutcome ColumnsParseWith(const ImportPlan& plan, RecordDraft* r, const char* text, size_t size,
+                              size_t& pos) {
     const unsigned char* line;
     size_t length, next;
     const ParseOutcome outcome = LineFind(text, size, pos, line, length, next);
@@ -93,7 +93,7 @@ ParseOutcome ColumnsParseWith(const ImportPlan& plan, InventoryRecord* r, const 
         const unsigned char* p = line + start;
         const size_t n = std::min({static_cast<size_t>(plan.width[k]), length - start, room});
         const size_t taken = static_cast<size_t>(TextEnd<true>(p, p + n, nullptr) - p);
-        char* out = RecordField(r, f);
+        char* out = DraftField(r, f);
         memcpy(out, p, taken);
         out[taken] = '\0';
     }
@@ -101,8 +101,8 @@ ParseOutcome ColumnsParseWith(const ImportPlan& plan, InventoryRecord* r, const 
     return ParseOutcome::Parsed;
 }
 
-ParseOutcome CommaParseWith(const ImportPlan& plan, InventoryRecord* r, const char* text,
-                            size_t size, size_t& pos) {
+ParseOutcome CommaParseWith(const ImportPlan& plan, RecordDraft* r, const char* text, size_t size,
+                            size_t& pos) {
     const unsigned char* line;
     size_t length, next;
     const ParseOutcome outcome = LineFind(text, size, pos, line, length, next);
@@ -131,7 +131,7 @@ ParseOutcome CommaParseWith(const ImportPlan& plan, InventoryRecord* r, const ch
         const unsigned char* stop = TextEnd<false>(start, end, &caret);
         const size_t taken = std::min(static_cast<size_t>(stop - start),
                                       static_cast<size_t>(RecordFieldWidth(f) - 1));
-        char* out = RecordField(r, f);
+        char* out = DraftField(r, f);
         memcpy(out, start, taken);
         out[taken] = '\0';
         if (caret) std::replace(out, out + taken, '^', ' '); // the file cannot hold a caret
@@ -173,12 +173,22 @@ ImportPlan ImportPlanOf(const FieldLayout& layout, LayoutKind kind) {
 
 ParseOutcome ColumnsParse(const FieldLayout& layout, InventoryRecord* r, const char* text,
                           size_t size, size_t& pos) {
-    return ColumnsParseWith(ImportPlanOf(layout, LayoutKind::Columns), r, text, size, pos);
+    RecordDraft d;
+    DraftOf(r, &d);
+    const ParseOutcome outcome =
+        ColumnsParseWith(ImportPlanOf(layout, LayoutKind::Columns), &d, text, size, pos);
+    if (outcome == ParseOutcome::Parsed) RecordAssign(r, d);
+    return outcome;
 }
 
 ParseOutcome CommaParse(const FieldLayout& layout, InventoryRecord* r, const char* text,
                         size_t size, size_t& pos) {
-    return CommaParseWith(ImportPlanOf(layout, LayoutKind::Comma), r, text, size, pos);
+    RecordDraft d;
+    DraftOf(r, &d);
+    const ParseOutcome outcome =
+        CommaParseWith(ImportPlanOf(layout, LayoutKind::Comma), &d, text, size, pos);
+    if (outcome == ParseOutcome::Parsed) RecordAssign(r, d);
+    return outcome;
 }
 
 ImportReader::ImportReader(const FieldLayout& layout, LayoutKind kind, const SortKeyOrder& keys)
@@ -187,21 +197,25 @@ ImportReader::ImportReader(const FieldLayout& layout, LayoutKind kind, const Sor
 }
 
 ImportReader::~ImportReader() {
-    for (InventoryRecord* r : records_) RecordFree(r);
+    RecordsFree(records_.data(), records_.size());
 }
 
 bool ImportReader::Lines(const char* text, size_t size, size_t& pos) {
     for (;;) {
-        InventoryRecord* r = RecordAllocClear();
-        if (!r) {
-            complete_ = false;
-            ended_ = true;
-            return false;
-        }
+        RecordDraft d;
+        DraftClear(&d);
         const ParseOutcome outcome = kind_ == LayoutKind::Columns
-                                         ? ColumnsParseWith(plan_, r, text, size, pos)
-                                         : CommaParseWith(plan_, r, text, size, pos);
+                                         ? ColumnsParseWith(plan_, &d, text, size, pos)
+                                         : CommaParseWith(plan_, &d, text, size, pos);
+        InventoryRecord* r = nullptr;
         if (outcome == ParseOutcome::Parsed) {
+            r = RecordAlloc();
+            if (!r || !RecordAssign(r, d)) {
+                RecordFree(r);
+                complete_ = false;
+                ended_ = true;
+                return false;
+            }
             try {
                 records_.push_back(r);
             } catch (const std::bad_alloc&) {
@@ -213,7 +227,6 @@ bool ImportReader::Lines(const char* text, size_t size, size_t& pos) {
             if (keyed_ && !chunked_ && !builder_.Add(r)) keyed_ = false;
             continue;
         }
-        RecordFree(r);
         if (outcome == ParseOutcome::Ended) {
             // Nothing after a line that begins with Ctrl-Z is imported.
             ended_ = true;
@@ -275,26 +288,52 @@ bool ImportReader::LinesInChunks(const char* text, size_t size, size_t& pos) {
         ended = ends[used++];
     }
 
-    // The records, taken from the pool in arrival order as reading line by line takes them.
+    // The records, in arrival order as reading line by line takes them, from one batch.
     const size_t base = records_.size();
+    RecordBatch* batch = total > 0 ? RecordBatch::New(total) : nullptr;
+    if (total > 0 && !batch) {
+        complete_ = false;
+        ended_ = true;
+        return false;
+    }
     try {
         records_.resize(base + total);
     } catch (const std::bad_alloc&) {
-        return Lines(text, size, pos);
+        batch->Unused(0);
+        complete_ = false;
+        ended_ = true;
+        return false;
     }
-    const size_t got = RecordsAllocClear(records_.data() + base, total);
-    records_.resize(base + got);
+    for (size_t i = 0; i < total; ++i) records_[base + i] = batch->Record(i);
     chunked_ = true;
     const bool isColumns = kind_ == LayoutKind::Columns;
+    // Each chunk's records that got their fields; fewer only when memory ran out.
+    std::unique_ptr<size_t[]> done(new size_t[used]());
     ChunksRun(used, ParallelThreads(used), [&](size_t c) {
-        if (before[c] >= got) return;
-        const size_t n = std::min(lines[c], got - before[c]);
+        RecordBatch::Writer writer(*batch);
         InventoryRecord* const* r = records_.data() + base + before[c];
         size_t at = start[c];
-        for (size_t i = 0; i < n; ++i)
-            isColumns ? ColumnsParseWith(plan_, r[i], text, size, at)
-                      : CommaParseWith(plan_, r[i], text, size, at);
+        RecordDraft d;
+        for (size_t i = 0; i < lines[c]; ++i) {
+            DraftClear(&d);
+            isColumns ? ColumnsParseWith(plan_, &d, text, size, at)
+                      : CommaParseWith(plan_, &d, text, size, at);
+            if (!writer.Put(r[i], d)) return;
+            done[c] = i + 1;
+        }
     });
+    size_t got = total;
+    for (size_t c = 0; c < used; ++c)
+        if (done[c] < lines[c]) {
+            got = before[c] + done[c];
+            break;
+        }
+    if (got < total) {
+        // What came after the first record without memory for its fields is not kept.
+        for (size_t i = got; i < total; ++i) records_[base + i]->text = 0;
+        batch->Unused(got);
+        records_.resize(base + got);
+    }
     if (got < total) {
         // The pool ran out: what was read is kept, as when reading line by line.
         complete_ = false;

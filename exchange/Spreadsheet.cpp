@@ -540,7 +540,7 @@ std::string CellText(const unsigned char* p, size_t n, bool utf8, SpreadsheetRes
 
 // A cell of a date column into the record's Day, Month and Year; a value that is no date is
 // left out and counted.
-void DateCellStore(const unsigned char* p, size_t n, bool utf8, DateOrder order, InventoryRecord* r,
+void DateCellStore(const unsigned char* p, size_t n, bool utf8, DateOrder order, RecordDraft* r,
                    SpreadsheetResult& result) {
     SpreadsheetResult ignored;
     const std::string text = CellText(p, n, utf8, ignored);
@@ -654,7 +654,7 @@ SpreadsheetReader::SpreadsheetReader(const GroupNameTable& groups, const SortKey
 }
 
 SpreadsheetReader::~SpreadsheetReader() {
-    for (InventoryRecord* r : records_) RecordFree(r);
+    RecordsFree(records_.data(), records_.size());
 }
 
 void SpreadsheetReader::Validate(const unsigned char* p, size_t n) {
@@ -768,19 +768,9 @@ InventoryRecord* SpreadsheetReader::Finish(SpreadsheetResult& result, const Spre
     rows.Row([](int, const unsigned char*, size_t) {});
     const int columns = static_cast<int>(header.field.size());
     while (rows.SkipEmptyLines()) {
-        InventoryRecord* r = RecordAlloc();
-        if (!r) {
-            result.status = SpreadsheetResult::Status::OutOfMemory;
-            return nullptr;
-        }
-        RecordClear(r);
-        try {
-            records_.push_back(r);
-        } catch (const std::bad_alloc&) {
-            RecordFree(r);
-            result.status = SpreadsheetResult::Status::OutOfMemory;
-            return nullptr;
-        }
+        RecordDraft draft;
+        RecordDraft* const r = &draft;
+        DraftClear(r);
         rows.Row([&](int column, const unsigned char* p, size_t n) {
             if (column >= columns || header.field[column] < 0) return;
             const int f = header.field[column];
@@ -788,7 +778,7 @@ InventoryRecord* SpreadsheetReader::Finish(SpreadsheetResult& result, const Spre
                 DateCellStore(p, n, utf8, plan->order[static_cast<size_t>(column)], r, result);
                 return;
             }
-            char* out = RecordField(r, f);
+            char* out = DraftField(r, f);
             const size_t room = static_cast<size_t>(RecordFieldWidth(f) - 1);
             if ((f == kFieldCost || f == kFieldValue) && !ownExport)
                 if (const std::optional<std::string> amount = CellAmount(p, n, utf8, separator)) {
@@ -801,6 +791,19 @@ InventoryRecord* SpreadsheetReader::Finish(SpreadsheetResult& result, const Spre
                 }
             out[CellStore(p, n, utf8, out, room, result)] = '\0';
         });
+        InventoryRecord* record = RecordAlloc();
+        if (!record || !RecordAssign(record, draft)) {
+            RecordFree(record);
+            result.status = SpreadsheetResult::Status::OutOfMemory;
+            return nullptr;
+        }
+        try {
+            records_.push_back(record);
+        } catch (const std::bad_alloc&) {
+            RecordFree(record);
+            result.status = SpreadsheetResult::Status::OutOfMemory;
+            return nullptr;
+        }
     }
     result.records = records_.size();
     text_.clear();

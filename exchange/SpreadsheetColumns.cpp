@@ -231,10 +231,17 @@ DateOrder DateOrderOf(const DateEvidence& evidence, DateOrder asked) {
     return evidence.monthFirst > evidence.dayFirst ? DateOrder::MonthFirst : DateOrder::DayFirst;
 }
 
-void DateStore(const DateParts& date, InventoryRecord* r) {
-    RecordFieldSet(r, static_cast<int>(FieldId::Day), std::to_string(date.day).c_str());
-    RecordFieldSet(r, static_cast<int>(FieldId::Month), kMonthNames[date.month - 1]);
-    RecordFieldSet(r, static_cast<int>(FieldId::Year), std::to_string(date.year).c_str());
+void DateStore(const DateParts& date, RecordDraft* r) {
+    auto set = [r](FieldId f, const std::string& text) {
+        char* out = DraftField(r, static_cast<int>(f));
+        const size_t n =
+            std::min(text.size(), static_cast<size_t>(RecordFieldWidth(static_cast<int>(f)) - 1));
+        memcpy(out, text.data(), n);
+        out[n] = '\0';
+    };
+    set(FieldId::Day, std::to_string(date.day));
+    set(FieldId::Month, kMonthNames[date.month - 1]);
+    set(FieldId::Year, std::to_string(date.year));
 }
 
 bool SpreadsheetSheet::Asks() const {

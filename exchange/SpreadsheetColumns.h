@@ -67,7 +67,7 @@ bool DateOrderAsked(const DateEvidence& evidence);
 DateOrder DateOrderOf(const DateEvidence& evidence, DateOrder asked);
 
 // Stores a date into a record's Day, Month and Year.
-void DateStore(const DateParts& date, InventoryRecord* r);
+void DateStore(const DateParts& date, RecordDraft* r);
 
 // ---- The sheet and the user's choice --------------------------------------------------------
 

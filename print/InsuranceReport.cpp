@@ -17,7 +17,8 @@
 namespace {
 
 bool InGroup(const InventoryRecord* r, int g) {
-    return r->group[g][0] == '1' && r->group[g][1] == '\0';
+    return RecordField(r, kFieldGroup1 + g)[0] == '1' &&
+           RecordField(r, kFieldGroup1 + g)[1] == '\0';
 }
 
 // The viewed group of the settings, as the table sees it.
@@ -76,7 +77,8 @@ ReportCover ReportCoverBuild(const InventoryRecord* first, const Settings& s,
 
 std::vector<ReportField> ReportRecordFields(const InventoryRecord& r, const Settings& s) {
     std::string purchased;
-    for (const char* part : {r.day, r.month, r.year}) {
+    for (const char* part : {RecordField(&r, FieldId::Day), RecordField(&r, FieldId::Month),
+                             RecordField(&r, FieldId::Year)}) {
         if (*part == '\0') continue;
         if (!purchased.empty()) purchased += ' ';
         purchased += part;

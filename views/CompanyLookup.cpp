@@ -6,6 +6,7 @@
 
 const char* CompanyLookup(InventoryRecord* anchor, const char* policy) {
     for (InventoryRecord* r = ListFirst(anchor); r; r = ListNext(r))
-        if (strncmp(r->insPolicy, policy, 32) == 0) return r->insCompany;
+        if (strncmp(RecordField(r, FieldId::InsPolicy), policy, 32) == 0)
+            return RecordField(r, FieldId::InsCompany);
     return nullptr;
 }

@@ -129,10 +129,11 @@ void RecordDialogClear(RecordDialogState& s, const Settings& settings) {
 
 void RecordDialogLoad(RecordDialogState& s, const InventoryRecord* r, const Settings& settings) {
     const DialogDate today = DialogToday();
-    if (r->day[0] == '\0')
+    if (RecordField(r, FieldId::Day)[0] == '\0')
         DateSet(s, today.day, today.month, today.year);
     else
-        DateSet(s, r->day, r->month, r->year);
+        DateSet(s, RecordField(r, FieldId::Day), RecordField(r, FieldId::Month),
+                RecordField(r, FieldId::Year));
     s.dayValues = SpinDays();
     s.monthValues = SpinMonths();
     s.yearValues = SpinYears(ChangeLastYear(today.yearNumber));
@@ -148,12 +149,20 @@ void RecordDialogLoad(RecordDialogState& s, const InventoryRecord* r, const Sett
         s.text[i] = RecordField(r, i);
     }
     for (int g = 0; g < kGroupCount; ++g) {
-        s.group[g] = strcmp(r->group[g], "1") == 0;
-        s.groupUnchecked[g] = s.group[g] ? "0" : r->group[g];
+        const char* flag = RecordField(r, kFieldGroup1 + g);
+        s.group[g] = strcmp(flag, "1") == 0;
+        s.groupUnchecked[g] = s.group[g] ? "0" : flag;
     }
 }
 
 void RecordDialogStore(const RecordDialogState& s, InventoryRecord* r) {
+    RecordDraft d;
+    DraftOf(r, &d);
+    RecordDialogStore(s, &d);
+    RecordAssign(r, d);
+}
+
+void RecordDialogStore(const RecordDialogState& s, RecordDraft* r) {
     for (int i = 0; i < kDialogTextCount; ++i) {
         std::string t = s.text[i];
         if (i == static_cast<int>(FieldId::Description) && t.size() > kDescriptionMax)
@@ -167,12 +176,12 @@ void RecordDialogStore(const RecordDialogState& s, InventoryRecord* r) {
         // A typed amount with a decimal comma is stored with the point; an amount the
         // controls show as the record holds it stays as it was.
         if ((i == static_cast<int>(FieldId::Cost) || i == static_cast<int>(FieldId::Value)) &&
-            t != RecordField(r, i))
+            t != DraftField(r, i))
             t = DialogAmountText(t);
-        RecordFieldSet(r, i, t.c_str());
+        DraftFieldSet(r, i, t.c_str());
     }
     for (int g = 0; g < kGroupCount; ++g)
-        RecordFieldSet(r, kFieldGroup1 + g, s.group[g] ? "1" : s.groupUnchecked[g].c_str());
+        DraftFieldSet(r, kFieldGroup1 + g, s.group[g] ? "1" : s.groupUnchecked[g].c_str());
 }
 
 std::string DialogAmountText(const std::string& typed) {

@@ -65,6 +65,8 @@ void RecordDialogLoad(RecordDialogState& s, const InventoryRecord* r, const Sett
 // below 32 (line breaks, tabs) turned into a space, Quantity cut to 6, checked groups "1".
 // A Cost or Value that is not the record's own text is stored as DialogAmountText gives it.
 void RecordDialogStore(const RecordDialogState& s, InventoryRecord* r);
+// The same into a draft: what a Change puts into its record.
+void RecordDialogStore(const RecordDialogState& s, RecordDraft* r);
 // An amount as the dialogs store it: a comma that is its only separator, between digits and
 // with one or two digits after it, is the decimal point ("12,50" and "3,5" are "12.50" and
 // "3.50"); any other text ("1,234", "1.234,50", "n/a") is kept as typed.

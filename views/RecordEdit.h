@@ -3,6 +3,6 @@
 
 #include "db/InventoryRecord.h"
 
-// Copies the 22 fields of `from` into `to`, byte for byte; `to` keeps its links and its
-// place in its list.
-void RecordFieldsCopy(InventoryRecord* to, const InventoryRecord& from);
+// Gives `to` the 22 fields of `from`, byte for byte; `to` keeps its links and its place in its
+// list. False (nothing changed) when there is no memory for them.
+bool RecordFieldsCopy(InventoryRecord* to, const RecordDraft& from);

@@ -77,12 +77,14 @@ TableLayout LayoutCells(const Settings& s) {
 
 void MeasureRecord(const InventoryRecord* r, const TableLayout& layout,
                    std::vector<Measure>& measures) {
+    RecordTexts t;
+    RecordTextsOf(r, t);
     for (size_t i = 0; i < layout.cells.size(); ++i) {
         const TableCell& cell = layout.cells[i];
         if (cell.kind == TableCell::Date) continue;
         Measure& m = measures[i];
-        const char* text = RecordField(r, cell.field);
-        const size_t length = RecordFieldLength(r, cell.field);
+        const char* text = t.text[cell.field];
+        const size_t length = t.length[cell.field];
         if (cell.kind == TableCell::Text) {
             m.longest = std::max(m.longest, length);
             continue;
@@ -130,29 +132,31 @@ TableLayout TableLayoutBuild(InventoryRecord* anchor, const Settings& s) {
 
 void TableRowBuild(const InventoryRecord* r, const TableLayout& layout, std::string& out) {
     out.clear();
+    RecordTexts t;
+    RecordTextsOf(r, t);
+    auto append = [&](int field) { out.append(t.text[field], t.length[field]); };
     for (const TableCell& cell : layout.cells) {
         const size_t start = out.size();
         const size_t width = static_cast<size_t>(cell.width);
         switch (cell.kind) {
         case TableCell::Text:
-            out.append(RecordField(r, cell.field), RecordFieldLength(r, cell.field));
+            append(cell.field);
             break;
         case TableCell::Amount:
-            if (RecordFieldLength(r, cell.field) == 0) {
+            if (t.length[cell.field] == 0) {
                 out.append(width, ' ');
             } else {
-                AmountAppend(out, AmountRead(RecordField(r, cell.field)), cell.width - 2,
-                             cell.precision);
+                AmountAppend(out, AmountRead(t.text[cell.field]), cell.width - 2, cell.precision);
                 out.append(2, ' ');
             }
             break;
         case TableCell::Date:
-            if (RecordFieldLength(r, kFieldDay) < 2) out += ' ';
-            out.append(RecordField(r, kFieldDay), RecordFieldLength(r, kFieldDay));
+            if (t.length[kFieldDay] < 2) out += ' ';
+            append(kFieldDay);
             out += '-';
-            out.append(RecordField(r, kFieldMonth), RecordFieldLength(r, kFieldMonth));
+            append(kFieldMonth);
             out += '-';
-            out.append(RecordField(r, kFieldYear), RecordFieldLength(r, kFieldYear));
+            append(kFieldYear);
             break;
         }
         if (out.size() - start < width) out.append(start + width - out.size(), ' ');
@@ -186,31 +190,11 @@ bool TableShownBuild(InventoryRecord* anchor, const Settings& s, TableShown& sho
     if (!order || order->empty()) {
         ListForEach(anchor, take);
     } else {
-        // The records lie anywhere: those a few ahead are asked for, but only the part of
-        // each that is read here, which is often less than half of it.
-        const InventoryRecord* any = order->front();
-        auto offset = [any](int field) {
-            return static_cast<size_t>(RecordField(any, field) -
-                                       reinterpret_cast<const char*>(any));
-        };
-        size_t from = sizeof(InventoryRecord), to = 0;
-        auto read = [&](int field) {
-            from = std::min(from, offset(field));
-            to = std::max(to, offset(field) + static_cast<size_t>(RecordFieldWidth(field)));
-        };
-        for (const TableCell& cell : shown.layout.cells) {
-            if (cell.kind != TableCell::Date) read(cell.field);
-        }
-        if (!s.ViewFlags[0])
-            for (int g = 0; g < kGroupCount; ++g) read(kRecordFieldCount - kGroupCount + g);
+        // The records lie anywhere: those a few ahead are asked for.
         constexpr size_t kAhead = 8;
         const size_t n = order->size();
         for (size_t i = 0; i < n; ++i) {
-            if (i + kAhead < n && from < to) {
-                const char* r = reinterpret_cast<const char*>((*order)[i + kAhead]);
-                for (size_t at = from; at < to; at += 64) __builtin_prefetch(r + at);
-                __builtin_prefetch(r + to - 1);
-            }
+            if (i + kAhead < n) RecordPrefetch((*order)[i + kAhead]);
             take((*order)[i]);
         }
     }

@@ -47,9 +47,9 @@ AssetsTotals AssetsSumOf(const InventoryRecord* first,
     const InventoryRecord* lastIn = nullptr;
     for (const InventoryRecord* r = first; r; r = r->next) {
         if (!in(r)) continue;
-        const double q = AssetsQuantity(r->quantity);
-        cost.Add(q * AmountRead(r->cost));
-        value.Add(q * AmountRead(r->value));
+        const double q = AssetsQuantity(RecordField(r, FieldId::Quantity));
+        cost.Add(q * AmountRead(RecordField(r, FieldId::Cost)));
+        value.Add(q * AmountRead(RecordField(r, FieldId::Value)));
         ++t.count;
         lastIn = r;
     }

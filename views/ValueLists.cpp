@@ -48,32 +48,6 @@ Probe ProbeOf(const char* text) {
     return p;
 }
 
-// The same for a record field that is followed, within the record, by at least as many
-// bytes as a probe's words hold: the field is read in whole words, without a call.
-Probe ProbeOfField(const char* field) {
-    if constexpr (std::endian::native != std::endian::little) return ProbeOf(field);
-    Probe p;
-    memcpy(p.words, field, sizeof p.words);
-    constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
-    size_t n = kWords * 8;
-    for (size_t k = 0; k < kWords; ++k) {
-        // The lowest high bit set marks the first zero byte (the bits above it may not).
-        const uint64_t zero = (p.words[k] - kOnes) & ~p.words[k] & kHighs;
-        if (zero != 0) {
-            n = 8 * k + static_cast<size_t>(std::countr_zero(zero)) / 8;
-            break;
-        }
-    }
-    n = std::min<size_t>(n, kValueListTextMax);
-    p.length = static_cast<uint32_t>(n);
-    for (size_t k = 0; k < kWords; ++k) {
-        const size_t keep = n > 8 * k ? n - 8 * k : 0; // bytes of this word that are text
-        if (keep < 8) p.words[k] &= keep == 0 ? 0 : ~uint64_t{0} >> (64 - 8 * keep);
-    }
-    ProbeHash(p);
-    return p;
-}
-
 bool SlotHolds(const ValueList::Slot& s, const Probe& p) {
     if (s.hash != p.hash || s.length != p.length) return false;
     uint64_t differ = 0;
@@ -115,13 +89,6 @@ void ProbeAdd(ValueList& list, const Probe& p) {
     s.length = p.length;
 }
 
-// The four fields are followed by at least a probe's words within the record.
-static_assert(offsetof(InventoryRecord, insCompany) + sizeof(Probe::words) <=
-              sizeof(InventoryRecord));
-static_assert(offsetof(InventoryRecord, warranty) < offsetof(InventoryRecord, insCompany) &&
-              offsetof(InventoryRecord, manufacturer) < offsetof(InventoryRecord, insCompany) &&
-              offsetof(InventoryRecord, insPolicy) < offsetof(InventoryRecord, insCompany));
-
 } // namespace
 
 void ValueListAdd(ValueList& list, const char* text) {
@@ -145,10 +112,13 @@ std::vector<std::string> ValueListTexts(const ValueList& list) {
 }
 
 void ValueListsCollect(ValueLists& lists, const InventoryRecord* r) {
-    ProbeAdd(ValueListOf(lists, ValueListId::Warranty), ProbeOfField(r->warranty));
-    ProbeAdd(ValueListOf(lists, ValueListId::Manufacturer), ProbeOfField(r->manufacturer));
-    ProbeAdd(ValueListOf(lists, ValueListId::InsPolicy), ProbeOfField(r->insPolicy));
-    ProbeAdd(ValueListOf(lists, ValueListId::InsCompany), ProbeOfField(r->insCompany));
+    ProbeAdd(ValueListOf(lists, ValueListId::Warranty), ProbeOf(RecordField(r, FieldId::Warranty)));
+    ProbeAdd(ValueListOf(lists, ValueListId::Manufacturer),
+             ProbeOf(RecordField(r, FieldId::Manufacturer)));
+    ProbeAdd(ValueListOf(lists, ValueListId::InsPolicy),
+             ProbeOf(RecordField(r, FieldId::InsPolicy)));
+    ProbeAdd(ValueListOf(lists, ValueListId::InsCompany),
+             ProbeOf(RecordField(r, FieldId::InsCompany)));
 }
 
 namespace {
@@ -156,19 +126,12 @@ namespace {
 // Lists at least this long have each of the four value lists collected on a thread of its own.
 constexpr size_t kListsInParallelFrom = 1 << 14;
 
-// Collects one field of every record of `order` (at `offset` within a record) into `list`.
-// The records lie anywhere and a list of many texts is far larger than the cache, so both
-// are asked for ahead: the field a batch ahead, and the slots of a batch's texts while the
-// batch before is looked up.
-void ListCollect(const std::vector<InventoryRecord*>& order, size_t offset, ValueList& list) {
-    auto field = [offset](const InventoryRecord* r) {
-        return reinterpret_cast<const char*>(r) + offset;
-    };
-    auto fetch = [&field](const InventoryRecord* r) {
-        const char* f = field(r);
-        __builtin_prefetch(f);
-        __builtin_prefetch(f + sizeof(Probe::words) - 1);
-    };
+// Collects field `index` of every record of `order` into `list`. The records lie anywhere
+// and a list of many texts is far larger than the cache, so both are asked for ahead: the
+// records a batch ahead, and the slots of a batch's texts while the batch before is looked up.
+void ListCollect(const std::vector<InventoryRecord*>& order, int index, ValueList& list) {
+    auto field = [index](const InventoryRecord* r) { return RecordField(r, index); };
+    auto fetch = [](const InventoryRecord* r) { RecordPrefetch(r); };
     constexpr size_t kBatch = 16;
     Probe probes[2][kBatch];
     const size_t n = order.size();
@@ -178,7 +141,7 @@ void ListCollect(const std::vector<InventoryRecord*>& order, size_t offset, Valu
         for (size_t i = end + kBatch; i < std::min(n, end + 2 * kBatch); ++i) fetch(order[i]);
         for (size_t i = at; i < end; ++i) {
             Probe& p = probes[b][i - at];
-            p = ProbeOfField(field(order[i]));
+            p = ProbeOf(field(order[i]));
             if (!list.hashed.empty())
                 __builtin_prefetch(&list.hashed[p.hash & (list.hashed.size() - 1)]);
         }
@@ -195,13 +158,13 @@ using Held = ValueLists::Held;
 // texts are the same either way; their order is made when they are asked for.
 void ListsCollect(const std::vector<InventoryRecord*>& order,
                   ValueList* const (&lists)[kValueListCount]) {
-    static constexpr size_t kOffsets[kValueListCount] = {
-        offsetof(InventoryRecord, warranty), offsetof(InventoryRecord, manufacturer),
-        offsetof(InventoryRecord, insPolicy), offsetof(InventoryRecord, insCompany)};
+    static constexpr int kFieldsOf[kValueListCount] = {
+        static_cast<int>(FieldId::Warranty), static_cast<int>(FieldId::Manufacturer),
+        static_cast<int>(FieldId::InsPolicy), static_cast<int>(FieldId::InsCompany)};
     const unsigned threads =
         order.size() >= kListsInParallelFrom ? ParallelThreads(kValueListCount) : 1;
     ChunksRun(kValueListCount, threads,
-              [&order, lists](size_t l) { ListCollect(order, kOffsets[l], *lists[l]); });
+              [&order, lists](size_t l) { ListCollect(order, kFieldsOf[l], *lists[l]); });
 }
 
 } // namespace

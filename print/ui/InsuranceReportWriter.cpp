@@ -330,8 +330,9 @@ class ReportPainter {
     void PhotosAhead(size_t upTo) {
         const QSizeF box(Pt(kPhotoWidth), Pt(kPhotoHeight));
         for (; photosQueued_ < job_.records.size() && photosQueued_ < upTo; ++photosQueued_) {
-            ReportPhoto photo = ReportPhotoFind(job_.records[photosQueued_]->photo, *job_.settings,
-                                                job_.databasePath, job_.workingFolder);
+            ReportPhoto photo =
+                ReportPhotoFind(RecordField(job_.records[photosQueued_], kFieldPhoto),
+                                *job_.settings, job_.databasePath, job_.workingFolder);
             if (photo.kind == ReportPhotoKind::Found) {
                 auto decode = [photo, box] {
                     return DecodedPhoto{photo, PhotoLoad(photo.path, box)};

@@ -74,8 +74,9 @@ TEST(ModifiedFlagTest, OnlyAChangeOfTheRecordsOrAnImportSetsIt) {
         {"Add", false, [](Scene& s) { RecordAdd(s.t.ctx, MakeItem("Radio")); }, true},
         {"Change", false,
          [](Scene& s) {
-             InventoryRecord fields = *s.First();
-             RecordFieldSet(&fields, 1, "S-1");
+             RecordDraft fields;
+             DraftOf(s.First(), &fields);
+             DraftFieldSet(&fields, 1, "S-1");
              RecordChange(s.t.ctx, s.First(), fields);
          },
          true},

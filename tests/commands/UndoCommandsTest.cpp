@@ -37,14 +37,15 @@ struct Scene {
     }
     InventoryRecord* Record(const std::string& item) {
         for (InventoryRecord* r = ListFirst(t.doc.anchor); r; r = r->next)
-            if (item == r->item) return r;
+            if (item == RecordField(r, FieldId::Item)) return r;
         return nullptr;
     }
     void Change(const std::string& item, const char* serial) {
         InventoryRecord* r = Record(item);
         ASSERT_TRUE(r);
-        InventoryRecord fields = *r;
-        RecordFieldSet(&fields, 1, serial);
+        RecordDraft fields;
+        DraftOf(r, &fields);
+        DraftFieldSet(&fields, 1, serial);
         RecordChange(t.ctx, r, fields);
     }
     void Delete(int row) {
@@ -67,7 +68,8 @@ struct Scene {
     }
     std::vector<std::string> Serials() {
         std::vector<std::string> out;
-        for (InventoryRecord* r = ListFirst(t.doc.anchor); r; r = r->next) out.push_back(r->serial);
+        for (InventoryRecord* r = ListFirst(t.doc.anchor); r; r = r->next)
+            out.push_back(RecordField(r, FieldId::Serial));
         return out;
     }
 

@@ -70,9 +70,8 @@ TEST_F(DatabaseFileTest, CameraLineIsExact) {
     // And it reads back to the same fields.
     InventoryRecord* back = DatabaseParse(kCamera, strlen(kCamera), DefaultSettings().SortKeys);
     ASSERT_NE(back, nullptr);
-    EXPECT_EQ(memcmp(RecordField(back, 0), RecordField(r, 0),
-                     sizeof(InventoryRecord) - offsetof(InventoryRecord, item)),
-              0);
+    for (int f = 0; f < kRecordFieldCount; ++f)
+        EXPECT_STREQ(RecordField(back, f), RecordField(r, f));
     RecordFree(r);
     ListFreeAll(back);
 }
@@ -137,14 +136,15 @@ std::string LineByBytes(const InventoryRecord* r) {
 }
 
 TEST_F(DatabaseFileTest, LinesMatchAByteByByteWalkOfTheFields) {
-    // Field bytes straight in memory, as no input path leaves them: carets, control bytes and
-    // high bytes at every place, fields filled to their whole width without a terminator.
+    // Field bytes as no input path leaves them: carets, control bytes and high bytes at every
+    // place, drafts filled to their whole width without a terminator.
     const unsigned char alphabet[] = {'a', 'Z', ' ', '^', 0, 1, '\t', 26, 27, 127, 128, 200, 255};
     std::mt19937 random(17);
     InventoryRecord* r = MakeRecord({});
+    RecordDraft d;
     for (int round = 0; round < 3000; ++round) {
         for (int f = 0; f < kRecordFieldCount; ++f) {
-            auto* text = reinterpret_cast<unsigned char*>(RecordField(r, f));
+            auto* text = reinterpret_cast<unsigned char*>(DraftField(&d, f));
             const int width = RecordFieldWidth(f);
             // Mostly plain text, then one odd byte at a random place, or none at all.
             for (int i = 0; i < width; ++i) text[i] = random() % 4 ? 'a' + random() % 26 : ' ';
@@ -152,6 +152,7 @@ TEST_F(DatabaseFileTest, LinesMatchAByteByByteWalkOfTheFields) {
             if (random() % 2) text[random() % width] = alphabet[random() % sizeof alphabet];
             if (random() % 4 == 0) text[random() % width] = 0;
         }
+        ASSERT_TRUE(RecordAssign(r, d));
         char line[1024];
         const std::string built(line, DatabaseLineBuild(r, line));
         ASSERT_EQ(built, LineByBytes(r)) << "round " << round;
@@ -163,11 +164,11 @@ TEST_F(DatabaseFileTest, OverLongDayAndDescriptionAreCutToTheirWidths) {
     std::string line = "Item^^^^12345^Sept^19945^^^^12345678^^^^^" + std::string(300, 'd') + "^\n";
     InventoryRecord* r = DatabaseParse(line.data(), line.size(), DefaultSettings().SortKeys);
     ASSERT_NE(r, nullptr);
-    EXPECT_STREQ(r->day, "12");
-    EXPECT_STREQ(r->month, "Sep");
-    EXPECT_STREQ(r->year, "1994");
-    EXPECT_STREQ(r->quantity, "123456");
-    EXPECT_EQ(strlen(r->description), 256u);
+    EXPECT_STREQ(RecordField(r, FieldId::Day), "12");
+    EXPECT_STREQ(RecordField(r, FieldId::Month), "Sep");
+    EXPECT_STREQ(RecordField(r, FieldId::Year), "1994");
+    EXPECT_STREQ(RecordField(r, FieldId::Quantity), "123456");
+    EXPECT_EQ(strlen(RecordField(r, FieldId::Description)), 256u);
     ListFreeAll(r);
 }
 
@@ -178,7 +179,7 @@ TEST_F(DatabaseFileTest, EqualKeysAreHeldACBAndWrittenSo) {
         text += "Same" + std::string(16, '^') + photo + "^^^^^\n";
     InventoryRecord* first = DatabaseParse(text.data(), text.size(), DefaultSettings().SortKeys);
     std::string order;
-    for (InventoryRecord* r = first; r; r = r->next) order += r->photo;
+    for (InventoryRecord* r = first; r; r = r->next) order += RecordField(r, kFieldPhoto);
     EXPECT_EQ(order, "acb");
     ListFreeAll(first);
 }
@@ -284,7 +285,7 @@ TEST_F(DatabaseFileTest, EveryRecordIsWrittenWhateverTheViewedGroup) {
                             s.SortKeys);
     s.ViewFlags[0] = 0;
     s.ViewFlags[3] = 1;
-    ASSERT_STREQ(ViewFirst(anchor, s.ViewFlags)->item, "B");
+    ASSERT_STREQ(RecordField(ViewFirst(anchor, s.ViewFlags), FieldId::Item), "B");
     const std::string expected =
         "A^^^^^^^^^^^^^^^^^^^0^^\nB^^^^^^^^^^^^^^^^^^^1^^\nC^^^^^^^^^^^^^^^^^^^0^^\n";
     const std::string path = dir + "/house.tav";
@@ -401,15 +402,17 @@ TEST_F(DatabaseFileTest, MemoryThatCannotBeHadEndsTheReadWithTheWarning) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "the sanitizer's own allocator needs more address space than the limit leaves";
 #endif
-    // A file of only line feeds is one empty record (some 820 bytes of memory) per byte:
-    // these 400,000 bytes would need about 330 MB.
+    // A file of only line feeds is one empty record per byte (its node, its place in the
+    // list's order and its sort key, some 130 bytes while it is read): these 4,000,000 bytes
+    // would need about 500 MB.
+    constexpr int kLines = 4000000;
     const std::string path = dir + "/feeds.tav";
-    WriteFile(path, std::string(400000, '\n'));
+    WriteFile(path, std::string(kLines, '\n'));
     char line[1024];
     InventoryRecord* empty = MakeRecord({});
     const off_t emptyLine = static_cast<off_t>(DatabaseLineBuild(empty, line));
     RecordFree(empty);
-    // Limits that leave room for many different amounts, so that the pool, the keys of the
+    // Limits that leave room for many different amounts, so that the records, the keys of the
     // records read and the sort's own needs each run out first somewhere.
     for (long headroom = 4L << 20; headroom < 64L << 20; headroom += 1437L << 10) {
         SCOPED_TRACE(headroom);
@@ -426,8 +429,9 @@ TEST_F(DatabaseFileTest, MemoryThatCannotBeHadEndsTheReadWithTheWarning) {
             // What was read is kept, as a whole list.
             int n = 0;
             for (InventoryRecord* r = first; r; r = r->next, ++n)
-                if ((r->next && r->next->prev != r) || r->item[0] != '\0') f |= 2;
-            if (n == 0 || n >= 400000) f |= 4;
+                if ((r->next && r->next->prev != r) || RecordField(r, FieldId::Item)[0] != '\0')
+                    f |= 2;
+            if (n == 0 || n >= kLines) f |= 4;
             if (first && first->prev) f |= 8;
             // The program goes on: the table shows what fits, and a save either writes every
             // record or fails, leaving no half-written file.

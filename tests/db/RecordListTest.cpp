@@ -36,7 +36,7 @@ TEST_F(RecordListTest, InsertKeepsKeyOrderAndReturnsFirst) {
     EXPECT_EQ(anchor, a);
     Insert(MakeItem("C"));
     EXPECT_EQ(Items(anchor), (Strings{"A", "B", "C", "D"}));
-    EXPECT_EQ(ListLast(a)->item, std::string("D"));
+    EXPECT_EQ(RecordField(ListLast(a), FieldId::Item), std::string("D"));
     EXPECT_EQ(ListPrev(a), nullptr);
     EXPECT_EQ(ListNext(ListLast(a)), nullptr);
 }
@@ -45,7 +45,8 @@ TEST_F(RecordListTest, EqualKeysAreHeldFirstThenNewestFirst) {
     for (const char* serial : {"A", "B", "C", "D"}) Insert(MakeRecord({{0, "X"}, {12, serial}}));
     auto order = [&] {
         std::string o;
-        for (InventoryRecord* r = ListFirst(anchor); r; r = r->next) o += r->manufacturer;
+        for (InventoryRecord* r = ListFirst(anchor); r; r = r->next)
+            o += RecordField(r, FieldId::Manufacturer);
         return o;
     };
     s.SortKeys[0] = 1; // Item only: Serial # is empty for all and Cost too
@@ -101,7 +102,7 @@ TEST_F(RecordListTest, KeyTextOrdering) {
         EXPECT_EQ(Items(anchor), c.expected);
     }
     // The third case's second key: serial "1" before "2".
-    EXPECT_STREQ(ListFirst(anchor)->serial, "1");
+    EXPECT_STREQ(RecordField(ListFirst(anchor), FieldId::Serial), "1");
 }
 
 TEST_F(RecordListTest, SortKeyTextAndMonthNumber) {
@@ -155,7 +156,7 @@ TEST_F(RecordListTest, RemoveRelinksAndReturnsFirstViewed) {
     RecordFieldSet(ListFirst(anchor)->next, kFieldGroup1, "0"); // B leaves group 1
     // Removing A returns C, the first record of the viewed group that remains.
     anchor = ListRemove(ListFirst(anchor), s.ViewFlags);
-    EXPECT_STREQ(anchor->item, "C");
+    EXPECT_STREQ(RecordField(anchor, FieldId::Item), "C");
     EXPECT_EQ(Items(anchor), (Strings{"B", "C"}));
     anchor = ListRemove(ListLast(anchor), s.ViewFlags); // the last: its predecessor ends the list
     EXPECT_EQ(Items(anchor), (Strings{"B"}));
@@ -163,56 +164,6 @@ TEST_F(RecordListTest, RemoveRelinksAndReturnsFirstViewed) {
     anchor = ListRemove(anchor, s.ViewFlags);
     EXPECT_EQ(anchor, nullptr);
     EXPECT_EQ(ListCount(anchor), 0);
-}
-
-TEST_F(RecordListTest, PoolReusesLastFreedAndCutsFiveRecordsPerBlock) {
-    InventoryRecord* a = RecordAlloc();
-    InventoryRecord* b = RecordAlloc();
-    RecordFree(a);
-    RecordFree(b);
-    EXPECT_EQ(RecordAlloc(), b);
-    EXPECT_EQ(RecordAlloc(), a);
-    // Allocate until a new block is started, then the next four come from that block and
-    // the fifth after them starts another one.
-    size_t blocks = RecordPoolBlockCount();
-    std::vector<InventoryRecord*> taken{a, b};
-    while (RecordPoolBlockCount() == blocks) taken.push_back(RecordAlloc());
-    InventoryRecord* first = taken.back();
-    for (int i = 1; i < kRecordsPerBlock; ++i) {
-        taken.push_back(RecordAlloc());
-        EXPECT_EQ(RecordPoolBlockCount(), blocks + 1);
-        EXPECT_LT(reinterpret_cast<char*>(taken.back()) - reinterpret_cast<char*>(first),
-                  static_cast<ptrdiff_t>(kPoolBlockSize));
-    }
-    taken.push_back(RecordAlloc());
-    EXPECT_EQ(RecordPoolBlockCount(), blocks + 2);
-    EXPECT_EQ(kRecordsPerBlock, 5);
-    for (InventoryRecord* r : taken) RecordFree(r);
-}
-
-// A pool that grows by many blocks (its mappings made and committed ahead of use, beside
-// the thread that fills them) gives records that do not overlap and keep what is written.
-TEST_F(RecordListTest, AGrowingPoolGivesSeparateRecordsThatKeepTheirBytes) {
-    const size_t blocks = RecordPoolBlockCount();
-    std::vector<InventoryRecord*> taken;
-    while (RecordPoolBlockCount() < blocks + 8 * 1024) {
-        InventoryRecord* r = RecordAlloc();
-        ASSERT_NE(r, nullptr);
-        RecordClear(r);
-        RecordFieldSet(r, 0, std::to_string(taken.size()).c_str());
-        r->description[255] = static_cast<char>(taken.size() % 128);
-        taken.push_back(r);
-    }
-    std::vector<InventoryRecord*> sorted = taken;
-    std::sort(sorted.begin(), sorted.end());
-    for (size_t i = 1; i < sorted.size(); ++i)
-        ASSERT_GE(reinterpret_cast<char*>(sorted[i]) - reinterpret_cast<char*>(sorted[i - 1]),
-                  static_cast<ptrdiff_t>(sizeof(InventoryRecord)));
-    for (size_t i = 0; i < taken.size(); ++i) {
-        ASSERT_EQ(taken[i]->item, std::to_string(i));
-        ASSERT_EQ(taken[i]->description[255], static_cast<char>(i % 128));
-    }
-    for (InventoryRecord* r : taken) RecordFree(r);
 }
 
 // Random records with few distinct values, so that many keys are equal or share prefixes.
@@ -262,7 +213,8 @@ class RandomRecords {
 
 std::vector<std::string> Photos(InventoryRecord* anchor) {
     std::vector<std::string> out;
-    for (InventoryRecord* r = ListFirst(anchor); r; r = r->next) out.push_back(r->photo);
+    for (InventoryRecord* r = ListFirst(anchor); r; r = r->next)
+        out.push_back(RecordField(r, kFieldPhoto));
     return out;
 }
 
@@ -280,17 +232,17 @@ TEST_F(RecordListTest, BulkBuildMatchesOneByOneInsertion) {
         for (size_t i = 0; i < n; ++i) {
             a.push_back(gen.Next());
             if (shared) {
-                const std::string item =
-                    std::string(seed % 2 ? "Same text, all " : "Same text ") + a.back()->item;
+                const std::string item = std::string(seed % 2 ? "Same text, all " : "Same text ") +
+                                         RecordField(a.back(), FieldId::Item);
                 RecordFieldSet(a.back(), 0, item.c_str());
             }
             b.push_back(RecordAlloc());
-            *b.back() = *a.back();
+            RecordFieldsCopyFrom(b.back(), a.back());
         }
         std::vector<InventoryRecord*> c;
         for (InventoryRecord* r : a) {
             c.push_back(RecordAlloc());
-            *c.back() = *r;
+            RecordFieldsCopyFrom(c.back(), r);
         }
         InventoryRecord* fast = ListBuild(a, s.SortKeys);
         InventoryRecord* unkeyed = ListBuildUnkeyed(c, s.SortKeys);
@@ -318,7 +270,7 @@ TEST_F(RecordListTest, ALongListSortedInPartsHasTheOrderOfOneSort) {
             for (int i = 0; i < n; ++i) {
                 a.push_back(gen.Next());
                 b.push_back(RecordAlloc());
-                *b.back() = *a.back();
+                RecordFieldsCopyFrom(b.back(), a.back());
             }
             InventoryRecord* fast = ListBuild(a, s.SortKeys);
             InventoryRecord* whole = ListBuildUnkeyed(b, s.SortKeys);
@@ -345,7 +297,7 @@ TEST_F(RecordListTest, ALongListLooksPastOnlyTheBeginningEveryKeyShares) {
                 const std::string photo = std::to_string(i);
                 a.push_back(MakeRecord({{0, item.c_str()}, {16, photo.c_str()}}));
                 b.push_back(RecordAlloc());
-                *b.back() = *a.back();
+                RecordFieldsCopyFrom(b.back(), a.back());
             }
             InventoryRecord* fast = ListBuild(a, s.SortKeys);
             InventoryRecord* whole = ListBuildUnkeyed(b, s.SortKeys);
@@ -450,7 +402,7 @@ TEST_F(RecordListTest, ResortAndInsertMatchTheWalkOnListsLeftOutOfOrder) {
         for (int i = 0; i < 120; ++i) {
             a.push_back(gen.Next());
             b.push_back(RecordAlloc());
-            *b.back() = *a.back();
+            RecordFieldsCopyFrom(b.back(), a.back());
         }
         InventoryRecord* fast = ListBuild(a, s.SortKeys);
         InventoryRecord* reference = ReferenceBuild(b, s.SortKeys);
@@ -468,7 +420,7 @@ TEST_F(RecordListTest, ResortAndInsertMatchTheWalkOnListsLeftOutOfOrder) {
         for (int i = 0; i < 10; ++i) {
             InventoryRecord* r = gen.Next();
             InventoryRecord* q = RecordAlloc();
-            *q = *r;
+            RecordFieldsCopyFrom(q, r);
             fast = ListInsert(fast, r, s.SortKeys);
             reference = ReferenceInsert(reference, q, s.SortKeys);
             ASSERT_EQ(Photos(fast), Photos(reference)) << "seed " << seed;

@@ -25,7 +25,8 @@ inline InventoryRecord* MakeItem(const char* item, const char* serial = "") {
 // The Item texts of the list in order.
 inline std::vector<std::string> Items(InventoryRecord* anchor) {
     std::vector<std::string> out;
-    for (InventoryRecord* r = ListFirst(anchor); r; r = r->next) out.push_back(r->item);
+    for (InventoryRecord* r = ListFirst(anchor); r; r = r->next)
+        out.push_back(RecordField(r, FieldId::Item));
     return out;
 }
 

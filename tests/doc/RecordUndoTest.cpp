@@ -53,8 +53,9 @@ ListState StateOf(const Document& doc) {
     ListState s;
     for (InventoryRecord* r = ListFirst(doc.anchor); r; r = r->next) {
         s.records.push_back(r);
-        s.fields.emplace_back(reinterpret_cast<const char*>(r) + ChangeStep::kFieldsAt,
-                              ChangeStep::kFieldBytes);
+        std::string fields;
+        for (int f = 0; f < kRecordFieldCount; ++f) fields += std::string(RecordField(r, f)) + '\0';
+        s.fields.push_back(fields);
     }
     if (s.records.empty()) {
         EXPECT_EQ(doc.anchor, nullptr);
@@ -76,7 +77,7 @@ ListState StateOf(const Document& doc) {
 
 InventoryRecord* Find(const Document& doc, const char* item) {
     for (InventoryRecord* r = ListFirst(doc.anchor); r; r = r->next)
-        if (std::strcmp(r->item, item) == 0) return r;
+        if (std::strcmp(RecordField(r, FieldId::Item), item) == 0) return r;
     ADD_FAILURE() << item << " is not in the list";
     return nullptr;
 }
@@ -92,10 +93,12 @@ InventoryRecord* Add(Document& doc, const char* item) {
     return Add(doc, MakeItem(item));
 }
 void Change(Document& doc, InventoryRecord* r, const char* item) {
-    const InventoryRecord before = *r;
-    RecordFieldSet(r, 0, item);
-    RecordFieldSet(r, static_cast<int>(FieldId::Description), "changed");
-    doc.undo.Push(std::make_unique<ChangeStep>(r, before));
+    InventoryRecord changed{};
+    RecordFieldsCopyFrom(&changed, r);
+    RecordFieldSet(&changed, 0, item);
+    RecordFieldSet(&changed, static_cast<int>(FieldId::Description), "changed");
+    std::swap(r->text, changed.text);
+    doc.undo.Push(std::make_unique<ChangeStep>(r, changed.text));
 }
 void Delete(Document& doc, InventoryRecord* r) {
     ListPlace at;
@@ -195,7 +198,7 @@ TEST(RecordUndoTest, AChangeStaysInPlaceAndItsOutOfOrderListComesBackExactly) {
     const UndoTouched redone = doc.undo.Redo(doc);
     EXPECT_TRUE(redone.record == d && redone.inList);
     EXPECT_EQ(StateOf(doc), changed);
-    EXPECT_STREQ(d->description, "changed");
+    EXPECT_STREQ(RecordField(d, FieldId::Description), "changed");
 
     // Steps on the out-of-order list, undone, give back that list link for link.
     Add(doc, "E");
@@ -301,7 +304,8 @@ TEST(RecordUndoTest, AChainOfEveryStepUndoesToTheFirstListAndRedoesToTheLast) {
                 for (const ListState& state : seen)
                     every.insert(state.records.begin(), state.records.end());
             }
-            for (InventoryRecord* r : every) EXPECT_TRUE(Released(r)) << r->item;
+            for (InventoryRecord* r : every)
+                EXPECT_TRUE(Released(r)) << RecordField(r, FieldId::Item);
         }
     }
 }
@@ -326,7 +330,7 @@ TEST(RecordUndoTest, TakingARecordOutMakesTheFirstViewedRecordCurrent) {
     Delete(doc, Find(doc, "B")); // none viewed remains: the list's first
     EXPECT_EQ(doc.anchor, Find(doc, "A"));
     doc.undo.Undo(doc);
-    EXPECT_STREQ(doc.anchor->item, "B");
+    EXPECT_STREQ(RecordField(doc.anchor, FieldId::Item), "B");
     StateOf(doc);
 }
 

@@ -94,8 +94,9 @@ TEST_F(ImportTest, FixturesImportByteForByte) {
         InventoryRecord* first = Parse(input, c.kind);
         EXPECT_EQ(Dump(first), ExchangeFixture(c.expected));
         for (InventoryRecord* r = first; r; r = r->next) {
-            EXPECT_STREQ(r->photo, "");
-            for (const auto& g : r->group) EXPECT_STREQ(g, "");
+            EXPECT_STREQ(RecordField(r, kFieldPhoto), "");
+            for (int g = 0; g < kGroupCount; ++g)
+                EXPECT_STREQ(RecordField(r, kFieldGroup1 + g), "");
         }
         ListFreeAll(first);
 
@@ -237,15 +238,16 @@ TEST_F(ImportTest, AByteThatEndsOrChangesTheTextIsFoundAtAnyPlace) {
             LayoutSet({{F::Description, 1, 0}, {F::Item, 2, 0}});
             InventoryRecord* r = Parse(text + ",Lamp\n", LayoutKind::Comma);
             ASSERT_NE(r, nullptr);
-            EXPECT_EQ(r->description, held(false));
+            EXPECT_EQ(RecordField(r, FieldId::Description), held(false));
             // A comma in the text starts the next field there.
-            EXPECT_STREQ(r->item, special == ',' ? text.substr(at + 1, 32).c_str() : "Lamp");
+            EXPECT_STREQ(RecordField(r, FieldId::Item),
+                         special == ',' ? text.substr(at + 1, 32).c_str() : "Lamp");
             ListFreeAll(r);
             LayoutSet({{F::Description, 1, 60}, {F::Item, 61, 4}});
             r = Parse(text + "Lamp\n", LayoutKind::Columns);
             ASSERT_NE(r, nullptr);
-            EXPECT_EQ(r->description, held(true));
-            EXPECT_STREQ(r->item, "Lamp");
+            EXPECT_EQ(RecordField(r, FieldId::Description), held(true));
+            EXPECT_STREQ(RecordField(r, FieldId::Item), "Lamp");
             ListFreeAll(r);
         }
     }
@@ -260,7 +262,7 @@ TEST_F(ImportTest, ParsersReportEndAndMoreAndMovePastTheLine) {
         size_t pos = 0;
         EXPECT_EQ(parse(t.doc.layout, r, text, 8, pos), ParseOutcome::Parsed);
         EXPECT_EQ(pos, 6u);
-        EXPECT_STREQ(r->item, parse == ColumnsParse ? "abc" : "abcd");
+        EXPECT_STREQ(RecordField(r, FieldId::Item), parse == ColumnsParse ? "abc" : "abcd");
         EXPECT_EQ(parse(t.doc.layout, r, text, 8, pos), ParseOutcome::NeedMore);
         EXPECT_EQ(pos, 6u);
         size_t end = 0;
@@ -277,7 +279,8 @@ TEST_F(ImportTest, EqualKeysTakeTheOrderOfOneByOneInsertion) {
     InventoryRecord* first = Parse("C,1\nA,1\nB,1\nA,2\nA,3\n", LayoutKind::Comma);
     std::vector<std::string> serials;
     for (InventoryRecord* r = first; r; r = r->next)
-        serials.push_back(std::string(r->item) + r->serial);
+        serials.push_back(std::string(RecordField(r, FieldId::Item)) +
+                          RecordField(r, FieldId::Serial));
     EXPECT_EQ(serials, (std::vector<std::string>{"A1", "A3", "A2", "B1", "C1"}));
     ListFreeAll(first);
 }
@@ -563,18 +566,15 @@ TEST_F(ImportCommandTest, MemoryThatCannotBeHadFailsTheImportAndKeepsTheRecords)
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "the sanitizer's own allocator needs more address space than the limit leaves";
 #endif
-    // 300,000 short lines, one record (some 900 bytes) each: about 270 MB. Under limits of
-    // 4 to 64 MB more than the process has, the pool or the list of records runs out first.
+    // 3,000,000 short lines, one record each (its node, block and place in the lists, some
+    // 100 bytes): about 300 MB. Under limits of 4 to 64 MB more than the process has, the
+    // records or the list of them run out first.
     std::string lines;
-    for (int i = 0; i < 300000; ++i) lines += "a\n";
+    for (int i = 0; i < 3000000; ++i) lines += "a\n";
     WriteFile(Path("big.csv"), lines);
     for (long headroom = 4L << 20; headroom < 64L << 20; headroom += 1437L << 10) {
         SCOPED_TRACE(headroom);
         const int result = RunInChild([&] {
-            // Records that earlier tests of this process freed would be reused without new
-            // memory: the pool hands them all out first.
-            for (const size_t blocks = RecordPoolBlockCount(); RecordPoolBlockCount() == blocks;)
-                RecordAlloc();
             if (!AddressSpaceLimit(headroom)) return 100;
             ws.FileNext(Path("big.csv"));
             ImportCommand(t.ctx, LayoutKind::Comma);

@@ -113,13 +113,13 @@ class SpreadsheetColumnsDialogTest : public QObject {
         });
         QVERIFY(ran);
         InventoryRecord* bike = ListFirst(t->doc.anchor);
-        QCOMPARE(QString::fromLatin1(bike->item), QStringLiteral("Bike"));
-        QCOMPARE(QString::fromLatin1(bike->place), QStringLiteral("Garage"));
-        QCOMPARE(QString::fromLatin1(bike->cost), QStringLiteral("80"));
-        QCOMPARE(QString::fromLatin1(bike->serial), QStringLiteral("y"));
-        QCOMPARE(QString::fromLatin1(bike->day), QStringLiteral("6"));
-        QCOMPARE(QString::fromLatin1(bike->month), QStringLiteral("Apr"));
-        QCOMPARE(QString::fromLatin1(bike->year), QStringLiteral("2019"));
+        QCOMPARE(QString::fromLatin1(RecordField(bike, FieldId::Item)), QStringLiteral("Bike"));
+        QCOMPARE(QString::fromLatin1(RecordField(bike, FieldId::Place)), QStringLiteral("Garage"));
+        QCOMPARE(QString::fromLatin1(RecordField(bike, FieldId::Cost)), QStringLiteral("80"));
+        QCOMPARE(QString::fromLatin1(RecordField(bike, FieldId::Serial)), QStringLiteral("y"));
+        QCOMPARE(QString::fromLatin1(RecordField(bike, FieldId::Day)), QStringLiteral("6"));
+        QCOMPARE(QString::fromLatin1(RecordField(bike, FieldId::Month)), QStringLiteral("Apr"));
+        QCOMPARE(QString::fromLatin1(RecordField(bike, FieldId::Year)), QStringLiteral("2019"));
         QCOMPARE(t->ws.Messages(), std::vector<std::string>{"2 records were read."});
 
         // The next import of the same header starts from that choice; Enter takes it.
@@ -131,7 +131,8 @@ class SpreadsheetColumnsDialogTest : public QObject {
             QCOMPARE(d.result(), int(QDialog::Accepted));
         });
         QCOMPARE(t->ws.Messages().size(), size_t{2});
-        QCOMPARE(QString::fromLatin1(ListFirst(t->doc.anchor)->month), QStringLiteral("Apr"));
+        QCOMPARE(QString::fromLatin1(RecordField(ListFirst(t->doc.anchor), FieldId::Month)),
+                 QStringLiteral("Apr"));
     }
 
     void escapeAndCancelImportNothing() {
@@ -143,7 +144,8 @@ class SpreadsheetColumnsDialogTest : public QObject {
                     Press(&d, kColumnsCancel);
                 QVERIFY(!d.isVisible());
             });
-            QCOMPARE(QString::fromLatin1(t->doc.anchor->item), QStringLiteral("Old"));
+            QCOMPARE(QString::fromLatin1(RecordField(t->doc.anchor, FieldId::Item)),
+                     QStringLiteral("Old"));
             QVERIFY(t->ws.Messages().empty());
             QVERIFY(!t->doc.importedUnsaved);
         }

@@ -168,12 +168,12 @@ TEST(SpreadsheetColumns, DatesInTheFormsSpreadsheetsWrite) {
         }
     }
     // Stored as the Add dialog stores a date.
-    InventoryRecord* r = MakeRecord({});
-    DateStore({3, 5, 2021}, r);
-    EXPECT_STREQ(r->day, "3");
-    EXPECT_STREQ(r->month, "May");
-    EXPECT_STREQ(r->year, "2021");
-    RecordFree(r);
+    RecordDraft d;
+    DraftClear(&d);
+    DateStore({3, 5, 2021}, &d);
+    EXPECT_STREQ(DraftField(&d, static_cast<int>(FieldId::Day)), "3");
+    EXPECT_STREQ(DraftField(&d, static_cast<int>(FieldId::Month)), "May");
+    EXPECT_STREQ(DraftField(&d, static_cast<int>(FieldId::Year)), "2021");
 }
 
 TEST(SpreadsheetColumns, TheValuesTellTheOrderOfSlashedDates) {
@@ -340,11 +340,11 @@ TEST_F(SheetCommandTest, TheQuestionStartsFromTheLastChoiceForTheSameHeader) {
         ASSERT_FALSE(seen.empty());
         EXPECT_EQ(seen.back(), s.shown);
         if (!s.place) {
-            EXPECT_STREQ(t.doc.anchor->item, "Old");
+            EXPECT_STREQ(RecordField(t.doc.anchor, FieldId::Item), "Old");
             EXPECT_EQ(t.ws.Messages().size(), messages);
             continue;
         }
-        EXPECT_STREQ(ListFirst(t.doc.anchor)->place, s.place);
+        EXPECT_STREQ(RecordField(ListFirst(t.doc.anchor), FieldId::Place), s.place);
         EXPECT_EQ(t.ws.Messages().back(), "1 record was read.");
     }
 }
@@ -356,13 +356,13 @@ TEST_F(SheetCommandTest, KnownColumnsAskNothingAndUnguessableOnesAreRefused) {
     auto ask = [&](const SpreadsheetSheet&, SpreadsheetMapping&) { return ++asked, true; };
     t.ws.FileNext(Path("known.csv"));
     SpreadsheetImportCommand(t.ctx, ask);
-    EXPECT_STREQ(t.doc.anchor->serial, "1");
+    EXPECT_STREQ(RecordField(t.doc.anchor, FieldId::Serial), "1");
     t.ws.FileNext(Path("plain.csv"));
     SpreadsheetImportCommand(t.ctx, ask);
     EXPECT_EQ(asked, 0);
     EXPECT_EQ(t.ws.Messages(),
               (std::vector<std::string>{"1 record was read.", SpreadsheetNoHeaderMessage()}));
-    EXPECT_STREQ(t.doc.anchor->item, "Lamp");
+    EXPECT_STREQ(RecordField(t.doc.anchor, FieldId::Item), "Lamp");
 }
 
 } // namespace

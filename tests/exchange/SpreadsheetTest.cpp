@@ -301,7 +301,7 @@ TEST_F(SpreadsheetTest, TheFileIsUtf8OnlyWhenAllOfItIs) {
             SpreadsheetResult result;
             InventoryRecord* first = reader.Finish(result);
             ASSERT_NE(first, nullptr);
-            EXPECT_STREQ(first->item, c.item);
+            EXPECT_STREQ(RecordField(first, FieldId::Item), c.item);
             ListFreeAll(first);
         }
     }
@@ -327,7 +327,7 @@ TEST_F(SpreadsheetTest, ControlCharactersBecomeSpacesAndAreCounted) {
         InventoryRecord* first =
             SpreadsheetParse(t.doc, c.text.data(), c.text.size(), groups, result);
         ASSERT_NE(first, nullptr);
-        EXPECT_STREQ(first->item, c.item);
+        EXPECT_STREQ(RecordField(first, FieldId::Item), c.item);
         EXPECT_EQ(result.replaced, c.replaced);
         ListFreeAll(first);
     }
@@ -558,7 +558,8 @@ TEST_F(SpreadsheetTest, TheExportsOwnFileKeepsTheAmountsAsTheRecordsHeldThem) {
             SpreadsheetParse(t.doc, c.text.data(), c.text.size(), groups, result);
         std::string amounts;
         for (InventoryRecord* r = ListFirst(back); r; r = r->next)
-            amounts += std::string(r->cost) + " " + r->value + " ";
+            amounts += std::string(RecordField(r, FieldId::Cost)) + " " +
+                       RecordField(r, FieldId::Value) + " ";
         EXPECT_EQ(amounts, c.amounts);
         EXPECT_EQ(result.amounts, c.rewritten);
         ListFreeAll(back);
@@ -615,8 +616,9 @@ TEST_F(SpreadsheetCommandTest, ImportStoresTheSheetsAmountsAsPlainNumbers) {
     SpreadsheetImportCommand(t.ctx);
     std::vector<std::string> rows;
     for (InventoryRecord* r = ListFirst(t.doc.anchor); r; r = r->next)
-        rows.push_back(std::string(r->item) + "^" + r->cost + "^" + r->value + "^" +
-                       r->description);
+        rows.push_back(std::string(RecordField(r, FieldId::Item)) + "^" +
+                       RecordField(r, FieldId::Cost) + "^" + RecordField(r, FieldId::Value) + "^" +
+                       RecordField(r, FieldId::Description));
     EXPECT_EQ(rows, (std::vector<std::string>{"Desk^n/a^1200.00^", "Lamp^12.50^19.90^n/a",
                                               "Sofa^1299.00^649.00^12,50"}));
     EXPECT_EQ(ws.Messages(),

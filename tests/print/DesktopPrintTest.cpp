@@ -68,7 +68,7 @@ TEST_F(DesktopPrintTest, AllRecordsLineForLineInTheirRows) {
     EXPECT_TRUE(job.ended);
     EXPECT_FALSE(job.aborted);
     EXPECT_TRUE(ws.Messages().empty());
-    EXPECT_EQ(t.doc.anchor->item, std::string("B"));
+    EXPECT_EQ(RecordField(t.doc.anchor, FieldId::Item), std::string("B"));
     EXPECT_EQ(ws.events.back().kind, "arrow");
 }
 
@@ -118,7 +118,7 @@ TEST_F(DesktopPrintTest, RecordAfterAPageBreakAndTheRange) {
     EXPECT_EQ(ws.printed[0].sheets,
               (std::vector<Sheet>{{{0, kHeading}, {1, kUnderline}},
                                   {{0, kHeading}, {1, kUnderline}, {3, kLineB}}}));
-    EXPECT_EQ(t.doc.anchor->item, std::string("B"));
+    EXPECT_EQ(RecordField(t.doc.anchor, FieldId::Item), std::string("B"));
 
     // A page range prints those sheets only; one past the job's end prints nothing.
     struct Case {

@@ -184,7 +184,7 @@ class DesktopPrinterTest : public QObject {
         t->doc.settings.PrintLine[14] = 3;
         t->doc.settings.LinesPerPage = 100;
         const std::string wide = std::string(60, 'w') + " " + std::string(69, 'W');
-        std::snprintf(ListFirst(t->doc.anchor)->description, 257, "%s", wide.c_str());
+        RecordFieldSet(ListFirst(t->doc.anchor), FieldId::Description, wide.c_str());
         DesktopPrinter().setPageSize(QPageSize(QPageSize::A5));
         const QString pdf = Path("wide.pdf");
         DialogAnswer(pdf, true);

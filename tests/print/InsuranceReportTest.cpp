@@ -124,7 +124,8 @@ TEST_F(InsuranceReportTest, RecordsOfTheViewedGroupInListOrder) {
     AddThree();
     auto items = [this] {
         std::vector<std::string> out;
-        for (const InventoryRecord* r : ReportRecords(First(), S())) out.push_back(r->item);
+        for (const InventoryRecord* r : ReportRecords(First(), S()))
+            out.push_back(RecordField(r, FieldId::Item));
         return out;
     };
     EXPECT_EQ(items(), (std::vector<std::string>{"Camera", "Lamp", "Sofa"}));

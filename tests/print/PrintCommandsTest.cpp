@@ -66,7 +66,8 @@ TEST_F(PrintCommandsTest, AllRecordsToClipboard) {
     PrintAllToClipboardCommand(t.ctx);
     const std::string cr = "\r";
     EXPECT_EQ(ws.clipboard, Heading(cr) + BlockA(cr) + cr + cr + BlockB(cr) + cr + cr);
-    EXPECT_EQ(t.doc.anchor->item, std::string("B")); // left on the last record copied
+    EXPECT_EQ(RecordField(t.doc.anchor, FieldId::Item),
+              std::string("B")); // left on the last record copied
     EXPECT_TRUE(ws.Messages().empty());
 }
 
@@ -87,7 +88,7 @@ TEST_F(PrintCommandsTest, RecordToClipboardHasNoEmptyLinesAndNoLineFeeds) {
     PrintRecordToClipboardCommand(t.ctx);
     EXPECT_EQ(ws.clipboard, Heading("\r") + BlockA("\r"));
     EXPECT_EQ(ws.clipboard.find_first_of("\n\f"), std::string::npos);
-    EXPECT_EQ(t.doc.anchor->item, std::string("A"));
+    EXPECT_EQ(RecordField(t.doc.anchor, FieldId::Item), std::string("A"));
 
     S().LabelsAtTop = 0;
     // Row 2, the row count (what no selected row gives): the last record of the viewed group.
@@ -121,7 +122,7 @@ TEST_F(PrintCommandsTest, ViewedGroupIsPrintedAndTheAnchorLeftOnItsLastRecord) {
     t.doc.anchor = ListLast(t.doc.anchor);
     PrintAllToClipboardCommand(t.ctx);
     EXPECT_EQ(ws.clipboard, BlockA("\r") + "\r\r");
-    EXPECT_EQ(t.doc.anchor->item, std::string("A"));
+    EXPECT_EQ(RecordField(t.doc.anchor, FieldId::Item), std::string("A"));
 }
 
 TEST_F(PrintCommandsTest, PortThatCannotBeOpened) {
@@ -178,7 +179,7 @@ TEST_F(PrintCommandsTest, PrintsToACharacterDevice) {
     const std::string one = Heading(e) + "\f" + Heading(e) + BlockB(e) + e;
     EXPECT_EQ(pty.Read(one.size()), one);
     EXPECT_TRUE(ws.Messages().empty());
-    EXPECT_EQ(t.doc.anchor->item, std::string("B"));
+    EXPECT_EQ(RecordField(t.doc.anchor, FieldId::Item), std::string("B"));
 }
 
 TEST_F(PrintCommandsTest, ASerialPortSendsTheBytesUnchangedAndKeepsItsSettings) {

@@ -83,7 +83,7 @@ class ViewerStartTest : public ::testing::Test {
         const std::string media = MediaPathFor(photo, doc.settings.MediaDirectory);
         if (!media.empty() && (media[0] != '/' || media.rfind(dir + "/", 0) == 0)) Plant(media);
         ws.events.clear();
-        if (photo.size() < sizeof InventoryRecord{}.photo) {
+        if (photo.size() < static_cast<size_t>(RecordFieldWidth(kFieldPhoto))) {
             InventoryRecord* r = MakeRecord({{16, photo.c_str()}});
             ViewerStart(ctx, r);
             RecordFree(r);

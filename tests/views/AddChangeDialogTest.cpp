@@ -283,7 +283,9 @@ class AddChangeDialogTest : public QObject {
         });
         QVERIFY(ran);
         QCOMPARE(ListCount(t->doc.anchor), 1);
-        QCOMPARE(std::string(t->doc.anchor->day) + t->doc.anchor->month + t->doc.anchor->year,
+        QCOMPARE(std::string(RecordField(t->doc.anchor, FieldId::Day)) +
+                     RecordField(t->doc.anchor, FieldId::Month) +
+                     RecordField(t->doc.anchor, FieldId::Year),
                  std::string("31Feb1993"));
     }
 
@@ -295,8 +297,8 @@ class AddChangeDialogTest : public QObject {
             Type(d, 701, QStringLiteral("Phone"));
             Press(d, 729);
         });
-        QCOMPARE(std::string(t->doc.anchor->year), std::string("2026"));
-        QCOMPARE(std::string(t->doc.anchor->day), std::string("22"));
+        QCOMPARE(std::string(RecordField(t->doc.anchor, FieldId::Year)), std::string("2026"));
+        QCOMPARE(std::string(RecordField(t->doc.anchor, FieldId::Day)), std::string("22"));
         Select(0);
         Run(RecordChangeCommand, [&](AddChangeDialog& d) {
             QCOMPARE(Text(d, 1207), QStringLiteral("2026"));
@@ -333,18 +335,17 @@ class AddChangeDialogTest : public QObject {
     }
 
     void cancelReturnsThePendingRecord() {
-        InventoryRecord* pending = nullptr;
+        const size_t before = RecordsInUse();
         Run(RecordAddCommand, [&](AddChangeDialog& d) {
-            pending = d.Record();
+            QVERIFY(d.Record());
+            QCOMPARE(RecordsInUse(), before + 1);
             Type(d, 701, QStringLiteral("Never added"));
             Press(d, 730);
             QVERIFY(d.Ended());
         });
         QCOMPARE(ListCount(t->doc.anchor), 0);
         QVERIFY(!t->doc.modified);
-        InventoryRecord* next = RecordAlloc();
-        QCOMPARE(next, pending); // the record released last is handed out first
-        RecordFree(next);
+        QCOMPARE(RecordsInUse(), before); // the pending record was released
     }
 
     void addOutsideTheViewedGroupHighlightsTheLastRow() {
@@ -483,7 +484,7 @@ class AddChangeDialogTest : public QObject {
             QCOMPARE(Text(d, 1214), QStringLiteral("Mutual"));
             Press(d, 1230);
         });
-        QCOMPARE(std::string(r->insCompany), std::string("Safe"));
+        QCOMPARE(std::string(RecordField(r, FieldId::InsCompany)), std::string("Safe"));
     }
 
     void acmeAndACMEAreBothListedAndOfferedAtOnce() {
@@ -515,7 +516,7 @@ class AddChangeDialogTest : public QObject {
             QCOMPARE(Text(d, 715), QStringLiteral("Bought in Paris\nblue case\nstill boxed"));
             Press(d, 729);
         });
-        QCOMPARE(std::string(t->doc.anchor->description),
+        QCOMPARE(std::string(RecordField(t->doc.anchor, FieldId::Description)),
                  std::string("Bought in Paris blue case still boxed"));
     }
 
@@ -525,7 +526,8 @@ class AddChangeDialogTest : public QObject {
             QCOMPARE(Text(d, 715).size(), 256);
             Press(d, 729);
         });
-        QCOMPARE(std::string(t->doc.anchor->description), std::string(250, 'a') + " bcdef");
+        QCOMPARE(std::string(RecordField(t->doc.anchor, FieldId::Description)),
+                 std::string(250, 'a') + " bcdef");
     }
 
     void refusedCharactersAreNotTaken() {
@@ -596,7 +598,8 @@ class AddChangeDialogTest : public QObject {
             QCOMPARE(Text(d, 717).toUtf8().size(), 32); // cut to the field
             Type(d, 717, QStringLiteral("house.jpg"));
             Press(d, 716);
-            QCOMPARE(d.Record()->photo[0], '\0'); // the pending record is not changed
+            QCOMPARE(RecordField(d.Record(), kFieldPhoto)[0],
+                     '\0'); // the pending record is not changed
             Type(d, 717, QStringLiteral("\u00E9t\u00E9.jpg"));
             Press(d, 729);
         });
@@ -609,7 +612,8 @@ class AddChangeDialogTest : public QObject {
         QCOMPARE(start.size(), size_t(1));
         QCOMPARE(start[0].text, std::string("xdg-open"));
         QCOMPARE(start[0].detail, pics + "/house.jpg");
-        QCOMPARE(std::string(t->doc.anchor->photo), std::string("\xc3\xa9t\xc3\xa9.jpg"));
+        QCOMPARE(std::string(RecordField(t->doc.anchor, kFieldPhoto)),
+                 std::string("\xc3\xa9t\xc3\xa9.jpg"));
     }
 
     void fieldsTakeAt32CharactersAndQuantityDigitsAsTyped() {
@@ -628,8 +632,8 @@ class AddChangeDialogTest : public QObject {
             QTest::keyClick(Control(&d, 733), Qt::Key_Up);
             QCOMPARE(Text(d, 733), QStringLiteral("2"));
         });
-        QCOMPARE(std::string(t->doc.anchor->quantity), std::string("300"));
-        QCOMPARE(std::string(t->doc.anchor->item), std::string(32, 'x'));
+        QCOMPARE(std::string(RecordField(t->doc.anchor, FieldId::Quantity)), std::string("300"));
+        QCOMPARE(std::string(RecordField(t->doc.anchor, FieldId::Item)), std::string(32, 'x'));
     }
 
     void aTypedQuantityStepsFromItself() {

@@ -56,7 +56,7 @@ TEST_F(RecordDeleteTest, AsksWithYesNoAndRemovesTheHighlightedRecord) {
     EXPECT_EQ(view.SelectedItem(), "C") << "the record that was third moves up and is highlighted";
     EXPECT_EQ(doc.currentRow, 1);
     EXPECT_TRUE(doc.modified);
-    EXPECT_STREQ(doc.anchor->item, "A");
+    EXPECT_STREQ(RecordField(doc.anchor, FieldId::Item), "A");
 }
 
 TEST_F(RecordDeleteTest, TheLastRowGoesAndTheNewLastRowIsHighlighted) {

@@ -26,6 +26,11 @@ std::string Fields(const InventoryRecord* r) {
     for (int i = 0; i < kRecordFieldCount; ++i) out += std::string(RecordField(r, i)) + "|";
     return out;
 }
+std::string Fields(const RecordDraft& d) {
+    std::string out;
+    for (int i = 0; i < kRecordFieldCount; ++i) out += std::string(DraftField(&d, i)) + "|";
+    return out;
+}
 
 class RecordDialogTest : public ::testing::Test {
   protected:
@@ -39,9 +44,10 @@ class RecordDialogTest : public ::testing::Test {
     std::string LoadStore(InventoryRecord* r) {
         RecordDialogState s;
         RecordDialogLoad(s, r, doc.settings);
-        InventoryRecord copy = *r;
+        RecordDraft copy;
+        DraftOf(r, &copy);
         RecordDialogStore(s, &copy);
-        return Fields(&copy);
+        return Fields(copy);
     }
     TestDocument t;
     Document& doc = t.doc;
@@ -128,9 +134,9 @@ TEST_F(RecordDialogTest, ARecordWithoutADayTakesToday) {
     RecordDialogState s;
     RecordDialogLoad(s, r, doc.settings);
     RecordDialogStore(s, r);
-    EXPECT_STREQ(r->day, "5");
-    EXPECT_STREQ(r->month, "Mar");
-    EXPECT_STREQ(r->year, "1994");
+    EXPECT_STREQ(RecordField(r, FieldId::Day), "5");
+    EXPECT_STREQ(RecordField(r, FieldId::Month), "Mar");
+    EXPECT_STREQ(RecordField(r, FieldId::Year), "1994");
     RecordFree(r);
 }
 
@@ -157,15 +163,16 @@ TEST_F(RecordDialogTest, StoreMakesTheDescriptionOneLineAndCutsToTheFields) {
     s.group[0] = true;
     InventoryRecord* r = MakeRecord({});
     RecordDialogStore(s, r);
-    EXPECT_STREQ(r->description, "line one line two  line three end\x1b\x1f\xff");
-    EXPECT_STREQ(r->quantity, "123456");
-    EXPECT_EQ(std::string(r->item), std::string(32, 'i'));
-    EXPECT_STREQ(r->photo, "a b");
-    EXPECT_STREQ(r->group[0], "1");
-    EXPECT_STREQ(r->group[1], "0");
+    EXPECT_STREQ(RecordField(r, FieldId::Description),
+                 "line one line two  line three end\x1b\x1f\xff");
+    EXPECT_STREQ(RecordField(r, FieldId::Quantity), "123456");
+    EXPECT_EQ(std::string(RecordField(r, FieldId::Item)), std::string(32, 'i'));
+    EXPECT_STREQ(RecordField(r, kFieldPhoto), "a b");
+    EXPECT_STREQ(RecordField(r, kFieldGroup1 + 0), "1");
+    EXPECT_STREQ(RecordField(r, kFieldGroup1 + 1), "0");
     s.text[15] = std::string(300, 'd');
     RecordDialogStore(s, r);
-    EXPECT_EQ(strlen(r->description), 256u);
+    EXPECT_EQ(strlen(RecordField(r, FieldId::Description)), 256u);
     RecordFree(r);
 }
 
@@ -196,17 +203,18 @@ TEST_F(RecordDialogTest, TypedAmountsAreStoredWithTheDecimalPoint) {
     s.text[3] = "3.50";
     RecordDialogStore(s, typedPoint);
     EXPECT_EQ(Fields(added), Fields(typedPoint));
-    EXPECT_STREQ(added->cost, "12.50");
-    EXPECT_STREQ(added->value, "3.50");
-    EXPECT_STREQ(added->item, "1,5");
+    EXPECT_STREQ(RecordField(added, FieldId::Cost), "12.50");
+    EXPECT_STREQ(RecordField(added, FieldId::Value), "3.50");
+    EXPECT_STREQ(RecordField(added, FieldId::Item), "1,5");
     // Change: a new text is read the same way; the untouched one stays as the record has it.
     InventoryRecord* r = MakeRecord({{2, "7,5"}, {3, "8,25"}});
     RecordDialogLoad(s, r, doc.settings);
     s.text[3] = "9,9";
-    InventoryRecord copy = *r;
+    RecordDraft copy;
+    DraftOf(r, &copy);
     RecordDialogStore(s, &copy);
-    EXPECT_STREQ(copy.cost, "7,5");
-    EXPECT_STREQ(copy.value, "9.90");
+    EXPECT_STREQ(DraftField(&copy, static_cast<int>(FieldId::Cost)), "7,5");
+    EXPECT_STREQ(DraftField(&copy, static_cast<int>(FieldId::Value)), "9.90");
     for (InventoryRecord* x : {added, typedPoint, r}) RecordFree(x);
 }
 
@@ -282,15 +290,14 @@ TEST_F(RecordDialogTest, ChangeWritesTheEditedFieldsIntoTheRecordInItsPlace) {
     InventoryRecord* b = ListFirst(doc.anchor)->next;
     InventoryRecord* const prev = b->prev;
     InventoryRecord* const next = b->next;
-    InventoryRecord fields = *b;
-    RecordFieldSet(&fields, 0, "Zebra"); // sorts last, but a change keeps the place
-    RecordFieldSet(&fields, static_cast<int>(FieldId::Manufacturer), "Acme");
-    RecordFieldSet(&fields, kFieldGroup1 + 3, "1");
-    fields.prev = fields.next = nullptr;
-    fields.list = nullptr;
+    RecordDraft fields;
+    DraftOf(b, &fields);
+    DraftFieldSet(&fields, 0, "Zebra"); // sorts last, but a change keeps the place
+    DraftFieldSet(&fields, static_cast<int>(FieldId::Manufacturer), "Acme");
+    DraftFieldSet(&fields, kFieldGroup1 + 3, "1");
     RecordChange(t.ctx, b, fields);
     EXPECT_EQ(Items(doc.anchor), (Texts{"A", "Zebra", "C"}));
-    EXPECT_EQ(Fields(b), Fields(&fields));
+    EXPECT_EQ(Fields(b), Fields(fields));
     EXPECT_EQ(b->prev, prev);
     EXPECT_EQ(b->next, next);
     EXPECT_NE(b->list, nullptr);

@@ -82,11 +82,13 @@ class RecordTableTest : public QObject {
         QCOMPARE(table->selectionModel()->selectedRows().size(), 1);
         QCOMPARE(table->selectionModel()->selectedRows()[0].row(), 1);
         QCOMPARE(TableSelectedRow(t->ctx), 1);
-        QCOMPARE(std::string(TableSelectedRecord(t->ctx)->item), std::string("Lamp"));
+        QCOMPARE(std::string(RecordField(TableSelectedRecord(t->ctx), FieldId::Item)),
+                 std::string("Lamp"));
         // The user's choice is what the commands see.
         table->selectionModel()->setCurrentIndex(table->model()->index(2, 0),
                                                  QItemSelectionModel::ClearAndSelect);
-        QCOMPARE(std::string(TableSelectedRecord(t->ctx)->item), std::string("Sofa"));
+        QCOMPARE(std::string(RecordField(TableSelectedRecord(t->ctx), FieldId::Item)),
+                 std::string("Sofa"));
     }
 
     void readOnlySingleSelectionInTheDesktopsColours() {

@@ -105,11 +105,12 @@ TEST_F(SearchTest, FindNextAndPrevWithoutWrapping) {
     EXPECT_EQ(view.selection, 2) << "the highlighted record itself is not examined";
     EXPECT_EQ(doc.currentRow, 2);
     EXPECT_EQ(view.top, 2) << "the found row is the first visible row";
-    EXPECT_STREQ(doc.anchor->item, "TV set");
+    EXPECT_STREQ(RecordField(doc.anchor, FieldId::Item), "TV set");
     EXPECT_EQ(Run(FindNextCommand),
               (std::pair<int, Strings>{
                   2, {"There are no occurances of tv following this point in your Tavimo/2."}}));
-    EXPECT_STREQ(doc.anchor->item, "TV set") << "the anchor is left on the last record";
+    EXPECT_STREQ(RecordField(doc.anchor, FieldId::Item), "TV set")
+        << "the anchor is left on the last record";
     EXPECT_EQ(Run(FindPrevCommand), (std::pair<int, Strings>{0, {}}));
     EXPECT_EQ(
         Run(FindPrevCommand),
@@ -210,7 +211,7 @@ TEST_F(SearchTest, OnlyTheViewedGroupIsSearched) {
     Highlight(0); // rows: TV, Radio, TV set
     doc.search.text = "tv";
     EXPECT_EQ(Run(FindNextCommand), (std::pair<int, Strings>{2, {}}));
-    EXPECT_STREQ(doc.anchor->item, "TV set");
+    EXPECT_STREQ(RecordField(doc.anchor, FieldId::Item), "TV set");
     EXPECT_EQ(Run(FindPrevCommand), (std::pair<int, Strings>{0, {}}))
         << "TV old, between them, is not in the group";
     doc.search.text = "old";

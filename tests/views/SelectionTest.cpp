@@ -35,20 +35,20 @@ TEST_F(SelectionTest, SelectedRecordCountsRowsOfTheViewedGroup) {
     FakeTableView table;
     table.selection = 1;
     EXPECT_EQ(Row(&table), 1);
-    EXPECT_STREQ(Record(&table)->item, "C");
+    EXPECT_STREQ(RecordField(Record(&table), FieldId::Item), "C");
     table.selection = 0;
-    EXPECT_STREQ(Record(&table)->item, "A");
+    EXPECT_STREQ(RecordField(Record(&table), FieldId::Item), "A");
     // No selection: the row count, which walks to the last viewed record.
     table.selection = -1;
     table.count = 2;
     EXPECT_EQ(Row(&table), 2);
-    EXPECT_STREQ(Record(&table)->item, "C");
+    EXPECT_STREQ(RecordField(Record(&table), FieldId::Item), "C");
 }
 
 TEST_F(SelectionTest, WithoutATableRowZeroIsSelected) {
     for (const char* item : {"A", "B"}) Insert(MakeItem(item));
     EXPECT_EQ(Row(nullptr), 0);
-    EXPECT_STREQ(Record(nullptr)->item, "A");
+    EXPECT_STREQ(RecordField(Record(nullptr), FieldId::Item), "A");
 }
 
 TEST_F(SelectionTest, SelectedShownRecordIsNullWhenTheTableShowsNoRow) {
@@ -57,7 +57,7 @@ TEST_F(SelectionTest, SelectedShownRecordIsNullWhenTheTableShowsNoRow) {
     EXPECT_EQ(Shown(&table), nullptr) << "empty list";
     EXPECT_FALSE(ViewHasRecord(nullptr, s.ViewFlags));
     for (const char* item : {"A", "B"}) Insert(MakeRecord({{0, item}, {kFieldGroup1 + 1, "1"}}));
-    EXPECT_STREQ(Shown(&table)->item, "A");
+    EXPECT_STREQ(RecordField(Shown(&table), FieldId::Item), "A");
     // Group 1 holds no record: SelectedRecord falls back to a record the table does not show.
     s.ViewFlags[0] = 0;
     s.ViewFlags[1] = 1;
@@ -68,7 +68,7 @@ TEST_F(SelectionTest, SelectedShownRecordIsNullWhenTheTableShowsNoRow) {
     s.ViewFlags[1] = 0;
     s.ViewFlags[2] = 1;
     EXPECT_TRUE(ViewHasRecord(doc.anchor, s.ViewFlags));
-    EXPECT_STREQ(Shown(&table)->item, "A");
+    EXPECT_STREQ(RecordField(Shown(&table), FieldId::Item), "A");
 }
 
 // The rows of the last fill stand in for the walk only while they are those of the list.

@@ -128,7 +128,8 @@ TEST_F(TableFillTest, HighlightsCurrentRowOrTheFirstWhenPastTheEnd) {
         EXPECT_EQ(view.selection, c.selected) << "CurrentRow " << c.currentRow;
         EXPECT_EQ(view.top, c.selected) << "the highlighted row is scrolled to the top";
         EXPECT_EQ(Selected(), c.selected);
-        EXPECT_EQ(std::string(SelectedOne()->item), std::string(1, "ABC"[c.selected]));
+        EXPECT_EQ(std::string(RecordField(SelectedOne(), FieldId::Item)),
+                  std::string(1, "ABC"[c.selected]));
     }
     EXPECT_EQ(doc.currentRow, 5) << "the fill does not change CurrentRow";
 }
@@ -143,7 +144,7 @@ TEST_F(TableFillTest, ViewedGroupRowsAndSelectedRecord) {
     EXPECT_EQ(view.rows[0].substr(0, 1), "A");
     EXPECT_EQ(view.rows[1].substr(0, 1), "C");
     EXPECT_EQ(Selected(), 1);
-    EXPECT_STREQ(SelectedOne()->item, "C");
+    EXPECT_STREQ(RecordField(SelectedOne(), FieldId::Item), "C");
 }
 
 TEST_F(TableFillTest, EmptyListHasNoSelectionAndSelectedRowIsTheRowCount) {

@@ -402,13 +402,15 @@ void AddChangeDialog::AddPressed() {
 
 void AddChangeDialog::ChangePressed() {
     // The edit goes into a copy; the command writes its fields into the record.
-    InventoryRecord fields = *record_;
+    RecordDraft fields;
+    DraftOf(record_, &fields);
     RecordDialogStore(StateTake(), &fields);
     RecordChange(ctx_, record_, fields);
     CombosFill();
     // The boxes now stand for what was stored.
     for (int g = 0; g < kGroupCount; ++g)
-        if (!groupBoxes_[g]->isChecked()) groupUnchecked_[g] = record_->group[g];
+        if (!groupBoxes_[g]->isChecked())
+            groupUnchecked_[g] = RecordField(record_, kFieldGroup1 + g);
 }
 
 void AddChangeDialog::StepPressed(bool forward) {
