@@ -5,7 +5,7 @@
 //   build/bench/program_timing [records=1000000] [repetitions=5] [open]
 // With "open" only File > Open is timed.
 // Prints one line per command: the median and every time, in seconds. The first Open reads
-// into fresh memory, as a starting program does; later ones reuse the pool's free records.
+// into fresh memory, as a starting program does.
 #include "BenchData.h"
 
 #include "app/ui/CommandDispatch.h"

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -52,11 +55,63 @@ int RecordFieldWidth(int index) {
     return kPlaces[index].width;
 }
 
+namespace {
+
+// The block's terminators found sixteen bytes at a time. The loads are aligned, so that none
+// reaches into a page the block does not touch; the bytes they take beyond the block's last
+// terminator are never looked at. Like strlen, then, it reads a little past what it uses,
+// which the sanitizers are told not to watch here.
+#if defined(__SSE2__)
+class Terminators {
+  public:
+    __attribute__((no_sanitize("address", "thread"))) explicit Terminators(const char* block)
+        : chunk_(
+              reinterpret_cast<const char*>(reinterpret_cast<uintptr_t>(block) & ~uintptr_t{15})) {
+        mask_ = Mask() & (~0u << (block - chunk_));
+    }
+    // The next terminator.
+    __attribute__((no_sanitize("address", "thread"))) const char* Next() {
+        while (mask_ == 0) {
+            chunk_ += 16;
+            mask_ = Mask();
+        }
+        const char* at = chunk_ + __builtin_ctz(mask_);
+        mask_ &= mask_ - 1;
+        return at;
+    }
+
+  private:
+    __attribute__((no_sanitize("address", "thread"))) unsigned Mask() const {
+        const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(chunk_));
+        return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())));
+    }
+    const char* chunk_;
+    unsigned mask_;
+};
+#else
+class Terminators {
+  public:
+    explicit Terminators(const char* block) : at_(block) {}
+    const char* Next() {
+        const char* end = at_ + strlen(at_);
+        at_ = end + 1;
+        return end;
+    }
+
+  private:
+    const char* at_;
+};
+#endif
+
+} // namespace
+
 const char* RecordField(const InventoryRecord* r, int index) {
     const char* p = RecordBlock(r);
     if (!p) return kEmpty;
-    for (int i = 0; i < index; ++i) p += strlen(p) + 1;
-    return p;
+    if (index == 0) return p;
+    Terminators ends(p);
+    for (int i = 1; i < index; ++i) ends.Next();
+    return ends.Next() + 1;
 }
 
 size_t RecordFieldLength(const InventoryRecord* r, int index) {
@@ -65,16 +120,19 @@ size_t RecordFieldLength(const InventoryRecord* r, int index) {
 
 void RecordTextsOf(const InventoryRecord* r, RecordTexts& out) {
     const char* p = RecordBlock(r);
-    for (int i = 0; i < kRecordFieldCount; ++i) {
-        if (!p) {
+    if (!p) {
+        for (int i = 0; i < kRecordFieldCount; ++i) {
             out.text[i] = kEmpty;
             out.length[i] = 0;
-            continue;
         }
-        const size_t n = strlen(p);
+        return;
+    }
+    Terminators ends(p);
+    for (int i = 0; i < kRecordFieldCount; ++i) {
+        const char* end = ends.Next();
         out.text[i] = p;
-        out.length[i] = static_cast<uint16_t>(n);
-        p += n + 1;
+        out.length[i] = static_cast<uint16_t>(end - p);
+        p = end + 1;
     }
 }
 

@@ -166,10 +166,12 @@ struct ColumnsLine {
     }
     void Build(const InventoryRecord* r, char* out) const {
         std::memcpy(out, blank.data(), length);
+        RecordTexts t;
+        RecordTextsOf(r, t);
         for (int k = 0; k < count; ++k) {
             const int f = field[k];
-            const size_t n = std::min(RecordFieldHeldLength(r, f), width[k]);
-            std::memcpy(out, RecordField(r, f), n);
+            const size_t n = std::min<size_t>(t.length[f], width[k]);
+            std::memcpy(out, t.text[f], n);
             out += width[k];
         }
     }
@@ -223,9 +225,11 @@ void FieldsMeasure(InventoryRecord* anchor, const GroupView& view, const bool wa
     }
     if (count == 0) return;
     auto take = [&](int* into, const InventoryRecord* r) {
+        RecordTexts t;
+        RecordTextsOf(r, t);
         for (int k = 0; k < count; ++k) {
             const int f = fields[k];
-            into[f] = std::max(into[f], static_cast<int>(RecordFieldHeldLength(r, f)));
+            into[f] = std::max(into[f], static_cast<int>(t.length[f]));
         }
     };
     if (const std::vector<InventoryRecord*>* order = ViewOrder(anchor, view, chunkRecords)) {

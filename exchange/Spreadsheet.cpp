@@ -619,10 +619,11 @@ std::string SpreadsheetHeader(const GroupNameTable& groups) {
 }
 
 void SpreadsheetRowAppend(std::string& out, const InventoryRecord* r) {
+    RecordTexts t;
+    RecordTextsOf(r, t);
     for (int f = 0; f < kRecordFieldCount; ++f) {
         if (f) out += ',';
-        const char* value = RecordField(r, f);
-        Quoted(out, value, strnlen(value, static_cast<size_t>(RecordFieldWidth(f) - 1)));
+        Quoted(out, t.text[f], t.length[f]);
     }
     out += "\r\n";
 }

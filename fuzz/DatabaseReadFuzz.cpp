@@ -49,6 +49,10 @@ TAV_CHECKER void Written(InventoryRecord* anchor, std::string& out) {
                 ++n;
             }
             if (n >= width) abort(); // no terminator within the field
+            // The record's note of its groups says what its flags say.
+            if (f >= kFieldGroup1 && ((RecordGroups(r) >> (f - kFieldGroup1) & 1) != 0) !=
+                                         (strcmp(RecordField(r, f), "1") == 0))
+                abort();
         }
         out.append(line, DatabaseLineBuild(r, line));
     }

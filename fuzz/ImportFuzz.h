@@ -72,6 +72,7 @@ TAV_CHECKER RecordSums ImportFuzzCheck(InventoryRecord* anchor) {
             }
             if (n >= width) abort(); // no terminator within the field
             if (f >= kFieldIdCount && n != 0) abort();
+            if (f >= kFieldGroup1 && (RecordGroups(r) >> (f - kFieldGroup1) & 1) != 0) abort();
             hash.Add(text, n);
         }
         ++sums.count;

@@ -25,7 +25,7 @@ constexpr int kFieldMonth = static_cast<int>(FieldId::Month);
 constexpr int kFieldYear = static_cast<int>(FieldId::Year);
 
 std::string_view FieldText(const InventoryRecord* r, int field) {
-    return {RecordField(r, field), RecordFieldLength(r, field)};
+    return RecordField(r, field);
 }
 
 void AmountMeasure(std::string_view text, size_t& integer, size_t& fraction) {
@@ -199,11 +199,7 @@ AmountFormats AmountWidths(InventoryRecord* anchor) {
             const size_t to = std::min(records.size(), from + kMeasureChunk);
             constexpr size_t kAhead = 8;
             for (size_t i = from; i < to; ++i) {
-                if (i + kAhead < to) {
-                    // Cost and Value lie side by side.
-                    __builtin_prefetch(RecordField(records[i + kAhead], FieldId::Cost));
-                    __builtin_prefetch(RecordField(records[i + kAhead], FieldId::Value) + 32);
-                }
+                if (i + kAhead < to) RecordPrefetch(records[i + kAhead]);
                 measured[c].Take(records[i]);
             }
         });

@@ -19,9 +19,11 @@ char Fold(char c) {
 
 int SearchTextBuild(const InventoryRecord* r, bool fold, char* out) {
     int len = 0;
+    RecordTexts t;
+    RecordTextsOf(r, t);
     for (int f = 0; f < kFieldIdCount; ++f) {
         if (f > 0) out[len++] = ' ';
-        for (const char* p = RecordField(r, f); *p && len < kSearchTextMax; ++p)
+        for (const char* p = t.text[f]; *p && len < kSearchTextMax; ++p)
             out[len++] = fold ? Fold(*p) : *p;
         if (len >= kSearchTextMax) {
             len = kSearchTextMax;

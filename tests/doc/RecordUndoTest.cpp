@@ -27,11 +27,11 @@
 
 namespace {
 
-// Whether the pool has the record back: the address sanitizer build marks a released record
+// Whether the record was released: the address sanitizer build marks a released record
 // unaddressable; the others cannot tell and say yes.
 bool Released(InventoryRecord* r) {
 #if defined(UNDO_TEST_ASAN)
-    return __asan_address_is_poisoned(r->item) != 0;
+    return __asan_address_is_poisoned(&r->text) != 0;
 #else
     (void)r;
     return true;
