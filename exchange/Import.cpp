@@ -445,70 +445,10 @@ InventoryRecord* ImportParse(const char* data, size_t size, const FieldLayout& l
     return reader.Finish();
 }
 
-namespace {
-
-// A regular file of at least kLinesInChunksFrom bytes, and at most this many, is read whole
-// into one buffer by several threads at once, each a piece of its own, and parsed in one go.
-constexpr off_t kWholeReadMax = off_t{1} << 30;
-constexpr size_t kWholeReadPiece = size_t{8} << 20;
-
-// Reads the first `size` bytes of the file into `text` on several threads. False when a
-// read failed or the file ended early (it was cut while being read); nothing is then fed.
-bool WholeRead(int fd, char* text, size_t size) {
-    const size_t pieces = (size + kWholeReadPiece - 1) / kWholeReadPiece;
-    std::unique_ptr<bool[]> done(new bool[pieces]());
-    ChunksRun(pieces, ParallelThreads(pieces), [&](size_t k) {
-        size_t at = k * kWholeReadPiece;
-        const size_t end = std::min(size, at + kWholeReadPiece);
-        while (at < end) {
-            const ssize_t n = pread(fd, text + at, end - at, static_cast<off_t>(at));
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) return;
-            at += static_cast<size_t>(n);
-        }
-        done[k] = true;
-    });
-    return std::all_of(done.get(), done.get() + pieces, [](bool b) { return b; });
-}
-
-// Reads the whole file into the reader in one piece when it is a regular file of a size that
-// pays for it and memory allows; then the file offset lies past what was read, so that the
-// rest (anything written since the size was taken) is read as usual. False when the file
-// is read piece by piece instead, from the offset it had.
-bool WholeFeed(int fd, ImportReader& reader) {
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
-        st.st_size < static_cast<off_t>(kLinesInChunksFrom) || st.st_size > kWholeReadMax)
-        return false;
-    const off_t from = lseek(fd, 0, SEEK_CUR);
-    if (from != 0) return false;
-    const size_t size = static_cast<size_t>(st.st_size);
-    std::unique_ptr<char[]> text(new (std::nothrow) char[size]);
-    if (!text) return false;
-    LargePagesAdvise(text.get(), size);
-    try {
-        if (!WholeRead(fd, text.get(), size)) return false;
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    if (lseek(fd, st.st_size, SEEK_SET) != st.st_size) return false;
-    reader.Feed(text.get(), size);
-    return true;
-}
-
-} // namespace
-
 InventoryRecord* ImportRead(int fd, const FieldLayout& layout, LayoutKind kind,
                             const SortKeyOrder& keys, bool* complete, RecordsBeside* beside,
                             bool* taken) {
     ImportReader reader(layout, kind, keys);
-    try {
-        // Failing that, from the start again, a piece at a time.
-        WholeFeed(fd, reader);
-    } catch (const std::bad_alloc&) {
-        if (complete) *complete = false;
-        return nullptr;
-    }
     // Large pieces, so that most lines are read a chunk at a time on several threads; a
     // small block when there is no memory for them.
     static char small[64 * 1024];
