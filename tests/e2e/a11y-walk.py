@@ -72,8 +72,10 @@ def controls(window):
 
 
 def focused(window):
+    # A box of buttons may say it has the focus along with its button: the button counts.
     for obj in objects(window):
-        if has(obj, pyatspi.STATE_FOCUSED) and obj is not window:
+        if has(obj, pyatspi.STATE_FOCUSED) and has(obj, pyatspi.STATE_FOCUSABLE) and \
+                obj is not window:
             # A combo box's line edit has the focus for its box.
             parent = obj.parent
             if parent is not None and parent.getRoleName() == "combo box":

@@ -30,10 +30,21 @@ headers=$("$python" "$e2e_lib/atspi.py" dump "$title" |
     fail "the heading row reads as '$headers'"
 a11y_text_wait 10 "$title" 'Armchair' | grep -q 'list item' || fail "no row reads as a list item"
 
-# The dialogs, one a line: the keys that open it (menu keys, or "tab" for a file dialog that
-# is answered with the spreadsheet), and its title. A dialog added to the program adds a line.
+# A message box: its text one text object, its buttons named.
+menu_pick "$main" alt+u d
+box=$(window_wait 50 '^Tavimo/2$') || fail "no Delete question"
+read_box=$("$python" "$e2e_lib/atspi.py" text Tavimo/2 10 | tr '\n' '|')
+[ "$read_box" = "Are you sure you wish to delete the highlighted record ?|buttons: Yes No|" ] ||
+    fail "the Delete question reads as '$read_box'"
+press "$box" Escape
+window_gone 50 '^Tavimo/2$' || fail "Escape left the Delete question open"
+
+# The dialogs, one a line: the keys that open it (menu keys, followed by "sheet" where a file
+# dialog comes first, answered with the spreadsheet), and its title; a message box stands for every one, whose
+# text and buttons come from the same code. A dialog added to the program adds a line.
 dialogs='alt+u a|TAV/2 - Add Record
 alt+u c|TAV/2 - Change A Record
+alt+u d|Tavimo/2
 alt+s f|TAV/2 - Find
 alt+s v|TAV/2 - Value of Assets
 alt+e d|TAV/2 - Display Setup
