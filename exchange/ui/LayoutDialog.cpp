@@ -2,6 +2,7 @@
 
 #include "commands/ExchangeCommands.h"
 #include "exchange/FieldLayout.h"
+#include "kit/ui/AccessibleNames.h"
 #include "kit/ui/DialogKit.h"
 #include "kit/ui/DialogRunner.h"
 #include "kit/ui/DialogSysMenuTrim.h"
@@ -178,16 +179,20 @@ QGridLayout* LayoutDialog::FieldsBuild() {
     heading("Field", 0, Qt::AlignLeft);
     heading("Column", 1, Qt::AlignHCenter);
     if (form.columns) heading("Width", 2, Qt::AlignHCenter);
+    // Each spin is named by its row's label and its column's heading: "Item, column".
     for (int f = 0; f < kFieldIdCount; ++f) {
-        auto* label = new QLabel(QString::fromLatin1(Label(kind_, f)), this);
+        const QString text = QString::fromLatin1(Label(kind_, f));
+        auto* label = new QLabel(text, this);
         grid->addWidget(label, f + 1, 0);
         positions_[f] = new LayoutSpin(form.positionOffered, this);
         ControlIdSet(positions_[f], form.positionIds[f]);
-        label->setBuddy(positions_[f]);
+        ControlLabelTie(label, positions_[f]);
+        ControlNameSet(positions_[f], text + QStringLiteral(", column"));
         grid->addWidget(positions_[f], f + 1, 1);
         if (form.columns) {
             widths_[f] = new LayoutSpin(kFields[f].widthOffered, this);
             ControlIdSet(widths_[f], form.widthIds[f]);
+            ControlNameSet(widths_[f], text + QStringLiteral(", width"));
             grid->addWidget(widths_[f], f + 1, 2);
         }
     }

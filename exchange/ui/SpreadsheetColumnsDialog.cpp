@@ -108,6 +108,8 @@ SpreadsheetColumnsDialog::SpreadsheetColumnsDialog(const SpreadsheetSheet& sheet
     area->setWidget(rows);
     area->setWidgetResizable(true);
     area->setFrameShape(QFrame::NoFrame);
+    // Tab goes from list to list; the area itself is no stop (it scrolls to the focused list).
+    area->setFocusPolicy(Qt::NoFocus);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     const int shown = std::min(row, kRowsShown) + 1;
     const int rowHeight = rows->sizeHint().height() / (row + 1);

@@ -3,6 +3,7 @@
 #include "app/HelpLibrary.h"
 #include "app/WindowFit.h"
 #include "base/Strings.h"
+#include "kit/ui/AccessibleNames.h"
 #include "kit/ui/Artwork.h"
 
 #include <QEvent>
@@ -103,6 +104,8 @@ HelpViewer::HelpViewer(const HelpLibrary& library, QWidget* owner)
         auto* item = new QListWidgetItem(Utf8(p->title), index_);
         item->setData(Qt::UserRole, p->number);
     }
+    ControlLabelTie(indexLabel, index_);
+    ControlNameSet(filter_, tr("Search the index"), filter_->placeholderText());
     leftLayout->addWidget(indexLabel);
     leftLayout->addWidget(filter_);
     leftLayout->addWidget(index_);
@@ -117,6 +120,7 @@ HelpViewer::HelpViewer(const HelpLibrary& library, QWidget* owner)
     text_ = new QTextBrowser(this);
     text_->setObjectName(QStringLiteral("panelText"));
     text_->setOpenLinks(false);
+    ControlNameSet(text_, tr("Help text"));
     StyleFromPalette();
     text_->document()->setDocumentMargin(18);
     QFont textFont = text_->font();

@@ -2,6 +2,7 @@
 
 #include "commands/PrintCommands.h"
 #include "db/InventoryRecord.h"
+#include "kit/ui/AccessibleNames.h"
 #include "kit/ui/DialogKit.h"
 #include "kit/ui/DialogRunner.h"
 #include "print/PrintSetup.h"
@@ -88,7 +89,11 @@ QGroupBox* FieldsBuild(QDialog* dialog, const PrintSetupForm& form, Controls& c)
         c.columns[col] = Spin(1, 132, false, kColumnIdFirst + col, fields);
         c.lines[col]->Show(form.line[col]);
         c.columns[col]->Show(form.column[col]);
-        label->setBuddy(c.lines[col]);
+        // Each spin is named by its row's label and its column's heading: "Item, line #".
+        const QString text = QString::fromLatin1(kColumns[col].label);
+        ControlLabelTie(label, c.lines[col]);
+        ControlNameSet(c.lines[col], text + QStringLiteral(", line #"));
+        ControlNameSet(c.columns[col], text + QStringLiteral(", column"));
         grid->addWidget(label, col + 1, 0);
         grid->addWidget(c.lines[col], col + 1, 1);
         grid->addWidget(c.columns[col], col + 1, 2);
@@ -106,11 +111,15 @@ QGroupBox* PageBuild(QDialog* dialog, const PrintSetupForm& form, Controls& c) {
     c.between = Spin(0, 5, true, 1804, page);
     c.perPage->Show(PrintSetupNumber(form.linesPerPage));
     c.between->Show(PrintSetupNumber(form.linesBetween));
-    grid->addWidget(Label(QStringLiteral("Lines Per Page"), page), 0, 0);
+    QLabel* perPage = Label(QStringLiteral("Lines Per Page"), page);
+    ControlLabelTie(perPage, c.perPage);
+    grid->addWidget(perPage, 0, 0);
     grid->addWidget(c.perPage, 0, 1);
-    grid->addLayout(TwoLines(Label(QStringLiteral("Lines Between"), page),
-                             Label(QStringLiteral("Records"), page)),
-                    1, 0);
+    QLabel* between = Label(QStringLiteral("Lines Between"), page);
+    between->setBuddy(c.between);
+    // A label of two lines: the name reads both.
+    ControlNameSet(c.between, QStringLiteral("Lines Between Records"));
+    grid->addLayout(TwoLines(between, Label(QStringLiteral("Records"), page)), 1, 0);
     grid->addWidget(c.between, 1, 1);
     c.labels = new QCheckBox(QStringLiteral("Print Labels At Top"), page);
     ControlIdSet(c.labels, 1802);
@@ -135,6 +144,10 @@ QGroupBox* WrapBuild(QDialog* dialog, const PrintSetupForm& form, Controls& c) {
     QLabel* rightUpper = Label(QStringLiteral("Rightmost"), wrap, 1814);
     QLabel* rightLower = Label(QStringLiteral("Column"), wrap, 1815);
     c.right = Spin(1, 132, true, 1806, wrap);
+    leftUpper->setBuddy(c.left);
+    rightUpper->setBuddy(c.right);
+    ControlNameSet(c.left, QStringLiteral("Leftmost Column"));
+    ControlNameSet(c.right, QStringLiteral("Rightmost Column"));
     c.left->Show(PrintSetupNumber(form.wrapLeft));
     c.right->Show(PrintSetupNumber(form.wrapRight));
     grid->addWidget(c.autowrap, 0, 0, 1, 2);

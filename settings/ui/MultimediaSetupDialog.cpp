@@ -2,6 +2,7 @@
 
 #include "commands/MediaCommands.h"
 #include "commands/SetupCommands.h"
+#include "kit/ui/AccessibleNames.h"
 #include "kit/ui/DialogInput.h"
 #include "kit/ui/DialogKit.h"
 #include "kit/ui/DialogRunner.h"
@@ -110,11 +111,14 @@ QGridLayout* FieldsBuild(CommandContext& ctx, QDialog* dialog, const MediaSetupF
     grid->setHorizontalSpacing(10);
     grid->setVerticalSpacing(8);
 
-    grid->addWidget(new QLabel(QStringLiteral("Video File Directory"), dialog), 0, 0);
+    auto* directoryLabel = new QLabel(QStringLiteral("Video File Directory"), dialog);
+    grid->addWidget(directoryLabel, 0, 0);
     QPlainTextEdit* directory =
         OneLineField(dialog, kDirectoryFieldId, kMediaDirectoryFieldMax, fields.directory);
+    ControlLabelTie(directoryLabel, directory);
     grid->addWidget(directory, 0, 1);
     QPushButton* directoryFind = DialogButton(dialog, QStringLiteral("Find"), kDirectoryFindId);
+    directoryFind->setAccessibleDescription(QStringLiteral("Chooses the Video File Directory"));
     FindConnect(ctx, directoryFind, directory, MediaFindMode::Directory);
     grid->addWidget(directoryFind, 0, 2);
     order.push_back(directory);
@@ -126,16 +130,23 @@ QGridLayout* FieldsBuild(CommandContext& ctx, QDialog* dialog, const MediaSetupF
     grid->addWidget(extensionHeading, 1, 3, Qt::AlignBottom | Qt::AlignLeft);
     for (int i = 0; i < kPlayerCount; ++i) {
         const int row = 2 + i;
-        grid->addWidget(new QLabel(QStringLiteral("Multimedia Player"), dialog), row, 0);
+        // Four rows share one label: the names number them, with the column's heading.
+        auto* label = new QLabel(QStringLiteral("Multimedia Player"), dialog);
+        grid->addWidget(label, row, 0);
+        const QString player = QStringLiteral("Multimedia Player %1").arg(i + 1);
         QPlainTextEdit* program =
             OneLineField(dialog, kPlayerFieldFirst + i, kPlayerPathFieldMax, fields.programs[i]);
+        label->setBuddy(program);
+        ControlNameSet(program, player + QStringLiteral(", Full Pathname"));
         grid->addWidget(program, row, 1);
         QPushButton* find = DialogButton(dialog, QStringLiteral("Find"), kFindFirst + i);
+        find->setAccessibleDescription(QStringLiteral("Chooses the program of ") + player);
         FindConnect(ctx, find, program, MediaFindMode::Program);
         grid->addWidget(find, row, 2);
         auto* extension = new QLineEdit(FromPath(fields.extensions[i]), dialog);
         ControlIdSet(extension, kExtensionFieldFirst + i);
         extension->setMaxLength(kExtensionFieldMax);
+        ControlNameSet(extension, player + QStringLiteral(", Extension"));
         extension->setMinimumWidth(extension->fontMetrics().averageCharWidth() * 10);
         grid->addWidget(extension, row, 3);
         order.push_back(program);

@@ -43,6 +43,8 @@ QDialog* SortOrderSetupDialogCreate(CommandContext& ctx, QWidget* owner) {
         for (int key = 0; key < kSortKeyCount; ++key) {
             auto* b = new GroupRadio(QString::fromLatin1(kSortKeys[key].label), box);
             ControlIdSet(b, kIds[key][column]);
+            // The three columns offer the same keys: the description says which column.
+            b->setAccessibleDescription(QString::fromLatin1(kColumnTitles[column]));
             b->setChecked(form.checked[column][key]);
             list->addWidget(b);
             buttons[column][key] = b;

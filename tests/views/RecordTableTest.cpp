@@ -7,6 +7,7 @@
 #include "views/TableFill.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QLabel>
 #include <QListView>
 #include <QScrollBar>
@@ -172,12 +173,25 @@ class RecordTableTest : public QObject {
         for (const Case& c : cases) {
             std::copy(c.flags, c.flags + 3, t->doc.settings.FontFlags);
             TableUpdate(t->ctx);
-            auto* heading = table->findChild<QWidget*>(QStringLiteral("RecordTableHeading"));
+            auto* heading = client->findChild<QWidget*>(QStringLiteral("RecordTableHeading"));
             QVERIFY(heading);
             QVERIFY(heading->isVisible());
             QCOMPARE(heading->font(), table->font());
-            // Above the rows, which start below it.
-            QVERIFY(heading->geometry().bottom() < table->viewport()->geometry().top());
+            // Over the table's top margin, above the rows, which start below it.
+            const QRect rows = table->viewport()->geometry().translated(table->pos());
+            QVERIFY(heading->geometry().bottom() < rows.top());
+            QVERIFY(heading->geometry().top() >= table->geometry().top());
+            QCOMPARE(heading->geometry().left(), rows.left());
+            QVERIFY(client->childAt(heading->geometry().center()) == heading ||
+                    heading->isAncestorOf(client->childAt(heading->geometry().center())));
+            // A screen reader finds the labels as column headers, in order, beside the rows.
+            QAccessibleInterface* headings = QAccessible::queryAccessibleInterface(heading);
+            QVERIFY(headings && headings->parent() && headings->parent()->object() == client);
+            QStringList headers;
+            for (int i = 0; i < headings->childCount(); ++i)
+                if (headings->child(i)->role() == QAccessible::ColumnHeader)
+                    headers << headings->child(i)->text(QAccessible::Name);
+            QCOMPARE(headers, names);
             QList<QLabel*> labels = heading->findChildren<QLabel*>();
             QCOMPARE(labels.size(), names.size());
             const QString row = table->model()->index(0, 0).data().toString();
@@ -200,12 +214,19 @@ class RecordTableTest : public QObject {
             QCOMPARE(labels[0]->x(), before - 3 * advance);
             table->horizontalScrollBar()->setValue(0);
         }
-        // Clicking it changes nothing.
+        // Clicking it changes nothing, and a double click does not reach the window below.
         const int selected = TableSelectedRow(t->ctx);
-        QTest::mouseClick(table->findChild<QWidget*>(QStringLiteral("RecordTableHeading")),
-                          Qt::LeftButton, {}, QPoint(5, 3));
+        auto* heading = client->findChild<QWidget*>(QStringLiteral("RecordTableHeading"));
+        QTest::mouseClick(heading, Qt::LeftButton, {}, QPoint(5, 3));
+        QTest::mouseDClick(heading, Qt::LeftButton, {}, QPoint(5, 3));
         QCOMPARE(TableSelectedRow(t->ctx), selected);
         QCOMPARE(table->model()->rowCount(), 1);
+        QCOMPARE(client->doubleClicks, 0);
+        // It goes and comes with the table.
+        table->hide();
+        QVERIFY(!heading->isVisible());
+        table->show();
+        QVERIFY(heading->isVisible());
     }
 
     void highlightedRowIsScrolledToTheTop() {

@@ -5,6 +5,7 @@
 #include "commands/MediaCommands.h"
 #include "commands/RecordCommands.h"
 #include "db/RecordPool.h"
+#include "kit/ui/AccessibleNames.h"
 #include "kit/ui/DialogInput.h"
 #include "kit/ui/DialogKit.h"
 #include "kit/ui/DialogRunner.h"
@@ -174,7 +175,7 @@ AddChangeDialog::FieldRows AddChangeDialog::LeftColumnBuild(QGridLayout* grid) {
     int row = 0;
     auto left = [&](FieldId f, QWidget* field) {
         QLabel* l = LabelMake(FieldOf(f).recordLabel);
-        l->setBuddy(field); // names the field for screen readers
+        ControlLabelTie(l, field);
         grid->addWidget(l, row, 0);
         grid->addWidget(field, row, 1);
         ++row;
@@ -185,8 +186,11 @@ AddChangeDialog::FieldRows AddChangeDialog::LeftColumnBuild(QGridLayout* grid) {
     date->setSpacing(6);
     for (FieldId f : {FieldId::Day, FieldId::Month, FieldId::Year}) {
         if (f != FieldId::Day) date->addSpacing(6);
-        date->addWidget(LabelMake(FieldOf(f).recordLabel));
-        date->addWidget(SpinMake(F(f), 0));
+        QLabel* label = LabelMake(FieldOf(f).recordLabel);
+        TextSpin* spin = SpinMake(F(f), 0);
+        ControlLabelTie(label, spin, QStringLiteral("Purchased"));
+        date->addWidget(label);
+        date->addWidget(spin);
     }
     date->addStretch();
     grid->addWidget(LabelMake("Purchased"), row, 0);
@@ -198,7 +202,9 @@ AddChangeDialog::FieldRows AddChangeDialog::LeftColumnBuild(QGridLayout* grid) {
     QLabel* quantityLabel = LabelMake(FieldOf(FieldId::Quantity).recordLabel);
     ControlIdSet(quantityLabel, Id(kQuantityLabelId));
     auto* quantityRow = new QHBoxLayout;
-    quantityRow->addWidget(SpinMake(F(FieldId::Quantity), kQuantityMax));
+    TextSpin* quantity = SpinMake(F(FieldId::Quantity), kQuantityMax);
+    ControlLabelTie(quantityLabel, quantity);
+    quantityRow->addWidget(quantity);
     quantityRow->addStretch();
     grid->addWidget(quantityLabel, row, 0);
     grid->addLayout(quantityRow, row, 1);
@@ -214,7 +220,7 @@ void AddChangeDialog::RightColumnBuild(QGridLayout* grid, const FieldRows& rows)
          {FieldId::Warranty, FieldId::Manufacturer, FieldId::InsPolicy, FieldId::InsCompany}) {
         QComboBox* field = ComboMake(F(f));
         QLabel* l = LabelMake(FieldOf(f).recordLabel);
-        l->setBuddy(field);
+        ControlLabelTie(l, field);
         grid->addWidget(l, right, 3);
         grid->addWidget(field, right, 4);
         ++right;
@@ -228,6 +234,7 @@ void AddChangeDialog::RightColumnBuild(QGridLayout* grid, const FieldRows& rows)
     description_->setTabChangesFocus(true);
     PlainTextRulesApply(description_, kDescriptionMax);
     QLabel* descriptionLabel = LabelMake(FieldOf(FieldId::Description).recordLabel);
+    ControlLabelTie(descriptionLabel, description_);
     grid->addWidget(descriptionLabel, rows.description, 3, Qt::AlignTop);
     grid->addWidget(description_, rows.description, 4, rows.photo - rows.description, 1);
 
@@ -238,6 +245,8 @@ void AddChangeDialog::RightColumnBuild(QGridLayout* grid, const FieldRows& rows)
     photo->setMinimumWidth(fm.horizontalAdvance(QString(14, QLatin1Char('x'))));
     view_ = DialogButton(this, QStringLiteral("View"), Id(kViewId));
     find_ = DialogButton(this, QStringLiteral("Find"), Id(kFindId));
+    view_->setAccessibleDescription(QStringLiteral("Shows the photo"));
+    find_->setAccessibleDescription(QStringLiteral("Chooses the photo's file"));
     for (QPushButton* b : {view_, find_}) {
         b->setMinimumWidth(fm.horizontalAdvance(QStringLiteral("View")) + 32);
         b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -245,7 +254,9 @@ void AddChangeDialog::RightColumnBuild(QGridLayout* grid, const FieldRows& rows)
     photoLine->addWidget(photo, 1);
     photoLine->addWidget(view_);
     photoLine->addWidget(find_);
-    grid->addWidget(LabelMake("Photo"), rows.photo, 3);
+    QLabel* photoLabel = LabelMake("Photo");
+    ControlLabelTie(photoLabel, photo);
+    grid->addWidget(photoLabel, rows.photo, 3);
     grid->addLayout(photoLine, rows.photo, 4);
 }
 
@@ -349,6 +360,11 @@ void AddChangeDialog::StatePut(const RecordDialogState& s) {
         groupLabels_[g]->setText(FromCp437(s.groupName[g]));
         groupBoxes_[g]->setChecked(s.group[g]);
         groupUnchecked_[g] = s.groupUnchecked[g];
+        // A reader says which group a box sets: "Group 1 (Living room)".
+        const QString name = groupLabels_[g]->text();
+        QString spoken = QStringLiteral("Group %1").arg(g + 1);
+        if (!name.isEmpty()) spoken += QStringLiteral(" (%1)").arg(name);
+        ControlNameSet(groupBoxes_[g], spoken);
     }
 }
 

@@ -3,14 +3,18 @@
 #include "db/Cp437.h"
 #include "db/Fields.h"
 #include "db/RecordList.h"
+#include "kit/ui/AccessibleNames.h"
 #include "views/TableFill.h"
 
 #include <QAbstractListModel>
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyledItemDelegate>
@@ -74,13 +78,30 @@ QString ColumnLabelOf(int field) {
     return {};
 }
 
+constexpr const char* kHeadingName = "RecordTableHeading";
+
+// A screen reader reads each label of the heading row as a column header.
+QAccessibleInterface* HeadingLabelAccessible(const QString& className, QObject* object) {
+    if (className != QLatin1String("QLabel") || !object->parent() ||
+        object->parent()->objectName() != QLatin1String(kHeadingName))
+        return nullptr;
+    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::ColumnHeader);
+}
+
 // The heading row above the rows: each shown column's Display Setup label over its cells, in
 // the table's font and the palette's button colours, moving sideways with the rows. It only
-// shows; clicking it does nothing.
+// shows; clicking it does nothing. It lies over the table's top margin but belongs to the
+// table's parent, since a list view shows assistive technology only its rows: there a screen
+// reader finds it beside the rows, its labels as column headers.
 class TableHeading : public QWidget {
   public:
     explicit TableHeading(QWidget* parent) : QWidget(parent) {
-        setObjectName(QStringLiteral("RecordTableHeading"));
+        static const bool factory = [] {
+            QAccessible::installFactory(HeadingLabelAccessible);
+            return true;
+        }();
+        (void)factory;
+        setObjectName(QLatin1String(kHeadingName));
         setAccessibleName(QStringLiteral("Column headings"));
         setAutoFillBackground(true);
         setBackgroundRole(QPalette::Button);
@@ -123,6 +144,10 @@ class TableHeading : public QWidget {
     int HeightWanted() const { return fontMetrics().height() + 5; }
 
   protected:
+    // Clicks stop here, as on the table: none reaches the window below.
+    void mousePressEvent(QMouseEvent* e) override { e->accept(); }
+    void mouseReleaseEvent(QMouseEvent* e) override { e->accept(); }
+    void mouseDoubleClickEvent(QMouseEvent* e) override { e->accept(); }
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setPen(palette().color(QPalette::Mid));
@@ -174,6 +199,9 @@ class RecordTable : public QListView, public TableView {
   public:
     explicit RecordTable(QWidget* parent) : QListView(parent) {
         setObjectName(QStringLiteral("RecordTable"));
+        ControlNameSet(this, QStringLiteral("Records"));
+        heading_ = new TableHeading(parent ? parent : this);
+        heading_->hide();
         setModel(model_);
         setItemDelegate(delegate_);
         setSelectionMode(QAbstractItemView::SingleSelection);
@@ -188,6 +216,7 @@ class RecordTable : public QListView, public TableView {
         setFont(TableFontFor(TableFont::Medium));
         connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { HeadingPlace(); });
     }
+    ~RecordTable() override { delete heading_.data(); }
     void SetRows(const TableShown& rows, int selected, int top, TableFont font) override {
         setUpdatesEnabled(false);
         const QFont wanted = TableFontFor(font);
@@ -233,12 +262,30 @@ class RecordTable : public QListView, public TableView {
     }
     void showEvent(QShowEvent* event) override {
         QListView::showEvent(event);
+        HeadingPlace();
+        heading_->show();
+        heading_->raise();
         ScrollPending();
+    }
+    void hideEvent(QHideEvent* event) override {
+        QListView::hideEvent(event);
+        heading_->hide();
     }
     void resizeEvent(QResizeEvent* event) override {
         QListView::resizeEvent(event);
         HeadingPlace();
         ScrollPending();
+    }
+    void moveEvent(QMoveEvent* event) override {
+        QListView::moveEvent(event);
+        HeadingPlace();
+    }
+    bool event(QEvent* e) override {
+        const bool done = QListView::event(e);
+        // The heading stays over the table's top margin, however the table is stacked.
+        if (e->type() == QEvent::ZOrderChange && heading_) heading_->raise();
+        if (e->type() == QEvent::FontChange && heading_) heading_->setFont(font());
+        return done;
     }
 
   private:
@@ -249,6 +296,7 @@ class RecordTable : public QListView, public TableView {
         const QString headings = names.join(QStringLiteral(", "));
         model_->SetHeadings(headings);
         setAccessibleDescription(QStringLiteral("Columns: ") + headings);
+        heading_->setFont(font());
         heading_->SetColumns(layout);
         HeadingPlace();
     }
@@ -256,7 +304,8 @@ class RecordTable : public QListView, public TableView {
     void HeadingPlace() {
         const int h = heading_->HeightWanted();
         if (viewportMargins().top() != h) setViewportMargins(0, h, 0, 0);
-        const QRect v = viewport()->geometry();
+        QRect v = viewport()->geometry();
+        if (heading_->parentWidget() != this) v.translate(pos());
         heading_->setGeometry(v.left(), v.top() - h, v.width(), h);
         const int textMargin =
             style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
@@ -278,7 +327,7 @@ class RecordTable : public QListView, public TableView {
 
     RowModel* model_ = new RowModel(this);
     RowDelegate* delegate_ = new RowDelegate(this);
-    TableHeading* heading_ = new TableHeading(this);
+    QPointer<TableHeading> heading_;
     int pendingTop_ = -1;
 };
 
