@@ -1,8 +1,12 @@
-// Memory of reading one database file: read_memory FILE
-// Prints the records read, the file's size, the growth of the peak resident size over the
-// read and the resident size once the read is done, each also as a multiple of the file.
+// Memory of reading one database file, and of importing a comma-delimited file over it:
+//   read_memory FILE [COMMA-FILE]
+// Prints the records read, the file's size, the peak resident size over the read and the
+// resident size once it is done, each also as a multiple of the file; with COMMA-FILE (every
+// field at its place 1-16) the same for its import while the records of FILE are kept, as an
+// import keeps them for Undo.
 #include "db/DatabaseFile.h"
 #include "db/RecordList.h"
+#include "exchange/Import.h"
 #include "settings/Settings.h"
 
 #include <cstdio>
@@ -31,8 +35,8 @@ static long ResidentKiB() {
 }
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: read_memory FILE\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: read_memory FILE [COMMA-FILE]\n");
         return 2;
     }
     Settings settings{};
@@ -49,5 +53,21 @@ int main(int argc, char** argv) {
     std::printf("records %d, file %.0f KiB, peak %ld KiB (%.2f x file), steady %ld KiB "
                 "(%.2f x file), before the read %ld KiB\n",
                 ListCount(first), file, peak, peak / file, steady, steady / file, before);
+    if (argc == 3) {
+        FieldLayout layout{};
+        for (int f = 0; f < kFieldIdCount; ++f) layout.position[f] = f + 1;
+        if (stat(argv[2], &st) != 0) return 1;
+        const double comma = static_cast<double>(st.st_size) / 1024.0;
+        ImportFileResult imported =
+            ImportFileRead(argv[2], layout, LayoutKind::Comma, settings.SortKeys);
+        const long importPeak = PeakKiB(), importSteady = ResidentKiB();
+        std::printf("imported %d, file %.0f KiB, peak %ld KiB (%.2f x file), steady %ld KiB "
+                    "(%.2f x file), both lists held\n",
+                    ListCount(imported.first), comma, importPeak, importPeak / comma, importSteady,
+                    importSteady / comma);
+        ListFreeAll(first);
+        const long alone = ResidentKiB();
+        std::printf("the imported list alone: %ld KiB (%.2f x file)\n", alone, alone / comma);
+    }
     return 0;
 }

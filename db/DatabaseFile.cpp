@@ -300,7 +300,7 @@ DatabaseReadResult DatabaseParseInPlace(char* text, size_t size, const SortKeyOr
         batch->Unused(records.size());
     }
     if (records.empty()) return result;
-    result.first = ListBuild(records, keys);
+    result.first = ListBuildTaking(records, keys);
     return result;
 }
 

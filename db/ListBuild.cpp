@@ -131,58 +131,45 @@ void KeysShift(KeyedRecord* begin, KeyedRecord* end, uint32_t shift) {
 constexpr size_t kSortInPartsFrom = 1 << 14;
 constexpr size_t kSortPartsMax = 8;
 
-// Sorts the parts [bounds[i], bounds[i + 1]) of `from` on several threads, then merges
-// neighbouring runs a round at a time, each round's merges side by side, between `from` and
-// `spare` (as long as `from`); false when the result ended in `spare`. Every round reads a
-// whole permutation and writes one, and nothing here allocates, so it cannot stop halfway.
-bool PartsSortMerge(KeyedRecord* from, KeyedRecord* spare, size_t* bounds, size_t parts) {
-    struct Round {
-        KeyedRecord* src;
-        KeyedRecord* dst;
-        const size_t* bounds;
-        size_t runs;
-    } round{from, spare, bounds, parts};
+// Sorts by key and arrival into `out`, the records in their new order, with each run of equal
+// keys as inserting one by one leaves it (RunsReverse). A long list is sorted in parts on
+// several threads, in place, and the parts merged straight into `out`, so that the sort needs
+// no storage beyond the keys and the order it makes. The order is total, so the result is
+// what one sort gives, however many parts there are.
+void KeyedSortInto(KeyedRecord* keyed, size_t n, InventoryRecord** out) {
+    size_t parts = 1;
+    if (n >= kSortInPartsFrom)
+        parts = std::min<size_t>(kSortPartsMax, ParallelThreads(n / (kSortInPartsFrom / 2)));
+    size_t bounds[kSortPartsMax + 1];
+    for (size_t i = 0; i <= parts; ++i) bounds[i] = n * i / parts;
     // The work captures one pointer, which std::function holds without allocating.
-    const Round* r = &round;
-    ChunksRun(parts, ParallelThreads(parts), [r](size_t i) {
-        std::sort(r->src + r->bounds[i], r->src + r->bounds[i + 1], KeyedLess);
+    struct Sort {
+        KeyedRecord* keyed;
+        const size_t* bounds;
+    } sort{keyed, bounds};
+    const Sort* w = &sort;
+    ChunksRun(parts, ParallelThreads(parts), [w](size_t i) {
+        std::sort(w->keyed + w->bounds[i], w->keyed + w->bounds[i + 1], KeyedLess);
     });
-    bool inFrom = true;
-    while (round.runs > 1) {
-        const size_t pairs = (round.runs + 1) / 2;
-        ChunksRun(pairs, ParallelThreads(pairs), [r](size_t p) {
-            const size_t a = r->bounds[2 * p], b = r->bounds[std::min(2 * p + 1, r->runs)];
-            const size_t c = r->bounds[std::min(2 * p + 2, r->runs)];
-            std::merge(r->src + a, r->src + b, r->src + b, r->src + c, r->dst + a, KeyedLess);
-        });
-        // Run i of the next round is runs 2i and 2i + 1 of this one.
-        for (size_t i = 0; i <= pairs; ++i) bounds[i] = bounds[std::min(2 * i, round.runs)];
-        round.runs = pairs;
-        std::swap(round.src, round.dst);
-        inFrom = !inFrom;
-    }
-    return inFrom;
-}
-
-// Sorts by key and arrival. The order is total, so sorting parts on several threads and
-// merging them gives exactly what one sort gives; without threads, or memory for the
-// merges, it is found all the same.
-void KeyedSort(KeyedRecord* begin, KeyedRecord* end) {
-    const size_t n = static_cast<size_t>(end - begin);
-    if (n >= kSortInPartsFrom) {
-        const size_t parts =
-            std::min<size_t>(kSortPartsMax, ParallelThreads(n / (kSortInPartsFrom / 2)));
-        std::unique_ptr<KeyedRecord[]> spare(new (std::nothrow) KeyedRecord[n]);
-        if (spare && parts > 1) {
-            LargePagesAdvise(spare.get(), n * sizeof(KeyedRecord));
-            size_t bounds[kSortPartsMax + 1];
-            for (size_t i = 0; i <= parts; ++i) bounds[i] = n * i / parts;
-            if (!PartsSortMerge(begin, spare.get(), bounds, parts))
-                std::copy(spare.get(), spare.get() + n, begin);
-            return;
+    size_t at[kSortPartsMax];
+    for (size_t i = 0; i < parts; ++i) at[i] = bounds[i];
+    size_t runStart = 0;
+    const KeyedRecord* runKey = nullptr;
+    for (size_t o = 0; o < n; ++o) {
+        size_t best = parts;
+        for (size_t p = 0; p < parts; ++p)
+            if (at[p] < bounds[p + 1] &&
+                (best == parts || KeyedLess(keyed[at[p]], keyed[at[best]])))
+                best = p;
+        const KeyedRecord& k = keyed[at[best]++];
+        if (!runKey || !KeyedEqual(*runKey, k)) {
+            if (o - runStart > 2) std::reverse(out + runStart + 1, out + o);
+            runStart = o;
+            runKey = &k;
         }
+        out[o] = k.record;
     }
-    std::sort(begin, end, KeyedLess);
+    if (n - runStart > 2) std::reverse(out + runStart + 1, out + n);
 }
 
 } // namespace
@@ -256,30 +243,44 @@ void RangesRun(size_t n, const Work& work) {
 }
 
 // Sorts the keys of a list (every one sharing its first `common` bytes) and links their
-// records in that order; returns the first. Needs no memory beyond what it can do without.
-InventoryRecord* KeyedLink(KeyedRecord* keyed, size_t n, uint32_t common) {
+// records in that order; returns the first. Needs no memory beyond the list's stored order,
+// and does without that.
+// With `reuse` (n records long, no longer needed), its storage becomes the stored order.
+InventoryRecord* KeyedLink(KeyedRecord* keyed, size_t n, uint32_t common,
+                           std::vector<InventoryRecord*>* reuse = nullptr) {
     if (common >= 8)
         RangesRun(n, [keyed, common](size_t from, size_t to) {
             KeysShift(keyed + from, keyed + to, common);
         });
-    KeyedSort(keyed, keyed + n);
-    RunsReverse(keyed, keyed + n, KeyedEqual);
-    ListHead* head = ListHeadNew(n);
+    ListHead* head = nullptr;
+    if (reuse && reuse->size() == n) {
+        head = new (std::nothrow) ListHead;
+        if (head) head->order.swap(*reuse);
+    }
+    if (!head) head = ListHeadNew(n);
     // Within the room reserved: no allocation.
     if (head) head->order.resize(n);
     InventoryRecord** order = head ? head->order.data() : nullptr;
-    RangesRun(n, [keyed, n, head, order](size_t from, size_t to) {
+    if (order) {
+        KeyedSortInto(keyed, n, order);
+    } else {
+        // No room for the order: the keys are sorted where they are, and the links made from
+        // them.
+        std::sort(keyed, keyed + n, KeyedLess);
+        RunsReverse(keyed, keyed + n, KeyedEqual);
+    }
+    auto at = [keyed, order](size_t i) { return order ? order[i] : keyed[i].record; };
+    RangesRun(n, [&at, n, head](size_t from, size_t to) {
         for (size_t i = from; i < to; ++i) {
-            InventoryRecord* r = keyed[i].record;
-            r->prev = i > 0 ? keyed[i - 1].record : nullptr;
-            r->next = i + 1 < n ? keyed[i + 1].record : nullptr;
+            InventoryRecord* r = at(i);
+            r->prev = i > 0 ? at(i - 1) : nullptr;
+            r->next = i + 1 < n ? at(i + 1) : nullptr;
             r->list = head;
-            if (order) order[i] = r;
         }
     });
     if (head) head->valid = true;
     ListChanged();
-    return keyed[0].record;
+    return at(0);
 }
 
 // The start of a record's block, where its key fields lie, asked for ahead of its use.
@@ -372,15 +373,17 @@ InventoryRecord* ListBuilder::Finish() {
     return first;
 }
 
-bool ListBuildKeyed(const std::vector<InventoryRecord*>& records, const SortKeyOrder& keys,
-                    InventoryRecord** first) {
+namespace {
+
+bool BuildKeyed(const std::vector<InventoryRecord*>& records, const SortKeyOrder& keys,
+                InventoryRecord** first, std::vector<InventoryRecord*>* reuse) {
     if (records.size() >= kKeysInChunksFrom) {
         try {
             std::unique_ptr<KeyedRecord[]> keyed;
             std::unique_ptr<KeyArena[]> arenas;
             uint32_t common = 0;
             KeysBuildInChunks(records, keys, keyed, arenas, common);
-            *first = KeyedLink(keyed.get(), records.size(), common);
+            *first = KeyedLink(keyed.get(), records.size(), common, reuse);
             return true;
         } catch (const std::bad_alloc&) {
             return false;
@@ -391,6 +394,22 @@ bool ListBuildKeyed(const std::vector<InventoryRecord*>& records, const SortKeyO
         if (!builder.Add(r)) return false;
     *first = builder.Finish();
     return true;
+}
+
+} // namespace
+
+bool ListBuildKeyed(const std::vector<InventoryRecord*>& records, const SortKeyOrder& keys,
+                    InventoryRecord** first) {
+    return BuildKeyed(records, keys, first, nullptr);
+}
+
+InventoryRecord* ListBuildTaking(std::vector<InventoryRecord*>& records, const SortKeyOrder& keys) {
+    InventoryRecord* first = nullptr;
+    if (BuildKeyed(records, keys, &first, &records)) {
+        records.clear();
+        return first;
+    }
+    return ListBuildUnkeyed(records, keys);
 }
 
 InventoryRecord* ListBuild(std::vector<InventoryRecord*>& records, const SortKeyOrder& keys) {

@@ -61,6 +61,9 @@ class ListBuilder {
 // one by one into an empty list would; returns the first record (null for none). Each key is
 // built once; without memory for the keys the same order is reached without them.
 InventoryRecord* ListBuild(std::vector<InventoryRecord*>& records, const SortKeyOrder& keys);
+// The same as ListBuild for records no longer needed: `records` may become the list's stored
+// order, and is left empty or reordered.
+InventoryRecord* ListBuildTaking(std::vector<InventoryRecord*>& records, const SortKeyOrder& keys);
 // The same as ListBuild, leaving `records` as it is, but false (with nothing linked) when
 // there is no memory for the keys.
 bool ListBuildKeyed(const std::vector<InventoryRecord*>& records, const SortKeyOrder& keys,

@@ -422,6 +422,18 @@ InventoryRecord* ImportReader::Finish(RecordsBeside* beside, bool* taken) {
         }
     }
     InventoryRecord* first = nullptr;
+    if (!beside && keyed_ && chunked_) {
+        // Nothing else reads records_: its storage can become the list's order, without the
+        // room its growth left.
+        try {
+            records_.shrink_to_fit();
+        } catch (const std::bad_alloc&) {
+        }
+        first = ListBuildTaking(records_, sortKeys_);
+        records_.clear();
+        if (taken) *taken = false;
+        return first;
+    }
     bool linked = true;
     if (keyed_)
         linked = chunked_ ? ListBuildKeyed(records_, sortKeys_, &first)
@@ -465,6 +477,8 @@ InventoryRecord* ImportRead(int fd, const FieldLayout& layout, LayoutKind kind,
             if (n <= 0) break;
             reader.Feed(block, static_cast<size_t>(n));
         }
+        // The piece is not needed for the linking, which needs room of its own.
+        large.reset();
         InventoryRecord* first = reader.Finish(beside, taken);
         if (complete) *complete = !readFailed && reader.complete();
         return first;

@@ -809,7 +809,7 @@ InventoryRecord* SpreadsheetReader::Finish(SpreadsheetResult& result, const Spre
     result.records = records_.size();
     text_.clear();
     text_.shrink_to_fit();
-    InventoryRecord* first = ListBuild(records_, sortKeys_);
+    InventoryRecord* first = ListBuildTaking(records_, sortKeys_);
     records_.clear();
     return first;
 }
