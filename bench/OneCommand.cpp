@@ -21,6 +21,7 @@
 //   clipboard       Print > All Records > To Clipboard
 // With FILE given to an export or to save, the written file is kept there.
 #include "BenchData.h"
+#include "db/RecordPool.h"
 
 #include "app/ui/CommandDispatch.h"
 #include "app/ui/MainWindow.h"
@@ -137,6 +138,7 @@ int Usage() {
 } // namespace
 
 int main(int argc, char** argv) {
+    RecordMemorySettle();
     if (argc < 3 || argc > 4) return Usage();
     const std::string command = argv[1];
     const std::string database = QDir(QString::fromLocal8Bit(argv[2])).absolutePath().toStdString();

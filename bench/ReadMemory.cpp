@@ -6,6 +6,7 @@
 // import keeps them for Undo.
 #include "db/DatabaseFile.h"
 #include "db/RecordList.h"
+#include "db/RecordPool.h"
 #include "exchange/Import.h"
 #include "settings/Settings.h"
 
@@ -22,19 +23,25 @@ static long PeakKiB() {
     return u.ru_maxrss;
 }
 
-// VmRSS of /proc/self/status, in KiB.
-static long ResidentKiB() {
-    FILE* f = std::fopen("/proc/self/status", "r");
+// A line "NAME: N kB" of a /proc file, in KiB.
+static long ProcKiB(const char* file, const char* name) {
+    FILE* f = std::fopen(file, "r");
     if (!f) return -1;
     char line[256];
     long kib = -1;
+    const size_t n = std::strlen(name);
     while (std::fgets(line, sizeof line, f))
-        if (std::strncmp(line, "VmRSS:", 6) == 0) kib = std::atol(line + 6);
+        if (std::strncmp(line, name, n) == 0) kib = std::atol(line + n);
     std::fclose(f);
     return kib;
 }
 
+static long ResidentKiB() {
+    return ProcKiB("/proc/self/status", "VmRSS:");
+}
+
 int main(int argc, char** argv) {
+    RecordMemorySettle();
     if (argc != 2 && argc != 3) {
         std::fprintf(stderr, "usage: read_memory FILE [COMMA-FILE]\n");
         return 2;
@@ -53,6 +60,7 @@ int main(int argc, char** argv) {
     std::printf("records %d, file %.0f KiB, peak %ld KiB (%.2f x file), steady %ld KiB "
                 "(%.2f x file), before the read %ld KiB\n",
                 ListCount(first), file, peak, peak / file, steady, steady / file, before);
+    std::printf("in large pages: %ld KiB\n", ProcKiB("/proc/self/smaps_rollup", "AnonHugePages:"));
     if (argc == 3) {
         FieldLayout layout{};
         for (int f = 0; f < kFieldIdCount; ++f) layout.position[f] = f + 1;

@@ -71,13 +71,12 @@ bool DatabaseWrite(int fd, InventoryRecord* anchor, size_t chunkRecords) {
         auto build = [&](size_t chunk, std::string& text) {
             const size_t from = chunk * chunkRecords;
             const size_t to = std::min(n, from + chunkRecords);
-            constexpr size_t kAhead = 6;
             constexpr size_t kLineMax = 1024;
             // Room for typical lines; grown whenever one of the longest might not fit.
             text.resize(kLineMax + 192 * (to - from));
             size_t at = 0;
             for (size_t i = from; i < to; ++i) {
-                if (i + kAhead < to) RecordPrefetch(records[i + kAhead]);
+                RecordsAhead(records.data() + i, to - i);
                 if (text.size() - at < kLineMax) text.resize(text.size() + text.size() / 2);
                 at += DatabaseLineBuild(records[i], text.data() + at);
             }
@@ -300,7 +299,7 @@ DatabaseReadResult DatabaseParseInPlace(char* text, size_t size, const SortKeyOr
         batch->Unused(records.size());
     }
     if (records.empty()) return result;
-    result.first = ListBuildTaking(records, keys);
+    result.first = ListGather(ListBuildTaking(records, keys));
     return result;
 }
 
@@ -323,6 +322,7 @@ void DatabaseReader::Feed(const char* data, size_t size) {
         }
         text_ = grown;
         room_ = room;
+        LargePagesAdvise(text_, room_);
     }
     memcpy(text_ + size_, data, size);
     size_ += size;
@@ -373,6 +373,9 @@ DatabaseReadResult DatabaseRead(int fd, const SortKeyOrder& keys) {
         result.complete = false;
         return result;
     }
+    // The records' fields are read in sort order, all over the text: large pages spare the
+    // walks a miss of the address cache at nearly every record.
+    LargePagesAdvise(text, room);
     size_t size = 0;
     bool readFailed = false;
     for (;;) {

@@ -118,17 +118,17 @@ size_t RecordFieldLength(const InventoryRecord* r, int index) {
     return strlen(RecordField(r, index));
 }
 
-void RecordTextsOf(const InventoryRecord* r, RecordTexts& out) {
+void RecordTextsOf(const InventoryRecord* r, RecordTexts& out, int count) {
     const char* p = RecordBlock(r);
     if (!p) {
-        for (int i = 0; i < kRecordFieldCount; ++i) {
+        for (int i = 0; i < count; ++i) {
             out.text[i] = kEmpty;
             out.length[i] = 0;
         }
         return;
     }
     Terminators ends(p);
-    for (int i = 0; i < kRecordFieldCount; ++i) {
+    for (int i = 0; i < count; ++i) {
         const char* end = ends.Next();
         out.text[i] = p;
         out.length[i] = static_cast<uint16_t>(end - p);

@@ -54,7 +54,8 @@ struct RecordTexts {
     const char* text[kRecordFieldCount];
     uint16_t length[kRecordFieldCount];
 };
-void RecordTextsOf(const InventoryRecord* r, RecordTexts& out);
+// Only the first `count` fields are filled in when fewer are asked for.
+void RecordTextsOf(const InventoryRecord* r, RecordTexts& out, int count = kRecordFieldCount);
 
 // A record's fields at their fixed widths, as the readers of files and the dialogs fill them
 // field by field before a record takes them (RecordAssign).

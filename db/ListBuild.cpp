@@ -286,11 +286,7 @@ InventoryRecord* KeyedLink(KeyedRecord* keyed, size_t n, uint32_t common,
 // The start of a record's block, where its key fields lie, asked for ahead of its use.
 struct KeyBytes {
     explicit KeyBytes(const SortKeyOrder&) {}
-    void Prefetch(const InventoryRecord* r) const {
-        const char* p = RecordBlock(r);
-        __builtin_prefetch(p);
-        __builtin_prefetch(p + 64);
-    }
+    void Prefetch(const InventoryRecord* r) const { RecordPrefetch(r); }
 };
 
 // Lists at least this long have their keys built a chunk of records at a time on several

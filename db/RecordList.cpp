@@ -1,6 +1,7 @@
 #include "db/RecordList.h"
 
 #include "db/ListHead.h"
+#include "db/ParallelChunks.h"
 #include "db/RecordPool.h"
 
 #include <algorithm>
@@ -32,6 +33,7 @@ ListHead* ListHeadNew(size_t n) {
         delete head;
         return nullptr;
     }
+    LargePagesAdvise(head->order.data(), n * sizeof(InventoryRecord*));
     return head;
 }
 
@@ -205,6 +207,13 @@ bool ListRelink(InventoryRecord* anchor, InventoryRecord* r, const ListPlace& at
     }
     order.insert(order.begin() + static_cast<std::ptrdiff_t>(i), r);
     return true;
+}
+
+InventoryRecord* ListGather(InventoryRecord* first) {
+    first = ListFirst(first);
+    if (!first || !first->list || !first->list->valid) return first;
+    std::vector<InventoryRecord*>& order = first->list->order;
+    return RecordsGather(order) ? order.front() : first;
 }
 
 void ListSwap(InventoryRecord*& anchor, InventoryRecord*& other) {

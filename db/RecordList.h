@@ -70,6 +70,10 @@ bool ListBuildKeyed(const std::vector<InventoryRecord*>& records, const SortKeyO
                     InventoryRecord** first);
 // The same order found without storage for keys, slower: what ListBuild falls back to.
 InventoryRecord* ListBuildUnkeyed(std::vector<InventoryRecord*>& records, const SortKeyOrder& keys);
+// Moves the records of a list just built (nothing else refers to them) into one batch in list
+// order, so that walks over the list read them one after another; returns the new first
+// record. Leaves the list as it is when that cannot be done.
+InventoryRecord* ListGather(InventoryRecord* first);
 // Unlinks a record, releases it to the pool and returns ViewFirst (in `view`) of what remains.
 InventoryRecord* ListRemove(InventoryRecord* r, const GroupView& view);
 // Where a record was before it was unlinked: its neighbours then, and its place in the list's
@@ -104,11 +108,27 @@ const std::vector<InventoryRecord*>* ListOrder(InventoryRecord* r);
 // list can tell whether the list has changed since.
 uint64_t ListChangeCount();
 
-// Asks for a record's fields to be fetched ahead of their use.
-inline void RecordPrefetch(const InventoryRecord* r) {
-    const char* p = RecordBlock(r);
+// Asks for a record's fields to be fetched ahead of their use; reads the record's node.
+// A prefetch has no effect the compiler can see, so that it takes a function made only of
+// prefetches for one without effects and drops its calls: the empty statement that is said to
+// use the address keeps them.
+inline void Prefetch(const void* p) {
     __builtin_prefetch(p);
-    __builtin_prefetch(p + 64);
+    __asm__ volatile("" : : "r"(p));
+}
+inline void RecordPrefetch(const InventoryRecord* r) {
+    const char* block = RecordBlock(r);
+    Prefetch(block);
+    Prefetch(block + 64);
+    Prefetch(block + 128);
+}
+// In a walk over `records` (the `left` records from the one in use): asks for the node of the
+// record far ahead and, its node fetched by then, for the fields of the one near ahead, so that
+// neither waits.
+inline void RecordsAhead(InventoryRecord* const* records, size_t left) {
+    constexpr size_t kNodeAhead = 16, kFieldsAhead = 8;
+    if (left > kNodeAhead) Prefetch(records[kNodeAhead]);
+    if (left > kFieldsAhead) RecordPrefetch(records[kFieldsAhead]);
 }
 
 // Calls f(r) for every record of the list in order, reading ahead; f must not change the
@@ -116,10 +136,9 @@ inline void RecordPrefetch(const InventoryRecord* r) {
 template <typename F>
 void ListForEach(InventoryRecord* anchor, F&& f) {
     if (const std::vector<InventoryRecord*>* order = ListOrder(anchor)) {
-        constexpr size_t kAhead = 6;
         const size_t n = order->size();
         for (size_t i = 0; i < n; ++i) {
-            if (i + kAhead < n) RecordPrefetch((*order)[i + kAhead]);
+            RecordsAhead(order->data() + i, n - i);
             f((*order)[i]);
         }
         return;

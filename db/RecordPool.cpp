@@ -1,11 +1,17 @@
 #include "db/RecordPool.h"
 
+#include "db/ParallelChunks.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <mutex>
 #include <new>
+#include <utility>
 
 // The address sanitizer's builds: gcc names it with a macro, clang as a feature.
 #if defined(__SANITIZE_ADDRESS__)
@@ -75,6 +81,8 @@ RecordBatch* RecordBatch::New(size_t n) {
         delete b;
         return nullptr;
     }
+    // Walks in sort order visit the nodes all over the batch: see DatabaseRead.
+    LargePagesAdvise(b->nodes_, n * sizeof(InventoryRecord));
     b->size_ = n;
     b->live_ = n;
     Registry& reg = TheRegistry();
@@ -176,6 +184,84 @@ void RecordsFree(InventoryRecord* const* records, size_t n) {
 
 void RecordFree(InventoryRecord* r) {
     RecordsFree(&r, 1);
+}
+
+bool RecordsGather(std::vector<InventoryRecord*>& order) {
+    const size_t n = order.size();
+    if (n == 0) return true;
+    Registry& reg = TheRegistry();
+    // The batches the records come from, each with how many of its records are in the list.
+    std::vector<std::pair<RecordBatch*, size_t>> from;
+    std::vector<InventoryRecord*> alone;
+    {
+        std::lock_guard<std::mutex> lock(reg.mutex);
+        try {
+            RecordBatch* run = nullptr;
+            for (InventoryRecord* r : order) {
+                RecordBatch* b = run && r >= run->Record(0) && r < run->Record(0) + run->size()
+                                     ? run
+                                     : BatchOf(reg, r);
+                run = b;
+                if (!b) {
+                    alone.push_back(r);
+                    continue;
+                }
+                auto it = std::find_if(from.begin(), from.end(),
+                                       [b](const auto& f) { return f.first == b; });
+                if (it == from.end())
+                    from.emplace_back(b, 1);
+                else
+                    ++it->second;
+            }
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        for (const auto& [b, count] : from)
+            if (b->live_ != count) return false;
+    }
+    RecordBatch* to = RecordBatch::New(n);
+    if (!to) return false;
+    try {
+        for (const auto& f : from)
+            to->pieces_.reserve(to->pieces_.size() + f.first->pieces_.size());
+    } catch (const std::bad_alloc&) {
+        to->Unused(0);
+        return false;
+    }
+    InventoryRecord* const nodes = to->nodes_;
+    const size_t chunks = (n + 16383) / 16384;
+    ChunksRun(chunks, ParallelThreads(chunks), [&](size_t c) {
+        const size_t end = std::min(n, (c + 1) * 16384);
+        for (size_t i = c * 16384; i < end; ++i) {
+            if (i + 16 < end) __builtin_prefetch(order[i + 16]);
+            InventoryRecord& r = nodes[i];
+            r.text = order[i]->text;
+            r.list = order[i]->list;
+            r.prev = i > 0 ? nodes + i - 1 : nullptr;
+            r.next = i + 1 < n ? nodes + i + 1 : nullptr;
+        }
+    });
+    for (size_t i = 0; i < n; ++i) order[i] = nodes + i;
+    // The old batches' storage now belongs to the new one; their nodes go.
+    std::vector<RecordBatch*> gone;
+    {
+        std::lock_guard<std::mutex> lock(reg.mutex);
+        for (const auto& [b, count] : from) {
+            to->pieces_.insert(to->pieces_.end(), b->pieces_.begin(), b->pieces_.end());
+            b->pieces_.clear();
+            if (b->Released(count)) gone.push_back(b);
+        }
+        reg.records.fetch_sub(alone.size(), std::memory_order_relaxed);
+    }
+    for (RecordBatch* b : gone) delete b;
+    for (InventoryRecord* r : alone) free(r);
+    return true;
+}
+
+void RecordMemorySettle() {
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
 }
 
 size_t RecordsInUse() {

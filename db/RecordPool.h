@@ -56,6 +56,7 @@ class RecordBatch {
 
   private:
     friend void RecordsFree(InventoryRecord* const* records, size_t n);
+    friend bool RecordsGather(std::vector<InventoryRecord*>& order);
     RecordBatch() = default;
     ~RecordBatch();
     void Release(size_t n);
@@ -67,6 +68,17 @@ class RecordBatch {
     size_t live_ = 0; // records not yet released, counted under the registry's lock
     std::vector<char*> pieces_;
 };
+
+// Moves the records of a list just made (`order`, its records in list order, from batches
+// that hold no other record in use, or made alone) into one new batch, in list order, so that
+// walks of the list read the records one after another; `order` and the links follow. False,
+// with nothing changed, when a batch holds other records or there is no memory for it.
+bool RecordsGather(std::vector<InventoryRecord*>& order);
+
+// Has every large allocation made apart and given back to the system when it is freed: the C
+// library otherwise raises that bound each time a large block goes, after which the records'
+// storage of the next open or import comes from memory it keeps. Called once at start.
+void RecordMemorySettle();
 
 // Batches with a record still in use, and records not yet released (made alone or in a
 // batch): what tests of the storage look at.

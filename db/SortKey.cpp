@@ -2,6 +2,7 @@
 
 #include "db/Fields.h"
 
+#include <algorithm>
 #include <cstring>
 
 const char* MonthNumber(const char* month) {
@@ -23,17 +24,28 @@ void Append(char* out, int& len, const char* text) {
 } // namespace
 
 int SortKeyBuild(const InventoryRecord* r, const SortKeyOrder& keys, char out[kSortKeyMax + 1]) {
+    // The record's fields up to the last one a key reads, found in one walk.
+    int count = 0;
+    for (const int key : keys) {
+        if (key < 1 || key > kSortKeyCount) continue;
+        const int last = key == static_cast<int>(SortKey::Date)
+                             ? static_cast<int>(FieldId::Year)
+                             : static_cast<int>(SortKeyOf(key).field);
+        count = std::max(count, last + 1);
+    }
+    RecordTexts t;
+    RecordTextsOf(r, t, count);
     int len = 0;
     for (const int key : keys) {
         // A key outside 1..12 (only a hand-edited settings file holds one) adds nothing.
         if (key < 1 || key > kSortKeyCount) continue;
         int start = len;
         if (key == static_cast<int>(SortKey::Date)) {
-            Append(out, len, RecordField(r, FieldId::Year));
-            Append(out, len, MonthNumber(RecordField(r, FieldId::Month)));
-            Append(out, len, RecordField(r, FieldId::Day));
+            Append(out, len, t.text[static_cast<int>(FieldId::Year)]);
+            Append(out, len, MonthNumber(t.text[static_cast<int>(FieldId::Month)]));
+            Append(out, len, t.text[static_cast<int>(FieldId::Day)]);
         } else {
-            Append(out, len, RecordField(r, SortKeyOf(key).field));
+            Append(out, len, t.text[static_cast<int>(SortKeyOf(key).field)]);
         }
         if (len == start) Append(out, len, " ");
     }

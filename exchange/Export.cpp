@@ -105,9 +105,8 @@ const std::vector<InventoryRecord*>* ViewOrder(InventoryRecord* anchor, const Gr
 template <typename Handle>
 void ViewChunkWalk(const std::vector<InventoryRecord*>& order, size_t from, size_t to,
                    const GroupView& view, Handle handle) {
-    constexpr size_t kAhead = 6;
     for (size_t i = from; i < to; ++i) {
-        if (i + kAhead < to) RecordPrefetch(order[i + kAhead]);
+        RecordsAhead(order.data() + i, to - i);
         const InventoryRecord* r = order[i];
         if (InViewedGroup(r, view)) handle(r);
     }

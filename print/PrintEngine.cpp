@@ -197,9 +197,8 @@ AmountFormats AmountWidths(InventoryRecord* anchor) {
         ChunksRun(chunks, ParallelThreads(chunks), [&](size_t c) {
             const size_t from = c * kMeasureChunk;
             const size_t to = std::min(records.size(), from + kMeasureChunk);
-            constexpr size_t kAhead = 8;
             for (size_t i = from; i < to; ++i) {
-                if (i + kAhead < to) RecordPrefetch(records[i + kAhead]);
+                RecordsAhead(records.data() + i, to - i);
                 measured[c].Take(records[i]);
             }
         });
@@ -327,10 +326,9 @@ InventoryRecord* PrintJobRun(PrintJob& job, PrintSink& sink, InventoryRecord* an
     if (const std::vector<InventoryRecord*>* order = ListOrder(r)) {
         // The list's order, read ahead: every record of the viewed group, from the first.
         InventoryRecord* last = nullptr;
-        constexpr size_t kAhead = 6;
         const size_t n = order->size();
         for (size_t i = 0; i < n; ++i) {
-            if (i + kAhead < n) RecordPrefetch((*order)[i + kAhead]);
+            RecordsAhead(order->data() + i, n - i);
             InventoryRecord* p = (*order)[i];
             if (!InViewedGroup(p, view)) continue;
             PageStep(job, p, sink);
@@ -388,9 +386,8 @@ InventoryRecord* PrintJobTextInChunks(PrintJob& job, std::string& text,
         const size_t from = c * chunkRecords;
         const size_t to = std::min(records.size(), from + chunkRecords);
         std::string block;
-        constexpr size_t kAhead = 6;
         for (size_t i = from; i < to; ++i) {
-            if (i + kAhead < to) RecordPrefetch(records[i + kAhead]);
+            RecordsAhead(records.data() + i, to - i);
             InventoryRecord* r = records[i];
             if (!InViewedGroup(r, view)) continue;
             chunk.lines.push_back(RecordBlockBuild(job, r, block));

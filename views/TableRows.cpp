@@ -191,10 +191,9 @@ bool TableShownBuild(InventoryRecord* anchor, const Settings& s, TableShown& sho
         ListForEach(anchor, take);
     } else {
         // The records lie anywhere: those a few ahead are asked for.
-        constexpr size_t kAhead = 8;
         const size_t n = order->size();
         for (size_t i = 0; i < n; ++i) {
-            if (i + kAhead < n) RecordPrefetch((*order)[i + kAhead]);
+            RecordsAhead(order->data() + i, n - i);
             take((*order)[i]);
         }
     }

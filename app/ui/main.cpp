@@ -3,6 +3,7 @@
 #include "app/ui/SplashScreen.h"
 #include "commands/FileCommands.h"
 #include "commands/Startup.h"
+#include "db/RecordPool.h"
 #include "kit/ui/Artwork.h"
 #include "kit/ui/Help.h"
 #include "kit/ui/QtWindowSystem.h"
@@ -47,6 +48,7 @@ void SleepProcessingEvents(int ms) {
 } // namespace
 
 int main(int argc, char** argv) {
+    RecordMemorySettle();
     // Set while the start-up load runs; the splash thread polls it. It outlives the
     // application object, whose end stops the splash thread.
     std::atomic<bool> loading{true};
