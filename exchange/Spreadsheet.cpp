@@ -1583,7 +1583,8 @@ void StatusTell(const SheetJob& job, SpreadsheetResult& result) {
 
 InventoryRecord* SpreadsheetReader::Finish(SpreadsheetResult& result, const SpreadsheetPlan* plan) {
     SheetJob job;
-    if (window_) job.window = window_;
+    // A text in memory needs a window no larger than itself.
+    job.window = window_ ? window_ : std::min(job.window, text_.size() + 16);
     size_t pos = 0;
     bool utf8 = true;
     Start(pos, utf8);
@@ -1612,7 +1613,8 @@ bool SpreadsheetReader::HeaderPossible() const {
 
 SpreadsheetSheet SpreadsheetReader::Sheet() const {
     SheetJob job;
-    if (window_) job.window = window_;
+    // A text in memory needs a window no larger than itself.
+    job.window = window_ ? window_ : std::min(job.window, text_.size() + 16);
     size_t pos = 0;
     bool utf8 = true;
     Start(pos, utf8);
