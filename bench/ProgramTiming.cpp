@@ -2,8 +2,9 @@
 // on the offscreen platform, each command sent through CommandDispatch as the menu sends it,
 // timed from the dispatch until every posted event has run and the window has repainted.
 // Dialogs are answered by the test runners, messages and file dialogs by a script.
-//   build/bench/program_timing [records=1000000] [repetitions=5] [open]
-// With "open" only File > Open is timed.
+//   build/bench/program_timing [records=1000000] [repetitions=5] [open|sheet]
+// With "open" only File > Open is timed; with "sheet" File > Open and then the spreadsheet
+// export and the import of the file it wrote.
 // Prints one line per command: the median and every time, in seconds. The first Open reads
 // into fresh memory, as a starting program does.
 #include "BenchData.h"
@@ -13,6 +14,7 @@
 #include "app/ui/MainWindow.h"
 #include "app/ui/ShellCommandTable.h"
 #include "db/RecordList.h"
+#include "exchange/ui/ExchangeCommandTable.h"
 #include "kit/ui/DialogRunner.h"
 #include "kit/ui/QtWindowSystem.h"
 #include "kit/ui/UserMessages.h"
@@ -121,6 +123,29 @@ int main(int argc, char** argv) {
     }
     Report("File > Open", times);
     if (argc > 3 && std::string(argv[3]) == "open") return 0;
+    if (argc > 3 && std::string(argv[3]) == "sheet") {
+        const std::string sheet = std::string(folder) + "/house.csv";
+        times.clear();
+        for (int i = 0; i < reps; ++i) {
+            ws.FileNext(sheet);
+            times.push_back(Seconds([&] { main.Dispatch(kCmdExportSpreadsheet); }));
+        }
+        Report("Export spreadsheet", times);
+        times.clear();
+        for (int i = 0; i < reps; ++i) {
+            ws.FileNext(sheet);
+            times.push_back(Seconds([&] { main.Dispatch(kCmdImportSpreadsheet); }));
+        }
+        Report("Import spreadsheet", times);
+        for (const auto& e : ws.events)
+            if (e.kind == "warning") std::printf("warning: %s\n", e.text.c_str());
+        window = nullptr;
+        WindowSystemInstall(nullptr);
+        unlink(sheet.c_str());
+        unlink(path.c_str());
+        rmdir(folder);
+        return 0;
+    }
 
     // Add: the dialog stays open and each press of Add stores one more record.
     times.clear();

@@ -297,6 +297,47 @@ bool CommaWrite(int fd, InventoryRecord* anchor, const GroupView& view, const Fi
     return out.Done();
 }
 
+bool RecordsWrite(int fd, InventoryRecord* anchor, const GroupView& view, const std::string& head,
+                  const std::function<void(const InventoryRecord*, std::string&)>& append,
+                  size_t chunkRecords) {
+    chunkRecords = std::max<size_t>(1, chunkRecords);
+    if (const std::vector<InventoryRecord*>* order = ViewOrder(anchor, view, chunkRecords)) {
+        // A long list: its texts are built a chunk of records at a time on several threads.
+        try {
+            if (!FileWriteAll(fd, head.data(), head.size())) return false;
+            const size_t n = order->size();
+            const size_t chunks = (n + chunkRecords - 1) / chunkRecords;
+            auto build = [&](size_t chunk, std::string& text) {
+                const size_t from = chunk * chunkRecords;
+                text.clear();
+                ViewChunkWalk(*order, from, std::min(n, from + chunkRecords), view,
+                              [&](const InventoryRecord* r) { append(r, text); });
+            };
+            auto take = [&](const std::string& text) {
+                return FileWriteAll(fd, text.data(), text.size());
+            };
+            return ChunksInOrder(chunks, ParallelThreads(chunks), build, take);
+        } catch (const std::bad_alloc&) {
+            // No memory for the chunks: the file is written again, one record after the other.
+            if (lseek(fd, 0, SEEK_SET) != 0) return false;
+        }
+    }
+    constexpr size_t kPiece = 64 * 1024;
+    std::string out = head;
+    InventoryRecord* previous = nullptr;
+    for (InventoryRecord* r = ViewFirst(anchor, view); r && r != previous; r = ViewNext(r, view)) {
+        // ViewFirst gives the list's first record when no record is in the viewed group.
+        if (!InViewedGroup(r, view)) break;
+        append(r, out);
+        if (out.size() >= kPiece) {
+            if (!FileWriteAll(fd, out.data(), out.size())) return false;
+            out.clear();
+        }
+        previous = r;
+    }
+    return FileWriteAll(fd, out.data(), out.size());
+}
+
 bool ColumnsWrite(int fd, InventoryRecord* anchor, const GroupView& view, FieldLayout& layout,
                   size_t chunkRecords) {
     chunkRecords = std::max<size_t>(1, chunkRecords);

@@ -9,6 +9,7 @@
 #include "exchange/FieldLayout.h"
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 // Lists longer than this many records are exported a chunk of this many at a time, the lines
@@ -33,6 +34,13 @@ void WidthsMeasure(InventoryRecord* anchor, const GroupView& view, int lengths[k
 bool CommaWrite(int fd, InventoryRecord* anchor, const GroupView& view, const FieldLayout& layout,
                 size_t chunkRecords = kExportChunk);
 bool ColumnsWrite(int fd, InventoryRecord* anchor, const GroupView& view, FieldLayout& layout,
+                  size_t chunkRecords = kExportChunk);
+
+// Writes `head`, then what `append` appends to a text for each record of the viewed group
+// `view` in list order, to a file open for writing at its start, chunked as CommaWrite is;
+// false when a write failed. `lineMax` is room enough for one record's text.
+bool RecordsWrite(int fd, InventoryRecord* anchor, const GroupView& view, const std::string& head,
+                  const std::function<void(const InventoryRecord*, std::string&)>& append,
                   size_t chunkRecords = kExportChunk);
 
 // Writes the export of the anchor's list in the viewed group `view` with `layout` to the file

@@ -5,6 +5,7 @@
 #include "db/Fields.h"
 #include "db/FileNames.h"
 #include "db/FileReplace.h"
+#include "db/ParallelChunks.h"
 #include "db/RecordList.h"
 #include "db/RecordPool.h"
 #include "exchange/Export.h"
@@ -14,7 +15,10 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <new>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -507,25 +511,20 @@ HeaderMatch HeaderRead(const std::string& text, size_t pos, char separator, bool
     return match;
 }
 
-// Whether the header row at `pos` is the export's: all 22 columns in record order, the 17
-// field names first, written as the export writes them.
-bool OwnExportHeader(const std::string& text, size_t pos, const HeaderMatch& header) {
-    if (header.field.size() != kRecordFieldCount) return false;
-    for (int f = 0; f < kRecordFieldCount; ++f)
-        if (header.field[f] != f) return false;
-    std::string names;
-    for (int f = 0; f < kFieldGroup1; ++f) names += FieldNames()[f][0] + std::string(",");
-    return text.compare(pos, names.size(), names) == 0;
-}
-
 void Quoted(std::string& out, const char* value, size_t n) {
     const ExportTable& t = Exported();
     const bool quote = memchr(value, ',', n) || memchr(value, '"', n);
     if (quote) out += '"';
-    for (size_t i = 0; i < n; ++i) {
-        const auto b = static_cast<unsigned char>(value[i]);
+    for (size_t i = 0; i < n;) {
+        // Printable ASCII is written as it is, a run at a time.
+        size_t run = i;
+        while (run < n && value[run] >= 0x20 && value[run] < 0x7F && value[run] != '"') ++run;
+        out.append(value + i, run - i);
+        if (run == n) break;
+        const auto b = static_cast<unsigned char>(value[run]);
         if (b == '"') out += '"';
         out.append(t.text[b], t.length[b]);
+        i = run + 1;
     }
     if (quote) out += '"';
 }
@@ -589,6 +588,873 @@ std::string Plural(size_t n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
+// ---- Reading a sheet in windows --------------------------------------------------------------
+//
+// The file is read a window at a time, so that memory is bounded by the records read, not by
+// the file's size. Only what a cell can give a field is kept of it (see kCellKept); a row
+// longer than a window is read cell by cell. Whether the text is UTF-8 is known only once
+// every byte has been seen, so the rows are read with the likely encoding (UTF-8, unless a byte
+// has already shown otherwise) and, in the rare file where that proves wrong, read again from
+// the start with the other.
+
+// Bytes of a cell that can matter: a cell is stored in at most 1024 bytes (a header's key),
+// each taken from at most 4 bytes of the file, with a look-ahead of 4.
+constexpr size_t kCellKept = 8 * 1024;
+// Bytes read at a time; the rows of a window are read on several threads.
+constexpr size_t kSheetWindow = size_t{8} << 20;
+// The start of a file that must show a header row before the rest is read.
+constexpr size_t kHeaderStart = 1024 * 1024;
+// Columns that a sheet shown to the user may have: as many as spreadsheet programs hold.
+constexpr size_t kSheetColumnsMax = 16384;
+
+// Counts of well-formed and malformed UTF-8 in bytes seen in any pieces.
+struct Utf8Count {
+    bool valid = true;
+    size_t wellFormed = 0; // characters of more than one byte
+    size_t malformed = 0;  // bytes that begin no well-formed character
+    int pending = 0;       // continuation bytes still owed by the last lead byte
+    int needLow = 0x80, needHigh = 0xBF;
+
+    void Add(const unsigned char* p, size_t n) {
+        const unsigned char* const end = p + n;
+        while (p < end) {
+            // Runs of ASCII, eight bytes at a time.
+            if (pending == 0) {
+                while (end - p >= 8) {
+                    uint64_t word;
+                    memcpy(&word, p, 8);
+                    if (word & 0x8080808080808080u) break;
+                    p += 8;
+                }
+                if (p == end) break;
+            }
+            const unsigned char b = *p;
+            if (pending > 0) {
+                if (b < needLow || b > needHigh) {
+                    // The sequence is broken: its lead byte is malformed, and this byte
+                    // starts afresh.
+                    ++malformed;
+                    valid = false;
+                    pending = 0;
+                    needLow = 0x80;
+                    needHigh = 0xBF;
+                    continue;
+                }
+                ++p;
+                needLow = 0x80;
+                needHigh = 0xBF;
+                if (--pending == 0) ++wellFormed;
+                continue;
+            }
+            ++p;
+            if (b < 0x80) continue;
+            if (b >= 0xC2 && b <= 0xDF) {
+                pending = 1;
+            } else if (b >= 0xE0 && b <= 0xEF) {
+                pending = 2;
+                if (b == 0xE0) needLow = 0xA0;
+                if (b == 0xED) needHigh = 0x9F;
+            } else if (b >= 0xF0 && b <= 0xF4) {
+                pending = 3;
+                if (b == 0xF0) needLow = 0x90;
+                if (b == 0xF4) needHigh = 0x8F;
+            } else {
+                ++malformed;
+                valid = false;
+            }
+        }
+    }
+
+    // Whether the whole text is read as UTF-8. A file that says it is UTF-8 (the mark) is,
+    // its malformed bytes as characters that cannot be kept, unless they outnumber its
+    // well-formed characters (the mark itself one of them): then the mark is wrong and the
+    // text Windows-1252.
+    bool Utf8(bool bom) const {
+        const size_t bad = malformed + (pending > 0 ? 1 : 0);
+        return bom ? bad + 1 <= wellFormed : valid && pending == 0;
+    }
+};
+
+// The bytes of a sheet, from a file or from memory, read again from any offset.
+class SheetSource {
+  public:
+    virtual ~SheetSource() = default;
+    // Up to `n` bytes from the current offset: 0 at the end, -1 when the read failed.
+    virtual ssize_t Read(char* out, size_t n) = 0;
+    virtual bool Seek(uint64_t offset) = 0;
+};
+
+class FileSource : public SheetSource {
+  public:
+    explicit FileSource(int fd) : fd_(fd) {}
+    ssize_t Read(char* out, size_t n) override {
+        for (;;) {
+            const ssize_t got = read(fd_, out, n);
+            if (got < 0 && errno == EINTR) continue;
+            return got;
+        }
+    }
+    bool Seek(uint64_t offset) override {
+        return lseek(fd_, static_cast<off_t>(offset), SEEK_SET) == static_cast<off_t>(offset);
+    }
+
+  private:
+    int fd_;
+};
+
+class MemorySource : public SheetSource {
+  public:
+    MemorySource(const char* data, size_t size) : data_(data), size_(size) {}
+    ssize_t Read(char* out, size_t n) override {
+        const size_t take = std::min(n, size_ - at_);
+        memcpy(out, data_ + at_, take);
+        at_ += take;
+        return static_cast<ssize_t>(take);
+    }
+    bool Seek(uint64_t offset) override {
+        at_ = static_cast<size_t>(std::min<uint64_t>(offset, size_));
+        return true;
+    }
+
+  private:
+    const char* data_;
+    size_t size_;
+    size_t at_ = 0;
+};
+
+// A window on the source: the bytes from `Offset()` on, as many as have been read. Every byte
+// is counted into `utf8` once, the first time it is read.
+class SheetWindow {
+  public:
+    SheetWindow(SheetSource& source, size_t capacity)
+        : source_(source), capacity_(std::max<size_t>(capacity, 16)), data_(new char[capacity_]) {}
+
+    const unsigned char* Begin() const { return Bytes() + begin_; }
+    const unsigned char* End() const { return Bytes() + size_; }
+    bool AtEnd() const { return end_; }
+    bool Failed() const { return failed_; }
+    uint64_t Offset() const { return offset_ + begin_; }
+    uint64_t OffsetOf(const unsigned char* p) const {
+        return offset_ + static_cast<uint64_t>(p - Bytes());
+    }
+    Utf8Count utf8;
+
+    // Lets go of the bytes before `p`.
+    void Consume(const unsigned char* p) { begin_ = static_cast<size_t>(p - Bytes()); }
+
+    // Makes the window begin at `offset`.
+    bool SeekTo(uint64_t offset) {
+        // The source reads on where the window ends.
+        if (placed_ && offset >= offset_ && offset <= offset_ + size_) {
+            begin_ = static_cast<size_t>(offset - offset_);
+            return true;
+        }
+        if (!source_.Seek(offset)) return Fail();
+        placed_ = true;
+        offset_ = offset;
+        begin_ = size_ = 0;
+        end_ = false;
+        return true;
+    }
+
+    // Reads on, keeping the bytes from Begin(): false at the end, when the window is full or
+    // a read failed.
+    bool More() {
+        if (end_ || failed_) return false;
+        if (begin_ > 0) {
+            memmove(data_.get(), data_.get() + begin_, size_ - begin_);
+            offset_ += begin_;
+            size_ -= begin_;
+            begin_ = 0;
+        }
+        if (size_ == capacity_) return false;
+        const ssize_t n = source_.Read(data_.get() + size_, capacity_ - size_);
+        if (n < 0) return Fail();
+        if (n == 0) {
+            end_ = true;
+            return false;
+        }
+        const uint64_t from = offset_ + size_;
+        size_ += static_cast<size_t>(n);
+        // Only the bytes not counted before.
+        if (offset_ + size_ > counted_) {
+            const size_t skip = counted_ > from ? static_cast<size_t>(counted_ - from) : 0;
+            utf8.Add(Bytes() + (from - offset_) + skip, static_cast<size_t>(n) - skip);
+            counted_ = offset_ + size_;
+        }
+        return true;
+    }
+
+    // Reads until the window is full or the source ends; false when a read failed.
+    bool Fill() {
+        while (More()) {
+        }
+        return !failed_;
+    }
+
+  private:
+    const unsigned char* Bytes() const {
+        return reinterpret_cast<const unsigned char*>(data_.get());
+    }
+    bool Fail() {
+        failed_ = true;
+        return false;
+    }
+
+    SheetSource& source_;
+    const size_t capacity_;
+    std::unique_ptr<char[]> data_;
+    uint64_t offset_ = 0; // of data_[0]
+    size_t begin_ = 0, size_ = 0;
+    uint64_t counted_ = 0; // bytes counted into utf8
+    bool end_ = false, failed_ = false;
+    bool placed_ = false; // the source has been sought to the window's end
+};
+
+// One row read cell by cell from pieces of any size, as RowScanner reads it whole; of each
+// cell only its first kCellKept bytes are kept.
+class CellStream {
+  public:
+    explicit CellStream(char separator)
+        : sep_(static_cast<unsigned char>(separator)), stops_(separator) {}
+
+    // Reads on from `p` (the row's first byte at the first call), calling cell(column, data,
+    // size) for each cell that ends before `end` (or at it, when `last` says that nothing
+    // follows). Returns where the row ended, past its line break, or null when it goes on.
+    template <typename Cell>
+    const unsigned char* Feed(const unsigned char* p, const unsigned char* end, bool last,
+                              Cell cell) {
+        for (;;) {
+            switch (state_) {
+            case State::Start:
+                if (p == end) {
+                    if (!last) return nullptr;
+                    Emit(cell);
+                    return end;
+                }
+                if (*p == '"') {
+                    ++p;
+                    state_ = State::Quoted;
+                } else {
+                    state_ = State::Plain;
+                }
+                break;
+            case State::Plain:
+            case State::Rest: {
+                const unsigned char* q = p;
+                while (q < end && !stops_.stop[*q]) ++q;
+                Keep(p, q);
+                p = q;
+                if (p == end) {
+                    if (!last) return nullptr;
+                    Emit(cell);
+                    return end;
+                }
+                Emit(cell);
+                if (*p++ == sep_) {
+                    state_ = State::Start;
+                    break;
+                }
+                return p;
+            }
+            case State::Quoted: {
+                const void* q = memchr(p, '"', static_cast<size_t>(end - p));
+                if (!q) {
+                    Keep(p, end);
+                    if (!last) return nullptr;
+                    Emit(cell);
+                    return end;
+                }
+                Keep(p, static_cast<const unsigned char*>(q));
+                p = static_cast<const unsigned char*>(q) + 1;
+                state_ = State::QuoteSeen;
+                break;
+            }
+            case State::QuoteSeen:
+                if (p == end) {
+                    if (!last) return nullptr;
+                    Emit(cell);
+                    return end;
+                }
+                if (*p == '"') {
+                    Keep(p, p + 1);
+                    ++p;
+                    state_ = State::Quoted;
+                } else {
+                    state_ = State::Rest;
+                }
+                break;
+            }
+        }
+    }
+
+  private:
+    enum class State { Start, Plain, Quoted, QuoteSeen, Rest };
+    void Keep(const unsigned char* from, const unsigned char* to) {
+        const size_t room = kCellKept - cell_.size();
+        cell_.append(reinterpret_cast<const char*>(from),
+                     std::min(room, static_cast<size_t>(to - from)));
+    }
+    template <typename Cell>
+    void Emit(Cell& cell) {
+        cell(column_++, reinterpret_cast<const unsigned char*>(cell_.data()), cell_.size());
+        cell_.clear();
+        state_ = State::Start;
+    }
+
+    const unsigned char sep_;
+    Stops stops_;
+    State state_ = State::Start;
+    int column_ = 0;
+    std::string cell_;
+};
+
+// Where the row that begins at `p` ends, past its line break, as RowScanner reads it; null
+// when it does not end before `end`.
+const unsigned char* RowEnd(const unsigned char* p, const unsigned char* end, const Stops& stops,
+                            unsigned char sep) {
+    for (;;) {
+        if (p < end && *p == '"') {
+            ++p;
+            for (;;) {
+                const void* q = memchr(p, '"', static_cast<size_t>(end - p));
+                if (!q) return nullptr;
+                p = static_cast<const unsigned char*>(q) + 1;
+                if (p == end) return nullptr; // a doubled quote may follow
+                if (*p != '"') break;
+                ++p;
+            }
+        }
+        while (p < end && !stops.stop[*p]) ++p;
+        if (p == end) return nullptr;
+        if (*p++ != sep) return p;
+    }
+}
+
+// Walks the rows of the window from its offset on: complete rows in ranges, rows(begin, end,
+// last) where `last` says the range ends the file, and a row longer than the window cell by
+// cell, long(cell) for each cell and longEnd() after it. False when a read failed.
+template <typename Rows, typename LongCell, typename LongEnd>
+bool RowsWalk(SheetWindow& window, char separator, Rows rows, LongCell longCell, LongEnd longEnd,
+              const std::function<bool()>& stop = {}) {
+    const Stops stops(separator);
+    const auto sep = static_cast<unsigned char>(separator);
+    for (;;) {
+        if (stop && stop()) return true;
+        const unsigned char* p = window.Begin();
+        const unsigned char* const end = window.End();
+        while (p < end && (*p == '\r' || *p == '\n')) ++p;
+        window.Consume(p);
+        if (p == end) {
+            if (window.AtEnd()) return true;
+            if (!window.More() && window.Failed()) return false;
+            continue;
+        }
+        // The complete rows: up to the last line break when no quote can hide one, else
+        // as far as they can be followed.
+        const unsigned char* done = nullptr;
+        if (window.AtEnd()) {
+            done = end;
+        } else if (!memchr(p, '"', static_cast<size_t>(end - p))) {
+            const unsigned char* q = end;
+            while (q > p && q[-1] != '\n' && q[-1] != '\r') --q;
+            if (q > p) done = q;
+        } else {
+            for (const unsigned char* q = p; q;) {
+                done = q;
+                while (q < end && (*q == '\r' || *q == '\n')) ++q;
+                if (q == end) break;
+                q = RowEnd(q, end, stops, sep);
+            }
+            if (done == p) done = nullptr;
+        }
+        if (done) {
+            rows(p, done, window.AtEnd());
+            window.Consume(done);
+            continue;
+        }
+        // No row ends in the window: read more, or, when it is full, read the row cell by
+        // cell.
+        if (window.More()) continue;
+        if (window.Failed()) return false;
+        if (window.AtEnd()) continue;
+        CellStream row(separator);
+        for (;;) {
+            const unsigned char* at =
+                row.Feed(window.Begin(), window.End(), window.AtEnd(), longCell);
+            if (at) {
+                window.Consume(at);
+                break;
+            }
+            window.Consume(window.End());
+            if (!window.More() && window.Failed()) return false;
+        }
+        longEnd();
+    }
+}
+
+// What the header row read with one separator tells.
+struct HeaderScan {
+    HeaderMatch match;              // its field for each column, up to the last column matched
+    size_t columns = 0;             // cells of the row
+    std::vector<SheetColumn> sheet; // for a sheet: its columns, at most kSheetColumnsMax
+    int known = 0, guessed = 0;
+    uint64_t end = 0; // past the row
+};
+
+// Reads the header row at `pos` cell by cell with `separator`; `sheet` also gives its
+// columns as SheetColumns does. False when a read failed.
+bool HeaderScanRead(SheetWindow& window, uint64_t pos, char separator, bool utf8,
+                    const GroupNameTable& groups, bool sheet, HeaderScan& out) {
+    const auto names = HeaderNames(groups);
+    bool taken[kRecordFieldCount] = {};
+    std::vector<bool> targets(kColumnDate + 1, false);
+    auto cell = [&](int column, const unsigned char* p, size_t n) {
+        const std::string key = HeaderKey(p, n, utf8);
+        int field = -1;
+        for (const auto& [name, f] : names)
+            if (!taken[f] && name == key) {
+                field = f;
+                break;
+            }
+        if (field >= 0) {
+            taken[field] = true;
+            ++out.match.matched;
+            out.match.field.resize(static_cast<size_t>(column) + 1, -1);
+            out.match.field[static_cast<size_t>(column)] = field;
+        }
+        ++out.columns;
+        if (!sheet || out.sheet.size() >= kSheetColumnsMax) return;
+        SheetColumn& c = out.sheet.emplace_back();
+        SpreadsheetResult ignored;
+        const std::string text = CellText(p, n, utf8, ignored);
+        const size_t first = text.find_first_not_of(' ');
+        if (first != std::string::npos)
+            c.header = Cp437ToUtf8(text.substr(first, text.find_last_not_of(' ') - first + 1));
+        c.known = field;
+        if (field >= 0) {
+            targets[static_cast<size_t>(field)] = true;
+            ++out.known;
+        }
+    };
+    if (!window.SeekTo(pos)) return false;
+    CellStream row(separator);
+    for (;;) {
+        if (window.Begin() == window.End() && !window.AtEnd()) {
+            if (!window.More() && window.Failed()) return false;
+            continue;
+        }
+        const unsigned char* at = row.Feed(window.Begin(), window.End(), window.AtEnd(), cell);
+        if (at) {
+            out.end = window.OffsetOf(at);
+            break;
+        }
+        window.Consume(window.End());
+        if (!window.More() && window.Failed()) return false;
+    }
+    if (!sheet) return true;
+    for (FieldId f : {FieldId::Day, FieldId::Month, FieldId::Year})
+        if (targets[static_cast<size_t>(f)]) targets[kColumnDate] = true;
+    for (SheetColumn& c : out.sheet) {
+        if (c.known >= 0) continue;
+        c.guess = ColumnGuess(c.header, groups, targets);
+        if (c.guess == kColumnLeaveOut) continue;
+        targets[static_cast<size_t>(c.guess)] = true;
+        ++out.guessed;
+    }
+    return true;
+}
+
+// What reading a sheet is to do, and what it gave.
+struct SheetJob {
+    size_t window = kSheetWindow;
+    std::optional<bool> utf8;                   // the encoding when known, else found out
+    bool startCheck = false;                    // the first mebibyte must show a header
+    const SpreadsheetPlan* plan = nullptr;      // the columns as planned
+    const SpreadsheetColumnsAsk* ask = nullptr; // the sheet asked about, then read
+    bool sheetOnly = false;                     // only the sheet
+
+    enum class Status { Ok, NoHeader, Declined, Failed, OutOfMemory };
+    Status status = Status::Ok;
+    SpreadsheetSheet sheet;
+    SpreadsheetResult result;
+};
+
+// The first mebibyte of a file may begin with a header row, as SpreadsheetReader's
+// HeaderPossible tells.
+bool HeaderPossibleIn(const std::string& text, const GroupNameTable& groups) {
+    size_t pos = text.compare(0, 3, kBom) == 0 ? 3 : 0;
+    while (pos < text.size() && (text[pos] == '\r' || text[pos] == '\n')) ++pos;
+    if (pos == text.size()) return false;
+    for (const bool encoding : {true, false})
+        for (const char candidate : {',', ';', '\t'}) {
+            int known = 0, guessed = 0;
+            SheetColumns(text, pos, candidate, encoding, groups, known, guessed);
+            if (known + guessed > 0) return true;
+        }
+    return false;
+}
+
+// Stores one cell of a row into the draft `r` as the columns `field` say.
+struct CellPlace {
+    const std::vector<int>* field;
+    const std::vector<DateOrder>* order; // for date columns
+    bool utf8, ownExport;
+    char separator;
+
+    void Store(int column, const unsigned char* p, size_t n, RecordDraft* r,
+               SpreadsheetResult& result) const {
+        if (static_cast<size_t>(column) >= field->size()) return;
+        const int f = (*field)[static_cast<size_t>(column)];
+        if (f < 0) return;
+        if (f == kColumnDate) {
+            DateCellStore(p, n, utf8, (*order)[static_cast<size_t>(column)], r, result);
+            return;
+        }
+        char text[512];
+        const size_t room = static_cast<size_t>(RecordFieldWidth(f) - 1);
+        if ((f == kFieldCost || f == kFieldValue) && !ownExport && !PlainNumber(p, n))
+            if (const std::optional<std::string> amount = CellAmount(p, n, utf8, separator)) {
+                const size_t length = std::min(amount->size(), room);
+                if (length < amount->size()) ++result.cut;
+                memcpy(text, amount->data(), length);
+                text[length] = '\0';
+                DraftFieldSet(r, f, text);
+                ++result.amounts;
+                return;
+            }
+        text[CellStore(p, n, utf8, text, room, result)] = '\0';
+        DraftFieldSet(r, f, text);
+    }
+
+    // A cell that SpreadsheetAmount keeps as it is, told without decoding it: digits, with
+    // a decimal point inside them where a "." can be nothing else.
+    bool PlainNumber(const unsigned char* p, size_t n) const {
+        if (n == 0 || n > 24) return false;
+        size_t points = 0;
+        for (size_t i = 0; i < n; ++i)
+            if (p[i] == '.')
+                ++points;
+            else if (p[i] < '0' || p[i] > '9')
+                return false;
+        if (points == 0) return true;
+        return points == 1 && separator != ';' && p[0] != '.' && p[n - 1] != '.';
+    }
+};
+
+SpreadsheetResult& operator+=(SpreadsheetResult& a, const SpreadsheetResult& b) {
+    a.cut += b.cut;
+    a.replaced += b.replaced;
+    a.notDates += b.notDates;
+    a.amounts += b.amounts;
+    return a;
+}
+
+// The records a sheet's rows give, read on several threads a window at a time.
+class SheetRecords {
+  public:
+    SheetRecords() = default;
+    SheetRecords(const SheetRecords&) = delete;
+    SheetRecords& operator=(const SheetRecords&) = delete;
+    ~SheetRecords() { Free(); }
+    void Free() {
+        RecordsFree(records.data(), records.size());
+        records.clear();
+    }
+    std::vector<InventoryRecord*> records;
+    SpreadsheetResult result;
+
+    // The complete rows of [p, end): false without memory for their records.
+    bool Rows(const unsigned char* p, const unsigned char* end, const CellPlace& place,
+              char separator) {
+        constexpr size_t kChunkBytes = 512 * 1024;
+        const Stops stops(separator);
+        const auto sep = static_cast<unsigned char>(separator);
+        const bool quotes = memchr(p, '"', static_cast<size_t>(end - p)) != nullptr;
+        // Where the chunks start: at row starts, about kChunkBytes apart.
+        starts_.assign(1, p);
+        if (quotes) {
+            const unsigned char* q = p;
+            while (q && q < end) {
+                if (static_cast<size_t>(q - starts_.back()) >= kChunkBytes) starts_.push_back(q);
+                while (q < end && (*q == '\r' || *q == '\n')) ++q;
+                if (q < end) q = RowEnd(q, end, stops, sep);
+            }
+        } else {
+            for (const unsigned char* q = p + kChunkBytes; q < end; q += kChunkBytes) {
+                const unsigned char* at = q;
+                while (at < end && *at != '\n' && *at != '\r') ++at;
+                if (at >= end) break;
+                if (at + 1 > starts_.back()) starts_.push_back(at + 1);
+                q = at + 1;
+            }
+        }
+        const size_t chunks = starts_.size();
+        starts_.push_back(end);
+        counts_.assign(chunks, 0);
+        ChunksRun(chunks, ParallelThreads(chunks), [&](size_t c) {
+            const unsigned char* q = starts_[c];
+            const unsigned char* const stop = starts_[c + 1];
+            size_t n = 0;
+            for (;;) {
+                while (q < stop && (*q == '\r' || *q == '\n')) ++q;
+                if (q >= stop) break;
+                ++n;
+                q = RowEnd(q, stop, stops, sep);
+                if (!q) break; // the file's last row, without a line break
+            }
+            counts_[c] = n;
+        });
+        size_t total = 0;
+        for (size_t n : counts_) total += n;
+        if (total == 0) return true;
+        const size_t base = records.size();
+        RecordBatch* batch = RecordBatch::New(total);
+        if (!batch) return false;
+        try {
+            records.resize(base + total);
+        } catch (const std::bad_alloc&) {
+            batch->Unused(0);
+            return false;
+        }
+        for (size_t i = 0; i < total; ++i) records[base + i] = batch->Record(i);
+        std::vector<SpreadsheetResult> results(chunks);
+        std::vector<size_t> before(chunks, base);
+        for (size_t c = 1; c < chunks; ++c) before[c] = before[c - 1] + counts_[c - 1];
+        std::vector<char> failed(chunks, 0);
+        ChunksRun(chunks, ParallelThreads(chunks), [&](size_t c) {
+            const auto* text = reinterpret_cast<const char*>(starts_[c]);
+            RowScanner rows(text, static_cast<size_t>(starts_[c + 1] - starts_[c]), 0, separator);
+            InventoryRecord* const* r = records.data() + before[c];
+            RecordBatch::Writer writer(*batch);
+            RecordDraft d;
+            for (size_t i = 0; i < counts_[c] && rows.SkipEmptyLines(); ++i) {
+                DraftClear(&d);
+                rows.Row([&](int column, const unsigned char* cell, size_t n) {
+                    place.Store(column, cell, n, &d, results[c]);
+                });
+                if (!writer.Put(r[i], d)) {
+                    failed[c] = 1;
+                    return;
+                }
+            }
+        });
+        for (const SpreadsheetResult& r : results) result += r;
+        // Without memory for some record's fields, the import fails as a whole: the records
+        // go, the batch with them.
+        return std::find(failed.begin(), failed.end(), 1) == failed.end();
+    }
+
+    // A row longer than a window, a cell at a time.
+    bool LongCell(int column, const unsigned char* p, size_t n, const CellPlace& place) {
+        if (column == 0) {
+            InventoryRecord* r = RecordAllocClear();
+            if (!r) return false;
+            try {
+                records.push_back(r);
+            } catch (const std::bad_alloc&) {
+                RecordFree(r);
+                return false;
+            }
+            DraftClear(&long_);
+        }
+        place.Store(column, p, n, &long_, result);
+        return RecordAssign(records.back(), long_);
+    }
+
+  private:
+    std::vector<const unsigned char*> starts_;
+    std::vector<size_t> counts_;
+    RecordDraft long_; // the fields of a row read a cell at a time
+};
+
+InventoryRecord* Stopped(SheetJob& job, SheetJob::Status status) {
+    job.status = status;
+    return nullptr;
+}
+
+// Reads the sheet from `source` as `job` says; the records, linked in the order of `keys`,
+// when the status is Ok and the job is not sheetOnly.
+InventoryRecord* SheetRead(SheetSource& source, const GroupNameTable& groups,
+                           const SortKeyOrder& keys, SheetJob& job) {
+    using Status = SheetJob::Status;
+    job.result = SpreadsheetResult{};
+    job.status = Status::Ok;
+    if (job.startCheck) {
+        // The start that must show a header row before the rest is read.
+        std::string start(kHeaderStart, '\0');
+        size_t got = 0;
+        if (!source.Seek(0)) return Stopped(job, Status::Failed);
+        while (got < start.size()) {
+            const ssize_t n = source.Read(start.data() + got, start.size() - got);
+            if (n < 0) return Stopped(job, Status::Failed);
+            if (n == 0) break;
+            got += static_cast<size_t>(n);
+        }
+        if (got == start.size() && !HeaderPossibleIn(start, groups))
+            return Stopped(job, Status::NoHeader);
+    }
+    std::optional<bool> known = job.utf8;
+    for (;;) {
+        SheetWindow window(source, job.window);
+        if (!window.SeekTo(0) || !window.Fill()) return Stopped(job, Status::Failed);
+        // The header row starts after the mark and any empty lines.
+        const unsigned char* p = window.Begin();
+        const bool bom = window.End() - p >= 3 && memcmp(p, kBom, 3) == 0;
+        if (bom) window.Consume(p + 3);
+        for (;;) {
+            p = window.Begin();
+            while (p < window.End() && (*p == '\r' || *p == '\n')) ++p;
+            window.Consume(p);
+            if (p < window.End()) break;
+            if (!window.More()) {
+                if (window.Failed()) return Stopped(job, Status::Failed);
+                return Stopped(job, Status::NoHeader);
+            }
+        }
+        const uint64_t pos = window.Offset();
+        // Without the mark, one malformed byte makes it Windows-1252 for certain.
+        const bool utf8 = known ? *known : bom || window.utf8.valid;
+        const bool certain = known || (!bom && !utf8);
+        auto wrong = [&] { return !certain && !bom && !window.utf8.valid; };
+        const bool asSheet = job.ask || job.sheetOnly;
+
+        // The header row, with each separator, and the one that names the most columns.
+        char separator = ',';
+        HeaderScan header;
+        if (job.plan) {
+            separator = job.plan->separator;
+            if (!HeaderScanRead(window, pos, separator, utf8, groups, false, header))
+                return Stopped(job, Status::Failed);
+        } else {
+            HeaderScan best;
+            for (const char candidate : {',', ';', '\t'}) {
+                HeaderScan scan;
+                if (!HeaderScanRead(window, pos, candidate, utf8, groups, asSheet, scan))
+                    return Stopped(job, Status::Failed);
+                const bool better =
+                    asSheet ? scan.known > best.known ||
+                                  (scan.known == best.known && scan.guessed > best.guessed)
+                            : scan.match.matched > best.match.matched;
+                if (better) {
+                    best = std::move(scan);
+                    separator = candidate;
+                }
+            }
+            header = std::move(best);
+            if (asSheet ? header.known + header.guessed == 0 : header.match.matched == 0) {
+                if (certain) return Stopped(job, Status::NoHeader);
+                // The encoding is known only at the end, and the other may name a column.
+                do window.Consume(window.End());
+                while (window.More());
+                if (window.Failed()) return Stopped(job, Status::Failed);
+                if (window.utf8.Utf8(bom) == utf8) return Stopped(job, Status::NoHeader);
+                known = !utf8;
+                continue;
+            }
+        }
+
+        std::vector<int> field = job.plan ? job.plan->target : header.match.field;
+        std::vector<DateOrder> order = job.plan ? job.plan->order : std::vector<DateOrder>{};
+        SpreadsheetPlan asked;
+        if (asSheet) {
+            SpreadsheetSheet& sheet = job.sheet;
+            sheet = SpreadsheetSheet{};
+            sheet.header = true;
+            sheet.separator = separator;
+            sheet.columns = std::move(header.sheet);
+            // The values: a few of each unknown column to show, and every one for the
+            // order of its dates.
+            const bool unknown = std::any_of(sheet.columns.begin(), sheet.columns.end(),
+                                             [](const SheetColumn& c) { return c.known < 0; });
+            if (unknown) {
+                constexpr size_t kSamples = 3;
+                const size_t count = sheet.columns.size();
+                auto cell = [&](int column, const unsigned char* q, size_t n) {
+                    if (static_cast<size_t>(column) >= count) return;
+                    SheetColumn& c = sheet.columns[static_cast<size_t>(column)];
+                    if (c.known >= 0) return;
+                    SpreadsheetResult ignored;
+                    const std::string text = CellText(q, n, utf8, ignored);
+                    const size_t first = text.find_first_not_of(' ');
+                    if (first == std::string::npos) return;
+                    c.hasValues = true;
+                    const std::string value =
+                        text.substr(first, text.find_last_not_of(' ') - first + 1);
+                    if (c.samples.size() < kSamples) c.samples.push_back(Cp437ToUtf8(value));
+                    DateEvidenceAdd(c.dates, value);
+                };
+                if (!window.SeekTo(header.end) ||
+                    !RowsWalk(
+                        window, separator,
+                        [&](const unsigned char* q, const unsigned char* end, bool) {
+                            RowScanner rows(reinterpret_cast<const char*>(q),
+                                            static_cast<size_t>(end - q), 0, separator);
+                            while (rows.SkipEmptyLines()) rows.Row(cell);
+                        },
+                        cell, [] {}, wrong))
+                    return Stopped(job, Status::Failed);
+                if (wrong() || (!certain && window.utf8.Utf8(bom) != utf8)) {
+                    known = !utf8;
+                    continue;
+                }
+            }
+            if (job.sheetOnly) return nullptr;
+            SpreadsheetMapping mapping = SpreadsheetMappingGuessed(sheet);
+            if (sheet.Asks() && !(*job.ask)(sheet, mapping)) return Stopped(job, Status::Declined);
+            asked = SpreadsheetPlanOf(sheet, mapping);
+            field = asked.target;
+            order = asked.order;
+        }
+
+        // The export's own file keeps its amounts as the records held them ("1,200.00" typed
+        // in the Add dialog), so that an export imported again gives back every record.
+        bool ownExport = false;
+        if (bom && separator == ',' && field.size() == kRecordFieldCount &&
+            (job.plan || asSheet || header.columns == kRecordFieldCount)) {
+            ownExport = true;
+            for (int f = 0; f < kRecordFieldCount; ++f)
+                if (field[static_cast<size_t>(f)] != f) ownExport = false;
+            std::string names;
+            for (int f = 0; f < kFieldGroup1; ++f) names += FieldNames()[f][0] + std::string(",");
+            if (ownExport) {
+                if (!window.SeekTo(pos)) return Stopped(job, Status::Failed);
+                while (static_cast<size_t>(window.End() - window.Begin()) < names.size() &&
+                       window.More()) {
+                }
+                const size_t have = static_cast<size_t>(window.End() - window.Begin());
+                ownExport =
+                    have >= names.size() && memcmp(window.Begin(), names.data(), names.size()) == 0;
+            }
+        }
+
+        const CellPlace place{&field, &order, utf8, ownExport, separator};
+        SheetRecords records;
+        bool memory = true;
+        if (!window.SeekTo(header.end) ||
+            !RowsWalk(
+                window, separator,
+                [&](const unsigned char* q, const unsigned char* end, bool) {
+                    if (memory && !wrong()) memory = records.Rows(q, end, place, separator);
+                },
+                [&](int column, const unsigned char* q, size_t n) {
+                    if (memory) memory = records.LongCell(column, q, n, place);
+                },
+                [] {}, [&] { return !memory || wrong(); }))
+            return Stopped(job, Status::Failed);
+        if (!memory) return Stopped(job, Status::OutOfMemory);
+        if (wrong() || (!certain && window.utf8.Utf8(bom) != utf8)) {
+            known = !utf8;
+            continue;
+        }
+        job.result = records.result;
+        job.result.records = records.records.size();
+        InventoryRecord* first = ListBuild(records.records, keys);
+        records.records.clear();
+        return first;
+    }
+}
+
 } // namespace
 
 std::optional<std::string> SpreadsheetAmount(std::string_view utf8, char separator) {
@@ -630,23 +1496,9 @@ void SpreadsheetRowAppend(std::string& out, const InventoryRecord* r) {
 
 bool SpreadsheetWrite(int fd, InventoryRecord* anchor, const GroupView& view,
                       const GroupNameTable& groups) {
-    constexpr size_t kChunk = 64 * 1024;
-    std::string out;
-    out.reserve(kChunk + 4096);
-    out = kBom;
-    out += SpreadsheetHeader(groups);
-    InventoryRecord* previous = nullptr;
-    for (InventoryRecord* r = ViewFirst(anchor, view); r && r != previous; r = ViewNext(r, view)) {
-        // ViewFirst gives the list's first record when no record is in the viewed group.
-        if (!InViewedGroup(r, view)) break;
-        SpreadsheetRowAppend(out, r);
-        if (out.size() >= kChunk) {
-            if (!FileWriteAll(fd, out.data(), out.size())) return false;
-            out.clear();
-        }
-        previous = r;
-    }
-    return FileWriteAll(fd, out.data(), out.size());
+    return RecordsWrite(
+        fd, anchor, view, kBom + SpreadsheetHeader(groups),
+        [](const InventoryRecord* r, std::string& out) { SpreadsheetRowAppend(out, r); });
 }
 
 SpreadsheetReader::SpreadsheetReader(const GroupNameTable& groups, const SortKeyOrder& keys) {
@@ -654,9 +1506,7 @@ SpreadsheetReader::SpreadsheetReader(const GroupNameTable& groups, const SortKey
     memcpy(sortKeys_, keys, sizeof sortKeys_);
 }
 
-SpreadsheetReader::~SpreadsheetReader() {
-    RecordsFree(records_.data(), records_.size());
-}
+SpreadsheetReader::~SpreadsheetReader() = default;
 
 void SpreadsheetReader::Validate(const unsigned char* p, size_t n) {
     const unsigned char* const end = p + n;
@@ -733,84 +1583,33 @@ bool SpreadsheetReader::Start(size_t& pos, bool& utf8) const {
     return true;
 }
 
+namespace {
+
+// The job's outcome as SpreadsheetResult tells it.
+void StatusTell(const SheetJob& job, SpreadsheetResult& result) {
+    result = job.result;
+    if (job.status == SheetJob::Status::NoHeader)
+        result.status = SpreadsheetResult::Status::NoHeader;
+    if (job.status == SheetJob::Status::OutOfMemory || job.status == SheetJob::Status::Failed)
+        result.status = SpreadsheetResult::Status::OutOfMemory;
+}
+
+} // namespace
+
 InventoryRecord* SpreadsheetReader::Finish(SpreadsheetResult& result, const SpreadsheetPlan* plan) {
-    result = SpreadsheetResult{};
+    SheetJob job;
+    // A text in memory needs a window no larger than itself.
+    job.window = window_ ? window_ : std::min(job.window, text_.size() + 16);
     size_t pos = 0;
     bool utf8 = true;
-    if (!Start(pos, utf8)) {
-        result.status = SpreadsheetResult::Status::NoHeader;
-        return nullptr;
-    }
-    // The separator is the one that names the most columns; comma first, then semicolon, tab.
-    char separator = ',';
-    HeaderMatch header;
-    if (plan) {
-        separator = plan->separator;
-        header.field = plan->target;
-    } else {
-        for (const char candidate : {',', ';', '\t'}) {
-            HeaderMatch m = HeaderRead(text_, pos, candidate, utf8, groups_);
-            if (m.matched > header.matched) {
-                header = std::move(m);
-                separator = candidate;
-            }
-        }
-        if (header.matched == 0) {
-            result.status = SpreadsheetResult::Status::NoHeader;
-            return nullptr;
-        }
-    }
-
-    // The export's own file keeps its amounts as the records held them ("1,200.00" typed
-    // in the Add dialog), so that an export imported again gives back every record.
-    const bool bom = text_.compare(0, 3, kBom) == 0;
-    const bool ownExport = bom && separator == ',' && OwnExportHeader(text_, pos, header);
-    RowScanner rows(text_.data(), text_.size(), pos, separator);
-    rows.Row([](int, const unsigned char*, size_t) {});
-    const int columns = static_cast<int>(header.field.size());
-    while (rows.SkipEmptyLines()) {
-        RecordDraft draft;
-        RecordDraft* const r = &draft;
-        DraftClear(r);
-        rows.Row([&](int column, const unsigned char* p, size_t n) {
-            if (column >= columns || header.field[column] < 0) return;
-            const int f = header.field[column];
-            if (f == kColumnDate) {
-                DateCellStore(p, n, utf8, plan->order[static_cast<size_t>(column)], r, result);
-                return;
-            }
-            char* out = DraftField(r, f);
-            const size_t room = static_cast<size_t>(RecordFieldWidth(f) - 1);
-            if ((f == kFieldCost || f == kFieldValue) && !ownExport)
-                if (const std::optional<std::string> amount = CellAmount(p, n, utf8, separator)) {
-                    const size_t length = std::min(amount->size(), room);
-                    if (length < amount->size()) ++result.cut;
-                    memcpy(out, amount->data(), length);
-                    out[length] = '\0';
-                    ++result.amounts;
-                    return;
-                }
-            out[CellStore(p, n, utf8, out, room, result)] = '\0';
-        });
-        InventoryRecord* record = RecordAlloc();
-        if (!record || !RecordAssign(record, draft)) {
-            RecordFree(record);
-            result.status = SpreadsheetResult::Status::OutOfMemory;
-            return nullptr;
-        }
-        try {
-            records_.push_back(record);
-        } catch (const std::bad_alloc&) {
-            RecordFree(record);
-            result.status = SpreadsheetResult::Status::OutOfMemory;
-            return nullptr;
-        }
-    }
-    result.records = records_.size();
+    Start(pos, utf8);
+    job.utf8 = utf8;
+    job.plan = plan;
+    MemorySource source(text_.data(), text_.size());
+    InventoryRecord* first = SheetRead(source, groups_, sortKeys_, job);
+    StatusTell(job, result);
     text_.clear();
     text_.shrink_to_fit();
-    InventoryRecord* first = ListBuildTaking(records_, sortKeys_);
-    records_.clear();
     return first;
 }
 
@@ -828,52 +1627,24 @@ bool SpreadsheetReader::HeaderPossible() const {
 }
 
 SpreadsheetSheet SpreadsheetReader::Sheet() const {
-    SpreadsheetSheet sheet;
+    SheetJob job;
+    // A text in memory needs a window no larger than itself.
+    job.window = window_ ? window_ : std::min(job.window, text_.size() + 16);
     size_t pos = 0;
     bool utf8 = true;
-    if (!Start(pos, utf8)) return sheet;
-    int bestKnown = 0, bestGuessed = 0;
-    for (const char candidate : {',', ';', '\t'}) {
-        int known = 0, guessed = 0;
-        std::vector<SheetColumn> columns =
-            SheetColumns(text_, pos, candidate, utf8, groups_, known, guessed);
-        if (known > bestKnown || (known == bestKnown && guessed > bestGuessed)) {
-            bestKnown = known;
-            bestGuessed = guessed;
-            sheet.columns = std::move(columns);
-            sheet.separator = candidate;
-        }
-    }
-    sheet.header = bestKnown + bestGuessed > 0;
-    if (!sheet.header) {
-        sheet.columns.clear();
-        return sheet;
-    }
-    // The values: a few of each column to show, and every one for the order of its dates.
-    constexpr size_t kSamples = 3;
-    RowScanner rows(text_.data(), text_.size(), pos, sheet.separator);
-    rows.Row([](int, const unsigned char*, size_t) {});
-    const size_t count = sheet.columns.size();
-    while (rows.SkipEmptyLines())
-        rows.Row([&](int column, const unsigned char* p, size_t n) {
-            if (static_cast<size_t>(column) >= count) return;
-            SheetColumn& c = sheet.columns[static_cast<size_t>(column)];
-            if (c.known >= 0) return;
-            SpreadsheetResult ignored;
-            const std::string text = CellText(p, n, utf8, ignored);
-            const size_t first = text.find_first_not_of(' ');
-            if (first == std::string::npos) return;
-            c.hasValues = true;
-            const std::string value = text.substr(first, text.find_last_not_of(' ') - first + 1);
-            if (c.samples.size() < kSamples) c.samples.push_back(Cp437ToUtf8(value));
-            DateEvidenceAdd(c.dates, value);
-        });
-    return sheet;
+    Start(pos, utf8);
+    job.utf8 = utf8;
+    job.sheetOnly = true;
+    MemorySource source(text_.data(), text_.size());
+    SheetRead(source, groups_, sortKeys_, job);
+    return job.status == SheetJob::Status::Ok ? job.sheet : SpreadsheetSheet{};
 }
 
 InventoryRecord* SpreadsheetParse(const char* data, size_t size, const GroupNameTable& groups,
-                                  const SortKeyOrder& keys, SpreadsheetResult& result) {
+                                  const SortKeyOrder& keys, SpreadsheetResult& result,
+                                  size_t window) {
     SpreadsheetReader reader(groups, keys);
+    reader.WindowSet(window);
     reader.Feed(data, size);
     return reader.Finish(result);
 }
@@ -903,19 +1674,19 @@ bool SpreadsheetFeed(int fd, SpreadsheetReader& reader) {
 
 InventoryRecord* SpreadsheetRead(int fd, const GroupNameTable& groups, const SortKeyOrder& keys,
                                  SpreadsheetResult& result, bool& complete) {
-    complete = true;
-    result = SpreadsheetResult{};
+    SheetJob job;
+    job.startCheck = true;
+    FileSource source(fd);
+    InventoryRecord* first = nullptr;
     try {
-        SpreadsheetReader reader(groups, keys);
-        complete = SpreadsheetFeed(fd, reader);
-        if (!complete) return nullptr;
-        InventoryRecord* first = reader.Finish(result);
-        if (result.status == SpreadsheetResult::Status::OutOfMemory) complete = false;
-        return first;
+        first = SheetRead(source, groups, keys, job);
     } catch (const std::bad_alloc&) {
-        complete = false;
-        return nullptr;
+        job.status = SheetJob::Status::OutOfMemory;
     }
+    StatusTell(job, result);
+    complete =
+        job.status != SheetJob::Status::Failed && job.status != SheetJob::Status::OutOfMemory;
+    return first;
 }
 
 std::string SpreadsheetImportSummary(const SpreadsheetResult& result) {
@@ -956,30 +1727,22 @@ namespace {
 InventoryRecord* SpreadsheetAskedRead(int fd, const GroupNameTable& groups,
                                       const SortKeyOrder& keys, const SpreadsheetColumnsAsk& ask,
                                       SpreadsheetResult& result, bool& complete, bool& declined) {
-    result = SpreadsheetResult{};
+    SheetJob job;
+    job.startCheck = true;
+    job.ask = &ask;
+    FileSource source(fd);
+    InventoryRecord* first = nullptr;
     try {
-        SpreadsheetReader reader(groups, keys);
-        complete = SpreadsheetFeed(fd, reader);
-        close(fd);
-        if (!complete) return nullptr;
-        const SpreadsheetSheet sheet = reader.Sheet();
-        if (!sheet.header) {
-            result.status = SpreadsheetResult::Status::NoHeader;
-            return nullptr;
-        }
-        SpreadsheetMapping mapping = SpreadsheetMappingGuessed(sheet);
-        if (sheet.Asks() && !ask(sheet, mapping)) {
-            declined = true;
-            return nullptr;
-        }
-        const SpreadsheetPlan plan = SpreadsheetPlanOf(sheet, mapping);
-        InventoryRecord* first = reader.Finish(result, &plan);
-        if (result.status == SpreadsheetResult::Status::OutOfMemory) complete = false;
-        return first;
+        first = SheetRead(source, groups, keys, job);
     } catch (const std::bad_alloc&) {
-        complete = false;
-        return nullptr;
+        job.status = SheetJob::Status::OutOfMemory;
     }
+    close(fd);
+    StatusTell(job, result);
+    complete =
+        job.status != SheetJob::Status::Failed && job.status != SheetJob::Status::OutOfMemory;
+    declined = job.status == SheetJob::Status::Declined;
+    return first;
 }
 
 } // namespace

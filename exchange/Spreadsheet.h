@@ -75,7 +75,8 @@ struct SpreadsheetResult {
 std::optional<std::string> SpreadsheetAmount(std::string_view utf8, char separator);
 
 // Incremental reader: feed the file's bytes in any pieces, then Finish. The encoding can
-// only be known once the whole file has been seen, so the rows are read at Finish. The
+// only be known once the whole file has been seen, so the rows are read at Finish. (A file is
+// read by SpreadsheetRead without holding it whole.) The
 // records are linked in the order of the sort keys `keys`.
 class SpreadsheetReader {
   public:
@@ -99,6 +100,10 @@ class SpreadsheetReader {
     // as UTF-8 or as Windows-1252, names a column the import knows or can guess.
     bool HeaderPossible() const;
 
+    // Reads the rows `bytes` at a time (0: as the program does), so that tests can split rows
+    // and cells across the windows.
+    void WindowSet(size_t bytes) { window_ = bytes; }
+
   private:
     // Where the header row starts, and whether the text is UTF-8; false without one.
     bool Start(size_t& pos, bool& utf8) const;
@@ -106,7 +111,7 @@ class SpreadsheetReader {
     GroupNameTable groups_;
     SortKeyOrder sortKeys_;
     std::string text_;
-    std::vector<InventoryRecord*> records_;
+    size_t window_ = 0;
     bool utf8_ = true;
     size_t wellFormed_ = 0; // UTF-8 characters of more than one byte
     size_t malformed_ = 0;  // bytes that begin no well-formed UTF-8 character
@@ -114,9 +119,11 @@ class SpreadsheetReader {
     int needLow_ = 0x80, needHigh_ = 0xBF; // range the next continuation byte must lie in
 };
 
-// Parses CSV already in memory; for tests and the fuzz target.
+// Parses CSV already in memory, `window` bytes at a time as SpreadsheetReader::WindowSet says;
+// for tests and the fuzz target.
 InventoryRecord* SpreadsheetParse(const char* data, size_t size, const GroupNameTable& groups,
-                                  const SortKeyOrder& keys, SpreadsheetResult& result);
+                                  const SortKeyOrder& keys, SpreadsheetResult& result,
+                                  size_t window = 0);
 // Feeds an open file from its start to `reader`; false when a read failed. Throws
 // std::bad_alloc when memory runs out. A file whose first mebibyte cannot begin with a header
 // row is read no further: the reader then finds no header.

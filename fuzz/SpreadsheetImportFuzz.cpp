@@ -4,8 +4,11 @@
 // sort keys may change places, as on every read of a list written in list order). Read with
 // the columns sent where the guesses send them (the unknown dates in the order the first
 // byte's lowest bit gives), the records fit their fields as well, and a sheet whose header
-// the import knows in full reads as without the question. The first byte chooses where the
-// file is split; the rest is the file.
+// the import knows in full reads as without the question. Read a few bytes at a time (rows
+// and cells split across the reader's windows) it gives the same records; and a plain file
+// (printable ASCII without quotes, carets, semicolons or tabs, a header of "Item" and
+// "Serial #" columns) gives the records a plain split of its lines at commas gives. The
+// first byte chooses where the file is split and the window; the rest is the file.
 #include "db/RecordList.h"
 #include "exchange/Spreadsheet.h"
 #include "settings/Settings.h"
@@ -53,6 +56,53 @@ TAV_CHECKER std::string Exported(InventoryRecord* anchor) {
     return out;
 }
 
+// The records of a plain file as a plain split gives them, each as Checked writes it;
+// nothing when the file is not plain.
+TAV_CHECKER bool PlainRead(const char* text, size_t length, std::vector<std::string>& out) {
+    for (size_t i = 0; i < length; ++i) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        if (b != '\n' && (b < 0x20 || b > 0x7E || b == '"' || b == '^' || b == ';')) return false;
+    }
+    std::vector<std::vector<std::string>> lines;
+    std::string line;
+    for (size_t i = 0; i <= length; ++i) {
+        if (i < length && text[i] != '\n') {
+            line += text[i];
+            continue;
+        }
+        if (!line.empty()) {
+            std::vector<std::string>& cells = lines.emplace_back(1);
+            for (char c : line)
+                if (c == ',')
+                    cells.emplace_back();
+                else
+                    cells.back() += c;
+        }
+        line.clear();
+    }
+    if (lines.empty()) return false;
+    std::vector<int> field;
+    bool named[2] = {};
+    for (const std::string& h : lines[0]) {
+        const int f = h == "Item" ? 0 : h == "Serial #" ? 1 : -1;
+        if (f < 0 && !h.empty()) return false;
+        if (f >= 0 && named[f]) return false;
+        if (f >= 0) named[f] = true;
+        field.push_back(f);
+    }
+    if (!named[0] && !named[1]) return false;
+    for (size_t k = 1; k < lines.size(); ++k) {
+        std::string values[kRecordFieldCount];
+        for (size_t c = 0; c < lines[k].size() && c < field.size(); ++c)
+            if (field[c] >= 0)
+                values[field[c]] =
+                    lines[k][c].substr(0, static_cast<size_t>(RecordFieldWidth(field[c]) - 1));
+        std::string& record = out.emplace_back();
+        for (const std::string& v : values) record += v + "\n";
+    }
+    return true;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
@@ -82,6 +132,17 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
         pieces.status != whole.status)
         abort();
     ListFreeAll(second);
+
+    SpreadsheetResult windowed;
+    InventoryRecord* fourth =
+        SpreadsheetParse(text, length, kGroups, keys, windowed, 16 + data[0] % 48);
+    if (Checked(fourth) != dump || windowed.records != whole.records || windowed.cut != whole.cut ||
+        windowed.replaced != whole.replaced || windowed.status != whole.status)
+        abort();
+    ListFreeAll(fourth);
+
+    std::vector<std::string> plain;
+    if (PlainRead(text, length, plain) && Sorted(plain) != Sorted(dump)) abort();
 
     {
         SpreadsheetReader guessed(kGroups, keys);

@@ -18,6 +18,7 @@
 #include <QPrintDialog>
 #include <QPrintEngine>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -51,6 +52,17 @@ constexpr std::array<char16_t, 32> kLowSymbols = {
     0x25AC, 0x21A8, 0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC,
 };
 constexpr char16_t kDelSymbol = 0x2302;
+
+// The job options a queue needs beyond the dialog's. A CUPS-PDF queue (printer-driver-cups-pdf)
+// turns the job into PostScript for its backend, which Ghostscript then writes as a PDF; the
+// filters' default way to PostScript (Ghostscript's ps2write at the driver's language level 2)
+// draws the text with Type 3 fonts whose characters no reader can read back. Poppler's Cairo
+// renderer keeps the fonts, so the backend's PDF holds the text.
+QStringList QueueOptions(const QString& makeAndModel) {
+    if (makeAndModel.contains(QStringLiteral("CUPS-PDF"), Qt::CaseInsensitive))
+        return {QStringLiteral("pdftops-renderer"), QStringLiteral("pdftocairo")};
+    return {};
+}
 
 QPrinter*& KeptPrinter() {
     static QPrinter* printer = nullptr;
@@ -90,8 +102,11 @@ class QtPageTarget : public PageTarget {
           path_(printer.outputFileName()), printer_(printer.printerName()),
           layout_(printer.pageLayout()), title_(printer.docName()), copies_(printer.copyCount()),
           collate_(printer.collateCopies()), duplex_(printer.duplex()) {
-        if (!toFile_ && printer.printEngine())
-            cupsOptions_ = printer.printEngine()->property(kCupsOptions).toStringList();
+        if (toFile_) return;
+        cupsOptions_ = QueueOptions(QPrinterInfo::printerInfo(printer_).makeAndModel());
+        // The dialog's own choices come last, so that they win.
+        if (printer.printEngine())
+            cupsOptions_ += printer.printEngine()->property(kCupsOptions).toStringList();
     }
     ~QtPageTarget() override { Abort(); }
 

@@ -445,6 +445,33 @@ TEST_F(SpreadsheetTest, PiecesOfAnySizeReadAsTheWhole) {
     }
 }
 
+// The reader keeps a window of the file at a time: rows, quoted cells with line breaks and
+// doubled quotes, cells longer than a field and rows longer than the window itself read the
+// same whatever the window.
+TEST_F(SpreadsheetTest, WindowsOfAnySizeReadAsTheWhole) {
+    const std::string long_(20000, 'x');
+    const std::string texts[] = {
+        Fixture("bom-comma-crlf.csv"), Fixture("tab-win1252-crlf.txt"),
+        "Item,Serial #,Description\r\nA,\"1\r\n2\",\"say \"\"hi\"\"\"x\r\n\r\nB,2," + long_ + "\n" +
+            long_ + "," + long_ + ",z\n\"C\nD\"\rE,,\n\"open",
+        "Item\n\xc3\xa9" + long_ + "\xff\n", // UTF-8 until its last row
+    };
+    GroupsName(groups, {"Kitchen", "Garage"});
+    for (const std::string& text : texts) {
+        SpreadsheetResult whole;
+        InventoryRecord* first = SpreadsheetParse(t.doc, text.data(), text.size(), groups, whole);
+        const std::string expected = Dump(first, whole);
+        ListFreeAll(first);
+        for (size_t window : {size_t{16}, size_t{17}, size_t{31}, size_t{100}, size_t{4096}}) {
+            SpreadsheetResult result;
+            InventoryRecord* windowed = SpreadsheetParse(text.data(), text.size(), groups,
+                                                         t.doc.settings.SortKeys, result, window);
+            EXPECT_EQ(Dump(windowed, result), expected) << window;
+            ListFreeAll(windowed);
+        }
+    }
+}
+
 TEST_F(SpreadsheetTest, TheSummarySaysWhatWasChanged) {
     const struct {
         SpreadsheetResult result;

@@ -1,7 +1,8 @@
 // Printing to port 8 through a real CUPS server of the test's own (cups-server.sh): Print All
 // and Print Record chosen in Qt's real print dialog, answered from the test, reach the queue;
 // the PDF that the queue writes holds the port's text line for line, page for page; the
-// CUPS-PDF driver gets the same pages; a queue that refuses jobs is reported by name; the
+// CUPS-PDF driver gets the same pages, and the PDF that its own backend writes holds their
+// text page for page; a queue that refuses jobs is reported by name; the
 // dialog keeps the queue or the PDF file, the file's name and the paper between jobs.
 #include "commands/PrintCommands.h"
 #include "db/TestRecords.h"
@@ -77,6 +78,21 @@ bool JobDone(const QString& file) {
         QTest::qWait(100);
     }
     return false;
+}
+
+// Waits up to 60 s until the server holds no job that is not done and `folder` holds a PDF;
+// its path, or empty.
+QString PdfIn(const QString& folder) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 60000) {
+        const QStringList pdfs = QDir(folder).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+        if (!pdfs.isEmpty() &&
+            Run(QStringLiteral("lpstat"), {QStringLiteral("-o")}).trimmed().isEmpty())
+            return folder + QLatin1Char('/') + pdfs.first();
+        QTest::qWait(100);
+    }
+    return {};
 }
 
 } // namespace
@@ -212,6 +228,20 @@ class CupsPrintTest : public QObject {
         const QByteArray text = file.readAll();
         QVERIFY(text.startsWith("%!PS"));
         QVERIFY2(text.contains("%%Pages: 2"), text.left(400).constData());
+    }
+
+    // The cups-pdf backend itself (Ghostscript writing the PDF from the PostScript the queue's
+    // filters make): its PDF holds the pages' text, not glyphs without meaning.
+    void theCupsPdfBackendWritesThePagesText() {
+        const QString folder = Env("TAVIMO_CUPS_PDF_OUT");
+        QVERIFY(!folder.isEmpty());
+        for (const QString& old : QDir(folder).entryList(QDir::Files)) QDir(folder).remove(old);
+        DialogChooses(QStringLiteral("TavimoCupsPdfBackend"));
+        PrintAllCommand(*ctx);
+        const QString written = PdfIn(folder);
+        QVERIFY2(!written.isEmpty(), "the backend wrote no PDF");
+        QCOMPARE(PdfTextPages(written), ExpectedPages({{kHeading, kUnderline, "", kLineB},
+                                                       {kHeading, kUnderline, "", kLineA}}));
     }
 
     void aQueueThatRefusesJobsIsReportedByName() {

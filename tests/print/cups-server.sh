@@ -6,10 +6,21 @@
 #                 as PDF, with its text, as a PDF printer's would
 #   TavimoCupsPdf the CUPS-PDF driver (printer-driver-cups-pdf): the job reaches the device
 #                 as the PostScript that the cups-pdf backend would turn into its PDF
+#   TavimoCupsPdfBackend  the CUPS-PDF driver with its own backend (cups-pdf:/), as Debian
+#                 sets it up: the backend runs Ghostscript and writes the PDF into a folder
+# The backend reads its configuration only from /etc/cups/cups-pdf.conf, so the script runs
+# in a private mount namespace of its own (unshare -m), where a configuration of its own is
+# bound over that file; the machine's file and its queues are never touched.
 # The command gets CUPS_SERVER (the socket), TAVIMO_CUPS_PDF and TAVIMO_CUPS_PS (the files the
-# two queues write) in its environment. The server is stopped when the command ends.
+# first two queues write) and TAVIMO_CUPS_PDF_OUT (the folder the backend writes) in its
+# environment. The server is stopped when the command ends.
 # Usage: cups-server.sh command [arguments]
 set -u
+if [ -z "${TAVIMO_CUPS_NAMESPACE:-}" ]; then
+    TAVIMO_CUPS_NAMESPACE=1 exec unshare -m --propagation private sh "$0" "$@"
+    echo "FAIL: unshare -m could not start a private mount namespace" >&2
+    exit 1
+fi
 root=$(mktemp -d /tmp/tavimo-cups-XXXXXX) || exit 1
 # cupsd runs its filters as the user lp: the folders must be open to it.
 chmod 755 "$root"
@@ -33,8 +44,23 @@ fail() {
     exit 1
 }
 
-mkdir -p "$root/conf" "$root/spool/tmp" "$root/cache" "$root/state" "$root/log" "$root/out"
-chmod 777 "$root/out"
+mkdir -p "$root/conf" "$root/spool/tmp" "$root/cache" "$root/state" "$root/log" "$root/out" \
+    "$root/cups-pdf/out" "$root/cups-pdf/spool"
+chmod 777 "$root/out" "$root/cups-pdf/out"
+# The cups-pdf backend's configuration: its PDFs, spool and log in the test's folder. Bound
+# over the machine's file in this namespace only; the backend runs as root and reads it there.
+cat >"$root/cups-pdf/cups-pdf.conf" <<CONF
+Out $root/cups-pdf/out
+AnonDirName $root/cups-pdf/out
+Spool $root/cups-pdf/spool
+Log $root/log
+LogType 3
+Grp root
+UserUMask 0022
+CONF
+[ -f /etc/cups/cups-pdf.conf ] || fail "no /etc/cups/cups-pdf.conf (printer-driver-cups-pdf)"
+mount --bind "$root/cups-pdf/cups-pdf.conf" /etc/cups/cups-pdf.conf ||
+    fail "the cups-pdf configuration could not be bound in the private namespace"
 cat >"$root/conf/cups-files.conf" <<CONF
 ServerRoot $root/conf
 RequestRoot $root/spool
@@ -81,6 +107,7 @@ done
 
 export TAVIMO_CUPS_PDF="$root/out/job.pdf"
 export TAVIMO_CUPS_PS="$root/out/job.ps"
+export TAVIMO_CUPS_PDF_OUT="$root/cups-pdf/out"
 # An administration request right after the start may still be refused: each is tried
 # again, for up to 5 s.
 admin() {
@@ -93,9 +120,11 @@ admin() {
 }
 admin -p TavimoPDF -E -v "file:$TAVIMO_CUPS_PDF" -m lsb/usr/cupsfilters/Generic-PDF_Printer-PDF.ppd
 admin -p TavimoCupsPdf -E -v "file:$TAVIMO_CUPS_PS" -P /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd
+admin -p TavimoCupsPdfBackend -E -v cups-pdf:/ -P /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd
 admin -d TavimoPDF
 lpstat -p TavimoPDF >/dev/null 2>&1 || fail "no queue TavimoPDF"
 lpstat -p TavimoCupsPdf >/dev/null 2>&1 || fail "no queue TavimoCupsPdf"
+lpstat -p TavimoCupsPdfBackend >/dev/null 2>&1 || fail "no queue TavimoCupsPdfBackend"
 
 "$@"
 rc=$?
