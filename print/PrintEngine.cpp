@@ -24,8 +24,8 @@ constexpr int kFieldDay = static_cast<int>(FieldId::Day);
 constexpr int kFieldMonth = static_cast<int>(FieldId::Month);
 constexpr int kFieldYear = static_cast<int>(FieldId::Year);
 
-std::string_view FieldText(const InventoryRecord* r, int field) {
-    return RecordField(r, field);
+std::string_view FieldText(const RecordTexts& t, int field) {
+    return {t.text[field], t.length[field]};
 }
 
 void AmountMeasure(std::string_view text, size_t& integer, size_t& fraction) {
@@ -38,10 +38,11 @@ void AmountMeasure(std::string_view text, size_t& integer, size_t& fraction) {
     }
 }
 
-void AmountField(std::string& block, const InventoryRecord* r, FieldId field,
+void AmountField(std::string& block, const RecordTexts& t, FieldId field,
                  const AmountFormat& format) {
     // The field's leading number in double precision, so amounts print exact to the cent.
-    AmountAppend(block, AmountRead(RecordField(r, field)), format.width, format.precision);
+    AmountAppend(block, AmountRead(t.text[static_cast<int>(field)]), format.width,
+                 format.precision);
     block.append(2, ' ');
 }
 
@@ -102,7 +103,7 @@ int DescriptionWrap(const PrintJob& job, std::string_view text, std::string& blo
 
 // Appends one field's text at the end of the block; returns the lines it ended (only a
 // wrapped Description ends lines).
-int FieldAppend(const PrintJob& job, const InventoryRecord* r, ColumnId id, std::string& block) {
+int FieldAppend(const PrintJob& job, const RecordTexts& r, ColumnId id, std::string& block) {
     switch (id) {
     case ColumnId::Cost:
         AmountField(block, r, FieldId::Cost, job.amounts.cost);
@@ -169,7 +170,9 @@ namespace {
 // The widest integer part and fraction of Cost and Value.
 struct AmountMeasures {
     size_t costInteger = 0, costFraction = 0, valueInteger = 0, valueFraction = 0;
-    void Take(const InventoryRecord* r) {
+    void Take(const InventoryRecord* record) {
+        RecordTexts r;
+        RecordTextsOf(record, r, static_cast<int>(FieldId::Value) + 1);
         AmountMeasure(FieldText(r, static_cast<int>(FieldId::Cost)), costInteger, costFraction);
         AmountMeasure(FieldText(r, static_cast<int>(FieldId::Value)), valueInteger, valueFraction);
     }
@@ -275,8 +278,10 @@ void HeadingBuild(const PrintJob& job, std::string& block, int& lines) {
     lines = job.highestLine + 2;
 }
 
-int RecordBlockBuild(const PrintJob& job, const InventoryRecord* r, std::string& block) {
+int RecordBlockBuild(const PrintJob& job, const InventoryRecord* record, std::string& block) {
     block.clear();
+    RecordTexts r;
+    RecordTextsOf(record, r);
     int lines = 0;
     for (const auto& line : job.lines) {
         for (const PrintJob::Placement& p : line) {

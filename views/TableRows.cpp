@@ -1,5 +1,6 @@
 #include "views/TableRows.h"
 
+#include "db/ParallelChunks.h"
 #include "db/RecordList.h"
 #include "settings/Settings.h"
 
@@ -164,6 +165,81 @@ void TableRowBuild(const InventoryRecord* r, const TableLayout& layout, std::str
     if (out.size() > kTableRowMax) out.resize(kTableRowMax);
 }
 
+namespace {
+
+// Lists at least this long are measured and their rows taken a chunk at a time on several
+// threads.
+constexpr size_t kShownInChunksFrom = size_t{1} << 16;
+constexpr size_t kShownChunk = size_t{1} << 15;
+
+// TableShownBuild's walk over a long list's stored order in chunks: each chunk's own column
+// measures and rows, put together in chunk order, so that the result is the walk's. False,
+// with `shown.records` and `measures` as they were, when there is no memory for it.
+bool ShownInChunks(const std::vector<InventoryRecord*>& order, const Settings& s,
+                   const InventoryRecord* find, TableShown& shown, std::vector<Measure>& measures,
+                   int* found) {
+    const size_t n = order.size();
+    const size_t chunks = (n + kShownChunk - 1) / kShownChunk;
+    const size_t cells = measures.size();
+    try {
+        std::vector<Measure> parts(chunks * cells);
+        std::vector<std::vector<InventoryRecord*>> rows(chunks);
+        std::vector<long> at(chunks, -1);
+        const bool all = s.ViewFlags[0] != 0;
+        ChunksRun(chunks, ParallelThreads(chunks), [&](size_t c) {
+            const size_t from = c * kShownChunk, to = std::min(n, from + kShownChunk);
+            std::vector<Measure> m(parts.begin() + static_cast<long>(c * cells),
+                                   parts.begin() + static_cast<long>((c + 1) * cells));
+            std::vector<InventoryRecord*>& mine = rows[c];
+            if (!all) mine.reserve(to - from);
+            for (size_t i = from; i < to; ++i) {
+                RecordsAhead(order.data() + i, to - i);
+                InventoryRecord* r = order[i];
+                MeasureRecord(r, shown.layout, m);
+                if (all) {
+                    if (r == find) at[c] = static_cast<long>(i);
+                } else if (InViewedGroup(r, s.ViewFlags)) {
+                    if (r == find) at[c] = static_cast<long>(mine.size());
+                    mine.push_back(r);
+                }
+            }
+            std::copy(m.begin(), m.end(), parts.begin() + static_cast<long>(c * cells));
+        });
+        std::vector<InventoryRecord*> taken;
+        if (all) {
+            taken = order;
+        } else {
+            size_t total = 0;
+            for (const auto& r : rows) total += r.size();
+            taken.reserve(total);
+        }
+        long foundAt = -1;
+        for (size_t c = 0; c < chunks; ++c) {
+            if (!all) {
+                if (at[c] >= 0 && foundAt < 0) foundAt = static_cast<long>(taken.size()) + at[c];
+                taken.insert(taken.end(), rows[c].begin(), rows[c].end());
+            } else if (at[c] >= 0 && foundAt < 0) {
+                foundAt = at[c];
+            }
+            for (size_t k = 0; k < cells; ++k) {
+                const Measure& p = parts[c * cells + k];
+                Measure& into = measures[k];
+                into.longest = std::max(into.longest, p.longest);
+                into.integer = std::max(into.integer, p.integer);
+                into.fraction = std::max(into.fraction, p.fraction);
+            }
+        }
+        shown.records.swap(taken);
+        if (found) *found = static_cast<int>(foundAt);
+        return true;
+    } catch (const std::bad_alloc&) {
+        std::fill(measures.begin(), measures.end(), Measure{});
+        return false;
+    }
+}
+
+} // namespace
+
 bool TableShownBuild(InventoryRecord* anchor, const Settings& s, TableShown& shown,
                      const InventoryRecord* find, int* found) {
     bool whole = true;
@@ -187,7 +263,10 @@ bool TableShownBuild(InventoryRecord* anchor, const Settings& s, TableShown& sho
         }
     };
     const std::vector<InventoryRecord*>* order = ListOrder(anchor);
-    if (!order || order->empty()) {
+    if (order && order->size() >= kShownInChunksFrom &&
+        ShownInChunks(*order, s, find, shown, measures, found)) {
+        // Measured and taken on several threads.
+    } else if (!order || order->empty()) {
         ListForEach(anchor, take);
     } else {
         // The records lie anywhere: those a few ahead are asked for.
