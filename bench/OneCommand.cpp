@@ -21,6 +21,7 @@
 //   clipboard       Print > All Records > To Clipboard
 // With FILE given to an export or to save, the written file is kept there.
 #include "BenchData.h"
+#include "BenchDevices.h"
 #include "db/RecordPool.h"
 
 #include "app/ui/CommandDispatch.h"
@@ -48,6 +49,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <string>
 #include <unistd.h>
@@ -139,6 +141,7 @@ int Usage() {
 
 int main(int argc, char** argv) {
     RecordMemorySettle();
+    BenchDevicesFromEnvironment();
     if (argc < 3 || argc > 4) return Usage();
     const std::string command = argv[1];
     const std::string database = QDir(QString::fromLocal8Bit(argv[2])).absolutePath().toStdString();
@@ -245,6 +248,14 @@ int main(int argc, char** argv) {
     for (const std::string& m : ws.messages) std::fprintf(stderr, "message: %s\n", m.c_str());
     if (ms < 0) return 1;
     std::printf("%s %d records %.1f ms\n", command.c_str(), ListCount(window.Doc().anchor), ms);
+    // The memory the process holds once the command is done, for the steady figures.
+    if (FILE* status = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, status))
+            if (std::strncmp(line, "VmRSS:", 6) == 0)
+                std::printf("resident %ld KiB\n", std::atol(line + 6));
+        std::fclose(status);
+    }
     std::fflush(stdout);
     WindowSystemInstall(nullptr);
     // The records and widgets go with the process; only the temporary folder is removed.

@@ -8,6 +8,7 @@
 // Prints one line per command: the median and every time, in seconds. The first Open reads
 // into fresh memory, as a starting program does.
 #include "BenchData.h"
+#include "BenchDevices.h"
 #include "db/RecordPool.h"
 
 #include "app/ui/CommandDispatch.h"
@@ -96,6 +97,7 @@ void Report(const char* name, std::vector<double> times) {
 
 int main(int argc, char** argv) {
     RecordMemorySettle();
+    BenchDevicesFromEnvironment();
     if (!getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
     const int n = argc > 1 ? std::atoi(argv[1]) : 1000000;

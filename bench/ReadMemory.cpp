@@ -4,6 +4,7 @@
 // resident size once it is done, each also as a multiple of the file; with COMMA-FILE (every
 // field at its place 1-16) the same for its import while the records of FILE are kept, as an
 // import keeps them for Undo.
+#include "BenchDevices.h"
 #include "db/DatabaseFile.h"
 #include "db/RecordList.h"
 #include "db/RecordPool.h"
@@ -42,6 +43,7 @@ static long ResidentKiB() {
 
 int main(int argc, char** argv) {
     RecordMemorySettle();
+    BenchDevicesFromEnvironment();
     if (argc != 2 && argc != 3) {
         std::fprintf(stderr, "usage: read_memory FILE [COMMA-FILE]\n");
         return 2;

@@ -78,10 +78,11 @@ measure() {
         awk '{ v[NR] = $1 } END { if (NR == 0) print "-";
             else if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }')
     process=$(awk -F, 'NR == 2 { printf "%.1f %.1f", $2 * 1000, $3 * 1000 }' "$data/hyperfine.csv")
-    /usr/bin/time -f %M -o "$data/peak" "$@" >/dev/null 2>&1 || true
+    /usr/bin/time -f %M -o "$data/peak" "$@" >"$data/out" 2>/dev/null || true
     peak=$(tail -n 1 "$data/peak")
-    printf '%s\t%s\t%s\t%s\t%s\t%s\n' "$kind" "$row" "$size" "$own" "$process" "$peak" |
-        tr ' ' '\t' >>"$results"
+    steady=$(awk '$1 == "resident" { print $2 }' "$data/out")
+    printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$kind" "$row" "$size" "$own" "$process" "$peak" \
+        "${steady:--}" | tr ' ' '\t' >>"$results"
     printf '%-14s %-16s %8s  %10s ms  (process %s ms)\n' "$kind" "$row" "$size" "$own" \
         "${process% *}" >&2
 }
@@ -97,6 +98,10 @@ for kind in $kinds; do
         # The import files are the program's own exports of the same records, in sort order.
         "$bench/one_command" export-comma "$db" "$data/$kind-$n.csv" >/dev/null 2>&1
         "$bench/one_command" export-columns "$db" "$data/$kind-$n.txt" >/dev/null 2>&1
+        for f in tav csv; do
+            printf '%s\tbytes-%s\t%s\t-\t-\t-\t%s\t-\n' "$kind" "$f" "$n" \
+                "$(stat -c %s "$data/$kind-$n.$f")" >>"$results"
+        done
         for c in $commands; do
             file=
             case $c in
@@ -133,7 +138,7 @@ table() {
     function ms(v) {
         return v == "-" ? "-" : v < 0.1 ? "<0.1" : v >= 100 ? sprintf("%.0f", v) : sprintf("%.1f", v)
     }
-    $1 == kind { own[$2, $3] = $4; proc[$2, $3] = $5; peak[$2, $3] = $7 }
+    $1 == kind { own[$2, $3] = $4; proc[$2, $3] = $5; peak[$2, $3] = $7; steady[$2, $3] = $8 }
     END {
         ns = split(sizes, size, " ")
         split("open fill save import-comma import-columns export-comma export-columns " \
@@ -168,6 +173,24 @@ table() {
             line = line ((k in peak) ? sprintf("%.0f", peak[k] / 1024) : "") " | "
         }
         print line
+        # Memory as a multiple of the file: the peak of the process and what it holds once the
+        # command is done (the program itself, some 40 MiB, included).
+        split("open peak tav|open steady tav|import-comma peak csv|import-comma steady csv", mem, "|")
+        mnames["open peak tav"] = "peak memory of File > Open ÷ the database file"
+        mnames["open steady tav"] = "memory held after File > Open ÷ the database file"
+        mnames["import-comma peak csv"] = "peak memory of the import over the open file ÷ the comma file"
+        mnames["import-comma steady csv"] = "memory held after that import (both lists, for Undo) ÷ the comma file"
+        for (m = 1; m <= 4; m++) {
+            split(mem[m], w, " ")
+            line = "| " mnames[mem[m]] " | "
+            for (i = 1; i <= ns; i++) {
+                k = w[1] SUBSEP size[i]; f = "bytes-" w[3] SUBSEP size[i]
+                v = w[2] == "peak" ? peak[k] : steady[k]
+                line = line ((k in own) && (f in peak) && v != "-" && peak[f] > 0 ? \
+                    sprintf("%.2f", v * 1024 / peak[f]) : "") " | "
+            }
+            print line
+        }
         split("reference sort-tav sort1-tav sort-csv sort1-csv", refs, " ")
         names["reference"] = "reference: literal insertion walk, file order"
         names["sort-tav"] = "`LC_ALL=C sort` of the database file"

@@ -201,10 +201,15 @@ DatabaseReadResult DatabaseParseInPlace(char* text, size_t size, const SortKeyOr
     const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
     // 0x1A at the start of a line ends the data; nothing after it is read.
     size_t end = size;
-    if (size > 0 && p[0] == 0x1A) {
-        end = 0;
-    } else if (const void* z = memmem(text, size, "\n\x1A", 2)) {
-        end = static_cast<size_t>(static_cast<const char*>(z) - text) + 1;
+    for (size_t at = 0; at < size;) {
+        const void* z = memchr(text + at, 0x1A, size - at);
+        if (!z) break;
+        const size_t i = static_cast<size_t>(static_cast<const char*>(z) - text);
+        if (i == 0 || p[i - 1] == '\n') {
+            end = i;
+            break;
+        }
+        at = i + 1;
     }
     // Text after the last line feed is not a record, but it tells a foreign file all the same.
     size_t lines = end;

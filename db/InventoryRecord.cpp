@@ -1,5 +1,7 @@
 #include "db/InventoryRecord.h"
 
+#include "db/ParallelChunks.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -88,10 +90,11 @@ class Terminators {
     const char* chunk_;
     unsigned mask_;
 };
-#else
-class Terminators {
+#endif
+// One byte after another.
+class ScalarTerminators {
   public:
-    explicit Terminators(const char* block) : at_(block) {}
+    explicit ScalarTerminators(const char* block) : at_(block) {}
     const char* Next() {
         const char* end = at_ + strlen(at_);
         at_ = end + 1;
@@ -101,7 +104,33 @@ class Terminators {
   private:
     const char* at_;
 };
+#if !defined(__SSE2__)
+using Terminators = ScalarTerminators;
 #endif
+
+// Whether the splits go sixteen bytes at a time: read once, for the benchmarks' switch.
+bool VectorSplit() {
+    static const bool on = SpeedDeviceOn(SpeedDevice::Vector);
+    return on;
+}
+
+template <typename Ends>
+const char* FieldAt(const char* p, int index) {
+    Ends ends(p);
+    for (int i = 1; i < index; ++i) ends.Next();
+    return ends.Next() + 1;
+}
+
+template <typename Ends>
+void TextsSplit(const char* p, RecordTexts& out, int count) {
+    Ends ends(p);
+    for (int i = 0; i < count; ++i) {
+        const char* end = ends.Next();
+        out.text[i] = p;
+        out.length[i] = static_cast<uint16_t>(end - p);
+        p = end + 1;
+    }
+}
 
 } // namespace
 
@@ -109,9 +138,7 @@ const char* RecordField(const InventoryRecord* r, int index) {
     const char* p = RecordBlock(r);
     if (!p) return kEmpty;
     if (index == 0) return p;
-    Terminators ends(p);
-    for (int i = 1; i < index; ++i) ends.Next();
-    return ends.Next() + 1;
+    return VectorSplit() ? FieldAt<Terminators>(p, index) : FieldAt<ScalarTerminators>(p, index);
 }
 
 size_t RecordFieldLength(const InventoryRecord* r, int index) {
@@ -127,13 +154,10 @@ void RecordTextsOf(const InventoryRecord* r, RecordTexts& out, int count) {
         }
         return;
     }
-    Terminators ends(p);
-    for (int i = 0; i < count; ++i) {
-        const char* end = ends.Next();
-        out.text[i] = p;
-        out.length[i] = static_cast<uint16_t>(end - p);
-        p = end + 1;
-    }
+    if (VectorSplit())
+        TextsSplit<Terminators>(p, out, count);
+    else
+        TextsSplit<ScalarTerminators>(p, out, count);
 }
 
 char* DraftField(RecordDraft* d, int index) {

@@ -253,7 +253,7 @@ InventoryRecord* KeyedLink(KeyedRecord* keyed, size_t n, uint32_t common,
             KeysShift(keyed + from, keyed + to, common);
         });
     ListHead* head = nullptr;
-    if (reuse && reuse->size() == n) {
+    if (reuse && reuse->size() == n && SpeedDeviceOn(SpeedDevice::Order)) {
         head = new (std::nothrow) ListHead;
         if (head) head->order.swap(*reuse);
     }

@@ -60,6 +60,7 @@ class Workers {
 } // namespace
 
 void LargePagesAdvise(void* data, size_t size) {
+    if (!SpeedDeviceOn(SpeedDevice::LargePages)) return;
 #if defined(MADV_HUGEPAGE)
     constexpr uintptr_t kLarge = uintptr_t{1} << 21;
     const auto start = reinterpret_cast<uintptr_t>(data);
@@ -72,7 +73,23 @@ void LargePagesAdvise(void* data, size_t size) {
 #endif
 }
 
+namespace {
+std::atomic<unsigned> devicesOff{0};
+} // namespace
+
+void SpeedDeviceSet(SpeedDevice device, bool on) {
+    if (on)
+        devicesOff &= ~static_cast<unsigned>(device);
+    else
+        devicesOff |= static_cast<unsigned>(device);
+}
+
+bool SpeedDeviceOn(SpeedDevice device) {
+    return (devicesOff.load(std::memory_order_relaxed) & static_cast<unsigned>(device)) == 0;
+}
+
 unsigned ParallelThreads(size_t chunks) {
+    if (!SpeedDeviceOn(SpeedDevice::Threads)) return 1;
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     const size_t threads = std::min<size_t>({cores, kThreadsMax, chunks});
     return static_cast<unsigned>(std::max<size_t>(1, threads));

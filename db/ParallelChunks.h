@@ -7,6 +7,18 @@
 #include <functional>
 #include <string>
 
+// The devices that make long work faster, each of which can be switched off to measure what
+// it gains (bench/devices.sh); all are on unless a benchmark turns one off.
+enum class SpeedDevice : unsigned {
+    Threads = 1,    // chunks of long work on several threads
+    LargePages = 2, // the large-pages hint on the records' storage and the sort's keys
+    Vector = 4,     // sixteen bytes at a time when a record's fields are split, an import's read
+    Gather = 8,     // an open's records moved into list order
+    Order = 16,     // the list's stored order beside its links
+};
+void SpeedDeviceSet(SpeedDevice device, bool on);
+bool SpeedDeviceOn(SpeedDevice device);
+
 // Threads worth starting for `chunks` pieces of work: one per core, at most 8, never more
 // than the pieces, at least 1.
 unsigned ParallelThreads(size_t chunks);

@@ -25,6 +25,7 @@ uint64_t ListChangeCount() {
 }
 
 ListHead* ListHeadNew(size_t n) {
+    if (!SpeedDeviceOn(SpeedDevice::Order)) return nullptr;
     auto* head = new (std::nothrow) ListHead;
     if (!head) return nullptr;
     try {
@@ -211,6 +212,7 @@ bool ListRelink(InventoryRecord* anchor, InventoryRecord* r, const ListPlace& at
 
 InventoryRecord* ListGather(InventoryRecord* first) {
     first = ListFirst(first);
+    if (!SpeedDeviceOn(SpeedDevice::Gather)) return first;
     if (!first || !first->list || !first->list->valid) return first;
     std::vector<InventoryRecord*>& order = first->list->order;
     return RecordsGather(order) ? order.front() : first;

@@ -35,13 +35,19 @@ constexpr size_t kBesideFrom = 20000;
 // comma (comma-delimited, `caretStops` false) or a caret (columns, `caretStops` true). In a
 // comma-delimited field, *caret tells whether a caret came before it. Sixteen bytes at a time
 // where the processor can.
+// Whether TextEnd goes sixteen bytes at a time: read once, for the benchmarks' switch.
+bool VectorScan() {
+    static const bool on = SpeedDeviceOn(SpeedDevice::Vector);
+    return on;
+}
+
 template <bool caretStops>
 const unsigned char* TextEnd(const unsigned char* p, const unsigned char* end, bool* caret) {
 #if defined(__SSE2__)
     const __m128i other = _mm_set1_epi8(caretStops ? '^' : ',');
     const __m128i carets = _mm_set1_epi8('^');
     const __m128i control = _mm_set1_epi8(0x1A);
-    while (end - p >= 16) {
+    while (VectorScan() && end - p >= 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
         const int stops = _mm_movemask_epi8(
             _mm_or_si128(_mm_cmpeq_epi8(v, other), _mm_cmpeq_epi8(_mm_min_epu8(v, control), v)));
