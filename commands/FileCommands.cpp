@@ -160,17 +160,20 @@ std::optional<std::string> OpenFileAsk(CommandContext& ctx, const std::string& t
 void FileOpenCommand(CommandContext& ctx) {
     if (!UnsavedChangesResolve(ctx)) return;
     const std::optional<std::string> chosen = OpenFileAsk(ctx, kStrOpen, kStrDatabasePattern);
-    if (!chosen) return;
+    if (chosen) FileOpenPath(ctx, *chosen);
+}
 
+bool FileOpenPath(CommandContext& ctx, const std::string& path) {
+    const std::optional<std::string> chosen = path;
     // Only a regular file is read, and opening it never waits (a FIFO, a device).
     const int fd = DatabaseOpen(*chosen);
     if (fd < 0) {
         ctx.ws.WarningMessage("Can't open inputfile in FileOpen");
-        return;
+        return false;
     }
     if (!DatabaseLockAsk(ctx, *chosen)) {
         close(fd);
-        return;
+        return false;
     }
     Document& doc = ctx.doc;
     DatabaseLockTake(doc, *chosen);
@@ -187,6 +190,7 @@ void FileOpenCommand(CommandContext& ctx) {
     ctx.ws.PostRefill();
     close(fd);
     TitleUpdate(ctx);
+    return true;
 }
 
 std::string ForeignDatabaseText(const std::string& path) {
