@@ -2,6 +2,7 @@
 
 #include "base/Strings.h"
 #include "commands/SetupCommands.h"
+#include "commands/SidecarCommands.h"
 #include "db/DatabaseFile.h"
 #include "db/DatabaseLock.h"
 #include "db/DiskState.h"
@@ -71,6 +72,9 @@ bool SaveCurrent(CommandContext& ctx, bool askChanged) {
     doc.settingsPath = SettingsPathFor(name);
     SettingsSaveCurrent(ctx, doc.settingsPath);
     SettingsSaveCurrent(ctx, kGlobalSettingsFile);
+    // The sidecar goes with the database, to a new name too; a failed write is told and
+    // does not undo the save.
+    SidecarStore(ctx);
     return true;
 }
 
@@ -135,6 +139,7 @@ void FileNewCommand(CommandContext& ctx) {
     DatabaseLockRelease(ctx.doc);
     ctx.doc.disk = {};
     ctx.doc.settingsPath.clear();
+    SidecarClear(ctx.doc);
     ctx.doc.importedUnsaved = false;
     TitleUpdate(ctx);
     // The history belongs to the records that go: it may name them.
@@ -187,6 +192,7 @@ bool FileOpenPath(CommandContext& ctx, const std::string& path) {
     doc.undo.Clear();
     ListFreeAll(doc.anchor);
     DatabaseLoad(ctx, fd, *chosen);
+    SidecarOpen(ctx, *chosen);
     ctx.ws.PostRefill();
     close(fd);
     TitleUpdate(ctx);

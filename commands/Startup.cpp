@@ -2,6 +2,7 @@
 
 #include "commands/FileCommands.h"
 #include "commands/SetupCommands.h"
+#include "commands/SidecarCommands.h"
 #include "db/DatabaseFile.h"
 #include "settings/Settings.h"
 
@@ -30,6 +31,7 @@ void StartupLoad(CommandContext& ctx, std::atomic<bool>& loading) {
     doc.currentFileName = name;
     DatabaseLoad(ctx, fd, name, &loading);
     close(fd);
+    SidecarOpen(ctx, name);
     TitleUpdate(ctx);
 }
 
