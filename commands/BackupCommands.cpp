@@ -3,6 +3,7 @@
 #include "base/Strings.h"
 #include "commands/FileCommands.h"
 #include "commands/MediaCommands.h"
+#include "commands/SidecarCommands.h"
 #include "db/FileNames.h"
 #include "db/FileReplace.h"
 #include "db/RecordList.h"
@@ -14,11 +15,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-std::function<std::time_t()>& Clock() {
-    static std::function<std::time_t()> clock;
-    return clock;
-}
 
 std::string DateText(std::time_t t, const char* format) {
     struct tm local {};
@@ -70,15 +66,19 @@ std::string RecordsText(uint64_t n) {
     return std::to_string(n) + (n == 1 ? " record" : " records");
 }
 
+bool IsFolder(const std::string& path) {
+    struct stat st {};
+    return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Where Backup and Restore start: the folder of the last backup, else the database's.
+std::string BackupFolder(const Document& doc) {
+    const std::optional<std::string> kept = doc.sidecar.String(kSidecarBackupFolder);
+    if (kept && IsFolder(*kept)) return *kept;
+    return FileFolder(doc.currentFileName);
+}
+
 } // namespace
-
-void BackupClockSet(std::function<std::time_t()> clock) {
-    Clock() = std::move(clock);
-}
-
-std::time_t BackupClockNow() {
-    return Clock() ? Clock()() : std::time(nullptr);
-}
 
 std::string BackupDefaultName(const std::string& databasePath, std::time_t now) {
     std::string stem = LeafOf(databasePath);
@@ -119,7 +119,7 @@ bool BackupCommand(CommandContext& ctx) {
     request.title = "Backup";
     request.okText = "Backup";
     request.helpPanel = kHelpBackup;
-    request.folder = FileFolder(doc.currentFileName);
+    request.folder = BackupFolder(doc);
     request.initialName = request.folder + "/" + BackupDefaultName(doc.currentFileName, now);
     std::string path;
     for (;;) {
@@ -143,6 +143,7 @@ bool BackupCommand(CommandContext& ctx) {
     in.settings = &doc.settings;
     in.databasePath = doc.currentFileName;
     in.workingFolder = WorkingFolder();
+    in.sidecarPath = SidecarPathFor(doc.currentFileName);
     ctx.ws.WaitPointer(true);
     const BackupPlan plan = BackupPlanBuild(in);
     BackupWriteResult written;
@@ -169,6 +170,10 @@ bool BackupCommand(CommandContext& ctx) {
                               ". No backup was made; a file that was there is as it was.");
         return false;
     }
+    // Kept for the reminder and the next backup; the records are not changed by it.
+    doc.sidecar.StringSet(kSidecarLastBackup, DateText(now, "%Y-%m-%d"));
+    doc.sidecar.StringSet(kSidecarBackupFolder, FileFolder(path));
+    SidecarChangedStore(ctx);
     const BackupManifest& m = written.manifest;
     ctx.ws.InfoMessage("Backed up " + RecordsText(m.records) + " and " +
                        FilesText(m.entries.size()) + " (" + ByteCountText(written.bytes) + ") to " +
@@ -184,7 +189,7 @@ bool RestoreBackupCommand(CommandContext& ctx) {
     pick.okText = "Open";
     pick.initialName = "*.zip";
     pick.helpPanel = kHelpRestoreBackup;
-    pick.folder = FileFolder(doc.currentFileName);
+    pick.folder = BackupFolder(doc);
     const std::optional<std::string> archivePath = ctx.ws.FileDialog(pick);
     if (!archivePath || archivePath->empty()) return false;
     auto refused = [&ctx, &archivePath](const std::string& reason) {

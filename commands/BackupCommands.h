@@ -3,6 +3,7 @@
 // from such a file into a folder, checked before anything is written, then opened.
 #pragma once
 
+#include "commands/BackupReminder.h"
 #include "commands/CommandContext.h"
 
 #include <cstdint>
@@ -10,10 +11,9 @@
 #include <functional>
 #include <string>
 
-// Help panels of the two commands and of the reminder.
+// Help panels of the two commands.
 constexpr int kHelpBackup = 2230;
 constexpr int kHelpRestoreBackup = 2235;
-constexpr int kHelpBackupReminder = 2240;
 
 // Asks about unsaved changes first (the backup holds the database as saved), then for the
 // archive's name, writes it with a progress window and tells how it went: the records, files
@@ -34,7 +34,3 @@ constexpr const char* kBackupUnsavedText =
     "Your Tavimo/2 database has been modified and it hasn't been saved. A backup holds the "
     "database as saved: to save it and back it up press the ENTER key, otherwise press the "
     "cancel key to make no backup.";
-
-// For tests: the clock the commands read for dates (null restores the system clock).
-void BackupClockSet(std::function<std::time_t()> clock);
-std::time_t BackupClockNow();

@@ -1,6 +1,7 @@
 #include "commands/FileCommands.h"
 
 #include "base/Strings.h"
+#include "commands/BackupReminder.h"
 #include "commands/SetupCommands.h"
 #include "commands/SidecarCommands.h"
 #include "db/DatabaseFile.h"
@@ -165,7 +166,7 @@ std::optional<std::string> OpenFileAsk(CommandContext& ctx, const std::string& t
 void FileOpenCommand(CommandContext& ctx) {
     if (!UnsavedChangesResolve(ctx)) return;
     const std::optional<std::string> chosen = OpenFileAsk(ctx, kStrOpen, kStrDatabasePattern);
-    if (chosen) FileOpenPath(ctx, *chosen);
+    if (chosen && FileOpenPath(ctx, *chosen)) BackupReminder(ctx);
 }
 
 bool FileOpenPath(CommandContext& ctx, const std::string& path) {

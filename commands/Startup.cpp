@@ -1,5 +1,6 @@
 #include "commands/Startup.h"
 
+#include "commands/BackupReminder.h"
 #include "commands/FileCommands.h"
 #include "commands/SetupCommands.h"
 #include "commands/SidecarCommands.h"
@@ -33,6 +34,7 @@ void StartupLoad(CommandContext& ctx, std::atomic<bool>& loading) {
     close(fd);
     SidecarOpen(ctx, name);
     TitleUpdate(ctx);
+    BackupReminder(ctx);
 }
 
 bool ShutdownResolve(CommandContext& ctx) {
