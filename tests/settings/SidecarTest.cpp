@@ -41,7 +41,8 @@ TEST(SidecarTest, ARewriteKeepsEveryKeyItDoesNotKnow) {
     ASSERT_EQ(SidecarLoad(path, s).state, SidecarLoadState::Ok);
 
     SidecarFields f = s.Fields();
-    EXPECT_EQ(f.owner, "Ann L\xc3\xa9" "e");
+    EXPECT_EQ(f.owner, "Ann L\xc3\xa9"
+                       "e");
     EXPECT_EQ(f.address, "12 Elm Road\nSpringfield");
     EXPECT_EQ(f.currency, "EUR");
     EXPECT_FALSE(f.warrantyReminder);
