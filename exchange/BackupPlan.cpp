@@ -3,6 +3,7 @@
 #include "db/Cp437.h"
 #include "db/FileNames.h"
 #include "db/RecordList.h"
+#include "settings/ItemFiles.h"
 #include "settings/Media.h"
 
 #include <filesystem>
@@ -71,22 +72,23 @@ BackupPlan BackupPlanBuild(const BackupPlanInput& in) {
     std::map<std::string, std::string> taken; // entry name -> the absolute path stored there
     for (const BackupSource& s : plan.sources) taken[s.name] = s.path;
     std::map<std::string, bool> missingSeen;
+    PhotoFolderIndex index;
     ListForEach(in.anchor, [&](InventoryRecord* r) {
         ++m.records;
         const char* photo = RecordField(r, kFieldPhoto);
         if (!photo[0]) return;
         const std::string field = photo;
-        const std::string path =
-            PhotoPathResolve(field, *in.settings, in.databasePath, in.workingFolder);
-        if (!RegularFile(path) || !PhotoReadable(path)) {
-            if (!missingSeen[path]) {
-                missingSeen[path] = true;
-                m.missing.push_back({Cp437ToUtf8(RecordField(r, FieldId::Item)), path});
+        const std::vector<ItemFile> items =
+            ItemFilesList(field, *in.settings, in.databasePath, in.workingFolder, index);
+        std::vector<std::string> files;
+        for (const ItemFile& item : items) {
+            if (item.exists && RegularFile(item.path) && PhotoReadable(item.path)) {
+                files.push_back(item.path);
+            } else if (item.photo && !missingSeen[item.path]) {
+                missingSeen[item.path] = true;
+                m.missing.push_back({Cp437ToUtf8(RecordField(r, FieldId::Item)), item.path});
             }
-            return;
         }
-        const std::vector<std::string> files =
-            in.itemFiles ? in.itemFiles(path) : std::vector<std::string>{path};
         for (const std::string& file : files) {
             const std::string absolute = Absolute(file, in.workingFolder);
             std::string name = BackupEntryNameFor(field, file, absolute);

@@ -1,14 +1,14 @@
 // What a backup holds: the database file as saved, its settings file, its sidecar when it has
 // one, and every file of every record (its photo and the files that go with it), each under
-// the entry name it is restored from (exchange/BackupManifest.h). Files that records name but
-// that are not there are listed, not fatal.
+// the entry name it is restored from (exchange/BackupManifest.h). A record's files are its
+// Photo and the files of its stem (settings/ItemFiles.h), each folder read once. Files that records
+// name but that are not there are listed, not fatal.
 #pragma once
 
 #include "db/InventoryRecord.h"
 #include "exchange/BackupManifest.h"
 #include "settings/Settings.h"
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,17 +23,12 @@ struct BackupPlan {
     BackupManifest manifest;           // names, records and missing files; no entries yet
 };
 
-// The files of one record, given the path its photo resolves to and that photo readable:
-// the photo first. Without one, a record's only file is its photo.
-using ItemFilesFor = std::function<std::vector<std::string>(const std::string& photoPath)>;
-
 struct BackupPlanInput {
     InventoryRecord* anchor = nullptr;
     const Settings* settings = nullptr;
     std::string databasePath;
     std::string sidecarPath;   // where the sidecar would be; left out when no file is there
     std::string workingFolder; // where the process's relative paths start
-    ItemFilesFor itemFiles;
 };
 
 BackupPlan BackupPlanBuild(const BackupPlanInput& input);

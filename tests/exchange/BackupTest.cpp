@@ -108,12 +108,6 @@ class BackupTest : public ::testing::Test {
         in.databasePath = database;
         in.sidecarPath = home + "/house.tavx";
         in.workingFolder = home;
-        in.itemFiles = [](const std::string& photo) {
-            std::vector<std::string> files{photo};
-            if (photo.ends_with("/camera.jpg"))
-                files.push_back(photo.substr(0, photo.size() - 4) + "-2.jpg");
-            return files;
-        };
         return BackupPlanBuild(in);
     }
 
@@ -307,7 +301,7 @@ TEST_F(BackupTest, EachDangerousOrDamagedArchiveIsRefusedWithItsReasonAndNothing
 }
 
 TEST_F(BackupTest, AZipBombIsRefusedBeforeAnythingIsRead) {
-    // 200 MB of zeros deflate to some 200 kB: far beyond the bound on what it may unpack to.
+    // 100 MiB of zeros deflate to some 100 kB: far beyond the bound on what it may unpack to.
     const std::string zip = dir.path() + "/bomb.zip";
     const std::string into = dir.path() + "/into";
     fs::create_directories(into);
@@ -315,7 +309,7 @@ TEST_F(BackupTest, AZipBombIsRefusedBeforeAnythingIsRead) {
     int error = 0;
     zip_t* za = zip_open(zip.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     ASSERT_NE(za, nullptr);
-    const std::string zeros(200u << 20, '\0');
+    const std::string zeros(100u << 20, '\0');
     zip_file_add(za, "photos/zeros.jpg", zip_source_buffer(za, zeros.data(), zeros.size(), 0), 0);
     const std::string manifest =
         ManifestOf({kGoodFiles[0], kGoodFiles[1], {"photos/zeros.jpg", zeros}});
