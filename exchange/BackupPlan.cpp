@@ -86,7 +86,8 @@ BackupPlan BackupPlanBuild(const BackupPlanInput& in) {
                 files.push_back(item.path);
             } else if (item.photo && !missingSeen[item.path]) {
                 missingSeen[item.path] = true;
-                m.missing.push_back({Cp437ToUtf8(RecordField(r, FieldId::Item)), item.path});
+                m.missing.push_back({Cp437ToUtf8(RecordField(r, FieldId::Item)),
+                                     Absolute(item.path, in.workingFolder)});
             }
         }
         for (const std::string& file : files) {
