@@ -176,8 +176,8 @@ bool BackupCommand(CommandContext& ctx) {
     SidecarChangedStore(ctx);
     const BackupManifest& m = written.manifest;
     ctx.ws.InfoMessage("Backed up " + RecordsText(m.records) + " and " +
-                       FilesText(m.entries.size()) + " (" + ByteCountText(written.bytes) + ") to " +
-                       path + ", read back and checked." + MissingText(m));
+                       FilesText(m.entries.size()) + " (" + ByteCountText(written.bytes) +
+                       "), read back and checked, to:\n" + path + MissingText(m));
     return true;
 }
 
@@ -241,7 +241,7 @@ bool RestoreBackupCommand(CommandContext& ctx) {
     ctx.ws.PostRefill();
     std::string text = "Restored " + RecordsText(opened.manifest.records) + " and " +
                        FilesText(restored.files) + " (" + ByteCountText(restored.bytes) +
-                       ") from " + *archivePath + " into " + *folder + ".";
+                       ") from:\n" + *archivePath + "\ninto:\n" + *folder;
     bool elsewhere = false;
     for (const BackupEntry& e : opened.manifest.entries)
         elsewhere = elsewhere || e.name.starts_with("elsewhere/");
