@@ -175,9 +175,10 @@ bool BackupCommand(CommandContext& ctx) {
     doc.sidecar.StringSet(kSidecarBackupFolder, FileFolder(path));
     SidecarChangedStore(ctx);
     const BackupManifest& m = written.manifest;
-    ctx.ws.InfoMessage("Backed up " + RecordsText(m.records) + " and " +
-                       FilesText(m.entries.size()) + " (" + ByteCountText(written.bytes) +
-                       "), read back and checked, to:\n" + path + MissingText(m));
+    ctx.ws.InfoMessage(
+        "Backed up " + RecordsText(m.records) + " and " + FilesText(m.entries.size()) + " (" +
+        ByteCountText(written.bytes) + ") to:\n" + path +
+        "\n\nIt was read back and every file checked against its checksum." + MissingText(m));
     return true;
 }
 

@@ -79,7 +79,7 @@ TEST_F(BackupCommandsTest, BackupOffersTheDatedNameTellsWhatItHoldsAndKeepsTheFl
     ASSERT_EQ(messages.size(), 1u);
     const std::string& text = messages[0];
     EXPECT_NE(text.find("Backed up 5 records and 4 files ("), std::string::npos) << text;
-    EXPECT_NE(text.find("), read back and checked, to:\n" + Path("away/copy.zip") + "\n\n"),
+    EXPECT_NE(text.find(") to:\n" + Path("away/copy.zip") + "\n\nIt was read back"),
               std::string::npos);
     EXPECT_NE(text.find("not found and are not in the backup:\n  Piano: /"), std::string::npos)
         << text;

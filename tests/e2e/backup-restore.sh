@@ -67,9 +67,9 @@ import -frame -window "$save" "$shots/backup-dialog.png" || fail "no picture of 
 press "$save" Return
 window_gone 50 '^Backup$' || fail "the Backup dialog stayed open"
 archive=home/house-$(date +%Y-%m-%d).zip
-said=$(message_wait 'read back and checked') || fail "no message after the backup"
+said=$(message_wait 'read back and every file checked') || fail "no message after the backup"
 case "$said" in
-*"Backed up 36 records and 10 files ("*"), read back and checked, to:"*"$folder/$archive"*) ;;
+*"Backed up 36 records and 10 files ("*") to:"*"$folder/$archive"*"read back and every file checked"*) ;;
 *) fail "the backup's message: $said" ;;
 esac
 box=$(window_wait 50 '^Tavimo/2$') || fail "no message box"
