@@ -240,6 +240,20 @@ BackupWriteResult BackupWrite(const BackupPlan& plan, const std::string& path,
         result.status = BackupWriteStatus::OpenFailed;
         return result;
     }
+    // The archive must not take the place of a file it holds: the database, say.
+    if (char* real = realpath(final.c_str(), nullptr)) {
+        const std::string target = real;
+        free(real);
+        for (const BackupSource& source : plan.sources) {
+            char* s = realpath(source.path.c_str(), nullptr);
+            const bool same = s && target == s;
+            free(s);
+            if (same) {
+                result.detail = "that is " + source.path + ", one of the files the backup holds";
+                return result;
+            }
+        }
+    }
     WriteState state;
     state.plan = &plan;
     state.manifest = plan.manifest;

@@ -69,6 +69,11 @@ std::vector<std::string> RestoreExisting(const BackupManifest& manifest,
         struct stat st {};
         if (lstat((folder + "/" + target).c_str(), &st) == 0) existing.push_back(target);
     }
+    if (manifest.settings.empty()) {
+        const std::string settings = SettingsPathFor(EntryTargetPath(manifest.database));
+        struct stat st {};
+        if (lstat((folder + "/" + settings).c_str(), &st) == 0) existing.push_back(settings);
+    }
     return existing;
 }
 
@@ -109,6 +114,9 @@ RestoreResult BackupRestore(BackupArchive& archive, const BackupManifest& manife
         result.reason = folder + " cannot be written (" + strerror(errno) + ")";
         return result;
     }
+    // The new files in one folder of it, the files they replace in another.
+    const std::string fresh = stage + "/new";
+    const std::string old = stage + "/old";
     auto fail = [&](std::string reason) {
         std::error_code ec;
         fs::remove_all(stage, ec);
@@ -116,6 +124,7 @@ RestoreResult BackupRestore(BackupArchive& archive, const BackupManifest& manife
         return result;
     };
 
+    if (mkdir(fresh.c_str(), 0700) != 0) return fail(stage + " cannot be written");
     uint64_t done = 0;
     std::vector<std::string> targets;
     for (const BackupEntry& e : manifest.entries) targets.push_back(EntryTargetPath(e.name));
@@ -125,10 +134,14 @@ RestoreResult BackupRestore(BackupArchive& archive, const BackupManifest& manife
                                            ? SettingsPathFor(databaseTarget)
                                            : EntryTargetPath(manifest.settings);
     if (manifest.settings.empty()) targets.push_back(settingsTarget);
+    // The hidden folders a restore works in are its own.
+    for (const std::string& target : targets)
+        if (target.starts_with(".tavimo-restore-"))
+            return fail("the name of \"" + target + "\" in it is not one that Tavimo/2 writes");
     for (size_t i = 0; i < manifest.entries.size(); ++i) {
         const std::string target = EntryTargetPath(manifest.entries[i].name);
-        if (!FoldersMake(stage, target, nullptr)) return fail(stage + " cannot be written");
-        const std::string path = stage + "/" + target;
+        if (!FoldersMake(fresh, target, nullptr)) return fail(stage + " cannot be written");
+        const std::string path = fresh + "/" + target;
         const int fd =
             open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
         if (fd < 0) return fail(path + " cannot be written (" + strerror(errno) + ")");
@@ -151,7 +164,7 @@ RestoreResult BackupRestore(BackupArchive& archive, const BackupManifest& manife
         if (!problem.empty()) return fail(problem);
     }
     const std::string databasePath = folder + "/" + databaseTarget;
-    if (!SettingsPoint(stage + "/" + settingsTarget, databasePath,
+    if (!SettingsPoint(fresh + "/" + settingsTarget, databasePath,
                        folder + "/" + kRestoredPhotoFolder))
         return fail(settingsTarget + " cannot be written");
 
@@ -166,8 +179,8 @@ RestoreResult BackupRestore(BackupArchive& archive, const BackupManifest& manife
     auto undo = [&](std::string reason) {
         for (auto it = moved.rbegin(); it != moved.rend(); ++it) {
             const std::string at = folder + "/" + it->target;
-            rename(at.c_str(), (stage + "/" + it->target).c_str());
-            if (it->replaced) rename((stage + "/.replaced/" + it->target).c_str(), at.c_str());
+            rename(at.c_str(), (fresh + "/" + it->target).c_str());
+            if (it->replaced) rename((old + "/" + it->target).c_str(), at.c_str());
         }
         for (auto it = made.rbegin(); it != made.rend(); ++it) rmdir(it->c_str());
         return fail(std::move(reason));
@@ -180,14 +193,14 @@ RestoreResult BackupRestore(BackupArchive& archive, const BackupManifest& manife
         if (lstat(at.c_str(), &st) == 0) {
             if (!replace) return undo(at + " is there already");
             if (!S_ISREG(st.st_mode)) return undo(at + " is there already and is not a file");
-            mkdir((stage + "/.replaced").c_str(), 0700);
-            if (!FoldersMake(stage + "/.replaced", target, nullptr) ||
-                rename(at.c_str(), (stage + "/.replaced/" + target).c_str()) != 0)
+            mkdir(old.c_str(), 0700);
+            if (!FoldersMake(old, target, nullptr) ||
+                rename(at.c_str(), (old + "/" + target).c_str()) != 0)
                 return undo(at + " cannot be replaced");
             m.replaced = true;
         }
-        if (rename((stage + "/" + target).c_str(), at.c_str()) != 0) {
-            if (m.replaced) rename((stage + "/.replaced/" + target).c_str(), at.c_str());
+        if (rename((fresh + "/" + target).c_str(), at.c_str()) != 0) {
+            if (m.replaced) rename((old + "/" + target).c_str(), at.c_str());
             return undo(at + " cannot be written (" + strerror(errno) + ")");
         }
         moved.push_back(m);

@@ -228,6 +228,12 @@ TEST_F(BackupTest, CancelOrFailureLeavesNoFileOrTheOldOneAndNothingBeside) {
     EXPECT_NE(w.detail.find("camera-2.jpg"), std::string::npos) << w.detail;
     EXPECT_EQ(ReadFile(archive), "old backup");
     EXPECT_EQ(Tree(dir.path()).size(), Tree(home).size() + 2);
+    // Never over a file it holds.
+    const std::string db = ReadFile(database);
+    const BackupWriteResult over = BackupWrite(Plan(), database, "x");
+    EXPECT_EQ(over.status, BackupWriteStatus::WriteFailed);
+    EXPECT_NE(over.detail.find("one of the files the backup holds"), std::string::npos);
+    EXPECT_EQ(ReadFile(database), db);
     // And a success replaces it, through a symbolic link to the file it names.
     WriteFile(home + "/photos/camera-2.jpg", "second view");
     ASSERT_EQ(symlink(archive.c_str(), (dir.path() + "/link.zip").c_str()), 0);
@@ -274,6 +280,9 @@ TEST_F(BackupTest, EachDangerousOrDamagedArchiveIsRefusedWithItsReasonAndNothing
         {"not listed", unlisted, "not in its manifest"},
         {"no manifest", kGoodFiles, "no manifest"},
         {"not a backup", {{"manifest.json", "{\"format\": \"other\"}"}}, "not a Tavimo/2 backup"},
+        {"into the restore's own folder",
+         WithManifest({kGoodFiles[0], kGoodFiles[1], {"files/.tavimo-restore-1-x/a", "x"}}),
+         "not one that Tavimo/2 writes"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
