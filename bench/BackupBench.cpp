@@ -4,7 +4,8 @@
 //    bytes as photos are): Backup and Restore Backup's engines beside `cp -r` of the folder,
 //    `zip -0 -r` of it and `unzip` of that zip.
 // 2. 1M records without photos: backup and restore of the database alone.
-// Times are wall clock, the files in the page cache as they are just after being written.
+// Times are wall clock, the files in the page cache as they are just after being written. A
+// backup and each restored file are flushed to the disk before they take their names.
 #include "BenchData.h"
 #include "db/DatabaseFile.h"
 #include "db/RecordList.h"
@@ -136,15 +137,20 @@ int main(int argc, char** argv) {
     Run("sync");
 
     if (!BackupAndRestore("1,000 items, 4,000 photos", photos, home, work)) return 1;
+    Run("sync");
     const double cp = Seconds([&] { Run("cp -r '" + home + "' '" + work + "/cp-copy'"); });
+    // The restore puts every file on the disk before it takes its place: cp -r and a sync.
+    const double cpSync =
+        Seconds([&] { Run("cp -r '" + home + "' '" + work + "/cp-copy2' && sync"); });
     const double zip0 = Seconds([&] { Run("cd '" + work + "' && zip -q -0 -r zip0.zip home"); });
     fs::create_directories(work + "/unzipped");
     const double unzip =
         Seconds([&] { Run("cd '" + work + "/unzipped' && unzip -q ../zip0.zip"); });
-    printf("%-28s cp -r %6.2f s   zip -0 -r %6.2f s   unzip %6.2f s\n", "the same files", cp, zip0,
-           unzip);
+    printf("%-28s cp -r %6.2f s   cp -r && sync %6.2f s   zip -0 -r %6.2f s   unzip %6.2f s\n",
+           "the same files", cp, cpSync, zip0, unzip);
     ListFreeAll(photos.anchor);
     fs::remove_all(work + "/cp-copy");
+    fs::remove_all(work + "/cp-copy2");
     fs::remove_all(work + "/unzipped");
     fs::remove_all(work + "/restored-1,000 items, 4,000 photos");
     fs::remove(work + "/zip0.zip");

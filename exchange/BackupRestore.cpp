@@ -155,8 +155,11 @@ RestoreResult BackupRestore(BackupArchive& archive, const BackupManifest& manife
                 done += size;
                 return !progress || progress(done, total);
             });
+        // On the disk before it takes its place, as a save is.
+        const bool synced = wrote && problem.empty() && fdatasync(fd) == 0;
         const bool closed = close(fd) == 0;
-        if (!wrote || !closed) return fail(folder + " cannot be written: the disk may be full");
+        if (problem.empty() && (!synced || !closed)) wrote = false;
+        if (!wrote) return fail(folder + " cannot be written: the disk may be full");
         if (problem == "cancelled") {
             result.cancelled = true;
             return fail("");
