@@ -348,6 +348,24 @@ TEST_F(BackupTest, AFileAlreadyThereIsReplacedOnlyWhenAllowed) {
     EXPECT_EQ(Tree(there).size(), 8u) << "no hidden folder left";
 }
 
+TEST_F(BackupTest, ADatabaseWithoutSettingsIsRestoredWithSettingsThatFindItsPhotos) {
+    ASSERT_EQ(unlink((home + "/house.cnf").c_str()), 0);
+    const BackupWriteResult w = BackupWrite(Plan(), archive, "x");
+    ASSERT_EQ(w.status, BackupWriteStatus::Ok) << w.detail;
+    EXPECT_EQ(w.manifest.settings, "");
+    ASSERT_FALSE(w.manifest.missing.empty());
+    EXPECT_EQ(w.manifest.missing[0].file, home + "/house.cnf");
+    const std::string there = dir.path() + "/there";
+    fs::create_directories(there);
+    BackupOpenResult opened = BackupOpen(archive);
+    ASSERT_TRUE(opened.archive) << opened.reason;
+    ASSERT_TRUE(BackupRestore(*opened.archive, opened.manifest, there, false).ok);
+    Settings restored{};
+    SettingsLoad(there + "/house.cnf", restored);
+    EXPECT_STREQ(restored.LastDatabase, (there + "/house.tav").c_str());
+    EXPECT_TRUE(PhotoReadable(PhotoPathResolve("camera.jpg", restored, there + "/house.tav", "/")));
+}
+
 TEST(BackupNames, EntryNamesAreCheckedAndMappedToTheirPlaces) {
     const std::vector<std::pair<std::string, EntryNameProblem>> names = {
         {"inventory/house.tav", EntryNameProblem::None},
