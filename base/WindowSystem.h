@@ -19,12 +19,13 @@ enum class QuestionButtons { EnterCancel, YesNo, YesNoCancel };
 enum class Answer { Enter, Cancel, Yes, No, Dismissed };
 
 struct FileDialogRequest {
-    bool save = false;       // Save As dialog rather than Open
-    std::string title;       // dialog title
-    std::string okText;      // text of the OK button
-    std::string initialName; // file name field (a pattern acts as the filter)
-    int helpPanel = 0;       // panel the Help button shows
-    std::string folder;      // where it starts when the name names no folder; "": the current
+    bool save = false;         // Save As dialog rather than Open
+    std::string title;         // dialog title
+    std::string okText;        // text of the OK button
+    std::string initialName;   // file name field (a pattern acts as the filter)
+    int helpPanel = 0;         // panel the Help button shows
+    std::string folder;        // where it starts when the name names no folder; "": the current
+    bool chooseFolder = false; // chooses a folder (listing only folders) rather than a file
 };
 
 // The standard print dialog of the desktop's printing system.

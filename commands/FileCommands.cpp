@@ -1,7 +1,9 @@
 #include "commands/FileCommands.h"
 
 #include "base/Strings.h"
+#include "commands/BackupReminder.h"
 #include "commands/SetupCommands.h"
+#include "commands/SidecarCommands.h"
 #include "db/DatabaseFile.h"
 #include "db/DatabaseLock.h"
 #include "db/DiskState.h"
@@ -71,6 +73,9 @@ bool SaveCurrent(CommandContext& ctx, bool askChanged) {
     doc.settingsPath = SettingsPathFor(name);
     SettingsSaveCurrent(ctx, doc.settingsPath);
     SettingsSaveCurrent(ctx, kGlobalSettingsFile);
+    // The sidecar goes with the database, to a new name too; a failed write is told and
+    // does not undo the save.
+    SidecarStore(ctx);
     return true;
 }
 
@@ -135,6 +140,7 @@ void FileNewCommand(CommandContext& ctx) {
     DatabaseLockRelease(ctx.doc);
     ctx.doc.disk = {};
     ctx.doc.settingsPath.clear();
+    SidecarClear(ctx.doc);
     ctx.doc.importedUnsaved = false;
     TitleUpdate(ctx);
     // The history belongs to the records that go: it may name them.
@@ -160,17 +166,20 @@ std::optional<std::string> OpenFileAsk(CommandContext& ctx, const std::string& t
 void FileOpenCommand(CommandContext& ctx) {
     if (!UnsavedChangesResolve(ctx)) return;
     const std::optional<std::string> chosen = OpenFileAsk(ctx, kStrOpen, kStrDatabasePattern);
-    if (!chosen) return;
+    if (chosen && FileOpenPath(ctx, *chosen)) BackupReminder(ctx);
+}
 
+bool FileOpenPath(CommandContext& ctx, const std::string& path) {
+    const std::optional<std::string> chosen = path;
     // Only a regular file is read, and opening it never waits (a FIFO, a device).
     const int fd = DatabaseOpen(*chosen);
     if (fd < 0) {
         ctx.ws.WarningMessage("Can't open inputfile in FileOpen");
-        return;
+        return false;
     }
     if (!DatabaseLockAsk(ctx, *chosen)) {
         close(fd);
-        return;
+        return false;
     }
     Document& doc = ctx.doc;
     DatabaseLockTake(doc, *chosen);
@@ -184,9 +193,11 @@ void FileOpenCommand(CommandContext& ctx) {
     doc.undo.Clear();
     ListFreeAll(doc.anchor);
     DatabaseLoad(ctx, fd, *chosen);
+    SidecarOpen(ctx, *chosen);
     ctx.ws.PostRefill();
     close(fd);
     TitleUpdate(ctx);
+    return true;
 }
 
 std::string ForeignDatabaseText(const std::string& path) {

@@ -14,6 +14,9 @@
 // Asks about unsaved changes first; a save that was asked for and did not happen stops it.
 void FileNewCommand(CommandContext& ctx);
 void FileOpenCommand(CommandContext& ctx);
+// Opens the database at `path` as Open does once its dialog has chosen it, without asking
+// about unsaved changes; false when it could not be opened or the user declined.
+bool FileOpenPath(CommandContext& ctx, const std::string& path);
 // True when the database was written (also through Save As). An untitled database, or one
 // just imported and not yet saved, goes through Save As. A file that changed on disk since
 // it was read or saved is not replaced without asking (DiskChangedText).

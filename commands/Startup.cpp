@@ -1,7 +1,9 @@
 #include "commands/Startup.h"
 
+#include "commands/BackupReminder.h"
 #include "commands/FileCommands.h"
 #include "commands/SetupCommands.h"
+#include "commands/SidecarCommands.h"
 #include "db/DatabaseFile.h"
 #include "settings/Settings.h"
 
@@ -30,7 +32,9 @@ void StartupLoad(CommandContext& ctx, std::atomic<bool>& loading) {
     doc.currentFileName = name;
     DatabaseLoad(ctx, fd, name, &loading);
     close(fd);
+    SidecarOpen(ctx, name);
     TitleUpdate(ctx);
+    BackupReminder(ctx);
 }
 
 bool ShutdownResolve(CommandContext& ctx) {

@@ -1,7 +1,8 @@
 // One open inventory and everything the commands keep about it while the program runs: the
 // records, the current record, the file name and its flags, the settings and their file, the
-// search, the import and export layout, the spreadsheet columns chosen, the value lists, the rows
-// the table shows and the undo history. The main window owns one; a test makes its own.
+// sidecar, the search, the import and export layout, the spreadsheet columns chosen, the value
+// lists, the rows the table shows and the undo history. The main window owns one; a test makes
+// its own.
 #pragma once
 
 #include "db/DiskState.h"
@@ -10,6 +11,7 @@
 #include "exchange/FieldLayout.h"
 #include "exchange/SpreadsheetColumns.h"
 #include "settings/Settings.h"
+#include "settings/Sidecar.h"
 #include "views/SearchState.h"
 #include "views/TableRows.h"
 #include "views/ValueLists.h"
@@ -34,6 +36,13 @@ struct Document {
 
     Settings settings{};      // all zeros until the start-up loads or defaults them
     std::string settingsPath; // the settings file of the database; empty while untitled
+    // The sidecar beside the database (owner, policies, report choices, others' keys), the
+    // file it was read from or last written to (empty: none yet), whether it changed since,
+    // and whether that file could not be read (it is replaced only after asking).
+    Sidecar sidecar;
+    std::string sidecarPath;
+    bool sidecarChanged = false;
+    bool sidecarDamaged = false;
     // The database file as it was when last read or written, to see at Save whether
     // someone else changed it since; empty while nothing is known.
     DiskState disk;

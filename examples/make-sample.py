@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Writes the sample inventory beside this script: house.tav (the records), house.cnf (its
-settings: group names, columns, print layout, photo folder) and a few small photos in
-photos/. The records are written in the order the program keeps them under the default sort
+settings: group names, columns, print layout, photo folder), house.tavx (its sidecar) and a
+few small photos in photos/. The records are written in the order the program keeps them under the default sort
 keys (Item, Serial #, Cost (new)), so a Save writes the file back unchanged.
 
     python3 examples/make-sample.py      # needs ImageMagick's convert for the photos
@@ -170,6 +170,9 @@ def main():
         f.writelines(line(r) for r in records)
     with open(os.path.join(HERE, "house.cnf"), "w", encoding="ascii", newline="") as f:
         f.write(settings())
+    # Its sidecar: a sample needs no reminder to be backed up.
+    with open(os.path.join(HERE, "house.tavx"), "w", encoding="ascii", newline="") as f:
+        f.write('{\n "backupReminder": false\n}\n')
     os.makedirs(os.path.join(HERE, "photos"), exist_ok=True)
     photo("bicycle.png", "Bicycle", "#9ec5e8",
           "fill-opacity 0 circle 45,70 45,95 circle 115,70 115,95 line 45,70 80,40 "

@@ -70,6 +70,10 @@ std::string PhotoPathResolve(const std::string& photo, const Settings& s,
                           PhotoReadable);
 }
 
+std::string DatabaseFolderOf(const std::string& databasePath, const std::string& workingFolder) {
+    return DatabaseFolder(databasePath, workingFolder);
+}
+
 std::string MediaFolderResolve(const Settings& s, const std::string& databasePath,
                                const std::string& workingFolder) {
     return BesideDatabase(s.MediaDirectory, databasePath, workingFolder, IsFolder);

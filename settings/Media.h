@@ -51,6 +51,9 @@ std::string PhotoPathResolve(const std::string& photo, const Settings& s,
 // else as the settings hold it.
 std::string MediaFolderResolve(const Settings& s, const std::string& databasePath,
                                const std::string& workingFolder);
+// The folder of the database at `databasePath` from which relative paths are looked up first:
+// absolute when `workingFolder` is known; empty for an untitled database.
+std::string DatabaseFolderOf(const std::string& databasePath, const std::string& workingFolder);
 // ViewerLaunchFor with the photo looked for by PhotoPathResolve.
 ViewerLaunch ViewerLaunchFor(const std::string& photo, const Settings& s,
                              const std::string& databasePath, const std::string& workingFolder);

@@ -53,7 +53,7 @@ file_quit "$main"
 # 2. The sample inventory, opened at start; Printer (port 8) is the printer port, so that
 # printing shows the print dialog.
 cd "$folder" || fail "no temporary folder"
-cp -r "$examples/house.tav" "$examples/house.cnf" "$examples/photos" . || fail "no sample"
+cp -r "$examples/house.tav" "$examples/house.cnf" "$examples/house.tavx" "$examples/photos" . || fail "no sample"
 awk -v db="$folder/house.tav" 'BEGIN { RS = "\n\r"; ORS = "\n\r" }
     NR == 1 { print db; next }
     NR == 6 { $3 = 8; print; next }

@@ -1,6 +1,7 @@
 #include "app/ui/ShellCommandTable.h"
 
 #include "app/ui/InfoDialogs.h"
+#include "commands/BackupCommands.h"
 #include "commands/FileCommands.h"
 #include "kit/ui/Help.h"
 
@@ -57,6 +58,22 @@ const std::vector<CommandSpec>& ShellCommandTable() {
          .needsRecords = true,
          .run = WithContext<FileSaveAsCommand>,
          .keys = "Ctrl+Shift+S"},
+        // A copy to keep away from home, and back from it; just above Quit.
+        {.id = kCmdBackup,
+         .menu = kMenuFile,
+         .place = 64,
+         .ruleBefore = true,
+         .text = "~Backup...",
+         .greying = Greying::NoRecords,
+         .needsRecords = true,
+         .run = [](CommandContext& ctx, QWidget*) { BackupCommand(ctx); },
+         .help = kHelpBackup},
+        {.id = kCmdRestoreBackup,
+         .menu = kMenuFile,
+         .place = 66,
+         .text = "~Restore Backup...",
+         .run = [](CommandContext& ctx, QWidget*) { RestoreBackupCommand(ctx); },
+         .help = kHelpRestoreBackup},
         {.id = kCmdQuit,
          .menu = kMenuFile,
          .place = 70,

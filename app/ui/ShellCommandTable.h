@@ -1,5 +1,5 @@
-// The shell's commands: the menu bar's submenus, File's New, Open, Save, Save As and Quit,
-// and the Help menu.
+// The shell's commands: the menu bar's submenus, File's New, Open, Save, Save As, Backup,
+// Restore Backup and Quit, and the Help menu.
 #pragma once
 
 #include "kit/ui/CommandSpec.h"
@@ -12,6 +12,8 @@ enum ShellCommandId : int {
     kCmdSave = 303,
     kCmdSaveAs = 304,
     kCmdQuit = 307,
+    kCmdBackup = 390,
+    kCmdRestoreBackup = 391,
     kCmdHelpUsing = 1001,
     kCmdHelpGeneral = 1002,
     kCmdHelpIndex = 1004,

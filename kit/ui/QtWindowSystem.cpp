@@ -267,6 +267,10 @@ QFileDialog* QtFileDialogBuild(const FileDialogRequest& request, QWidget* owner)
     dialog->setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     // Any name may be typed; a missing file is reported by the command that opens it.
     dialog->setFileMode(QFileDialog::AnyFile);
+    if (request.chooseFolder) {
+        dialog->setFileMode(QFileDialog::Directory);
+        dialog->setOption(QFileDialog::ShowDirsOnly, true);
+    }
     dialog->setLabelText(QFileDialog::Accept, QtTextFrom(request.okText));
     // Patterns match without regard to case, so "*.TAV" also lists "house.tav".
     dialog->setFilter(dialog->filter() & ~QDir::CaseSensitive);

@@ -1,6 +1,6 @@
 // Every file dialog of File, Import, Export and the insurance report starts in the folder of
 // the open database, whatever the program's working folder, with its own name or pattern;
-// with no database open, in the working folder.
+// with no database open, in the working folder. A folder dialog lists folders alone.
 #include "commands/ExchangeCommands.h"
 #include "commands/FileCommands.h"
 #include "commands/PrintCommands.h"
@@ -80,6 +80,31 @@ class FileDialogFolderTest : public QObject {
         DialogExecRunnerSet(nullptr);
         WindowSystemInstall(nullptr);
         QDir::setCurrent(previous);
+    }
+
+    // Restore Backup's folder dialog lists folders only and gives the folder chosen.
+    void aFolderDialogChoosesAFolder() {
+        QTemporaryDir top;
+        QVERIFY(QDir(top.path()).mkdir(QStringLiteral("into")));
+        QtWindowSystem qws;
+        FileDialogRequest request;
+        request.chooseFolder = true;
+        request.title = "Restore Into Folder";
+        request.folder = QFile::encodeName(top.path()).toStdString();
+        bool folders = false;
+        DialogExecRunnerSet([&](QDialog& d) {
+            auto* files = qobject_cast<QFileDialog*>(&d);
+            if (!files) return int(QDialog::Rejected);
+            folders = files->fileMode() == QFileDialog::Directory &&
+                      files->testOption(QFileDialog::ShowDirsOnly);
+            files->selectFile(top.filePath(QStringLiteral("into")));
+            return int(QDialog::Accepted);
+        });
+        const std::optional<std::string> chosen = qws.FileDialog(request);
+        DialogExecRunnerSet(nullptr);
+        QVERIFY(folders);
+        QVERIFY(chosen);
+        QCOMPARE(QString::fromStdString(*chosen), top.filePath(QStringLiteral("into")));
     }
 };
 

@@ -11,6 +11,7 @@ foreach(path
         share/tavimo/TAV.HLP
         share/tavimo/examples/house.tav
         share/tavimo/examples/house.cnf
+        share/tavimo/examples/house.tavx
         share/tavimo/examples/photos/camera.jpg
         share/applications/tavimo.desktop
         share/icons/hicolor/16x16/apps/tavimo.png

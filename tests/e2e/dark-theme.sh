@@ -18,7 +18,7 @@ mkdir -p config/qt6ct
 printf '[Appearance]\ncolor_scheme_path=%s\ncustom_palette=true\nstyle=Fusion\n' "$scheme" \
     >config/qt6ct/qt6ct.conf
 export XDG_CONFIG_HOME="$folder/config" QT_QPA_PLATFORMTHEME=qt6ct
-cp -r "$here/../../examples/house.tav" "$here/../../examples/house.cnf" \
+cp -r "$here/../../examples/house.tav" "$here/../../examples/house.cnf" "$here/../../examples/house.tavx" \
     "$here/../../examples/photos" . || fail "no sample inventory"
 printf '%s\n\r' "$folder/house.tav" >tav.cnf
 

@@ -14,7 +14,7 @@ examples=$(realpath "$(dirname "$0")/../../examples")
 shots=$(shots_folder "${2:-}")
 
 cd "$folder" || fail "no temporary folder"
-cp -r "$examples/house.tav" "$examples/house.cnf" "$examples/photos" . || fail "no sample"
+cp -r "$examples/house.tav" "$examples/house.cnf" "$examples/house.tavx" "$examples/photos" . || fail "no sample"
 # tav.cnf is the sample's settings (its groups and its photo folder "photos"), naming the
 # sample as the last database and giving the window a place on the screen.
 awk -v db="$folder/house.tav" 'BEGIN { RS = "\n\r"; ORS = "\n\r" }

@@ -13,7 +13,7 @@ examples=$(realpath "$(dirname "$0")/../../examples")
 shots=$(shots_folder "${2:-}")
 
 cd "$folder" || fail "no temporary folder"
-cp -r "$examples/house.tav" "$examples/house.cnf" "$examples/photos" . || fail "no sample"
+cp -r "$examples/house.tav" "$examples/house.cnf" "$examples/house.tavx" "$examples/photos" . || fail "no sample"
 # The window's place: height 600, width 1160, its lower edge 120 above the screen's.
 printf '%s\n\r' "$folder/house.tav" "1 2 0 0 3 0 0 0 0 0 4 0 0 0" "1 0 0 0 0 0 1 1 2 3 0 1 0" \
     "1 1 1 0 1 0 0 0 0 0 0 0 2 0 0 " "0 20 40 0 60 0 0 0 0 0 0 0 0 0 0 " "63 2 1 1 1 1 78" \

@@ -1,0 +1,23 @@
+// The document's sidecar (settings/Sidecar.h) as the commands read and write it: read when a
+// database opens, emptied by New, written when something in it changes and when the database
+// is saved under a new name, which takes the sidecar along.
+#pragma once
+
+#include "commands/CommandContext.h"
+
+#include <string>
+
+// Reads the sidecar of the database at `databasePath` into the document. A damaged one is
+// reported by name and left as it is: the document starts with an empty sidecar that is
+// written over the damaged file only after the user agrees.
+void SidecarOpen(CommandContext& ctx, const std::string& databasePath);
+// An empty sidecar for an untitled database (New).
+void SidecarClear(Document& doc);
+// Writes the document's sidecar beside the current database when it changed or the database
+// has a new name, and only when it holds something: a database without a sidecar gets none
+// until something is set. Untitled: nothing is written (Save As does it). A damaged file is
+// replaced only after the question is answered Yes. False when a write was needed and did
+// not happen (the user was told, or declined).
+bool SidecarStore(CommandContext& ctx);
+// Marks the sidecar changed and writes it (SidecarStore): what a caller that set a key does.
+bool SidecarChangedStore(CommandContext& ctx);
