@@ -15,7 +15,7 @@ python=/usr/bin/python3
 top=$(cd "$e2e_lib/../.." && pwd)
 
 cd "$folder" || fail "no temporary folder"
-cp -r "$top/examples/house.tav" "$top/examples/house.cnf" . || fail "no sample inventory"
+cp -r "$top/examples/house.tav" "$top/examples/house.cnf" "$top/examples/house.tavx" . || fail "no sample inventory"
 cp "$top/tests/data/spreadsheet/own-sheet.csv" "$folder/sheet.csv" || fail "no spreadsheet"
 awk -v db="$folder/house.tav" 'BEGIN { RS = "\n\r"; ORS = "\n\r" }
     NR == 1 { print db; next } { print }' house.cnf >tav.cnf
