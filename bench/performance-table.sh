@@ -10,6 +10,8 @@
 #   sh bench/performance-table.sh --full     # and 1M records (about half an hour)
 #
 # Options: --full; --sizes "1000 10000"; --kinds "ordinary tie-heavy shared-prefix";
+# --devices "100000 1000000" (also measure each speed device with bench/devices.sh at these
+# sizes and add the table of what each gains);
 # --runs N (processes per figure, default 5; 3 at 1M); --reference-max N (the quadratic
 # reference walk runs up to N records, default 10000); --build DIR (default build/, built
 # first); --out FILE (default docs/PERFORMANCE.md, "-" for standard output); --data DIR (keep
@@ -25,10 +27,11 @@ kinds="ordinary tie-heavy shared-prefix"
 runs=5
 reference_max=10000
 data=
+devices=
 invocation=$(echo "sh bench/performance-table.sh $*" | sed 's/ *$//')
 
 usage() {
-    sed -n '2,20p' "$0" | sed 's/^# \{0,1\}//'
+    sed -n '2,23p' "$0" | sed 's/^# \{0,1\}//'
     exit "$1"
 }
 while [ $# -gt 0 ]; do
@@ -41,6 +44,7 @@ while [ $# -gt 0 ]; do
     --build) build=$(realpath "$2") && shift ;;
     --out) out=$2 && shift ;;
     --data) data=$2 && shift ;;
+    --devices) devices=$2 && shift ;;
     -h | --help) usage 0 ;;
     *) usage 2 >&2 ;;
     esac
@@ -126,6 +130,12 @@ for kind in $kinds; do
         rm -f "$db" "$data/$kind-$n.csv" "$data/$kind-$n.txt"
     done
 done
+
+# What each speed device gains, measured after the rest.
+devices_table=
+if [ -n "$devices" ]; then
+    devices_table=$(sh "$top/bench/devices.sh" --sizes "$devices" --runs 3 --build "$build")
+fi
 
 # The document.
 load_end=$(cut -d ' ' -f 1 /proc/loadavg)
@@ -252,6 +262,33 @@ EOF
         table "$kind"
         echo
     done
+    if [ -n "$devices_table" ]; then
+        cat <<EOF
+
+## The speed devices and what each buys
+
+Each device the program keeps, and why; the table below gives its gain, measured by
+\`bench/devices.sh\`: every command of the main window timed with the device and, in the
+same run right after, without it (\`TAVIMO_DEVICES_OFF\`), medians of 3 in one process each.
+A device stays where it gains at least 10% on some command at 1M records.
+
+- **threads**: long work is cut into chunks done on up to 8 threads: reading a database
+  (lines split, keys built, sorted in parts), the table's refill, Find, Save, print and
+  clipboard text, exports, the imports' parsing and the value lists.
+- **largepages**: the records' storage, the list's order and the sort's keys are asked for
+  in 2 MiB pages, so that walks in sort order over the whole file miss the address cache
+  rarely; it pays most on the open.
+- **vector**: a record's fields are split sixteen bytes at a time, and the imports look for
+  a field's end the same way.
+- **gather**: an open leaves its records' nodes in list order, so that walks read them one
+  after another.
+- **order**: the list keeps its records in order beside its links, so that the first, last
+  and any row are found without a walk, and long walks can be split among threads and read
+  ahead.
+
+$devices_table
+EOF
+    fi
     cat <<EOF
 ## The command behind each figure
 

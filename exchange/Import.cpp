@@ -305,7 +305,7 @@ bool ImportReader::LinesInChunks(const char* text, size_t size, size_t& pos) {
     try {
         records_.resize(base + total);
     } catch (const std::bad_alloc&) {
-        batch->Unused(0);
+        if (batch) batch->Unused(0);
         complete_ = false;
         ended_ = true;
         return false;
@@ -316,6 +316,7 @@ bool ImportReader::LinesInChunks(const char* text, size_t size, size_t& pos) {
     // Each chunk's records that got their fields; fewer only when memory ran out.
     std::unique_ptr<size_t[]> done(new size_t[used]());
     ChunksRun(used, ParallelThreads(used), [&](size_t c) {
+        if (lines[c] == 0) return;
         RecordBatch::Writer writer(*batch);
         InventoryRecord* const* r = records_.data() + base + before[c];
         size_t at = start[c];
