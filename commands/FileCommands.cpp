@@ -1,6 +1,7 @@
 #include "commands/FileCommands.h"
 
 #include "base/Strings.h"
+#include "commands/ProofCommands.h"
 #include "commands/SetupCommands.h"
 #include "commands/SidecarCommands.h"
 #include "db/DatabaseFile.h"
@@ -190,6 +191,7 @@ void FileOpenCommand(CommandContext& ctx) {
     ListFreeAll(doc.anchor);
     DatabaseLoad(ctx, fd, *chosen);
     SidecarOpen(ctx, *chosen);
+    WarrantyNoteAtOpen(ctx);
     ctx.ws.PostRefill();
     close(fd);
     TitleUpdate(ctx);

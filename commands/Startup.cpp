@@ -1,6 +1,7 @@
 #include "commands/Startup.h"
 
 #include "commands/FileCommands.h"
+#include "commands/ProofCommands.h"
 #include "commands/SetupCommands.h"
 #include "commands/SidecarCommands.h"
 #include "db/DatabaseFile.h"
@@ -32,6 +33,7 @@ void StartupLoad(CommandContext& ctx, std::atomic<bool>& loading) {
     DatabaseLoad(ctx, fd, name, &loading);
     close(fd);
     SidecarOpen(ctx, name);
+    WarrantyNoteAtOpen(ctx);
     TitleUpdate(ctx);
 }
 

@@ -287,6 +287,7 @@ ItemFileCopyResult ItemFileCopyIn(const std::string& source, const std::string& 
             return result;
         }
         result.ok = true;
+        result.copied = true;
         result.name = copyName;
         return result;
     }

@@ -81,8 +81,9 @@ std::string ItemFileCopyName(const std::string& source, const std::string& folde
 
 struct ItemFileCopyResult {
     bool ok = false;
-    std::string name;  // the copy's file name in the folder
-    std::string error; // what went wrong, for the user
+    bool copied = false; // false: the source was in the folder under the convention already
+    std::string name;    // the copy's file name in the folder
+    std::string error;   // what went wrong, for the user
 };
 // Copies `source` into `folder` under ItemFileCopyName (the folder read afresh), never
 // overwriting: a name taken meanwhile moves on to the next. The source stays where it is.
