@@ -82,7 +82,11 @@ QIcon IconFor(const QImage& image, const QStyle* style) {
     QPainter p(&canvas);
     if (!image.isNull()) {
         const QImage fit = image.scaled(kThumb, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-        p.drawImage((kThumb.width() - fit.width()) / 2, (kThumb.height() - fit.height()) / 2, fit);
+        const QPoint at((kThumb.width() - fit.width()) / 2, (kThumb.height() - fit.height()) / 2);
+        p.drawImage(at, fit);
+        // A page's edge, so that a white page stands out from the strip.
+        p.setPen(QColor(0xa0, 0xa0, 0xa0));
+        p.drawRect(QRect(at, fit.size()).adjusted(0, 0, -1, -1));
     } else {
         const QPixmap file = style->standardIcon(QStyle::SP_FileIcon).pixmap(64, 64);
         p.drawPixmap((kThumb.width() - 64) / 2, (kThumb.height() - 64) / 2, file);
@@ -112,7 +116,7 @@ QDialog* PhotoStripDialogCreate(CommandContext& ctx, const InventoryRecord* r, Q
     const QFontMetrics fm = strip->fontMetrics();
     strip->setGridSize(QSize(kThumb.width() + 24, kThumb.height() + fm.lineSpacing() * 3 + 12));
     strip->setMinimumHeight(kThumb.height() + fm.lineSpacing() * 3 + 40);
-    strip->setMinimumWidth((kThumb.width() + 24) * 3 + 24);
+    strip->setMinimumWidth((kThumb.width() + 24) * 4 + 24);
     for (const ItemFile& f : files) {
         QString label = NameOf(f);
         if (!f.exists)
@@ -143,7 +147,8 @@ QDialog* PhotoStripDialogCreate(CommandContext& ctx, const InventoryRecord* r, Q
             ViewerStartFile(ctx, e->data(Qt::UserRole).toString().toStdString());
     };
     QObject::connect(openButton, &QPushButton::clicked, dialog, openChosen);
-    QObject::connect(strip, &QListWidget::itemActivated, dialog, openChosen);
+    // Enter reaches the default button Open; a double click opens the file too.
+    QObject::connect(strip, &QListWidget::itemDoubleClicked, dialog, openChosen);
     QObject::connect(closeButton, &QPushButton::clicked, dialog, &QDialog::reject);
     auto showHelp = [&ctx] { ctx.ws.HelpPanelShow(kHelpPhotosAndReceipts); };
     QObject::connect(help, &QPushButton::clicked, dialog, showHelp);

@@ -161,8 +161,8 @@ TEST_F(CommandDispatchTest, MenuStateItemsPerSubmenu) {
 }
 
 TEST_F(CommandDispatchTest, GreyingFollowsRecordsSearchTextAndHistory) {
-    const std::vector<int> recordItems = {306, 303, 304, 402, 403, 701, 702, 703, 704, 790, 420,
-                                          490};
+    const std::vector<int> recordItems = {306, 303, 304, 402, 403, 701,
+                                          702, 703, 704, 790, 420, 490};
     const std::vector<int> searchItems = {502, 503, 504, 505};
     const std::vector<int> alwaysOn = {301, 302, 305, 307, 308, 309,  310,  311,  312,  313,  401,
                                        501, 801, 802, 803, 805, 1001, 1002, 1004, 1006, 1007, 520};

@@ -66,7 +66,8 @@ void Finish(CommandContext& ctx, QDialog* dialog, QVBoxLayout* body, QTreeWidget
         ListedRecordShow(ctx, r);
     };
     QObject::connect(show, &QPushButton::clicked, dialog, showRecord);
-    QObject::connect(list, &QTreeWidget::itemActivated, dialog, showRecord);
+    // Enter reaches the default button Show; a double click shows the record too.
+    QObject::connect(list, &QTreeWidget::itemDoubleClicked, dialog, showRecord);
     QObject::connect(close, &QPushButton::clicked, dialog, &QDialog::reject);
     auto showHelp = [&ctx, helpPanel] { ctx.ws.HelpPanelShow(helpPanel); };
     QObject::connect(help, &QPushButton::clicked, dialog, showHelp);
