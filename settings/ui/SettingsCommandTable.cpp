@@ -47,7 +47,7 @@ const std::vector<CommandSpec>& SettingsCommandTable() {
         {.id = kCmdPhotosAndReceipts,
          .menu = kMenuUpdate,
          .place = 70,
-         .text = "Photos and ~Receipts…",
+         .text = "Photos and R~eceipts…",
          .greying = Greying::NoRecords,
          .needsRecords = true,
          .run = PhotosAndReceiptsCommand,

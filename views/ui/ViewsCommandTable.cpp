@@ -121,7 +121,7 @@ const std::vector<CommandSpec>& ViewsCommandTable() {
         {.id = kCmdItemsLackingProof,
          .menu = kMenuSearch,
          .place = 80,
-         .text = "Items Lacking ~Proof…",
+         .text = "Items Lac~king Proof…",
          .needsRecords = true,
          .run = ItemsLackingProofCommand,
          .help = kHelpItemsLackingProof},
