@@ -63,7 +63,7 @@ void WarrantyNoteAtOpen(CommandContext& ctx) {
     GroupView all = {1, 0, 0, 0, 0, 0};
     for (const WarrantyRow& w : WarrantiesEnding(first, all, today, kWarrantyNoteDays))
         if (w.state.kind == WarrantyKind::Period && w.state.hasDate && w.state.daysLeft >= 0)
-            items.push_back(w.item);
+            items.push_back(ListItemText(w.record));
     ctx.ws.InfoMessage(WarrantyNoteText(items));
 }
 

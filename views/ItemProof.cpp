@@ -5,6 +5,18 @@
 #include "db/RecordList.h"
 
 #include <algorithm>
+#include <initializer_list>
+#include <string_view>
+#include <unordered_map>
+
+namespace {
+
+// Asks the processor for the memory of these fields of `r` ahead of their use.
+void Prefetch(const InventoryRecord* r, std::initializer_list<int> fields) {
+    for (int f : fields) __builtin_prefetch(RecordField(r, f));
+}
+
+} // namespace
 
 const char* ProofKindName(ProofKind k) {
     switch (k) {
@@ -39,16 +51,21 @@ ItemProof ItemProofOf(const InventoryRecord* r, const std::vector<ItemFile>& fil
 std::vector<ProofLackRow> ItemsLackingProof(InventoryRecord* first, const GroupView& view,
                                             const ItemFilesPlace& place, PhotoFolderIndex& index) {
     std::vector<ProofLackRow> rows;
-    const std::vector<ItemFile> none;
     for (InventoryRecord* r = first; r; r = r->next) {
+        // The records lie in the pool in file order but are linked in sort order: the next
+        // one's fields are asked for while this one is looked at.
+        if (r->next)
+            Prefetch(r->next, {kFieldPhoto, static_cast<int>(FieldId::Serial),
+                               static_cast<int>(FieldId::Day), kFieldGroup1});
         if (!InViewedGroup(r, view)) continue;
-        const char* photo = RecordField(r, kFieldPhoto);
-        const ItemProof proof =
-            ItemProofOf(r, *photo ? ItemFilesList(photo, *place.settings, place.databasePath,
-                                                  place.workingFolder, index)
-                                  : none);
+        const ItemFilesKinds files =
+            ItemFilesKindsOf(RecordField(r, kFieldPhoto), *place.settings, place.databasePath,
+                             place.workingFolder, index);
+        ItemProof proof = ItemProofOf(r, {});
+        proof.has[static_cast<int>(ProofKind::Photo)] = files.photo;
+        proof.has[static_cast<int>(ProofKind::Receipt)] = files.receipt;
         if (proof.Complete()) continue;
-        rows.push_back({r, Cp437ToUtf8(RecordField(r, FieldId::Item)), proof});
+        rows.push_back({r, proof});
     }
     return rows;
 }
@@ -63,19 +80,65 @@ std::string ProofLackText(const ItemProof& proof) {
     return out;
 }
 
+std::string ListItemText(const InventoryRecord* r) {
+    return Cp437ToUtf8(RecordField(r, FieldId::Item));
+}
+
+std::string ListWarrantyText(const InventoryRecord* r) {
+    return Cp437ToUtf8(RecordField(r, FieldId::Warranty));
+}
+
+namespace {
+
+// Each Warranty text read once for all the records that hold it (the texts stay in their
+// records while the list is made).
+class PeriodsRead {
+  public:
+    const WarrantyPeriod& Of(const char* text) {
+        const std::string_view key(text);
+        const auto found = read_.find(key);
+        if (found != read_.end()) return found->second;
+        return read_.emplace(key, WarrantyRead(text)).first->second;
+    }
+
+  private:
+    std::unordered_map<std::string_view, WarrantyPeriod> read_;
+};
+
+WarrantyState StateOf(const InventoryRecord* r, const WarrantyPeriod& period,
+                      const CivilDate& today) {
+    WarrantyState w;
+    w.kind = period.kind;
+    if (w.kind != WarrantyKind::Period) return w;
+    const std::optional<CivilDate> bought = RecordPurchaseDate(r);
+    w.hasDate = bought.has_value();
+    if (bought) {
+        w.end = WarrantyEnd(*bought, period);
+        w.daysLeft = DaysFromCivil(w.end) - DaysFromCivil(today);
+    }
+    return w;
+}
+
+} // namespace
+
 std::vector<WarrantyRow> WarrantiesEnding(InventoryRecord* first, const GroupView& view,
                                           const CivilDate& today, int days) {
     std::vector<WarrantyRow> ending, unread;
+    PeriodsRead periods;
     for (InventoryRecord* r = first; r; r = r->next) {
+        if (r->next)
+            Prefetch(r->next, {static_cast<int>(FieldId::Warranty), static_cast<int>(FieldId::Day),
+                               kFieldGroup1});
         const char* text = RecordField(r, FieldId::Warranty);
         if (*text == '\0' || !InViewedGroup(r, view)) continue;
-        const WarrantyState w = RecordWarranty(r, today);
+        const WarrantyPeriod& period = periods.Of(text);
+        if (period.kind == WarrantyKind::None || period.kind == WarrantyKind::Lifetime) continue;
+        const WarrantyState w = StateOf(r, period, today);
         const bool soon = w.kind == WarrantyKind::Period && w.hasDate && w.daysLeft <= days;
         const bool unknown =
             w.kind == WarrantyKind::Unreadable || (w.kind == WarrantyKind::Period && !w.hasDate);
         if (!soon && !unknown) continue;
-        (soon ? ending : unread)
-            .push_back({r, Cp437ToUtf8(RecordField(r, FieldId::Item)), Cp437ToUtf8(text), w});
+        (soon ? ending : unread).push_back({r, w});
     }
     std::stable_sort(ending.begin(), ending.end(), [](const WarrantyRow& a, const WarrantyRow& b) {
         return a.state.end < b.state.end;
@@ -86,9 +149,13 @@ std::vector<WarrantyRow> WarrantiesEnding(InventoryRecord* first, const GroupVie
 
 int WarrantiesEndingSoon(const InventoryRecord* first, const CivilDate& today, int days) {
     int n = 0;
+    PeriodsRead periods;
     for (const InventoryRecord* r = first; r; r = r->next) {
-        if (*RecordField(r, FieldId::Warranty) == '\0') continue;
-        const WarrantyState w = RecordWarranty(r, today);
+        const char* text = RecordField(r, FieldId::Warranty);
+        if (*text == '\0') continue;
+        const WarrantyPeriod& period = periods.Of(text);
+        if (period.kind != WarrantyKind::Period) continue;
+        const WarrantyState w = StateOf(r, period, today);
         if (w.kind == WarrantyKind::Period && w.hasDate && w.daysLeft >= 0 && w.daysLeft <= days)
             ++n;
     }

@@ -1,7 +1,8 @@
 // What proof a record has for a claim (a photo, a serial number, a purchase date, a receipt),
 // and the two lists of the Search menu built on it and on the warranty reader: the items
 // whose warranty ends soon or has ended, and the items lacking proof. Both walk the records
-// of the viewed group once, the photo folders read once (PhotoFolderIndex).
+// of the viewed group once, the photo folders read once (PhotoFolderIndex), each Warranty
+// text read once.
 #pragma once
 
 #include "settings/ItemFiles.h"
@@ -35,7 +36,6 @@ struct ItemFilesPlace {
 
 struct ProofLackRow {
     InventoryRecord* record = nullptr;
-    std::string item; // the Item as UTF-8
     ItemProof proof;
 };
 // The records of the viewed group lacking some proof, in list order from `first` on.
@@ -46,10 +46,12 @@ std::string ProofLackText(const ItemProof& proof);
 
 struct WarrantyRow {
     InventoryRecord* record = nullptr;
-    std::string item;     // the Item as UTF-8
-    std::string warranty; // the Warranty text as UTF-8
     WarrantyState state;
 };
+// The texts a list shows of its rows' records, as UTF-8: the Item and the Warranty. (Rows
+// hold only the record, so that a list of a million is quick to make.)
+std::string ListItemText(const InventoryRecord* r);
+std::string ListWarrantyText(const InventoryRecord* r);
 // The records of the viewed group whose warranty has ended or ends within `days` of `today`,
 // by their end dates (then list order); after them, those whose Warranty text could not be
 // read or has no purchase date to count from, in list order.

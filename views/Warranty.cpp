@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -117,7 +118,34 @@ std::string CivilDateIso(const CivilDate& d) {
     return text;
 }
 
+namespace {
+
+// A whole number of at most four digits between spaces, without making a string; -1 for
+// none, 0 for an empty text.
+int SmallNumber(const char* text) {
+    while (*text == ' ') ++text;
+    int n = 0, digits = 0;
+    for (; *text >= '0' && *text <= '9'; ++text, ++digits) n = n * 10 + (*text - '0');
+    while (*text == ' ') ++text;
+    if (*text != '\0' || digits > 4) return -1;
+    return n;
+}
+
+} // namespace
+
 std::optional<CivilDate> RecordPurchaseDate(const InventoryRecord* r) {
+    // The common case, "12", "Mar", "2019", without a string made.
+    const char* monthField = RecordField(r, FieldId::Month);
+    const int quickYear = SmallNumber(RecordField(r, FieldId::Year));
+    const int quickDay = SmallNumber(RecordField(r, FieldId::Day));
+    if (quickYear >= 1000 && quickDay >= 0 && std::strlen(monthField) == 3) {
+        for (int m = 0; m < kMonthCount; ++m)
+            if (std::strcmp(monthField, kMonthNames[m]) == 0) {
+                const int day = quickDay == 0 ? 1 : quickDay;
+                if (day > MonthDays(quickYear, m + 1)) return std::nullopt;
+                return CivilDate{quickYear, m + 1, day};
+            }
+    }
     const std::optional<int> year = Number(Trimmed(RecordField(r, FieldId::Year)));
     if (!year || *year < 1000) return std::nullopt;
     const std::string monthText = Lower(Trimmed(RecordField(r, FieldId::Month)));

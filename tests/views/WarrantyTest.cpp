@@ -128,7 +128,7 @@ TEST(WarrantyTest, TheListHoldsWhatEndsWithinTheDaysOrHasEndedByEndDate) {
     std::vector<std::string> items;
     for (const WarrantyRow& w :
          WarrantiesEnding(ListFirst(list), DefaultSettings().ViewFlags, today, 30))
-        items.push_back(w.item);
+        items.push_back(ListItemText(w.record));
     EXPECT_EQ(items,
               (std::vector<std::string>{"C ended", "E today", "B soon", "D odd", "H undated"}));
     EXPECT_EQ(WarrantiesEndingSoon(ListFirst(list), today, 30), 2);
@@ -156,7 +156,7 @@ TEST(ItemProofTest, EachKindOfProofAndTheListOfThoseLackingIt) {
     std::vector<std::string> rows;
     for (const ProofLackRow& row :
          ItemsLackingProof(ListFirst(list), DefaultSettings().ViewFlags, place, index))
-        rows.push_back(row.item + ": " + ProofLackText(row.proof));
+        rows.push_back(ListItemText(row.record) + ": " + ProofLackText(row.proof));
     EXPECT_EQ(rows, (std::vector<std::string>{
                         // A PDF as the Photo is a receipt, not a photo.
                         "Bill: no photo",

@@ -88,7 +88,9 @@ void WarrantyRowsFill(CommandContext& ctx, QTreeWidget* list, QLabel* count, int
     int listed = 0;
     for (const WarrantyRow& w : WarrantiesEndingList(ctx, days)) {
         RowAdd(list, w.record,
-               {Q(w.item), Q(WarrantyStateText(w.state, w.warranty)), Q(w.warranty)});
+               {Q(ListItemText(w.record)),
+                Q(WarrantyStateText(w.state, ListWarrantyText(w.record))),
+                Q(ListWarrantyText(w.record))});
         if (w.state.kind == WarrantyKind::Period && w.state.hasDate) ++listed;
     }
     count->setText(listed == 0
@@ -144,7 +146,7 @@ QDialog* ItemsLackingProofDialogCreate(CommandContext& ctx, QWidget* owner) {
                                  {QStringLiteral("Item"), QStringLiteral("Lacks")});
     const std::vector<ProofLackRow> rows = ItemsLackingProofList(ctx);
     for (const ProofLackRow& row : rows)
-        RowAdd(list, row.record, {Q(row.item), Q(ProofLackText(row.proof))});
+        RowAdd(list, row.record, {Q(ListItemText(row.record)), Q(ProofLackText(row.proof))});
     body->addWidget(list, 1);
     body->addWidget(new QLabel(
         rows.empty() ? QStringLiteral("Every item listed has a photo, a serial number, a "
