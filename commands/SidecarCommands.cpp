@@ -25,6 +25,9 @@ void SidecarClear(Document& doc) {
 
 bool SidecarStore(CommandContext& ctx) {
     Document& doc = ctx.doc;
+    // Untitled, or named after a file just imported that is no database: written at the
+    // Save As that gives the database its name.
+    if (doc.importedUnsaved) return true;
     const std::string path = SidecarPathFor(doc.currentFileName);
     if (path.empty()) return true;
     const bool moved = path != doc.sidecarPath;

@@ -17,9 +17,9 @@ void SidecarOpen(CommandContext& ctx, const std::string& databasePath);
 void SidecarClear(Document& doc);
 // Writes the document's sidecar beside the current database when it changed or the database
 // has a new name, and only when it holds something: a database without a sidecar gets none
-// until something is set. Untitled: nothing is written (Save As does it). A damaged file is
-// replaced only after the question is answered Yes. False when a write was needed and did
-// not happen (the user was told, or declined).
+// until something is set. Untitled, or just imported: nothing is written (Save As does it). A
+// damaged file is replaced only after the question is answered Yes. False when a write was needed
+// and did not happen (the user was told, or declined).
 bool SidecarStore(CommandContext& ctx);
 // Marks the sidecar changed and writes it (SidecarStore): what a caller that set a key does.
 bool SidecarChangedStore(CommandContext& ctx);

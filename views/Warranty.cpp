@@ -120,15 +120,15 @@ std::string CivilDateIso(const CivilDate& d) {
 
 namespace {
 
-// A whole number of at most four digits between spaces, without making a string; -1 for
-// none, 0 for an empty text.
+// A whole number of one to four digits between spaces, without making a string; -1 for any
+// other text, -2 for an empty one.
 int SmallNumber(const char* text) {
     while (*text == ' ') ++text;
     int n = 0, digits = 0;
     for (; *text >= '0' && *text <= '9'; ++text, ++digits) n = n * 10 + (*text - '0');
     while (*text == ' ') ++text;
     if (*text != '\0' || digits > 4) return -1;
-    return n;
+    return digits == 0 ? -2 : n;
 }
 
 } // namespace
@@ -138,11 +138,11 @@ std::optional<CivilDate> RecordPurchaseDate(const InventoryRecord* r) {
     const char* monthField = RecordField(r, FieldId::Month);
     const int quickYear = SmallNumber(RecordField(r, FieldId::Year));
     const int quickDay = SmallNumber(RecordField(r, FieldId::Day));
-    if (quickYear >= 1000 && quickDay >= 0 && std::strlen(monthField) == 3) {
+    if (quickYear >= 1000 && quickDay != -1 && std::strlen(monthField) == 3) {
         for (int m = 0; m < kMonthCount; ++m)
             if (std::strcmp(monthField, kMonthNames[m]) == 0) {
-                const int day = quickDay == 0 ? 1 : quickDay;
-                if (day > MonthDays(quickYear, m + 1)) return std::nullopt;
+                const int day = quickDay == -2 ? 1 : quickDay;
+                if (day < 1 || day > MonthDays(quickYear, m + 1)) return std::nullopt;
                 return CivilDate{quickYear, m + 1, day};
             }
     }

@@ -79,6 +79,8 @@ TEST(WarrantyTest, EndDatesCountFromThePurchaseDate) {
         {"3", "7", "2026", "1 yr", "ends 3 Jul 2027", 180},
         {"", "", "2026", "1 year", "no purchase date to count from", 0},
         {"31", "Feb", "2026", "1 year", "no purchase date to count from", 0},
+        {"0", "Feb", "2026", "1 year", "no purchase date to count from", 0},
+        {"3", "mar", "2026", "1 year", "ends 3 Mar 2027", 58},
         {"1", "Jan", "2020", "Lifetime", "lifetime (never ends)", 0},
         {"1", "Jan", "2020", "ask shop", "not understood: ask shop", 0},
     };
