@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The main window's placement as the settings store it: Flags, Height, Width, Y, X.
 constexpr int kPlacementCount = 5;
@@ -26,6 +27,7 @@ struct FileDialogRequest {
     int helpPanel = 0;         // panel the Help button shows
     std::string folder;        // where it starts when the name names no folder; "": the current
     bool chooseFolder = false; // chooses a folder (listing only folders) rather than a file
+    bool many = false;         // several existing files may be chosen at once (FileDialogMany)
 };
 
 // The standard print dialog of the desktop's printing system.
@@ -83,6 +85,12 @@ class WindowSystem {
                             QuestionButtons buttons) = 0;
     // The standard Open or Save As dialog; the chosen full path, or nothing on cancel.
     virtual std::optional<std::string> FileDialog(const FileDialogRequest& request) = 0;
+    // The Open dialog choosing one or more existing files (`request.many`); their full paths
+    // in the order chosen, or none on cancel. Without a dialog of its own, FileDialog's one.
+    virtual std::vector<std::string> FileDialogMany(const FileDialogRequest& request) {
+        const std::optional<std::string> one = FileDialog(request);
+        return one ? std::vector<std::string>{*one} : std::vector<std::string>{};
+    }
     // Places CP437 text on the clipboard.
     virtual void ClipboardSetText(const std::string& text) = 0;
     // Shows the wait pointer (true) or the normal arrow again (false).

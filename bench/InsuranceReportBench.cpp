@@ -1,9 +1,12 @@
 // The insurance report, written whole through its command's save (safe replace, fsync):
-// 10,000 records without photos, and 1,000 records each with its own photo of 3000 x 2000
-// pixels (JPEG files of about 2 MB, made once in /tmp/tavimo-bench-photos/). Run one at a
-// time to see each one's peak memory:
+// 10,000 records without photos, 1,000 records each with its own photo of 3000 x 2000
+// pixels (JPEG files of about 2 MB, made once in /tmp/tavimo-bench-photos/), and 1,000
+// records each with four such photos and a one-page PDF receipt (the item's other files are
+// hard links to other records' photos, so each is still decoded afresh). Run one at a time to
+// see each one's peak memory:
 //   /usr/bin/time -v build/bench/insurance_report_bench --benchmark_filter='/10000/0'
 //   /usr/bin/time -v build/bench/insurance_report_bench --benchmark_filter='/1000/1'
+//   /usr/bin/time -v build/bench/insurance_report_bench --benchmark_filter='/1000/4'
 // The "peak_rss_mb" counter is the process's peak resident memory after the run.
 #include "BenchData.h"
 #include "BenchQtMain.h"
@@ -19,6 +22,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QRandomGenerator>
 
 #include <benchmark/benchmark.h>
@@ -26,10 +30,13 @@
 #include <cstring>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 const char* const kPhotoFolder = "/tmp/tavimo-bench-photos";
+// The records with four photos and a receipt: their files, hard links into kPhotoFolder.
+const char* const kItemFolder = "/tmp/tavimo-bench-items";
 constexpr int kPhotoVariants = 8;
 
 // A camera-like picture: gradients, shapes and sensor noise, so that it compresses as a
@@ -89,23 +96,54 @@ void PhotosMake(int n) {
     }
 }
 
+// A one-page PDF receipt, written once and linked for every record.
+void ReceiptMake(const std::string& path) {
+    if (QFile::exists(QString::fromStdString(path))) return;
+    QPdfWriter pdf(QString::fromStdString(path));
+    pdf.setPageSize(QPageSize(QPageSize::A5));
+    QPainter p(&pdf);
+    p.setFont(QFont(QStringLiteral("DejaVu Sans"), 14));
+    for (int line = 0; line < 30; ++line)
+        p.drawText(200, 300 + line * 220, QStringLiteral("Item %1 ........ 12.50").arg(line));
+}
+
+// Record i's photo and three others, and its receipt, in kItemFolder as hard links.
+void ItemFilesMake(int n) {
+    const std::string photos = kPhotoFolder;
+    const std::string items = kItemFolder;
+    QDir().mkpath(kItemFolder);
+    const std::string receipt = photos + "/receipt.pdf";
+    ReceiptMake(receipt);
+    for (int i = 0; i < n; ++i) {
+        const std::string stem = items + "/photo-" + std::to_string(i);
+        link((photos + "/" + PhotoName(i)).c_str(), (stem + ".jpg").c_str());
+        for (int k = 2; k <= 4; ++k) {
+            const std::string other = photos + "/" + PhotoName((i + k * 97) % n);
+            link(other.c_str(), (stem + "-" + std::to_string(k) + ".jpg").c_str());
+        }
+        link(receipt.c_str(), (stem + "-receipt.pdf").c_str());
+    }
+}
+
 double PeakRssMb() {
     struct rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
     return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
-// state.range(0) records; state.range(1): 1 gives each its own photo.
+// state.range(0) records; state.range(1): 1 gives each its own photo, 4 four photos and a
+// receipt.
 void BM_InsuranceReport(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     const bool photos = state.range(1) != 0;
     if (photos) PhotosMake(n);
+    if (state.range(1) == 4) ItemFilesMake(n);
     TestDocument t;
     Settings& s = t.doc.settings;
     const std::string text = BenchDatabaseText(n);
     t.doc.anchor = DatabaseParse(text.data(), text.size(), s.SortKeys);
     t.doc.currentFileName = "/tmp/tavimo-bench-report.tav";
-    std::strcpy(s.MediaDirectory, kPhotoFolder);
+    std::strcpy(s.MediaDirectory, state.range(1) == 4 ? kItemFolder : kPhotoFolder);
     int i = 0;
     for (InventoryRecord* r = ListFirst(t.doc.anchor); r; r = r->next, ++i)
         RecordFieldSet(r, kFieldPhoto, photos ? PhotoName(i).c_str() : "");
@@ -124,6 +162,7 @@ void BM_InsuranceReport(benchmark::State& state) {
 BENCHMARK(BM_InsuranceReport)
     ->Args({10000, 0})
     ->Args({1000, 1})
+    ->Args({1000, 4})
     ->Args({1000, 0})
     ->Unit(benchmark::kSecond)
     ->Iterations(1);

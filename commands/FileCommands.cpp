@@ -2,6 +2,7 @@
 
 #include "base/Strings.h"
 #include "commands/BackupReminder.h"
+#include "commands/ProofCommands.h"
 #include "commands/SetupCommands.h"
 #include "commands/SidecarCommands.h"
 #include "db/DatabaseFile.h"
@@ -194,6 +195,7 @@ bool FileOpenPath(CommandContext& ctx, const std::string& path) {
     ListFreeAll(doc.anchor);
     DatabaseLoad(ctx, fd, *chosen);
     SidecarOpen(ctx, *chosen);
+    WarrantyNoteAtOpen(ctx);
     ctx.ws.PostRefill();
     close(fd);
     TitleUpdate(ctx);

@@ -33,6 +33,24 @@ std::optional<std::string> MediaFileFind(CommandContext& ctx, const std::string&
     return result;
 }
 
+std::optional<PhotosChosen> PhotoFilesFind(CommandContext& ctx, const std::string& fieldText) {
+    const std::string working = WorkingFolder();
+    const std::string directory =
+        MediaFolderResolve(ctx.doc.settings, ctx.doc.currentFileName, working);
+    FileDialogRequest request = MediaFindRequest(fieldText, MediaFindMode::Photo, directory);
+    request.many = true;
+    const std::vector<std::string> chosen = ctx.ws.FileDialogMany(request);
+    if (chosen.empty()) return std::nullopt;
+    PhotosChosen out;
+    out.paths = chosen;
+    out.fieldText = MediaFindResult(chosen.front(), MediaFindMode::Photo, directory);
+    if (out.fieldText == chosen.front() && !directory.empty() && directory[0] != '/' &&
+        !working.empty())
+        out.fieldText =
+            MediaFindResult(chosen.front(), MediaFindMode::Photo, working + "/" + directory);
+    return out;
+}
+
 void ViewerStartFile(CommandContext& ctx, const std::string& photo) {
     const ViewerLaunch launch =
         ViewerLaunchFor(photo, ctx.doc.settings, ctx.doc.currentFileName, WorkingFolder());

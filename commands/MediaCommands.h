@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 // The process's working folder, where its relative paths start; empty when it cannot be
 // told.
@@ -18,6 +19,14 @@ std::string WorkingFolder();
 // result into its field (whose own limit applies).
 std::optional<std::string> MediaFileFind(CommandContext& ctx, const std::string& fieldText,
                                          MediaFindMode mode);
+
+// The Photo field's Find choosing several files: the field's new text for the first (as
+// MediaFileFind gives it) and the full paths of all chosen; none when the user cancels.
+struct PhotosChosen {
+    std::string fieldText;
+    std::vector<std::string> paths;
+};
+std::optional<PhotosChosen> PhotoFilesFind(CommandContext& ctx, const std::string& fieldText);
 
 // Starts the viewer for a photo file name (the record dialogs pass the text of their Photo
 // field), or tells with one warning why it cannot. The viewer runs on its own; nothing waits

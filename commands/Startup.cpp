@@ -2,6 +2,7 @@
 
 #include "commands/BackupReminder.h"
 #include "commands/FileCommands.h"
+#include "commands/ProofCommands.h"
 #include "commands/SetupCommands.h"
 #include "commands/SidecarCommands.h"
 #include "db/DatabaseFile.h"
@@ -33,6 +34,7 @@ void StartupLoad(CommandContext& ctx, std::atomic<bool>& loading) {
     DatabaseLoad(ctx, fd, name, &loading);
     close(fd);
     SidecarOpen(ctx, name);
+    WarrantyNoteAtOpen(ctx);
     TitleUpdate(ctx);
     BackupReminder(ctx);
 }

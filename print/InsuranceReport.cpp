@@ -53,7 +53,8 @@ std::vector<const InventoryRecord*> ReportRecords(const InventoryRecord* first, 
 }
 
 ReportCover ReportCoverBuild(const InventoryRecord* first, const Settings& s,
-                             const std::string& databasePath, const std::string& date) {
+                             const std::string& databasePath, const std::string& date,
+                             const SidecarFields& sidecar) {
     ReportCover c;
     c.fileName = databasePath.empty() ? "Untitled" : FileNameOf(databasePath);
     c.date = date;
@@ -64,14 +65,46 @@ ReportCover ReportCoverBuild(const InventoryRecord* first, const Settings& s,
                 c.viewedLabel = Text(s.GroupNames[g]);
                 break;
             }
-    c.viewed = AssetsSumOf(first, [&s](const InventoryRecord* r) { return InView(r, s); });
+    auto pieces = [first](const std::function<bool(const InventoryRecord*)>& in) {
+        long n = 0;
+        for (const InventoryRecord* r = first; r; r = r->next)
+            if (in(r)) n += AssetsQuantity(RecordField(r, FieldId::Quantity));
+        return n;
+    };
+    const auto viewed = [&s](const InventoryRecord* r) { return InView(r, s); };
+    c.viewed = AssetsSumOf(first, viewed);
+    c.viewedPieces = pieces(viewed);
     for (int g = 0; g < kGroupCount; ++g) {
         if (s.GroupNames[g][0] == '\0') continue;
-        c.groups.push_back(
-            {Text(s.GroupNames[g]),
-             AssetsSumOf(first, [g](const InventoryRecord* r) { return InGroup(r, g); })});
+        const auto member = [g](const InventoryRecord* r) { return InGroup(r, g); };
+        c.groups.push_back({Text(s.GroupNames[g]), AssetsSumOf(first, member), pieces(member)});
     }
-    c.whole = AssetsSumOf(first, [](const InventoryRecord*) { return true; });
+    const auto all = [](const InventoryRecord*) { return true; };
+    c.whole = AssetsSumOf(first, all);
+    c.wholePieces = pieces(all);
+    for (const InventoryRecord* r = first; r; r = r->next) {
+        int in = 0;
+        for (int g = 0; g < kGroupCount; ++g) in += InGroup(r, g) ? 1 : 0;
+        if (in == 0) ++c.inNoGroup;
+        if (in > 1) ++c.inSeveralGroups;
+    }
+    c.groupsNote = "An item may belong to several groups or to none, so the groups need not add "
+                   "up to the whole inventory: " +
+                   std::to_string(c.inSeveralGroups) + " of its " + std::to_string(c.whole.count) +
+                   " records belong to more than one group and " + std::to_string(c.inNoGroup) +
+                   " to none.";
+    c.owner = sidecar.owner;
+    for (size_t start = 0; start < sidecar.address.size();) {
+        size_t end = sidecar.address.find('\n', start);
+        if (end == std::string::npos) end = sidecar.address.size();
+        const std::string line = sidecar.address.substr(start, end - start);
+        if (!line.empty()) c.address.push_back(line);
+        start = end + 1;
+    }
+    c.currency = sidecar.currency;
+    for (const InsurancePolicy& p : sidecar.policies)
+        c.policies.push_back(ReportPolicyLineFor(p, c.whole.value, c.currency));
+    c.choices = sidecar.report;
     return c;
 }
 
@@ -160,21 +193,26 @@ std::string ReportAmountText(double amount) {
 ReportTotalsColumns ReportTotalsLayout(const ReportCover& cover, double width,
                                        const std::function<double(const std::string&)>& measure) {
     constexpr double kGap = 10;
-    double count = measure("Items"), cost = measure("Cost (new)"), value = measure("Value (today)");
-    auto add = [&](const AssetsTotals& t) {
+    double count = measure("Records"), pieces = measure("Pieces"), cost = measure("Cost (new)"),
+           value = measure("Value (today)");
+    auto add = [&](const AssetsTotals& t, long n) {
         count = std::max(count, measure(std::to_string(t.count)));
+        pieces = std::max(pieces, measure(std::to_string(n)));
         cost = std::max(cost, measure(ReportAmountText(t.cost)));
         value = std::max(value, measure(ReportAmountText(t.value)));
     };
-    for (const ReportGroupLine& g : cover.groups) add(g.totals);
-    add(cover.whole);
+    for (const ReportGroupLine& g : cover.groups) add(g.totals, g.pieces);
+    add(cover.whole, cover.wholePieces);
+    add(cover.viewed, cover.viewedPieces);
     ReportTotalsColumns c{};
     c.valueWidth = std::max(110.0, value + kGap);
     c.valueX = width - c.valueWidth;
     c.costWidth = std::max(110.0, cost + kGap);
     c.costX = c.valueX - c.costWidth;
-    c.countWidth = std::max(70.0, count);
-    c.countX = c.costX - kGap - c.countWidth;
+    c.piecesWidth = std::max(55.0, pieces);
+    c.piecesX = c.costX - kGap - c.piecesWidth;
+    c.countWidth = std::max(55.0, count);
+    c.countX = c.piecesX - kGap - c.countWidth;
     c.nameWidth = std::max(0.0, c.countX - 8);
     return c;
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -148,6 +149,101 @@ ItemPhotoPlace ItemPhotoLocate(const std::string& photo, const Settings& s,
     return place;
 }
 
+namespace {
+
+// "receipt" in any case within `s`.
+bool SaysReceipt(std::string_view s) {
+    static constexpr std::string_view kWord = "receipt";
+    for (size_t i = 0; i + kWord.size() <= s.size(); ++i) {
+        size_t k = 0;
+        while (k < kWord.size() && Lower(s[i + k]) == kWord[k]) ++k;
+        if (k == kWord.size()) return true;
+    }
+    return false;
+}
+
+} // namespace
+
+ItemFilesKinds ItemFilesKindsOf(const char* photo, const Settings& s,
+                                const std::string& databasePath, const std::string& workingFolder,
+                                PhotoFolderIndex& index) {
+    ItemFilesKinds kinds;
+    if (*photo == '\0') return kinds;
+    // The folder part and the name, as MediaPathFor would join them.
+    const std::string_view field(photo);
+    const size_t slash = field.rfind('/');
+    std::string_view name = field;
+    auto candidatesOf = [&](std::string dir) -> const PhotoFolderIndex::Candidates& {
+        auto found = index.candidates.find(dir);
+        if (found == index.candidates.end()) {
+            PhotoFolderIndex::Candidates c;
+            if (!dir.empty() && dir[0] == '/') {
+                c.plain = dir;
+            } else {
+                const std::string databaseFolder = DatabaseFolderOf(databasePath, workingFolder);
+                if (!databaseFolder.empty())
+                    c.beside = dir.empty() ? databaseFolder : WithSlash(databaseFolder) + dir;
+                c.plain = dir.empty() ? "." : dir;
+            }
+            found = index.candidates.emplace(std::move(dir), std::move(c)).first;
+        }
+        return found->second;
+    };
+    const PhotoFolderIndex::Candidates* place;
+    if (slash == std::string_view::npos) {
+        // Most records name a photo in the media folder: worked out once.
+        if (!index.bare || index.bareFolder != s.MediaDirectory) {
+            index.bareFolder = s.MediaDirectory;
+            std::string dir = s.MediaDirectory;
+            while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+            index.bare = &candidatesOf(std::move(dir));
+        }
+        place = index.bare;
+    } else {
+        place = &candidatesOf(slash == 0 ? std::string("/") : std::string(field.substr(0, slash)));
+        name = field.substr(slash + 1);
+    }
+    const PhotoFolderIndex::Candidates& c = *place;
+    auto holds = [](const std::vector<std::string>& names, std::string_view n) {
+        const auto it = std::lower_bound(
+            names.begin(), names.end(), n,
+            [](const std::string& a, std::string_view b) { return std::string_view(a) < b; });
+        return it != names.end() && std::string_view(*it) == n;
+    };
+    const std::vector<std::string>* names = &index.Names(c.plain);
+    bool exists = holds(*names, name);
+    if (!c.beside.empty()) {
+        const std::vector<std::string>& beside = index.Names(c.beside);
+        if (holds(beside, name)) {
+            names = &beside;
+            exists = true;
+        }
+    }
+    const std::string nameText(name);
+    const std::string stem = ItemFileStem(nameText);
+    if (exists) {
+        const ItemFileKind kind = ItemFileKindOf(nameText);
+        if (kind == ItemFileKind::Pdf)
+            kinds.receipt = true;
+        else if (kind == ItemFileKind::Image)
+            kinds.photo = true;
+    }
+    for (const char joint : {'-', '_'}) {
+        const std::string prefix = stem + joint;
+        for (auto it = std::lower_bound(names->begin(), names->end(), prefix);
+             it != names->end() && it->compare(0, prefix.size(), prefix) == 0; ++it) {
+            if (*it == nameText || it->size() <= prefix.size()) continue;
+            const ItemFileKind kind = ItemFileKindOf(*it);
+            if (kind == ItemFileKind::Pdf || SaysReceipt(std::string_view(*it).substr(stem.size())))
+                kinds.receipt = true;
+            else if (kind == ItemFileKind::Image)
+                kinds.photo = true;
+            if (kinds.photo && kinds.receipt) return kinds;
+        }
+    }
+    return kinds;
+}
+
 std::vector<ItemFile> ItemFilesList(const std::string& photo, const Settings& s,
                                     const std::string& databasePath,
                                     const std::string& workingFolder, PhotoFolderIndex& index) {
@@ -287,6 +383,7 @@ ItemFileCopyResult ItemFileCopyIn(const std::string& source, const std::string& 
             return result;
         }
         result.ok = true;
+        result.copied = true;
         result.name = copyName;
         return result;
     }

@@ -47,6 +47,16 @@ class PhotoFolderIndex {
     void Clear() { folders_.clear(); }
     // How many folders were read (for tests of the one-read rule).
     int reads = 0;
+    // Where a Photo's folder part (as MediaPathFor gives it) is looked in: beside the
+    // database (empty when it is absolute or the database untitled), then as it is. Kept
+    // here so that many records with the same folder work it out once.
+    struct Candidates {
+        std::string beside, plain;
+    };
+    std::unordered_map<std::string, Candidates> candidates;
+    // Those of a bare name, for the media folder `bareFolder` (checked by its text).
+    std::string bareFolder;
+    const Candidates* bare = nullptr;
 
   private:
     std::unordered_map<std::string, std::vector<std::string>> folders_;
@@ -65,6 +75,16 @@ ItemPhotoPlace ItemPhotoLocate(const std::string& photo, const Settings& s,
                                const std::string& databasePath, const std::string& workingFolder,
                                PhotoFolderIndex& index);
 
+// Whether a record's files that are there hold a photo (a picture that is no receipt) and a
+// receipt: ItemFilesList's answer without making the list, for lists over many records.
+struct ItemFilesKinds {
+    bool photo = false;
+    bool receipt = false;
+};
+ItemFilesKinds ItemFilesKindsOf(const char* photo, const Settings& s,
+                                const std::string& databasePath, const std::string& workingFolder,
+                                PhotoFolderIndex& index);
+
 // A record's files for its Photo field `photo`: the Photo first (listed even when missing),
 // then the others in ItemFileNameLess order. Empty for an empty Photo.
 std::vector<ItemFile> ItemFilesList(const std::string& photo, const Settings& s,
@@ -81,8 +101,9 @@ std::string ItemFileCopyName(const std::string& source, const std::string& folde
 
 struct ItemFileCopyResult {
     bool ok = false;
-    std::string name;  // the copy's file name in the folder
-    std::string error; // what went wrong, for the user
+    bool copied = false; // false: the source was in the folder under the convention already
+    std::string name;    // the copy's file name in the folder
+    std::string error;   // what went wrong, for the user
 };
 // Copies `source` into `folder` under ItemFileCopyName (the folder read afresh), never
 // overwriting: a name taken meanwhile moves on to the next. The source stays where it is.

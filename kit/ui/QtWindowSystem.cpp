@@ -266,7 +266,7 @@ QFileDialog* QtFileDialogBuild(const FileDialogRequest& request, QWidget* owner)
     dialog->setWindowTitle(QtTextFrom(request.title));
     dialog->setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     // Any name may be typed; a missing file is reported by the command that opens it.
-    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setFileMode(request.many ? QFileDialog::ExistingFiles : QFileDialog::AnyFile);
     if (request.chooseFolder) {
         dialog->setFileMode(QFileDialog::Directory);
         dialog->setOption(QFileDialog::ShowDirsOnly, true);
@@ -359,6 +359,17 @@ std::optional<std::string> QtWindowSystem::FileDialog(const FileDialogRequest& r
     std::optional<std::string> chosen;
     if (DialogExec(*dialog) == QDialog::Accepted && !dialog->selectedFiles().isEmpty())
         chosen = QFile::encodeName(dialog->selectedFiles().first()).toStdString();
+    return chosen;
+}
+
+std::vector<std::string> QtWindowSystem::FileDialogMany(const FileDialogRequest& request) {
+    FileDialogRequest many = request;
+    many.many = true;
+    const std::unique_ptr<QFileDialog> dialog(QtFileDialogBuild(many, frame_));
+    std::vector<std::string> chosen;
+    if (DialogExec(*dialog) == QDialog::Accepted)
+        for (const QString& file : dialog->selectedFiles())
+            chosen.push_back(QFile::encodeName(file).toStdString());
     return chosen;
 }
 

@@ -28,6 +28,7 @@ class QtWindowSystem : public WindowSystem {
     Answer Question(const std::string& caption, const std::string& text,
                     QuestionButtons buttons) override;
     std::optional<std::string> FileDialog(const FileDialogRequest& request) override;
+    std::vector<std::string> FileDialogMany(const FileDialogRequest& request) override;
     void ClipboardSetText(const std::string& text) override;
     void WaitPointer(bool wait) override;
     int ProgramStart(const std::string& program, const std::string& argument) override;

@@ -31,11 +31,13 @@ bool InsuranceReportSave(CommandContext& ctx, const std::string& path, QWidget* 
     const InventoryRecord* first = ListFirst(ctx.doc.anchor);
     ReportJob job;
     const std::string date = QDate::currentDate().toString(Qt::ISODate).toStdString();
-    job.cover = ReportCoverBuild(first, s, ctx.doc.currentFileName, date);
+    job.cover = ReportCoverBuild(first, s, ctx.doc.currentFileName, date, ctx.doc.sidecar.Fields());
     job.records = ReportRecords(first, s);
     job.settings = &s;
     job.databasePath = ctx.doc.currentFileName;
     job.workingFolder = WorkingFolder();
+    // Each photo folder read once for every record.
+    job.files = ReportFilesFind(job.records, s, job.databasePath, job.workingFolder);
     job.pageSize = ReportDefaultPageSize();
 
     // Shown only when the report takes longer than about a second.

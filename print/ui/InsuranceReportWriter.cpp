@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
+#include <QPdfDocument>
 #include <QPdfWriter>
 #include <QPrinterInfo>
 #include <QTextLayout>
@@ -43,14 +44,17 @@ size_t PhotosAheadCount() {
     return std::clamp<size_t>(cores, 2, kPhotosAheadMost);
 }
 
-constexpr qreal kMargin = 42;      // left, right and top
-constexpr qreal kFooterSpace = 48; // below the content: the footer's rule and line
-constexpr qreal kLabelWidth = 82;  // label column of a record block
-constexpr qreal kPhotoWidth = 160; // the photo's box
-constexpr qreal kPhotoHeight = 120;
-constexpr qreal kPhotoGap = 14; // between the fields and the photo box
+constexpr qreal kMargin = 42;         // left, right and top
+constexpr qreal kFooterSpace = 48;    // below the content: the footer's rule and line
+constexpr qreal kLabelWidth = 90;     // label column of a record block
+constexpr qreal kPhotoHeight = 150;   // a row of photos, each as wide as its shape makes it
+constexpr qreal kReceiptHeight = 110; // a row of receipts' first pages
+constexpr qreal kPictureGap = 8;      // between pictures of a row
 constexpr qreal kCaptionHeight = 12;
+constexpr qreal kRowGap = 6;       // between a block's parts
 constexpr qreal kBlockPadding = 8; // above and below a block's content
+// A picture's shape while it is unknown (not found, not readable): 4:3.
+constexpr qreal kUnknownAspect = 4.0 / 3.0;
 
 qreal Pt(qreal points) {
     return points * kDpi / 72.0;
@@ -64,7 +68,9 @@ QFont Font(qreal points, bool bold = false) {
     QFont f(QStringLiteral("DejaVu Sans"));
     f.setPointSizeF(points);
     f.setBold(bold);
-    f.setStyleStrategy(QFont::PreferOutline);
+    // Without ligatures, so that the text read back or copied from the PDF is the text
+    // written ("Springfield", not a one-glyph "fi").
+    f.setStyleStrategy(QFont::StyleStrategy(QFont::PreferOutline | QFont::PreferNoShaping));
     return f;
 }
 
@@ -144,59 +150,211 @@ std::optional<PhotoDecode> PhotoDecodePlan(QSize stored, bool turned, QSize box,
 
 namespace {
 
+// A picture of an item decoded for its row: a photo, or a receipt's first page.
+struct Picture {
+    ItemFile file;
+    QImage image; // null when it could not be had
+    bool truncated = false;
+    bool unreadable = false; // there, but no picture could be made of it
+};
+struct ItemPictures {
+    std::vector<Picture> photos, receipts;
+};
+
+// True when a picture file ends before its format says it should: a JPEG without its end
+// marker, a PNG without its last chunk, a GIF without its trailer. Its decoder would show
+// the missing part grey without a word.
+bool FileTruncated(QFile& file, const QByteArray& format) {
+    const qint64 size = file.size();
+    if (size <= 0) return false;
+    const qint64 tail = std::min<qint64>(size, 64);
+    if (!file.seek(size - tail)) return false;
+    QByteArray end = file.read(tail);
+    while (!end.isEmpty() && (end.back() == '\0' || end.back() == '\n' || end.back() == '\r'))
+        end.chop(1);
+    if (format == "jpeg") return !end.contains("\xFF\xD9");
+    if (format == "png") return !end.endsWith(QByteArray("IEND\xAE\x42\x60\x82", 8));
+    if (format == "gif") return !end.endsWith(';');
+    return false;
+}
+
+// White where a picture is transparent: one opaque image per picture.
+QImage Flattened(QImage image) {
+    if (image.isNull()) return image;
+    if (image.hasAlphaChannel()) {
+        QImage flat(image.size(), QImage::Format_RGB32);
+        flat.fill(Qt::white);
+        QPainter p(&flat);
+        p.drawImage(0, 0, image);
+        p.end();
+        return flat;
+    }
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
+// A picture decoded to fit `box` pixels (never above its own size); null when it cannot be
+// read. `truncated` tells of a file cut short.
+QImage ImageLoad(const std::string& path, QSize box, bool* truncated) {
+    // Opened by its bytes, so that any file name the system holds is found.
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return {};
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        close(fd);
+        return {};
+    }
+    QImageReader reader(&file);
+    reader.setAutoTransform(true);
+    const QSize stored = reader.size();
+    if (!stored.isValid() || stored.isEmpty()) return {};
+    const QByteArray format = reader.format();
+    const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
+    const std::optional<PhotoDecode> plan = PhotoDecodePlan(stored, turned, box, format == "jpeg");
+    if (!plan) return {};
+    if (plan->shrinkWhileReading) reader.setQuality(49); // lets the JPEG reader shrink
+    if (plan->size != stored) reader.setScaledSize(plan->size);
+    // Pictures decoded whole at a large size take their turn, so that the few decoded at
+    // once never hold more than one of them.
+    static std::mutex largeTurn;
+    std::unique_lock<std::mutex> turn(largeTurn, std::defer_lock);
+    if (plan->large) turn.lock();
+    QImage image = reader.read();
+    if (turn.owns_lock()) turn.unlock();
+    if (image.isNull()) return {};
+    if (truncated) *truncated = FileTruncated(file, format);
+    return Flattened(std::move(image));
+}
+
+// A PDF's first page drawn to fit `box` pixels; null when it cannot be read.
+QImage PdfFirstPage(const std::string& path, QSize box) {
+    QPdfDocument pdf;
+    if (pdf.load(QFile::decodeName(QByteArray::fromStdString(path))) != QPdfDocument::Error::None ||
+        pdf.pageCount() < 1)
+        return {};
+    const QSizeF points = pdf.pagePointSize(0);
+    if (points.isEmpty()) return {};
+    const QSize size = points.scaled(QSizeF(box), Qt::KeepAspectRatio).toSize().expandedTo({1, 1});
+    return Flattened(pdf.render(0, size));
+}
+
+Picture PictureLoad(const ItemFile& f, QSize box) {
+    Picture p;
+    p.file = f;
+    if (!f.exists) return p;
+    if (f.kind == ItemFileKind::Pdf)
+        p.image = PdfFirstPage(f.path, box);
+    else if (f.kind == ItemFileKind::Image)
+        p.image = ImageLoad(f.path, box, &p.truncated);
+    p.unreadable = p.image.isNull();
+    return p;
+}
+
+// The shape a picture takes in its row.
+qreal Aspect(const Picture& p) {
+    if (p.image.isNull() || p.image.height() == 0) return kUnknownAspect;
+    return qreal(p.image.width()) / p.image.height();
+}
+
 class ReportPainter {
   public:
     ReportPainter(const ReportJob& job, QPdfWriter& writer)
         : job_(job), writer_(writer), pageW_(job.pageSize.size(QPageSize::Point).width()),
           pageH_(job.pageSize.size(QPageSize::Point).height()), bodyMetrics_(fonts_.body, &writer),
-          itemMetrics_(fonts_.item, &writer) {
+          itemMetrics_(fonts_.item, &writer), smallMetrics_(fonts_.small, &writer),
+          today_(ReportDateParse(job.cover.date)) {
         contentW_ = pageW_ - 2 * kMargin;
-        valueW_ = contentW_ - kLabelWidth - kPhotoWidth - kPhotoGap;
+        valueW_ = contentW_ - kLabelWidth;
         lineH_ = bodyMetrics_.height() / Pt(1);
         itemLineH_ = itemMetrics_.height() / Pt(1);
+        smallLineH_ = smallMetrics_.height() / Pt(1);
         bodyWidest_ = Widest(bodyMetrics_);
         itemWidest_ = Widest(itemMetrics_);
+        if (job.files.size() == job.records.size()) {
+            files_ = &job.files;
+        } else {
+            ownFiles_ =
+                ReportFilesFind(job.records, *job.settings, job.databasePath, job.workingFolder);
+            files_ = &ownFiles_;
+        }
     }
 
     ReportWriteResult Write() {
-        // First the page of every block, so that each footer knows the page count.
         const int total = static_cast<int>(job_.records.size());
-        std::vector<int> pageOf(job_.records.size());
-        int page = 1;
-        qreal y = pageH_; // the first block starts a page
+        // First every block and its page, so that each footer knows the page count.
+        std::vector<Block> blocks;
+        blocks.push_back({BlockKind::Cover, 0, true, 0, {}});
+        if (job_.cover.choices.proofSummary && total > 0) ProofBlocks(blocks);
+        items_.reserve(job_.records.size());
         for (int i = 0; i < total; ++i) {
             if (i % 256 == 0 && job_.progress && !job_.progress(0, total))
                 return ReportWriteResult::Cancelled;
-            const qreal h = BlockHeight(*job_.records[static_cast<size_t>(i)]);
-            if (y + h > ContentBottom() && y > kMargin) {
+            items_.push_back(ReportItemFilesOf((*files_)[static_cast<size_t>(i)]));
+            if (!job_.cover.choices.photos) {
+                items_.back().morePhotos.insert(items_.back().morePhotos.begin(),
+                                                items_.back().photos.begin(),
+                                                items_.back().photos.end());
+                items_.back().photos.clear();
+            }
+            if (!job_.cover.choices.receipts) receiptsDrawn_ = 0;
+            blocks.push_back({BlockKind::Item, ItemHeight(i), i == 0, i, {}});
+        }
+        if (job_.cover.choices.signaturePage)
+            blocks.push_back({BlockKind::Signature, 0, true, 0, {}});
+        int page = 0;
+        qreal y = 0;
+        for (Block& b : blocks) {
+            if (b.pageStart || page == 0 || (y + b.height > ContentBottom() && y > kMargin)) {
                 ++page;
                 y = kMargin;
             }
-            pageOf[static_cast<size_t>(i)] = page;
-            y += h;
+            b.page = page;
+            y += b.height;
         }
         pages_ = page;
 
         if (!painter_.begin(&writer_)) return ReportWriteResult::Failed;
-        Cover();
         int shown = 1;
         y = kMargin;
-        for (int i = 0; i < total; ++i) {
-            if (job_.progress && !job_.progress(i, total)) {
+        for (const Block& b : blocks) {
+            if (b.kind == BlockKind::Item && job_.progress && !job_.progress(b.index, total)) {
                 painter_.end();
                 return ReportWriteResult::Cancelled;
             }
-            const InventoryRecord& r = *job_.records[static_cast<size_t>(i)];
-            if (pageOf[static_cast<size_t>(i)] != shown) {
+            if (b.page != shown) {
                 if (!writer_.newPage()) {
                     painter_.end();
                     return ReportWriteResult::Failed;
                 }
-                shown = pageOf[static_cast<size_t>(i)];
-                Footer(shown);
+                shown = b.page;
                 y = kMargin;
             }
-            y += Block(r, y);
+            if (y == kMargin) Footer(shown);
+            switch (b.kind) {
+            case BlockKind::Cover:
+                Cover();
+                break;
+            case BlockKind::Heading:
+                painter_.setPen(Qt::black);
+                painter_.setFont(fonts_.heading);
+                painter_.drawText(
+                    QPointF(Pt(kMargin),
+                            Pt(y + 4) + QFontMetricsF(fonts_.heading, &writer_).ascent()),
+                    b.text);
+                break;
+            case BlockKind::Line:
+                painter_.setPen(Qt::black);
+                painter_.setFont(b.bold ? fonts_.bodyBold : fonts_.body);
+                painter_.drawText(QPointF(Pt(kMargin + b.indent), Pt(y) + bodyMetrics_.ascent()),
+                                  b.text);
+                break;
+            case BlockKind::Item:
+                Item(b.index, y);
+                break;
+            case BlockKind::Signature:
+                Signature();
+                break;
+            }
+            y += b.height;
         }
         if (job_.progress && !job_.progress(total, total)) {
             painter_.end();
@@ -206,6 +364,18 @@ class ReportPainter {
     }
 
   private:
+    enum class BlockKind { Cover, Heading, Line, Item, Signature };
+    struct Block {
+        BlockKind kind;
+        qreal height;
+        bool pageStart;
+        int index; // the record of an Item
+        QString text;
+        bool bold = false;
+        qreal indent = 0;
+        int page = 0;
+    };
+
     // The widest character of code page 437 in a font: record texts hold no others.
     static qreal Widest(const QFontMetricsF& fm) {
         std::string all;
@@ -216,7 +386,7 @@ class ReportPainter {
         return widest;
     }
 
-    // A text shaped once and drawn many times: the field labels and "No photo".
+    // A text shaped once and drawn many times: the field labels.
     struct Shaped {
         QList<QGlyphRun> runs;
         qreal ascent = 0, width = 0, height = 0;
@@ -242,25 +412,75 @@ class ReportPainter {
         return found->second;
     }
 
-    const Shaped& NoPhoto(const QString& text) {
-        if (noPhoto_.runs.isEmpty()) noPhoto_ = Shape(text, fonts_.small);
-        return noPhoto_;
-    }
-
     qreal ContentBottom() const { return pageH_ - kFooterSpace; }
 
-    // The fields a block shows: every one with a text, and always the Item.
+    // Lines of at most `width` points in the body font, broken between words (a word wider
+    // than a line is broken where it must).
+    QStringList Wrapped(const QString& text, qreal width, const QFontMetricsF& fm) const {
+        QStringList lines;
+        QString line;
+        for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            const QString candidate = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+            if (fm.horizontalAdvance(candidate) <= Pt(width) || line.isEmpty()) {
+                line = candidate;
+            } else {
+                lines << line;
+                line = word;
+            }
+        }
+        if (!line.isEmpty() || lines.isEmpty()) lines << line;
+        return lines;
+    }
+
+    // ---- The proof summary ----------------------------------------------------------------
+
+    void ProofBlocks(std::vector<Block>& blocks) {
+        const ReportProofSummary summary = ReportProofSummaryOf(job_.records, *files_);
+        const qreal headingH = QFontMetricsF(fonts_.heading, &writer_).height() / Pt(1) + 10;
+        blocks.push_back({BlockKind::Heading, headingH, true, 0,
+                          QStringLiteral("Proof of ownership: what each item lacks")});
+        for (const QString& line : Wrapped(
+                 QStringLiteral("Insurers ask for a photo, the serial number, the purchase date "
+                                "and a receipt of each item. The items below lack one or more; "
+                                "adding them before a claim makes it quicker to settle."),
+                 contentW_, bodyMetrics_))
+            blocks.push_back({BlockKind::Line, lineH_, false, 0, line});
+        for (int k = 0; k < kProofKindCount; ++k) {
+            const std::vector<std::string>& lacking = summary.lacking[k];
+            const QString heading =
+                Q(ReportProofHeading(static_cast<ProofKind>(k))) +
+                QStringLiteral(": %1 of %2 items").arg(lacking.size()).arg(summary.records);
+            Block h{BlockKind::Line, lineH_ + 8, false, 0, heading};
+            h.bold = true;
+            blocks.push_back(h);
+            if (lacking.empty()) {
+                Block none{BlockKind::Line, lineH_, false, 0,
+                           QStringLiteral("Every item listed has one.")};
+                none.indent = 12;
+                blocks.push_back(none);
+                continue;
+            }
+            QString names;
+            for (size_t i = 0; i < lacking.size(); ++i) {
+                if (i) names += QStringLiteral("; ");
+                names += Q(lacking[i]).simplified();
+            }
+            for (const QString& line : Wrapped(names, contentW_ - 12, bodyMetrics_)) {
+                Block b{BlockKind::Line, lineH_, false, 0, line};
+                b.indent = 12;
+                blocks.push_back(b);
+            }
+        }
+    }
+
+    // ---- Items ----------------------------------------------------------------------------
+
     std::vector<ReportField> Shown(const InventoryRecord& r) const {
-        std::vector<ReportField> all = ReportRecordFields(r, *job_.settings);
+        std::vector<ReportField> all = ReportItemFields(r, *job_.settings, today_);
         std::vector<ReportField> out;
         for (ReportField& f : all)
             if (!f.text.empty() || out.empty()) out.push_back(std::move(f));
         return out;
-    }
-
-    // The height of a block whose fields take `fieldsHeight`.
-    static qreal BlockHeightFor(qreal fieldsHeight) {
-        return std::max(fieldsHeight, kPhotoHeight + kCaptionHeight) + 2 * kBlockPadding;
     }
 
     // The height of each field's text in points; with `top`, draws the values from there.
@@ -287,15 +507,64 @@ class ReportPainter {
         return h;
     }
 
-    qreal BlockHeight(const InventoryRecord& r) { return BlockHeightFor(Fields(Shown(r))); }
+    // The lines that name files not drawn: more photos, more receipts, other files.
+    std::vector<std::pair<const char*, QString>> NamedFiles(const ReportItemFiles& f) const {
+        std::vector<std::pair<const char*, QString>> out;
+        auto names = [](const std::vector<ItemFile>& files, size_t from) {
+            QString s;
+            for (size_t i = from; i < files.size(); ++i) {
+                if (!s.isEmpty()) s += QStringLiteral(", ");
+                s += FileName(files[i]);
+                if (!files[i].exists) s += QStringLiteral(" (not found)");
+            }
+            return s;
+        };
+        if (!f.morePhotos.empty()) out.push_back({"More photos", names(f.morePhotos, 0)});
+        if (f.receipts.size() > receiptsDrawn_)
+            out.push_back(
+                {receiptsDrawn_ ? "More receipts" : "Receipts", names(f.receipts, receiptsDrawn_)});
+        if (!f.others.empty()) out.push_back({"Other files", names(f.others, 0)});
+        return out;
+    }
 
-    // Draws one record's block with its top at `top`; returns its height.
-    qreal Block(const InventoryRecord& r, qreal top) {
+    qreal NamedHeight(const std::vector<std::pair<const char*, QString>>& named) {
+        qreal h = 0;
+        for (const auto& [label, text] : named)
+            h += lineH_ *
+                 TextLines(text, fonts_.body, bodyMetrics_, bodyWidest_, Pt(valueW_), &writer_);
+        return h;
+    }
+
+    qreal ItemHeight(int i) {
+        const ReportItemFiles& f = items_[static_cast<size_t>(i)];
+        qreal h = Fields(Shown(*job_.records[static_cast<size_t>(i)])) + 2 * kBlockPadding;
+        if (!f.photos.empty()) h += kRowGap + kPhotoHeight + kCaptionHeight;
+        if (!f.receipts.empty() && receiptsDrawn_) h += kRowGap + kReceiptHeight + kCaptionHeight;
+        const auto named = NamedFiles(f);
+        if (!named.empty()) h += kRowGap + NamedHeight(named);
+        return h;
+    }
+
+    static QString FileName(const ItemFile& f) {
+        // The Photo's name is the record's code page 437 text; the others are the folder's.
+        return f.photo ? Q(Cp437ToUtf8(f.name))
+                       : QFile::decodeName(QByteArray::fromStdString(f.name));
+    }
+    static QString FilePath(const ItemFile& f) {
+        const std::string folder = f.path.substr(0, f.path.size() - f.name.size());
+        return QFile::decodeName(QByteArray::fromStdString(folder)) + FileName(f);
+    }
+
+    // Draws one record's block with its top at `top`.
+    void Item(int i, qreal top) {
+        const InventoryRecord& r = *job_.records[static_cast<size_t>(i)];
+        const ReportItemFiles& files = items_[static_cast<size_t>(i)];
+        const ItemPictures pictures = NextPictures();
         const std::vector<ReportField> fields = Shown(r);
         const qreal left = kMargin;
         painter_.setPen(QPen(QColor(0xb0, 0xb0, 0xb0), Pt(0.6)));
         painter_.drawLine(QPointF(Pt(left), Pt(top)), QPointF(Pt(left + contentW_), Pt(top)));
-        const qreal y = top + kBlockPadding;
+        qreal y = top + kBlockPadding;
         painter_.setPen(Qt::black);
         std::vector<qreal> heights;
         heights.reserve(fields.size());
@@ -305,146 +574,181 @@ class ReportPainter {
         painter_.setPen(QColor(0x40, 0x40, 0x40));
         painter_.setFont(fonts_.label);
         qreal fieldTop = y;
-        for (size_t i = 0; i < fields.size(); ++i) {
-            const qreal ascent = (i == 0 ? itemMetrics_ : bodyMetrics_).ascent();
-            const Shaped& label = Label(fields[i].label);
+        for (size_t f = 0; f < fields.size(); ++f) {
+            const qreal ascent = (f == 0 ? itemMetrics_ : bodyMetrics_).ascent();
+            const Shaped& label = Label(fields[f].label);
             for (const QGlyphRun& run : label.runs)
                 painter_.drawGlyphRun(QPointF(Pt(left), Pt(fieldTop) + ascent - label.ascent), run);
-            fieldTop += heights[i];
+            fieldTop += heights[f];
         }
         painter_.setPen(Qt::black);
-        Photo(QRectF(Pt(left + contentW_ - kPhotoWidth), Pt(top + kBlockPadding), Pt(kPhotoWidth),
-                     Pt(kPhotoHeight)));
-        return BlockHeightFor(height);
-    }
-
-    // The photo of the next record, decoded: photos are decoded on worker threads a few
-    // records ahead of the page, at most one per processor (up to eight) at a time, so that the
-    // decoding (most of the work of a report with photos) runs beside the drawing, with only those
-    // few pictures in memory.
-    struct DecodedPhoto {
-        ReportPhoto photo;
-        QImage image;
-    };
-
-    void PhotosAhead(size_t upTo) {
-        const QSizeF box(Pt(kPhotoWidth), Pt(kPhotoHeight));
-        for (; photosQueued_ < job_.records.size() && photosQueued_ < upTo; ++photosQueued_) {
-            ReportPhoto photo =
-                ReportPhotoFind(RecordField(job_.records[photosQueued_], kFieldPhoto),
-                                *job_.settings, job_.databasePath, job_.workingFolder);
-            if (photo.kind == ReportPhotoKind::Found) {
-                auto decode = [photo, box] {
-                    return DecodedPhoto{photo, PhotoLoad(photo.path, box)};
-                };
-                try {
-                    photos_.push_back(std::async(std::launch::async, decode));
-                } catch (const std::system_error&) {
-                    // No thread to be had: decoded when its block is drawn.
-                    photos_.push_back(std::async(std::launch::deferred, decode));
-                }
-            } else {
-                std::promise<DecodedPhoto> ready;
-                ready.set_value(DecodedPhoto{std::move(photo), {}});
-                photos_.push_back(ready.get_future());
+        y += height;
+        if (!pictures.photos.empty()) {
+            y += kRowGap;
+            PictureRow(pictures.photos, y, kPhotoHeight, "Photo");
+            y += kPhotoHeight + kCaptionHeight;
+        }
+        if (!pictures.receipts.empty()) {
+            y += kRowGap;
+            PictureRow(pictures.receipts, y, kReceiptHeight, "Receipt");
+            y += kReceiptHeight + kCaptionHeight;
+        }
+        const auto named = NamedFiles(files);
+        if (!named.empty()) {
+            y += kRowGap;
+            for (const auto& [label, text] : named) {
+                painter_.setPen(QColor(0x40, 0x40, 0x40));
+                const Shaped& l = Label(label);
+                for (const QGlyphRun& run : l.runs)
+                    painter_.drawGlyphRun(
+                        QPointF(Pt(left), Pt(y) + bodyMetrics_.ascent() - l.ascent), run);
+                painter_.setPen(Qt::black);
+                painter_.setFont(fonts_.body);
+                const int lines =
+                    TextLines(text, fonts_.body, bodyMetrics_, bodyWidest_, Pt(valueW_), &writer_,
+                              &painter_, QPointF(Pt(left + kLabelWidth), Pt(y)));
+                y += lineH_ * lines;
             }
         }
     }
 
-    DecodedPhoto NextPhoto() {
-        PhotosAhead(photosTaken_ + photosAhead_);
-        DecodedPhoto d = photos_.front().get();
-        photos_.pop_front();
-        ++photosTaken_;
+    // A row of pictures `height` high, each as wide as its own shape makes it, the whole row
+    // made smaller when it would not fit across the page; each named below, or, when it could
+    // not be had, its place framed and its path written in it, broken only between folders.
+    void PictureRow(const std::vector<Picture>& pictures, qreal top, qreal height,
+                    const char* what) {
+        qreal widths = kPictureGap * qreal(pictures.size() - 1);
+        for (const Picture& p : pictures) widths += height * Aspect(p);
+        const qreal scale = std::min<qreal>(1, contentW_ / widths);
+        const qreal h = height * scale;
+        qreal x = kMargin;
+        for (const Picture& p : pictures) {
+            const qreal w = h * Aspect(p);
+            const QRectF box(Pt(x), Pt(top), Pt(w), Pt(h));
+            painter_.setFont(fonts_.small);
+            if (!p.image.isNull()) {
+                painter_.drawImage(box, p.image);
+                if (p.file.kind == ItemFileKind::Pdf) {
+                    painter_.setPen(QPen(QColor(0xa0, 0xa0, 0xa0), Pt(0.5)));
+                    painter_.setBrush(Qt::NoBrush);
+                    painter_.drawRect(box);
+                }
+                QString caption = FileName(p.file);
+                if (p.truncated) caption = QStringLiteral("Truncated, part missing: ") + caption;
+                painter_.setPen(p.truncated ? QColor(0xa0, 0x10, 0x10) : QColor(0x40, 0x40, 0x40));
+                painter_.drawText(QRectF(box.x(), box.bottom() + Pt(2),
+                                         std::max(box.width(), Pt(60)), Pt(kCaptionHeight)),
+                                  Qt::AlignLeft | Qt::AlignTop,
+                                  smallMetrics_.elidedText(caption, Qt::ElideMiddle,
+                                                           std::max(box.width(), Pt(60))));
+            } else {
+                painter_.setPen(QPen(QColor(0xa0, 0xa0, 0xa0), Pt(0.6)));
+                painter_.setBrush(Qt::NoBrush);
+                painter_.drawRect(box);
+                QString note;
+                if (!p.file.exists)
+                    note = QString::fromLatin1(what) + QStringLiteral(" not found: ");
+                else if (p.file.kind == ItemFileKind::Other)
+                    note = QString::fromLatin1(what) + QStringLiteral(" is not a picture or PDF: ");
+                else
+                    note = QString::fromLatin1(what) + QStringLiteral(" could not be read: ");
+                painter_.setPen(QColor(0x40, 0x40, 0x40));
+                PathNote(note + FilePath(p.file), box.adjusted(Pt(5), Pt(5), -Pt(5), -Pt(5)));
+            }
+            painter_.setPen(Qt::black);
+            x += w + kPictureGap;
+        }
+    }
+
+    // `text` in lines across `box`, broken after a space or a "/" (a path's parts stay whole;
+    // only a part wider than the box is broken), centred.
+    void PathNote(const QString& text, const QRectF& box) {
+        QStringList parts;
+        QString part;
+        for (const QChar c : text) {
+            part += c;
+            if (c == QLatin1Char('/') || c == QLatin1Char(' ')) {
+                parts << part;
+                part.clear();
+            }
+        }
+        if (!part.isEmpty()) parts << part;
+        QStringList lines;
+        QString line;
+        for (QString p : parts) {
+            if (smallMetrics_.horizontalAdvance(line + p) <= box.width()) {
+                line += p;
+                continue;
+            }
+            if (!line.isEmpty()) lines << line;
+            line.clear();
+            // A part wider than a line: broken where it must.
+            while (smallMetrics_.horizontalAdvance(p) > box.width() && p.size() > 1) {
+                int n = static_cast<int>(p.size()) - 1;
+                while (n > 1 && smallMetrics_.horizontalAdvance(p.left(n)) > box.width()) --n;
+                lines << p.left(n);
+                p = p.mid(n);
+            }
+            line = p;
+        }
+        if (!line.isEmpty()) lines << line;
+        const qreal lh = smallMetrics_.height();
+        const int fit = std::max(1, static_cast<int>(box.height() / lh));
+        if (lines.size() > fit) lines = lines.mid(0, fit);
+        qreal y = box.center().y() - lh * lines.size() / 2;
+        for (const QString& l : lines) {
+            painter_.drawText(QRectF(box.x(), y, box.width(), lh), Qt::AlignHCenter | Qt::AlignTop,
+                              l.trimmed());
+            y += lh;
+        }
+    }
+
+    // The pictures of the records are decoded on worker threads a few records ahead of the
+    // page, at most one record per processor (up to eight) at a time, so that the decoding
+    // (most of the work of a report with photos) runs beside the drawing, with only those few
+    // records' pictures in memory.
+    void PicturesAhead(size_t upTo) {
+        const QSize photoBox(qRound(contentW_ / 72 * kPhotoDpi),
+                             qRound(kPhotoHeight / 72 * kPhotoDpi));
+        const QSize receiptBox(qRound(contentW_ / 72 * kPhotoDpi),
+                               qRound(kReceiptHeight / 72 * kPhotoDpi));
+        for (; picturesQueued_ < items_.size() && picturesQueued_ < upTo; ++picturesQueued_) {
+            const ReportItemFiles& f = items_[picturesQueued_];
+            std::vector<ItemFile> photos = f.photos;
+            std::vector<ItemFile> receipts(
+                f.receipts.begin(), f.receipts.begin() + static_cast<long>(std::min(
+                                                             f.receipts.size(), receiptsDrawn_)));
+            auto decode = [photos, receipts, photoBox, receiptBox] {
+                ItemPictures out;
+                for (const ItemFile& p : photos) out.photos.push_back(PictureLoad(p, photoBox));
+                for (const ItemFile& r : receipts)
+                    out.receipts.push_back(PictureLoad(r, receiptBox));
+                return out;
+            };
+            if (photos.empty() && receipts.empty()) {
+                std::promise<ItemPictures> ready;
+                ready.set_value({});
+                pictures_.push_back(ready.get_future());
+                continue;
+            }
+            try {
+                pictures_.push_back(std::async(std::launch::async, decode));
+            } catch (const std::system_error&) {
+                // No thread to be had: decoded when its block is drawn.
+                pictures_.push_back(std::async(std::launch::deferred, decode));
+            }
+        }
+    }
+
+    ItemPictures NextPictures() {
+        PicturesAhead(picturesTaken_ + picturesAhead_);
+        ItemPictures d = pictures_.front().get();
+        pictures_.pop_front();
+        ++picturesTaken_;
         return d;
     }
 
-    void Photo(const QRectF& box) {
-        const DecodedPhoto decoded = NextPhoto();
-        const ReportPhoto& photo = decoded.photo;
-        QString text = Q(ReportPhotoText(photo));
-        if (photo.kind == ReportPhotoKind::Found) {
-            const QImage& image = decoded.image;
-            if (image.isNull()) {
-                text = Q(ReportPhotoUnreadableText(photo));
-            } else {
-                const QSizeF fit = QSizeF(image.size()).scaled(box.size(), Qt::KeepAspectRatio);
-                const QRectF target(box.x() + (box.width() - fit.width()) / 2,
-                                    box.y() + (box.height() - fit.height()) / 2, fit.width(),
-                                    fit.height());
-                painter_.drawImage(target, image);
-                // The photo's name under the box.
-                painter_.setPen(QColor(0x40, 0x40, 0x40));
-                painter_.setFont(fonts_.small);
-                const QFontMetricsF fm(fonts_.small, &writer_);
-                const QString name = fm.elidedText(Q(photo.name), Qt::ElideMiddle, box.width());
-                painter_.drawText(
-                    QRectF(box.x(), box.bottom() + Pt(2), box.width(), Pt(kCaptionHeight)),
-                    Qt::AlignHCenter | Qt::AlignTop, name);
-                painter_.setPen(Qt::black);
-                return;
-            }
-        }
-        painter_.setPen(QPen(QColor(0xa0, 0xa0, 0xa0), Pt(0.6)));
-        painter_.setBrush(Qt::NoBrush);
-        painter_.drawRect(box);
-        painter_.setPen(QColor(0x40, 0x40, 0x40));
-        painter_.setFont(fonts_.small);
-        const QRectF inside = box.adjusted(Pt(6), Pt(6), -Pt(6), -Pt(6));
-        if (photo.kind == ReportPhotoKind::None) {
-            // The same words in most blocks: shaped once.
-            const Shaped& none = NoPhoto(text);
-            for (const QGlyphRun& run : none.runs)
-                painter_.drawGlyphRun(QPointF(inside.center().x() - none.width / 2,
-                                              inside.center().y() - none.height / 2),
-                                      run);
-        } else {
-            painter_.drawText(inside, Qt::AlignCenter | Qt::TextWrapAnywhere, text);
-        }
-        painter_.setPen(Qt::black);
-    }
-
-    // The photo decoded at the box's resolution (never above its own), or null when it
-    // cannot be read.
-    static QImage PhotoLoad(const std::string& path, const QSizeF& boxDevice) {
-        // Opened by its bytes, so that any file name the system holds is found.
-        const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-        if (fd < 0) return {};
-        QFile file;
-        if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-            close(fd);
-            return {};
-        }
-        QImageReader reader(&file);
-        reader.setAutoTransform(true);
-        const QSize stored = reader.size();
-        if (!stored.isValid() || stored.isEmpty()) return {};
-        const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
-        const QSize box(qRound(boxDevice.width() / kDpi * kPhotoDpi),
-                        qRound(boxDevice.height() / kDpi * kPhotoDpi));
-        const std::optional<PhotoDecode> plan =
-            PhotoDecodePlan(stored, turned, box, reader.format() == "jpeg");
-        if (!plan) return {};
-        if (plan->shrinkWhileReading) reader.setQuality(49); // lets the JPEG reader shrink
-        if (plan->size != stored) reader.setScaledSize(plan->size);
-        // Pictures decoded whole at a large size take their turn, so that the few decoded at
-        // once never hold more than one of them.
-        static std::mutex largeTurn;
-        std::unique_lock<std::mutex> turn(largeTurn, std::defer_lock);
-        if (plan->large) turn.lock();
-        QImage image = reader.read();
-        if (image.isNull()) return {};
-        // Transparent parts show the white paper; one opaque image per photo.
-        if (image.hasAlphaChannel()) {
-            QImage flat(image.size(), QImage::Format_RGB32);
-            flat.fill(Qt::white);
-            QPainter p(&flat);
-            p.drawImage(0, 0, image);
-            p.end();
-            return flat;
-        }
-        return image.convertToFormat(QImage::Format_RGB32);
-    }
+    // ---- Pages ----------------------------------------------------------------------------
 
     void Footer(int page) {
         const qreal left = Pt(kMargin), right = Pt(kMargin + contentW_);
@@ -455,7 +759,8 @@ class ReportPainter {
         painter_.setFont(fonts_.footer);
         const QRectF line(left, ruleY + Pt(4), right - left, Pt(12));
         painter_.drawText(line, Qt::AlignLeft | Qt::AlignTop, Q(job_.cover.fileName));
-        painter_.drawText(line, Qt::AlignHCenter | Qt::AlignTop, Q(job_.cover.date));
+        painter_.drawText(line, Qt::AlignHCenter | Qt::AlignTop,
+                          QStringLiteral("Report of ") + Q(job_.cover.date));
         painter_.drawText(line, Qt::AlignRight | Qt::AlignTop, Q(ReportPageText(page, pages_)));
     }
 
@@ -476,17 +781,29 @@ class ReportPainter {
         auto advance = [&](const QFont& font, qreal extra = 0) {
             y += QFontMetricsF(font, &writer_).height() / Pt(1) + extra;
         };
+        // A paragraph across the page; returns nothing, moves y.
+        auto paragraph = [&](const QFont& font, const QString& s, qreal indent = 0) {
+            const QFontMetricsF fm(font, &writer_);
+            for (const QString& line : Wrapped(s, contentW_ - indent, fm)) {
+                text(font, left + indent, line);
+                advance(font, 1);
+            }
+        };
 
         text(fonts_.title, left, QStringLiteral("Insurance Inventory"));
         advance(fonts_.title, 10);
-        const std::pair<const char*, std::string> facts[] = {
-            {"Database", c.fileName},
-            {"Made on", c.date},
-            {"Items listed", std::to_string(c.viewed.count)},
-            {"Group listed", c.viewedLabel},
-            {"Cost (new)", ReportAmountText(c.viewed.cost)},
-            {"Value (today)", ReportAmountText(c.viewed.value)},
-        };
+        std::vector<std::pair<const char*, std::string>> facts;
+        if (!c.owner.empty()) facts.push_back({"Owner", c.owner});
+        for (size_t i = 0; i < c.address.size(); ++i)
+            facts.push_back({i ? "" : "Address", c.address[i]});
+        facts.push_back({"Database", c.fileName});
+        facts.push_back({"Report made", c.date});
+        if (!c.currency.empty()) facts.push_back({"Currency", c.currency});
+        facts.push_back({"Group listed", c.viewedLabel});
+        facts.push_back({"Records listed", std::to_string(c.viewed.count)});
+        facts.push_back({"Pieces listed", std::to_string(c.viewedPieces)});
+        facts.push_back({"Cost (new)", ReportMoneyText(c.viewed.cost, c.currency)});
+        facts.push_back({"Value (today)", ReportMoneyText(c.viewed.value, c.currency)});
         for (const auto& [label, value] : facts) {
             painter_.setPen(QColor(0x40, 0x40, 0x40));
             text(fonts_.bodyBold, left, QString::fromLatin1(label));
@@ -500,20 +817,34 @@ class ReportPainter {
             advance(fonts_.body);
         }
 
-        y += 22;
+        y += 16;
+        text(fonts_.heading, left, QStringLiteral("Insurance"));
+        advance(fonts_.heading, 6);
+        if (c.policies.empty())
+            paragraph(fonts_.body,
+                      QStringLiteral("No policy is recorded: Setup > Report Setup holds them."));
+        for (const ReportPolicyLine& p : c.policies) {
+            if (p.exceeded) painter_.setPen(QColor(0xa0, 0x10, 0x10));
+            paragraph(p.exceeded ? fonts_.bodyBold : fonts_.body, Q(p.text));
+            painter_.setPen(Qt::black);
+            y += 3;
+        }
+
+        y += 16;
         text(fonts_.heading, left, QStringLiteral("Totals by group"));
         advance(fonts_.heading, 6);
-        // Group | Items | Cost (new) | Value (today), the figures right-aligned.
+        // Group | Records | Pieces | Cost (new) | Value (today), the figures right-aligned.
         const QFontMetricsF boldMetrics(fonts_.bodyBold, &writer_);
         const ReportTotalsColumns columns =
             ReportTotalsLayout(c, contentW_, [&](const std::string& s) {
                 return boldMetrics.horizontalAdvance(Q(s)) / Pt(1);
             });
         auto row = [&](const QFont& font, const QString& name, const QString& count,
-                       const QString& cost, const QString& value) {
+                       const QString& pieces, const QString& cost, const QString& value) {
             const QFontMetricsF fm(font, &writer_);
             text(font, left, fm.elidedText(name, Qt::ElideRight, Pt(columns.nameWidth)));
             text(font, left + columns.countX, count, columns.countWidth, Qt::AlignRight);
+            text(font, left + columns.piecesX, pieces, columns.piecesWidth, Qt::AlignRight);
             text(font, left + columns.costX, cost, columns.costWidth, Qt::AlignRight);
             text(font, left + columns.valueX, value, columns.valueWidth, Qt::AlignRight);
             advance(font, 4);
@@ -525,21 +856,67 @@ class ReportPainter {
             painter_.setPen(Qt::black);
             y += 2;
         };
-        row(fonts_.bodyBold, QStringLiteral("Group"), QStringLiteral("Items"),
-            QStringLiteral("Cost (new)"), QStringLiteral("Value (today)"));
+        row(fonts_.bodyBold, QStringLiteral("Group"), QStringLiteral("Records"),
+            QStringLiteral("Pieces"), QStringLiteral("Cost (new)"),
+            QStringLiteral("Value (today)"));
         rule();
-        auto figures = [&](const QFont& font, const QString& name, const AssetsTotals& t) {
-            row(font, name, QString::number(t.count), Q(ReportAmountText(t.cost)),
-                Q(ReportAmountText(t.value)));
+        auto figures = [&](const QFont& font, const QString& name, const AssetsTotals& t,
+                           long pieces) {
+            row(font, name, QString::number(t.count), QString::number(pieces),
+                Q(ReportAmountText(t.cost)), Q(ReportAmountText(t.value)));
         };
-        for (const ReportGroupLine& g : c.groups) figures(fonts_.body, Q(g.name), g.totals);
+        for (const ReportGroupLine& g : c.groups)
+            figures(fonts_.body, Q(g.name), g.totals, g.pieces);
         if (c.groups.empty()) {
             text(fonts_.body, left, QStringLiteral("No group has a name."));
             advance(fonts_.body, 4);
         }
         rule();
-        figures(fonts_.bodyBold, QStringLiteral("Whole inventory"), c.whole);
-        Footer(1);
+        if (c.viewedLabel != "All items in database")
+            figures(fonts_.body, QStringLiteral("Group listed: ") + Q(c.viewedLabel), c.viewed,
+                    c.viewedPieces);
+        figures(fonts_.bodyBold, QStringLiteral("Whole inventory"), c.whole, c.wholePieces);
+        y += 6;
+        paragraph(fonts_.small, Q(c.groupsNote));
+        if (!c.currency.empty())
+            paragraph(fonts_.small, QStringLiteral("Amounts are in ") + Q(c.currency) +
+                                        QStringLiteral("; quantities count each piece."));
+    }
+
+    void Signature() {
+        const ReportCover& c = job_.cover;
+        const qreal left = kMargin;
+        qreal y = kMargin;
+        painter_.setPen(Qt::black);
+        painter_.setFont(fonts_.heading);
+        const QFontMetricsF hm(fonts_.heading, &writer_);
+        painter_.drawText(QPointF(Pt(left), Pt(y) + hm.ascent()),
+                          QString::fromLatin1(kReportDeclarationTitle));
+        y += hm.height() / Pt(1) + 12;
+        painter_.setFont(fonts_.body);
+        for (const QString& line :
+             Wrapped(QString::fromLatin1(kReportDeclarationText), contentW_, bodyMetrics_)) {
+            painter_.drawText(QPointF(Pt(left), Pt(y) + bodyMetrics_.ascent()), line);
+            y += lineH_ + 1;
+        }
+        y += 40;
+        const std::pair<QString, QString> lines[] = {
+            {QStringLiteral("Signature"), {}},
+            {QStringLiteral("Name"), Q(c.owner)},
+            {QStringLiteral("Date"), {}},
+        };
+        for (const auto& [label, value] : lines) {
+            painter_.setFont(fonts_.bodyBold);
+            painter_.drawText(QPointF(Pt(left), Pt(y) + bodyMetrics_.ascent()), label);
+            painter_.setFont(fonts_.body);
+            if (!value.isEmpty())
+                painter_.drawText(QPointF(Pt(left + 80), Pt(y) + bodyMetrics_.ascent()), value);
+            painter_.setPen(QPen(QColor(0x40, 0x40, 0x40), Pt(0.6)));
+            painter_.drawLine(QPointF(Pt(left + 76), Pt(y + lineH_ + 2)),
+                              QPointF(Pt(left + 360), Pt(y + lineH_ + 2)));
+            painter_.setPen(Qt::black);
+            y += lineH_ + 36;
+        }
     }
 
     const ReportJob& job_;
@@ -547,15 +924,19 @@ class ReportPainter {
     QPainter painter_;
     Fonts fonts_;
     qreal pageW_, pageH_;
-    QFontMetricsF bodyMetrics_, itemMetrics_;
+    QFontMetricsF bodyMetrics_, itemMetrics_, smallMetrics_;
+    std::optional<CivilDate> today_;
     qreal bodyWidest_ = 0, itemWidest_ = 0;
-    qreal contentW_ = 0, valueW_ = 0, lineH_ = 0, itemLineH_ = 0;
+    qreal contentW_ = 0, valueW_ = 0, lineH_ = 0, itemLineH_ = 0, smallLineH_ = 0;
     int pages_ = 1;
-    std::deque<std::future<DecodedPhoto>> photos_; // of the records photosTaken_ on
-    size_t photosQueued_ = 0, photosTaken_ = 0;
-    const size_t photosAhead_ = PhotosAheadCount();
+    const std::vector<std::vector<ItemFile>>* files_ = nullptr;
+    std::vector<std::vector<ItemFile>> ownFiles_;
+    std::vector<ReportItemFiles> items_;
+    size_t receiptsDrawn_ = kReportReceiptsDrawnMost;
+    std::deque<std::future<ItemPictures>> pictures_; // of the records picturesTaken_ on
+    size_t picturesQueued_ = 0, picturesTaken_ = 0;
+    const size_t picturesAhead_ = PhotosAheadCount();
     std::map<std::string, Shaped> labels_;
-    Shaped noPhoto_;
 };
 
 } // namespace

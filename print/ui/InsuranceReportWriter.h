@@ -1,6 +1,8 @@
-// Draws the insurance report into a PDF: a cover page with the totals, then one block per
-// record with its fields and its photo, several to a page and never split, and a footer with
-// the database's name, the date and "Page N of M" on every page.
+// Draws the insurance report into a PDF: a cover page with the owner, the policies and the
+// totals; a summary of the items lacking proof; one block per record with its fields, its age,
+// its warranty's end, its photos laid out by their own shape and its receipts' first pages
+// drawn small, several to a page and never split; a page for the owner's signature; and a
+// footer with the database's name, the date and "Page N of M" on every page.
 #pragma once
 
 #include "print/InsuranceReport.h"
@@ -25,6 +27,8 @@ struct ReportJob {
     // Where relative photo paths are looked for: beside this database, then in this folder.
     std::string databasePath;
     std::string workingFolder;
+    // Each record's files (ReportFilesFind); when empty, the writer finds them.
+    std::vector<std::vector<ItemFile>> files;
     QPageSize pageSize{QPageSize::A4};
     // Asked as the work goes on with the records drawn so far and their number; false stops
     // the report.

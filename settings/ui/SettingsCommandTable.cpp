@@ -3,6 +3,8 @@
 #include "commands/MediaCommands.h"
 #include "settings/ui/DisplaySetupDialog.h"
 #include "settings/ui/MultimediaSetupDialog.h"
+#include "settings/ui/PhotoStripDialog.h"
+#include "settings/ui/ReportSetupDialog.h"
 #include "settings/ui/SortOrderSetupDialog.h"
 
 const std::vector<CommandSpec>& SettingsCommandTable() {
@@ -23,6 +25,14 @@ const std::vector<CommandSpec>& SettingsCommandTable() {
          .place = 40,
          .text = "Photo ~Viewing",
          .run = PhotoViewingSetupCommand},
+        // Beyond the Parts: at the end of Setup.
+        {.id = kCmdReportSetup,
+         .menu = kMenuSetup,
+         .place = 90,
+         .ruleBefore = true,
+         .text = "~Report Setup…",
+         .run = ReportSetupCommand,
+         .help = kHelpReportSetup},
 
         // At the end of Update, the eye button's command, so the keyboard reaches it.
         {.id = kCmdViewPhoto,
@@ -32,14 +42,23 @@ const std::vector<CommandSpec>& SettingsCommandTable() {
          .text = "View ~photo",
          .greying = Greying::NoRecords,
          .needsRecords = true,
-         .run = WithContext<PhotoViewCommand>},
+         .run = PhotoOrStripCommand},
+        // Beyond the Parts: every file of the record.
+        {.id = kCmdPhotosAndReceipts,
+         .menu = kMenuUpdate,
+         .place = 70,
+         .text = "Photos and R~eceipts…",
+         .greying = Greying::NoRecords,
+         .needsRecords = true,
+         .run = PhotosAndReceiptsCommand,
+         .help = kHelpPhotosAndReceipts},
 
-        // The button.
+        // The button: a record with more files than its Photo shows them all.
         {.id = kToolPhoto,
          .needsRecords = true,
          .tool = kToolPhoto,
          .tip = "View the selected record's photo",
-         .run = WithContext<PhotoViewCommand>},
+         .run = PhotoOrStripCommand},
     };
     return table;
 }

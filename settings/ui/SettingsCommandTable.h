@@ -1,5 +1,5 @@
-// The settings' commands: Setup's Display, Sort Order and Photo Viewing, and the tool bar's
-// photo of the highlighted record.
+// The settings' commands: Setup's Display, Sort Order, Photo Viewing and Report Setup, and the
+// tool bar's photo of the highlighted record.
 #pragma once
 
 #include "kit/ui/CommandSpec.h"
@@ -10,7 +10,9 @@ enum SettingsCommandId : int {
     kCmdDisplaySetup = 801,
     kCmdSortOrderSetup = 803,
     kCmdPhotoViewingSetup = 805,
-    kCmdViewPhoto = 420, // the eye button's command as a menu item
+    kCmdReportSetup = 890,       // after the Parts' numbers: the insurance report's sidecar
+    kCmdViewPhoto = 420,         // the eye button's command as a menu item
+    kCmdPhotosAndReceipts = 490, // after the Parts' numbers
     kToolPhoto = 209,
 };
 

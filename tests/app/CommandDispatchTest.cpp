@@ -149,7 +149,7 @@ struct MenuRule {
 TEST_F(CommandDispatchTest, MenuStateItemsPerSubmenu) {
     const std::vector<MenuRule> rules = {
         {300, {306, 303, 304, 390}},
-        {400, {402, 403, 410, 411, 420}},
+        {400, {402, 403, 410, 411, 420, 490}},
         {500, {502, 503, 504, 505}},
         {700, {701, 702, 703, 704, 790}},
         {800, {}},
@@ -161,8 +161,8 @@ TEST_F(CommandDispatchTest, MenuStateItemsPerSubmenu) {
 }
 
 TEST_F(CommandDispatchTest, GreyingFollowsRecordsSearchTextAndHistory) {
-    const std::vector<int> recordItems = {306, 303, 304, 390, 402, 403,
-                                          701, 702, 703, 704, 790, 420};
+    const std::vector<int> recordItems = {306, 303, 304, 390, 402, 403, 701,
+                                          702, 703, 704, 790, 420, 490};
     const std::vector<int> searchItems = {502, 503, 504, 505};
     const std::vector<int> alwaysOn = {301, 302, 305, 307, 308, 309,  310,  311,  312,  313,  401,
                                        501, 801, 802, 803, 805, 1001, 1002, 1004, 1006, 1007, 520};

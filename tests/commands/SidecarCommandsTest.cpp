@@ -115,6 +115,17 @@ TEST_F(SidecarCommandsTest, ADamagedSidecarIsNamedAndReplacedOnlyWhenTheUserSays
     EXPECT_EQ(ws.Of("question").size(), 2u);
 }
 
+TEST_F(SidecarCommandsTest, AfterAnImportNothingIsWrittenBesideTheImportedFile) {
+    doc.currentFileName = Path("stuff.txt");
+    doc.importedUnsaved = true;
+    doc.sidecar.StringSet("owner", "Ann");
+    EXPECT_TRUE(SidecarChangedStore(ctx));
+    EXPECT_FALSE(Exists(Path("stuff.tavx")));
+    SaveAs("house.tav");
+    EXPECT_NE(ReadFile(Path("house.tavx")).find("\"owner\": \"Ann\""), std::string::npos);
+    EXPECT_FALSE(Exists(Path("stuff.tavx")));
+}
+
 TEST_F(SidecarCommandsTest, AnUntitledDatabasesSidecarIsWrittenAtItsFirstSave) {
     doc.anchor = ListInsert(doc.anchor, MakeItem("Camera"), doc.settings.SortKeys);
     doc.modified = true;

@@ -132,7 +132,8 @@ done
     fail "the restored settings name another database"
 ls -a restored | grep -q '^\.tavimo-restore' && fail "a hidden folder is left: $(ls -a restored)"
 
-# The eye button on the Camera starts the viewer with the restored photo.
+# View photo on the Camera: with its receipt beside it, the Photos and Receipts window opens on
+# the photo, and Enter starts the viewer with the restored photo.
 menu_pick "$main" alt+s f
 find=$(window_wait 50 '^TAV/2 - Find$') || fail "no Find dialog"
 xdotool type --delay 20 'camera'
@@ -140,6 +141,8 @@ press "$find" Return
 window_gone 30 '^TAV/2 - Find$' || fail "the Find dialog stayed open"
 sleep 0.3
 menu_pick "$main" alt+u p
+strip=$(window_wait 50 '^TAV/2 - Photos and Receipts: ') || fail "no Photos and Receipts"
+press "$strip" Return
 until_true 50 test -s viewer-args || fail "the viewer was not started"
 printf '%s\n' "$folder/restored/photos/camera.jpg" | cmp - viewer-args ||
     fail "viewer got: $(cat viewer-args)"

@@ -1,9 +1,9 @@
 #!/bin/sh
 # Print > Insurance Report… from the keyboard under a real window manager (openbox), on the
 # sample inventory of examples/ with its photos: a name typed without ".pdf" and Return
-# write <name>.pdf, whose cover holds the item count and the totals (summed here from the
-# database file itself), with one image for each photo, real text and embedded fonts, and
-# "Page N of M" on every page. Asked again for the same name, No keeps the old file and
+# write <name>.pdf, whose cover holds the record and piece counts and the totals (summed here
+# from the database file itself), with one image for each photo, real text and embedded
+# fonts, and "Page N of M" on every page. Asked again for the same name, No keeps the old file and
 # Yes replaces it. Pictures of the Save dialog, the cover and a page of records go to the
 # output folder (default: a temporary one). Every wait is bounded.
 # Usage: insurance-report.sh /path/to/tavimo [shots folder]
@@ -54,9 +54,9 @@ file_settled insurance.pdf || fail "no insurance.pdf"
 [ ! -e insurance ] || fail "a file without .pdf was written"
 
 # The expected figures, from the database: quantity x amount, a quantity of 0 or none as 1.
-expected=$(awk -F'^' '{ q = int($11); if (q == 0) q = 1; n++; c += q * $3; v += q * $4 }
-    END { printf "Items listed %d|Cost (new) %.2f|Value (today) %.2f|Whole inventory %d %.2f %.2f",
-          n, c, v, n, c, v }' house.tav)
+expected=$(awk -F'^' '{ q = int($11); if (q == 0) q = 1; n++; p += q; c += q * $3; v += q * $4 }
+    END { printf "Records listed %d|Pieces listed %d|Cost (new) %.2f|Value (today) %.2f|", n, p, c, v
+          printf "Whole inventory %d %d %.2f %.2f", n, p, c, v }' house.tav)
 cover=$(pdftotext -layout -f 1 -l 1 insurance.pdf - | tr -s ' \n' '  ')
 old_ifs=$IFS
 IFS='|'

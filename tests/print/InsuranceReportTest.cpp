@@ -351,30 +351,35 @@ TEST(InsuranceReportLayoutTest, TotalsColumnsHoldTheirWidestFigureWithoutOverlap
     for (const auto& c : cases) {
         SCOPED_TRACE(ReportAmountText(c.cost) + " " + ReportAmountText(c.value));
         ReportCover cover;
-        cover.groups.push_back({"Kitchen", {c.cost, 1.0, c.count}});
-        cover.groups.push_back({"Garage", {2.5, c.value, 1}});
+        cover.groups.push_back({"Kitchen", {c.cost, 1.0, c.count}, c.count * 10L});
+        cover.groups.push_back({"Garage", {2.5, c.value, 1}, 1});
         cover.whole = {c.cost + 2.5, c.value + 1.0, c.count + 1};
+        cover.wholePieces = c.count * 10L + 1;
         const ReportTotalsColumns col = ReportTotalsLayout(cover, kWidth, measure);
         EXPECT_DOUBLE_EQ(col.valueX + col.valueWidth, kWidth);
         if (!c.wider) {
-            EXPECT_DOUBLE_EQ(col.countX, kWidth - 300);
+            EXPECT_DOUBLE_EQ(col.countX, kWidth - 350);
+            EXPECT_DOUBLE_EQ(col.piecesX, kWidth - 285);
             EXPECT_DOUBLE_EQ(col.costX, kWidth - 220);
             EXPECT_DOUBLE_EQ(col.valueX, kWidth - 110);
-            EXPECT_DOUBLE_EQ(col.nameWidth, kWidth - 308);
+            EXPECT_DOUBLE_EQ(col.nameWidth, kWidth - 358);
         }
         EXPECT_GT(col.nameWidth, 100);
         // Each figure, right-aligned in its column, fits in it and keeps clear of the one before.
-        std::vector<AssetsTotals> rows = {cover.whole};
-        for (const ReportGroupLine& g : cover.groups) rows.push_back(g.totals);
-        for (const AssetsTotals& t : rows) {
+        std::vector<std::pair<AssetsTotals, long>> rows = {{cover.whole, cover.wholePieces}};
+        for (const ReportGroupLine& g : cover.groups) rows.push_back({g.totals, g.pieces});
+        for (const auto& [t, pieces] : rows) {
             const double countW = measure(std::to_string(t.count)),
+                         piecesW = measure(std::to_string(pieces)),
                          costW = measure(ReportAmountText(t.cost)),
                          valueW = measure(ReportAmountText(t.value));
             EXPECT_LE(countW, col.countWidth);
+            EXPECT_LE(piecesW, col.piecesWidth);
+            EXPECT_GE(col.piecesX + col.piecesWidth - piecesW, col.countX + col.countWidth + 10);
             EXPECT_LE(costW, col.costWidth);
             EXPECT_LE(valueW, col.valueWidth);
             EXPECT_GE(col.countX, col.nameWidth + 8);
-            EXPECT_GE(col.costX + col.costWidth - costW, col.countX + col.countWidth + 10);
+            EXPECT_GE(col.costX + col.costWidth - costW, col.piecesX + col.piecesWidth + 10);
             EXPECT_GE(col.valueX + col.valueWidth - valueW, col.costX + col.costWidth + 10);
         }
     }

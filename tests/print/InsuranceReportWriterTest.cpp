@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QImage>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -176,13 +177,14 @@ class InsuranceReportWriterTest : public QObject {
                      {12345678901234.0, 98765432109876.0},
                      {-999999999999999.0, 1.5}};
         for (const auto& c : cases) {
-            job.cover.groups = {{"Kitchen", {c.cost, c.value, 1234567}}};
+            job.cover.groups = {{"Kitchen", {c.cost, c.value, 1234567}, 7654321}};
             job.cover.whole = {c.cost, c.value, 1234567};
+            job.cover.wholePieces = 7654321;
             const QString pdf = Write(job, "totals.pdf");
             QVERIFY(!pdf.isEmpty());
             const QString cover = PdfText(pdf, 1).simplified();
-            const QString figures = QString::fromStdString(" 1234567 " + ReportAmountText(c.cost) +
-                                                           " " + ReportAmountText(c.value));
+            const QString figures = QString::fromStdString(
+                " 1234567 7654321 " + ReportAmountText(c.cost) + " " + ReportAmountText(c.value));
             for (const QString& want : {"Kitchen" + figures, "Whole inventory" + figures})
                 QVERIFY2(cover.contains(want), qPrintable(want + " in: " + cover));
         }
@@ -200,10 +202,11 @@ class InsuranceReportWriterTest : public QObject {
         // 2 x 450 + 80.50 + 1200 + 99.99 + 10 + 12.50 + 24 x 1.25; 2 x 300 + 60 + 700 + 50 + 5 +
         // 10 + 24.
         for (const char* want :
-             {"Insurance Inventory", "Database house.tav", "Made on 2026-12-22", "Items listed 31",
-              "Group listed All items in database", "Cost (new) 2332.99", "Value (today) 1449.00",
-              "Kitchen 2 980.50 660.00", "Garage 1 80.50 60.00",
-              "Whole inventory 31 2332.99 1449.00"})
+             {"Insurance Inventory", "Database house.tav", "Report made 2026-12-22",
+              "Records listed 31", "Pieces listed 32", "Group listed All items in database",
+              "Cost (new) 2332.99", "Value (today) 1449.00", "Kitchen 2 3 980.50 660.00",
+              "Garage 1 1 80.50 60.00", "Whole inventory 31 32 2332.99 1449.00",
+              "1 of its 31 records belong to more than one group and 29 to none"})
             QVERIFY2(cover.contains(want), qPrintable(QString(want) + " in: " + cover));
 
         const QString all = PdfText(pdf);
@@ -211,7 +214,7 @@ class InsuranceReportWriterTest : public QObject {
              {"Serial # SN-4411", "Cost (new) 450.00", "Value (today) 300.00",
               "Purchased 12 Mar 2019", "Quantity 2", "Manufacturer Nikon", "Groups Kitchen",
               "Groups Kitchen, Garage", "Place Lights Ltd", "Über Café Maschine", "POL-ß£",
-              "Description Red wool, from the market in town", "No photo", "cam.jpg", "lamp.png"})
+              "Description Red wool, from the market in town", "cam.jpg", "lamp.png"})
             QVERIFY2(all.simplified().contains(want), want);
         // The box breaks a long path over lines.
         QString joined = all;
@@ -241,6 +244,102 @@ class InsuranceReportWriterTest : public QObject {
                          qPrintable(row));
     }
 
+    // A one-page PDF, as a scanned receipt would be.
+    static bool Receipt(const QString& path, const QString& words) {
+        QPdfWriter pdf(path);
+        pdf.setPageSize(QPageSize(QPageSize::A5));
+        QPainter p(&pdf);
+        if (!p.isActive()) return false;
+        p.fillRect(QRect(0, 0, pdf.width(), pdf.height() / 3), QColor(0xe0, 0xe0, 0xe0));
+        p.setFont(QFont("DejaVu Sans", 24));
+        p.drawText(QRect(0, 0, pdf.width(), pdf.height()), Qt::AlignCenter, words);
+        return p.end();
+    }
+
+    // The claim record: the owner, the policies against the value, the proof summary, several
+    // photos and receipts for an item, a truncated photo named, the signature page.
+    void claimRecordReadBack() {
+        t = std::make_unique<TestDocument>();
+        Settings& s = t->doc.settings;
+        std::strcpy(s.MediaDirectory, media.c_str());
+        const QString m = QString::fromStdString(media);
+        QVERIFY(Picture(600, 400, false).save(m + "/cam.jpg", "JPEG"));
+        QVERIFY(Picture(300, 600, false).save(m + "/cam-2.jpg", "JPEG"));
+        QVERIFY(Picture(640, 480, false).save(m + "/cam_serial.png", "PNG"));
+        QVERIFY(Receipt(m + "/cam-receipt.pdf", "RECEIPT 450.00"));
+        WriteFile(media + "/cam-manual.txt", "read me");
+        // A JPEG cut off half way.
+        QVERIFY(Picture(800, 600, false).save(m + "/tv.jpg", "JPEG"));
+        const std::string tv = ReadFile(media + "/tv.jpg");
+        WriteFile(media + "/tv.jpg", tv.substr(0, tv.size() / 2));
+        Add({{0, "Camera"},
+             {1, "SN-4411"},
+             {2, "450.00"},
+             {3, "300.00"},
+             {4, "12"},
+             {5, "Mar"},
+             {6, "2019"},
+             {11, "1 year parts, 3 years labour"},
+             {13, "HP-1"},
+             {kFieldPhoto, "cam.jpg"}});
+        Add({{0, "Television"}, {2, "900"}, {3, "800"}, {10, "2"}, {kFieldPhoto, "tv.jpg"}});
+        Add({{0, "Sofa"},
+             {2, "1200"},
+             {3, "700"},
+             {kFieldPhoto, "a-very-long-folder-name/sofa.jpg"}});
+        Add({{0, "Rug"}, {2, "99.99"}, {3, "50"}, {11, "Lifetime"}});
+        SidecarFields side;
+        side.owner = "Ann Lee";
+        side.address = "12 Elm Road\nSpringfield";
+        side.currency = "EUR";
+        side.policies = {{"HP-1", "Acme Mutual", 2000.0}, {"HP-2", "Other Co", 10000.0}};
+        ReportJob job = Job();
+        job.cover = ReportCoverBuild(ListFirst(t->doc.anchor), s, dir->path() + "/house.tav",
+                                     "2027-01-04", side);
+        const QString pdf = Write(job, "claim.pdf");
+        QVERIFY(!pdf.isEmpty());
+        QDir().mkpath(TAVIMO_SHOTS);
+        QFile::remove(TAVIMO_SHOTS "/claim.pdf");
+        QFile::copy(pdf, TAVIMO_SHOTS "/claim.pdf");
+        Run("pdftoppm", {"-png", "-r", "80", pdf, TAVIMO_SHOTS "/claim-page"});
+
+        const QString cover = PdfText(pdf, 1).simplified();
+        // 300 + 2 x 800 + 700 + 50 = 2650, above the first limit and within the second.
+        for (const char* want :
+             {"Owner Ann Lee", "Address 12 Elm Road", "Springfield", "Currency EUR",
+              "Records listed 4", "Pieces listed 5", "Value (today) 2650.00 EUR",
+              "Warning: the inventory's value today, 2650.00 EUR, exceeds the contents limit of "
+              "Policy HP-1, Acme Mutual, 2000.00 EUR, by 650.00 EUR.",
+              "Policy HP-2, Other Co: contents limit 10000.00 EUR; the inventory's value today, "
+              "2650.00 EUR, is within it.",
+              "Whole inventory 4 5"})
+            QVERIFY2(cover.contains(want), qPrintable(QString(want) + " in: " + cover));
+
+        const QString proof = PdfText(pdf, 2).simplified();
+        for (const char* want :
+             {"No photo: 2 of 4 items Rug; Sofa",
+              "No serial number: 3 of 4 items Rug; Sofa; Television",
+              "No purchase date: 3 of 4 items", "No receipt: 3 of 4 items Rug; Sofa; Television"})
+            QVERIFY2(proof.contains(want), qPrintable(QString(want) + " in: " + proof));
+
+        const QString all = PdfText(pdf).simplified();
+        for (const char* want :
+             {"Age 7 years 9 months", "Warranty ends ended 12 Mar 2022",
+              "Warranty ends lifetime (never ends)", "cam-2.jpg", "cam_serial.png",
+              "cam-receipt.pdf", "Other files cam-manual.txt", "Truncated, part missing: tv.jpg",
+              "Page 1 of", "Declaration", "Name Ann Lee"})
+            QVERIFY2(all.contains(want), qPrintable(QString(want) + " in: " + all));
+        QVERIFY(!all.contains("No photo box"));
+        QVERIFY(!all.contains("No photo "));
+        // The missing photo is named once, its path unbroken inside its parts.
+        QString joined = PdfText(pdf);
+        QCOMPARE(joined.count("sofa.jpg"), 1);
+        QVERIFY2(joined.contains("a-very-long-folder-name/"), qPrintable(joined));
+        // Three photos of the camera, its receipt's page and the television's half photo.
+        const QStringList images = PdfImages(pdf);
+        QCOMPARE(images.size(), 5);
+    }
+
     void everyPageHasItsFooterAndNoBlockIsSplit() {
         const QString pdf = Write(Job(), "report.pdf");
         const int pages = PdfPages(pdf);
@@ -251,7 +350,9 @@ class InsuranceReportWriterTest : public QObject {
             QVERIFY2(text.contains(QString("Page %1 of %2").arg(page).arg(pages)),
                      qPrintable(text));
             QVERIFY(text.contains("house.tav"));
-            QVERIFY(text.contains("2026-12-22"));
+            QVERIFY(text.contains("Report of 2026-12-22"));
+            // The proof summary names the books too; the item pages follow it.
+            if (text.contains("of 31 items")) continue;
             for (int i = 0; i < 24; ++i) {
                 const QString book = QString("Zz book %1").arg(100 + i);
                 if (text.contains(book)) itemPage[book] = page;
@@ -269,8 +370,10 @@ class InsuranceReportWriterTest : public QObject {
         // Blocks share pages, and come in list order.
         QCOMPARE(itemPage["Zz book 100"], itemPage["Zz book 101"]);
         QVERIFY(itemPage["Zz book 100"] < itemPage["Zz book 123"]);
-        // Bytes above 127 sort after every letter: the CP437 record comes last.
-        QVERIFY(PdfText(pdf, pages).contains("Über Café Maschine"));
+        // Bytes above 127 sort after every letter: the CP437 record comes last, then the
+        // page for the owner's signature.
+        QVERIFY(PdfText(pdf, pages - 1).contains("Über Café Maschine"));
+        QVERIFY(PdfText(pdf, pages).contains("Declaration"));
     }
 
     void pageSizeAsGiven_data() {
@@ -347,11 +450,12 @@ class InsuranceReportWriterTest : public QObject {
         for (int& f : s.ViewFlags) f = 0;
         s.ViewFlags[4] = 1; // group 4: no members
         const QString pdf = Write(Job(), "report.pdf");
-        QCOMPARE(PdfPages(pdf), 1);
+        // The cover and the signature page.
+        QCOMPARE(PdfPages(pdf), 2);
         const QString text = PdfText(pdf).simplified();
-        QVERIFY(text.contains("Items listed 0"));
+        QVERIFY(text.contains("Records listed 0"));
         QVERIFY(text.contains("The group listed holds no items."));
-        QVERIFY(text.contains("Page 1 of 1"));
+        QVERIFY(text.contains("Page 1 of 2"));
         QVERIFY(PdfImages(pdf).isEmpty());
     }
 

@@ -95,6 +95,14 @@ std::optional<std::string> ScriptedWindowSystem::FileDialog(const FileDialogRequ
     return path;
 }
 
+std::vector<std::string> ScriptedWindowSystem::FileDialogMany(const FileDialogRequest& request) {
+    if (manyFiles.empty()) return WindowSystem::FileDialogMany(request);
+    events.push_back({"open", request.title, request.initialName, request.helpPanel});
+    std::vector<std::string> paths = manyFiles.front();
+    manyFiles.pop_front();
+    return paths;
+}
+
 void ScriptedWindowSystem::ClipboardSetText(const std::string& text) {
     events.push_back({"clipboard", text, "", 0});
     clipboard = text;

@@ -43,6 +43,8 @@ class ScriptedWindowSystem : public WindowSystem {
     // dialogs are cancelled.
     void AnswerNext(Answer a) { answers.push_back(a); }
     void FileNext(std::optional<std::string> path) { files.push_back(std::move(path)); }
+    // The next FileDialogMany chooses these (none: cancelled); without one it takes FileNext's.
+    void FilesNext(std::vector<std::string> paths) { manyFiles.push_back(std::move(paths)); }
     void StartResultNext(int result) { startResults.push_back(result); }
     // The next print dialog chooses `choice` (nothing = Cancel); unscripted ones are
     // cancelled.
@@ -76,6 +78,7 @@ class ScriptedWindowSystem : public WindowSystem {
     Answer Question(const std::string& caption, const std::string& text,
                     QuestionButtons buttons) override;
     std::optional<std::string> FileDialog(const FileDialogRequest& request) override;
+    std::vector<std::string> FileDialogMany(const FileDialogRequest& request) override;
     void ClipboardSetText(const std::string& text) override;
     void WaitPointer(bool wait) override;
     int ProgramStart(const std::string& program, const std::string& argument) override;
@@ -89,6 +92,7 @@ class ScriptedWindowSystem : public WindowSystem {
 
     std::deque<Answer> answers;
     std::deque<std::optional<std::string>> files;
+    std::deque<std::vector<std::string>> manyFiles;
     std::deque<int> startResults;
     std::deque<std::optional<PrintChoice>> printChoices;
 };

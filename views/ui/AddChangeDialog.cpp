@@ -3,6 +3,7 @@
 #include "base/WindowSystem.h"
 #include "commands/CommandContext.h"
 #include "commands/MediaCommands.h"
+#include "commands/ProofCommands.h"
 #include "commands/RecordCommands.h"
 #include "db/RecordPool.h"
 #include "kit/ui/AccessibleNames.h"
@@ -441,13 +442,22 @@ void AddChangeDialog::ViewPressed() {
     ViewerStartFile(ctx_, StateTake().text[kPhoto]);
 }
 
-// The chosen file replaces the Photo text (cut to the field's 32 bytes); the record changes
-// only on Add or Change.
+// One chosen file replaces the Photo text (cut to the field's 32 bytes); the record changes
+// only on Add or Change. Several: the first becomes the Photo when the field is empty, and the
+// others (all of them, beside a Photo already there) are copied into the Photo's folder under
+// its name, the copies named in a message.
 void AddChangeDialog::FindPressed() {
-    const std::optional<std::string> chosen =
-        MediaFileFind(ctx_, StateTake().text[kPhoto], MediaFindMode::Photo);
+    const std::string photo = StateTake().text[kPhoto];
+    const std::optional<PhotosChosen> chosen = PhotoFilesFind(ctx_, photo);
     if (!chosen) return;
-    edits_[kPhoto]->setText(QString::fromStdString(Utf8Cut(*chosen, kEntryMax)));
+    if (chosen->paths.size() == 1 || photo.empty()) {
+        edits_[kPhoto]->setText(QString::fromStdString(Utf8Cut(chosen->fieldText, kEntryMax)));
+        if (chosen->paths.size() == 1) return;
+        ItemFilesCopyIn(ctx_, StateTake().text[kPhoto],
+                        {chosen->paths.begin() + 1, chosen->paths.end()});
+        return;
+    }
+    ItemFilesCopyIn(ctx_, photo, chosen->paths);
 }
 
 void AddChangeDialog::HelpPressed() {

@@ -5,6 +5,7 @@
 #include "commands/UndoCommands.h"
 #include "views/ui/AddChangeDialog.h"
 #include "views/ui/FindDialog.h"
+#include "views/ui/ItemListsDialog.h"
 #include "views/ui/TotalsDialog.h"
 
 const std::vector<CommandSpec>& ViewsCommandTable() {
@@ -108,6 +109,22 @@ const std::vector<CommandSpec>& ViewsCommandTable() {
          .ruleBefore = true,
          .text = "~Value of assets",
          .run = ValueOfAssetsCommand},
+        // Beyond the Parts: at the end of Search.
+        {.id = kCmdWarrantiesEnding,
+         .menu = kMenuSearch,
+         .place = 70,
+         .ruleBefore = true,
+         .text = "~Warranties Ending…",
+         .needsRecords = true,
+         .run = WarrantiesEndingCommand,
+         .help = kHelpWarrantiesEnding},
+        {.id = kCmdItemsLackingProof,
+         .menu = kMenuSearch,
+         .place = 80,
+         .text = "Items Lac~king Proof…",
+         .needsRecords = true,
+         .run = ItemsLackingProofCommand,
+         .help = kHelpItemsLackingProof},
 
         // The button.
         {.id = kToolValueOfAssets,

@@ -16,7 +16,9 @@ enum ViewsCommandId : int {
     kCmdFindNext = 503,
     kCmdFindFirst = 504,
     kCmdFindLast = 505,
-    kCmdValueOfAssets = 520, // the button's command as a menu item
+    kCmdValueOfAssets = 520,    // the button's command as a menu item
+    kCmdWarrantiesEnding = 590, // after the Parts' numbers
+    kCmdItemsLackingProof = 591,
     kToolAdd = 203,
     kToolDelete = 204,
     kToolChange = 205,
