@@ -146,6 +146,8 @@ press "$strip" Return
 until_true 50 test -s viewer-args || fail "the viewer was not started"
 printf '%s\n' "$folder/restored/photos/camera.jpg" | cmp - viewer-args ||
     fail "viewer got: $(cat viewer-args)"
+press "$strip" Escape
+window_gone 30 '^TAV/2 - Photos and Receipts: ' || fail "Photos and Receipts stayed open"
 
 # The insurance report of the restored inventory draws every photo.
 menu_pick "$main" alt+p r
