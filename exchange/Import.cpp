@@ -464,6 +464,19 @@ InventoryRecord* ImportParse(const char* data, size_t size, const FieldLayout& l
     return reader.Finish();
 }
 
+namespace {
+
+std::function<size_t(size_t)>& ReadHook() {
+    static std::function<size_t(size_t)> hook;
+    return hook;
+}
+
+} // namespace
+
+void ImportReadHookSet(std::function<size_t(size_t)> hook) {
+    ReadHook() = std::move(hook);
+}
+
 InventoryRecord* ImportRead(int fd, const FieldLayout& layout, LayoutKind kind,
                             const SortKeyOrder& keys, bool* complete, RecordsBeside* beside,
                             bool* taken) {
@@ -478,7 +491,8 @@ InventoryRecord* ImportRead(int fd, const FieldLayout& layout, LayoutKind kind,
     bool readFailed = false;
     try {
         for (;;) {
-            const ssize_t n = read(fd, block, blockSize);
+            const size_t want = ReadHook() ? std::min(blockSize, ReadHook()(blockSize)) : blockSize;
+            const ssize_t n = read(fd, block, want);
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) readFailed = true;
             if (n <= 0) break;

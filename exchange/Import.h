@@ -9,6 +9,7 @@
 #include "exchange/FieldLayout.h"
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,11 @@ InventoryRecord* ImportParse(const char* data, size_t size, const FieldLayout& l
 InventoryRecord* ImportRead(int fd, const FieldLayout& layout, LayoutKind kind,
                             const SortKeyOrder& keys, bool* complete = nullptr,
                             RecordsBeside* beside = nullptr, bool* taken = nullptr);
+
+// Test seam: when set, asked before each read of ImportRead with the bytes it means to ask
+// for; it answers how many to ask for at most, at least 1 (so a test can cut a read short),
+// and may change the file meanwhile. Null, the default, leaves the reads as they are.
+void ImportReadHookSet(std::function<size_t(size_t wanted)> hook);
 
 // What reading an import file gave: whether its records are to replace the document's (the
 // whole file was read), those records (null for none), whether the work beside took them,

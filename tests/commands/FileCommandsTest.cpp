@@ -96,6 +96,7 @@ TEST_F(FileCommandsTest, OpenReadsItsOwnSettingsFirstAndSavesBackByteForByte) {
     EXPECT_EQ(ws.title, "Tavimo/2 - " + Path("house.tav"));
     EXPECT_EQ(ws.refills, 1);
     EXPECT_EQ(ReadFile("tav.cnf"), WithLine1(cnf, Path("house.tav")));
+    EXPECT_STREQ(doc.settings.LastDatabase, Path("house.tav").c_str());
     EXPECT_FALSE(doc.modified);
 
     doc.modified = true;
@@ -492,6 +493,7 @@ TEST_F(FileCommandsTest, AnUntitledDatabaseHasNoSettingsFileToReport) {
 
 TEST_F(FileCommandsTest, NewAsksThenDiscardsAndAnEmptyDatabaseStillSaves) {
     Edited(Path("orig.tav"));
+    strcpy(doc.settings.LastDatabase, Path("orig.tav").c_str());
     doc.settingsPath = Path("orig.cnf");
     ws.AnswerNext(Answer::Cancel);
     FileNewCommand(ctx);

@@ -431,6 +431,57 @@ TEST_F(ImportTest, ALongTextReadsAsItDoesLineByLine) {
     }
 }
 
+// A file is read to its end a piece at a time: reads that come back short go on where they
+// stopped, and lines written to the file while it is read are read too.
+TEST_F(ImportTest, AFileIsReadToItsEndWhateverItsReadsGive) {
+    LayoutSet({{F::Item, 1, 0}, {F::Serial, 2, 0}});
+    Keys()[0] = 2;
+    Keys()[1] = 0;
+    Keys()[2] = 0;
+    std::string first, later;
+    for (int i = 0; i < 300; ++i)
+        first += "Item " + std::to_string(i) + "," + std::to_string(i) + "\n";
+    for (int i = 300; i < 320; ++i)
+        later += "Late " + std::to_string(i) + "," + std::to_string(i) + "\n";
+    InventoryRecord* whole = Parse(first + later, LayoutKind::Comma);
+    const std::string expected = Dump(whole);
+    ListFreeAll(whole);
+    const struct {
+        const char* name;
+        size_t most; // bytes a read may ask for, 0 for any
+        int growAt;  // the read before which the later lines are written, -1 for none
+    } cases[] = {
+        {"short reads", 7, -1},
+        {"lines written after the first read", 0, 1},
+        {"short reads and lines written meanwhile", 1000, 2},
+    };
+    TempDir tmp{"tavimo-import-reads"};
+    const std::string path = tmp.path() + "/grows.txt";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(path, c.growAt < 0 ? first + later : first);
+        int reads = 0;
+        ImportReadHookSet([&](size_t wanted) {
+            if (reads++ == c.growAt) {
+                const int w = open(path.c_str(), O_WRONLY | O_APPEND);
+                EXPECT_EQ(write(w, later.data(), later.size()), static_cast<ssize_t>(later.size()));
+                close(w);
+            }
+            return c.most ? c.most : wanted;
+        });
+        const int fd = open(path.c_str(), O_RDONLY);
+        ASSERT_GE(fd, 0);
+        bool complete = false;
+        InventoryRecord* read = ImportRead(fd, t.doc.layout, LayoutKind::Comma, Keys(), &complete);
+        close(fd);
+        ImportReadHookSet(nullptr);
+        EXPECT_TRUE(complete);
+        EXPECT_EQ(Dump(read), expected);
+        EXPECT_GT(reads, c.growAt);
+        ListFreeAll(read);
+    }
+}
+
 // The whole import command.
 class ImportCommandTest : public ImportTest {
   protected:

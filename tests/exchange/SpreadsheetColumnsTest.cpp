@@ -242,6 +242,27 @@ TEST_F(SheetTest, AUsersOwnSheetIsReadAsGuessedByteForByte) {
     ListFreeAll(first);
 }
 
+// The separator that names the most known columns, then the most guessed ones; a tie goes to
+// the first of comma, semicolon and tab.
+TEST_F(SheetTest, ATieOfSeparatorsGoesToTheFirst) {
+    const struct {
+        const char* text;
+        char separator;
+    } cases[] = {
+        {"Item,Year\tCost (new)\n", ','},
+        {"Item;Year\tCost (new)\n", ';'},
+        {"Item,Year;Cost (new)\n", ','},
+        {"Name,Price\tPurchase date\n", ','},
+        {"Name;Price\tPurchase date\n", ';'},
+        {"Item\tName,Price;Room\n", '\t'}, // known beats guessed
+    };
+    for (const auto& c : cases) {
+        SpreadsheetReader reader(groups, t.doc.settings.SortKeys);
+        reader.Feed(c.text, strlen(c.text));
+        EXPECT_EQ(reader.Sheet().separator, c.separator) << c.text;
+    }
+}
+
 TEST_F(SheetTest, TheChoiceDecidesWhereColumnsGo) {
     GroupsName(groups, {"Kitchen"});
     const struct {

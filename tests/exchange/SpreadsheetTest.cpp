@@ -240,6 +240,10 @@ TEST_F(SpreadsheetTest, HeaderRowsAndSeparators) {
         {"Item;Serial #,x;Cost (new)\na,b;c,d;e\n", "a,b^^e"},
         {"Item,Serial #;Cost (new),Year\na;b,c;d,e\n", "a;b^^^^^^e"},
         {"Item\tYear\ta,b\nc;d\t1999\t\n", "c;d^^^^^^1999"},
+        // A tie goes to the first of comma, semicolon and tab.
+        {"Item,Year\tCost (new)\na,1999\tb\n", "a"},
+        {"Item;Year\tCost (new)\na;1999\tb\n", "a"},
+        {"Item,Year;Cost (new)\na,1999;b\n", "a"},
         // Blank lines before the header, quoted names, a name twice (the second ignored), a
         // group by its name and by its number, case and spaces ignored.
         {"\r\n\"ITEM\",\" kitchen \",Item,\"GROUP 2\"\nx,1,y,1\n", "x^^^^^^^^^^^^^^^^^1^1"},

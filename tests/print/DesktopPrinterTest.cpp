@@ -22,6 +22,8 @@
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QtTest>
 
 #include <memory>
@@ -128,6 +130,42 @@ class DesktopPrinterTest : public QObject {
         QCOMPARE(shownPrinter, kToFile);
         QCOMPARE(shownFile, pdf);
         QCOMPARE(PdfTextPages(pdf), ExpectedPages({{kHeading, kUnderline, "", kLineA}}));
+    }
+
+    // The page range chosen in the dialog prints those pages, its last one too.
+    void aPageRangePrintsItsPagesToTheLast() {
+        const struct {
+            int from, to;
+            PdfPages pages;
+        } cases[] = {
+            {1, 2,
+             ExpectedPages(
+                 {{kHeading, kUnderline, "", kLineB}, {kHeading, kUnderline, "", kLineA}})},
+            {2, 2, ExpectedPages({{kHeading, kUnderline, "", kLineA}})},
+            {1, 1, ExpectedPages({{kHeading, kUnderline, "", kLineB}})},
+        };
+        for (const auto& c : cases) {
+            const QString pdf = Path("range.pdf");
+            QFile::remove(pdf);
+            DialogExecRunnerSet([&](QDialog& d) {
+                auto* printers = d.findChild<QComboBox*>(QStringLiteral("printers"));
+                auto* file = d.findChild<QLineEdit*>(QStringLiteral("filename"));
+                auto* range = d.findChild<QRadioButton*>(QStringLiteral("printRange"));
+                auto* from = d.findChild<QSpinBox*>(QStringLiteral("from"));
+                auto* to = d.findChild<QSpinBox*>(QStringLiteral("to"));
+                if (!printers || !file || !range || !from || !to) return int(QDialog::Rejected);
+                d.show();
+                printers->setCurrentIndex(printers->findText(kToFile));
+                file->setText(pdf);
+                range->setChecked(true);
+                from->setValue(c.from);
+                to->setValue(c.to);
+                d.accept();
+                return d.result();
+            });
+            PrintAllCommand(*ctx);
+            QCOMPARE(PdfTextPages(pdf), c.pages);
+        }
     }
 
     // The print dialog (on X) suggests a PDF file named after the document, in the home or

@@ -245,6 +245,9 @@ TEST_F(InsuranceReportTest, PhotosAreFoundAsThePhotoViewerFindsThem) {
         {"cam.jpg", dir.path(), ReportPhotoKind::NotFound, dir.path() + "/cam.jpg",
          "Photo not found: " + dir.path() + "/cam.jpg"},
         {"cam.jpg/x", media, ReportPhotoKind::NotFound, "cam.jpg/x", "Photo not found: cam.jpg/x"},
+        // Through a file, as if it were a folder.
+        {media + "/cam.jpg/x", media, ReportPhotoKind::NotFound, media + "/cam.jpg/x",
+         "Photo not found: " + media + "/cam.jpg/x"},
         {"folder.jpg", media, ReportPhotoKind::Unreadable, media + "/folder.jpg",
          "Photo could not be read: " + media + "/folder.jpg"},
         {"caf\x82.jpg", media, ReportPhotoKind::Found, media + "/caf\x82.jpg", ""},

@@ -146,6 +146,33 @@ class AddChangeDialogTest : public QObject {
     }
 
   private slots:
+    // A text that is no value steps to the values beside it: one step up reaches the value
+    // above, one down the value below; a typed number that is no value steps from itself.
+    void aTextBetweenTwoValuesStepsToTheValuesBesideIt() {
+        const struct {
+            int digits;
+            const char* text;
+            int steps;
+            const char* expected;
+        } cases[] = {
+            {0, "1987", 1, "1990"},  {0, "1987", -1, "1985"}, {0, "1982", 2, "1990"},
+            {0, "1982", -2, "1980"}, {0, "1979", 1, "1980"},  {0, "1995", -1, "1990"},
+            {0, "1995", 1, "1990"},  {0, "1985", 1, "1990"},  {4, "1987", 1, "1988"},
+            {4, "1987", -1, "1986"},
+        };
+        for (const auto& c : cases) {
+            TextSpin spin(nullptr, c.digits);
+            spin.SetValues(
+                {QStringLiteral("1980"), QStringLiteral("1985"), QStringLiteral("1990")});
+            spin.SetText(QString::fromLatin1(c.text));
+            spin.stepBy(c.steps);
+            QVERIFY2(spin.Text() == QLatin1String(c.expected),
+                     qPrintable(QStringLiteral("%1 by %2: %3")
+                                    .arg(QLatin1String(c.text))
+                                    .arg(c.steps)
+                                    .arg(spin.Text())));
+        }
+    }
     void init() {
         t = std::make_unique<TestDocument>();
         ws = &t->ws;

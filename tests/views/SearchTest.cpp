@@ -2,10 +2,12 @@
 
 #include "commands/SearchCommands.h"
 #include "commands/TableCommands.h"
+#include "db/RecordPool.h"
 #include "db/TestRecords.h"
 #include "support/TestDocument.h"
 #include "views/FakeTableView.h"
 #include "views/SearchState.h"
+#include "views/TableFill.h"
 
 #include <gtest/gtest.h>
 
@@ -96,6 +98,57 @@ TEST_F(SearchTest, ALongTableStopsWhereAWalkOfItsRowsStops) {
     EXPECT_EQ(Run(FindNextCommand),
               (std::pair<int, Strings>{3, {SearchNotFollowingText("absent")}}));
     EXPECT_EQ(Run(FindLastCommand), (std::pair<int, Strings>{3, {SearchNotPriorText("absent")}}));
+}
+
+// The chunks after the first are searched while the nearest one is: a match that a farther
+// chunk finds after the nearer chunk's never replaces it. The farther chunks' matches sit at
+// the end of a stretch between two looks at what the others found, each run a stretch
+// further in, so that some run has a farther chunk find its match just after the nearest
+// chunk found its own; the runs go both ways.
+TEST_F(SearchTest, ANearerChunksMatchIsKeptWhateverAFartherChunkFindsLater) {
+    const int near = 4096, chunk = 8192, chunks = 8;
+    const int n = near + chunks * chunk;
+    doc.settings.SortKeys[0] = 2; // Serial #, which numbers the rows
+    doc.settings.SortKeys[1] = 0;
+    doc.settings.SortKeys[2] = 0;
+    // The rows of the farther chunks are slow to read (long texts), so that a look at what
+    // the others found is far apart in time from the next.
+    const std::string slow(255, 'x');
+    std::vector<InventoryRecord*> records;
+    for (int i = 0; i < n; ++i) {
+        char serial[16];
+        snprintf(serial, sizeof serial, "%06d", i);
+        const int k = std::min(i, n - 1 - i);
+        records.push_back(
+            MakeRecord({{0, "Item"}, {1, serial}, {15, k > near + chunk ? slow.c_str() : ""}}));
+    }
+    doc.anchor = ListBuild(records, doc.settings.SortKeys);
+    doc.search.text = "needle";
+    doc.search.caseSensitive = false;
+    Highlight(0);
+    for (const bool forward : {true, false}) {
+        // Row `k` rows from where the search starts, in its direction.
+        auto row = [&](int k) { return forward ? 1 + k : n - 2 - k; };
+        auto mark = [&](int k, const char* item) {
+            RecordFieldSet(records[static_cast<size_t>(row(k))], 0, item);
+        };
+        // The nearest chunk's match: its last row.
+        const int nearest = near + chunk - 1;
+        mark(nearest, "A NEEDLE");
+        for (int stretch = chunk / 64 - 2; stretch >= 0; --stretch) {
+            const int at = 64 * stretch + 63;
+            for (int c = 1; c < chunks; ++c) mark(near + c * chunk + at, "A NEEDLE");
+            // Only the highlight moves: the table keeps its rows.
+            view.selection = doc.currentRow = forward ? 0 : n - 1;
+            ASSERT_NE(TableShownCurrent(doc.shown, doc.anchor, doc.settings.ViewFlags), nullptr);
+            const auto found = Run(forward ? FindNextCommand : FindPrevCommand);
+            for (int c = 1; c < chunks; ++c) mark(near + c * chunk + at, "Item");
+            ASSERT_EQ(found, (std::pair<int, Strings>{row(nearest), {}}))
+                << (forward ? "forward" : "backward") << ", farther matches " << at
+                << " rows into their chunks";
+        }
+        mark(nearest, "Item");
+    }
 }
 
 TEST_F(SearchTest, FindNextAndPrevWithoutWrapping) {
@@ -199,6 +252,16 @@ TEST_F(SearchTest, FoldingIsForATozOnly) {
                              "\x81"
                              "bEr",
                              true));
+    // The signs after Z and after z are no letters: [\]^ and {|}~ stay apart.
+    const char* signs[][2] = {{"[", "{"}, {"\\", "|"}, {"]", "}"}, {"^", "~"}, {"@", "`"}};
+    for (const auto& pair : signs) {
+        for (int side = 0; side < 2; ++side) {
+            InventoryRecord* r = MakeRecord({{0, pair[side]}});
+            EXPECT_TRUE(SearchMatch(r, pair[side], false)) << pair[side];
+            EXPECT_FALSE(SearchMatch(r, pair[1 - side], false)) << pair[side];
+            RecordFree(r);
+        }
+    }
 }
 
 TEST_F(SearchTest, OnlyTheViewedGroupIsSearched) {
@@ -217,6 +280,42 @@ TEST_F(SearchTest, OnlyTheViewedGroupIsSearched) {
     doc.search.text = "old";
     EXPECT_EQ(Run(FindFirstCommand).second.size(), 1u);
     EXPECT_EQ(Run(FindLastCommand).second.size(), 1u);
+}
+
+// When the table's rows are not the list's any more (a record came in since they were
+// filled), the search walks the list, still only through the viewed group.
+TEST_F(SearchTest, OnlyTheViewedGroupIsSearchedWhenTheRowsAreStale) {
+    // A match outside the group lies between each start and the match in the group.
+    Load({{{0, "TV"}, {kFieldGroup1, "1"}},
+          {{0, "Radio"}, {kFieldGroup1, "1"}},
+          {{0, "TV old"}},
+          {{0, "Lamp"}, {kFieldGroup1, "1"}},
+          {{0, "TV set"}, {kFieldGroup1, "1"}},
+          {{0, "Clock"}, {kFieldGroup1, "1"}}});
+    doc.settings.ViewFlags[0] = 0;
+    doc.settings.ViewFlags[1] = 1;
+    doc.search.text = "tv";
+    struct Case {
+        const char* name;
+        void (*command)(CommandContext&);
+        int from;
+        std::pair<int, Strings> expected;
+    } cases[] = {
+        {"Find Next", FindNextCommand, 0, {3, {}}},
+        {"Find Prev", FindPrevCommand, 3, {0, {}}},
+        {"Find Next after the last match", FindNextCommand, 3, {3, {SearchNotFollowingText("tv")}}},
+    };
+    for (const Case& c : cases) {
+        Highlight(c.from); // rows: TV, Radio, Lamp, TV set, Clock
+        // A record outside the group after the rows were filled: they are stale.
+        InventoryRecord* late = MakeRecord({{0, "TV late"}, {1, "9"}});
+        doc.anchor = ListInsert(doc.anchor, late, doc.settings.SortKeys);
+        ASSERT_EQ(TableShownCurrent(doc.shown, doc.anchor, doc.settings.ViewFlags), nullptr);
+        EXPECT_EQ(Run(c.command), c.expected) << c.name;
+        EXPECT_STRNE(RecordField(doc.anchor, FieldId::Item), "TV old") << c.name;
+        EXPECT_STRNE(RecordField(doc.anchor, FieldId::Item), "TV late") << c.name;
+        doc.anchor = ListRemove(late, doc.settings.ViewFlags);
+    }
 }
 
 TEST_F(SearchTest, AnEmptyTableFindsNothing) {
