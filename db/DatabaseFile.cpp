@@ -383,7 +383,35 @@ DatabaseReadResult DatabaseRead(int fd, const SortKeyOrder& keys) {
     LargePagesAdvise(text, room);
     size_t size = 0;
     bool readFailed = false;
-    for (;;) {
+    // A large file is read in pieces on several threads, each with its own offset: the system
+    // sets up the buffer's fresh pages as it fills them, and that is most of a read's time.
+    // What the file holds beyond the size taken is read after, as a small file is.
+    constexpr size_t kPiece = size_t{8} << 20;
+    const size_t known = room - 1;
+    if (known >= 2 * kPiece && lseek(fd, 0, SEEK_CUR) == 0) {
+        const size_t pieces = (known + kPiece - 1) / kPiece;
+        std::vector<char> whole(pieces, 0);
+        try {
+            ChunksRun(pieces, ParallelThreads(pieces), [&](size_t k) {
+                size_t at = k * kPiece;
+                const size_t end = std::min(known, at + kPiece);
+                while (at < end) {
+                    const ssize_t n = pread(fd, text + at, end - at, static_cast<off_t>(at));
+                    if (n < 0 && errno == EINTR) continue;
+                    if (n <= 0) return;
+                    at += static_cast<size_t>(n);
+                }
+                whole[k] = 1;
+            });
+        } catch (const std::bad_alloc&) {
+        }
+        if (std::all_of(whole.begin(), whole.end(), [](char w) { return w != 0; }) &&
+            lseek(fd, static_cast<off_t>(known), SEEK_SET) == static_cast<off_t>(known))
+            size = known;
+        else if (lseek(fd, 0, SEEK_SET) != 0)
+            readFailed = true;
+    }
+    for (; !readFailed;) {
         if (size == room) {
             char* grown = static_cast<char*>(realloc(text, room * 2));
             if (!grown) {

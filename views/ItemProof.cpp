@@ -2,12 +2,15 @@
 
 #include "db/Cp437.h"
 #include "db/InventoryRecord.h"
+#include "db/ParallelChunks.h"
 #include "db/RecordList.h"
 
 #include <algorithm>
 #include <initializer_list>
+#include <new>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -148,16 +151,40 @@ std::vector<WarrantyRow> WarrantiesEnding(InventoryRecord* first, const GroupVie
 }
 
 int WarrantiesEndingSoon(const InventoryRecord* first, const CivilDate& today, int days) {
+    auto ending = [&today, days](const InventoryRecord* r, PeriodsRead& periods) {
+        const char* text = RecordField(r, FieldId::Warranty);
+        if (*text == '\0') return false;
+        const WarrantyPeriod& period = periods.Of(text);
+        if (period.kind != WarrantyKind::Period) return false;
+        const WarrantyState w = StateOf(r, period, today);
+        return w.kind == WarrantyKind::Period && w.hasDate && w.daysLeft >= 0 && w.daysLeft <= days;
+    };
+    // A long list is counted a chunk at a time on several threads (it runs as a database
+    // opens), each with its own cache of the periods read.
+    constexpr size_t kChunk = size_t{1} << 15;
+    const std::vector<InventoryRecord*>* order = ListOrder(const_cast<InventoryRecord*>(first));
+    if (order && order->size() >= 2 * kChunk) {
+        const size_t n = order->size(), chunks = (n + kChunk - 1) / kChunk;
+        try {
+            std::vector<int> counts(chunks, 0);
+            ChunksRun(chunks, ParallelThreads(chunks), [&](size_t c) {
+                PeriodsRead periods;
+                const size_t to = std::min(n, (c + 1) * kChunk);
+                for (size_t i = c * kChunk; i < to; ++i) {
+                    RecordsAhead(order->data() + i, to - i);
+                    if (ending((*order)[i], periods)) ++counts[c];
+                }
+            });
+            int total = 0;
+            for (int k : counts) total += k;
+            return total;
+        } catch (const std::bad_alloc&) {
+            // Counted one record after another below.
+        }
+    }
     int n = 0;
     PeriodsRead periods;
-    for (const InventoryRecord* r = first; r; r = r->next) {
-        const char* text = RecordField(r, FieldId::Warranty);
-        if (*text == '\0') continue;
-        const WarrantyPeriod& period = periods.Of(text);
-        if (period.kind != WarrantyKind::Period) continue;
-        const WarrantyState w = StateOf(r, period, today);
-        if (w.kind == WarrantyKind::Period && w.hasDate && w.daysLeft >= 0 && w.daysLeft <= days)
-            ++n;
-    }
+    for (const InventoryRecord* r = first; r; r = r->next)
+        if (ending(r, periods)) ++n;
     return n;
 }

@@ -72,16 +72,23 @@ def controls(window):
 
 
 def focused(window):
-    # A box of buttons may say it has the focus along with its button: the button counts.
+    # A box of buttons may say it has the focus along with its button: the button counts. A
+    # list's current row keeps saying it has the focus after the list has lost it, so a row
+    # counts only when nothing else has the focus.
+    rows = ("table cell", "list item", "tree item")
+    row = None
     for obj in objects(window):
         if has(obj, pyatspi.STATE_FOCUSED) and has(obj, pyatspi.STATE_FOCUSABLE) and \
                 obj is not window:
+            if obj.getRoleName() in rows:
+                row = row or obj
+                continue
             # A combo box's line edit has the focus for its box.
             parent = obj.parent
             if parent is not None and parent.getRoleName() == "combo box":
                 return parent
             return obj
-    return None
+    return row
 
 
 def the_window(title, seconds):

@@ -47,10 +47,14 @@ alt+u c|TAV/2 - Change A Record
 alt+u d|Tavimo/2
 alt+s f|TAV/2 - Find
 alt+s v|TAV/2 - Value of Assets
+alt+s w|TAV/2 - Warranties Ending
+alt+s k|TAV/2 - Items Lacking Proof
+alt+u e|TAV/2 - Photos and Receipts: Armchair
 alt+e d|TAV/2 - Display Setup
 alt+e p|TAV/2 - Print Record Setup
 alt+e o|TAV/2 - Sort Order Setup
 alt+e v|TAV/2 - Multimedia Setup
+alt+e r|TAV/2 - Report Setup
 alt+f i c|TAV/2 - Import Data Comma Delimited
 alt+f i o|TAV/2 - Import Data in Columnar Format
 alt+f e c|TAV/2 - Export Data Comma Delimited

@@ -36,6 +36,8 @@ QTreeWidget* ListMake(QDialog* dialog, int id, const QString& name, const QStrin
     auto* list = new QTreeWidget(dialog);
     ControlIdSet(list, id);
     ControlNameSet(list, name);
+    // Tab leaves the list for the buttons; the arrow keys move between its rows.
+    list->setTabKeyNavigation(false);
     list->setRootIsDecorated(false);
     list->setUniformRowHeights(true);
     list->setAllColumnsShowFocus(true);
