@@ -25,7 +25,7 @@ const std::vector<CommandSpec>& SettingsCommandTable() {
          .place = 40,
          .text = "Photo ~Viewing",
          .run = PhotoViewingSetupCommand},
-        // Beyond the Parts: at the end of Setup.
+        // Report Setup comes last in the Setup menu.
         {.id = kCmdReportSetup,
          .menu = kMenuSetup,
          .place = 90,
@@ -43,7 +43,7 @@ const std::vector<CommandSpec>& SettingsCommandTable() {
          .greying = Greying::NoRecords,
          .needsRecords = true,
          .run = PhotoOrStripCommand},
-        // Beyond the Parts: every file of the record.
+        // Every file of the highlighted record: its photo, and the photos and receipts beside it.
         {.id = kCmdPhotosAndReceipts,
          .menu = kMenuUpdate,
          .place = 70,

@@ -10,9 +10,9 @@ enum SettingsCommandId : int {
     kCmdDisplaySetup = 801,
     kCmdSortOrderSetup = 803,
     kCmdPhotoViewingSetup = 805,
-    kCmdReportSetup = 890,       // after the Parts' numbers: the insurance report's sidecar
-    kCmdViewPhoto = 420,         // the eye button's command as a menu item
-    kCmdPhotosAndReceipts = 490, // after the Parts' numbers
+    kCmdReportSetup = 890, // numbered after the Setup commands: the report's owner and policies
+    kCmdViewPhoto = 420,   // the eye button's command as a menu item
+    kCmdPhotosAndReceipts = 490, // numbered after the Update commands
     kToolPhoto = 209,
 };
 

@@ -109,7 +109,7 @@ const std::vector<CommandSpec>& ViewsCommandTable() {
          .ruleBefore = true,
          .text = "~Value of assets",
          .run = ValueOfAssetsCommand},
-        // Beyond the Parts: at the end of Search.
+        // The warranty and proof lists come last in the Search menu.
         {.id = kCmdWarrantiesEnding,
          .menu = kMenuSearch,
          .place = 70,

@@ -17,7 +17,7 @@ enum ViewsCommandId : int {
     kCmdFindFirst = 504,
     kCmdFindLast = 505,
     kCmdValueOfAssets = 520,    // the button's command as a menu item
-    kCmdWarrantiesEnding = 590, // after the Parts' numbers
+    kCmdWarrantiesEnding = 590, // numbered after the Search commands
     kCmdItemsLackingProof = 591,
     kToolAdd = 203,
     kToolDelete = 204,
