@@ -607,74 +607,6 @@ constexpr size_t kHeaderStart = 1024 * 1024;
 // Columns that a sheet shown to the user may have: as many as spreadsheet programs hold.
 constexpr size_t kSheetColumnsMax = 16384;
 
-// Counts of well-formed and malformed UTF-8 in bytes seen in any pieces.
-struct Utf8Count {
-    bool valid = true;
-    size_t wellFormed = 0; // characters of more than one byte
-    size_t malformed = 0;  // bytes that begin no well-formed character
-    int pending = 0;       // continuation bytes still owed by the last lead byte
-    int needLow = 0x80, needHigh = 0xBF;
-
-    void Add(const unsigned char* p, size_t n) {
-        const unsigned char* const end = p + n;
-        while (p < end) {
-            // Runs of ASCII, eight bytes at a time.
-            if (pending == 0) {
-                while (end - p >= 8) {
-                    uint64_t word;
-                    memcpy(&word, p, 8);
-                    if (word & 0x8080808080808080u) break;
-                    p += 8;
-                }
-                if (p == end) break;
-            }
-            const unsigned char b = *p;
-            if (pending > 0) {
-                if (b < needLow || b > needHigh) {
-                    // The sequence is broken: its lead byte is malformed, and this byte
-                    // starts afresh.
-                    ++malformed;
-                    valid = false;
-                    pending = 0;
-                    needLow = 0x80;
-                    needHigh = 0xBF;
-                    continue;
-                }
-                ++p;
-                needLow = 0x80;
-                needHigh = 0xBF;
-                if (--pending == 0) ++wellFormed;
-                continue;
-            }
-            ++p;
-            if (b < 0x80) continue;
-            if (b >= 0xC2 && b <= 0xDF) {
-                pending = 1;
-            } else if (b >= 0xE0 && b <= 0xEF) {
-                pending = 2;
-                if (b == 0xE0) needLow = 0xA0;
-                if (b == 0xED) needHigh = 0x9F;
-            } else if (b >= 0xF0 && b <= 0xF4) {
-                pending = 3;
-                if (b == 0xF0) needLow = 0x90;
-                if (b == 0xF4) needHigh = 0x8F;
-            } else {
-                ++malformed;
-                valid = false;
-            }
-        }
-    }
-
-    // Whether the whole text is read as UTF-8. A file that says it is UTF-8 (the mark) is,
-    // its malformed bytes as characters that cannot be kept, unless they outnumber its
-    // well-formed characters (the mark itself one of them): then the mark is wrong and the
-    // text Windows-1252.
-    bool Utf8(bool bom) const {
-        const size_t bad = malformed + (pending > 0 ? 1 : 0);
-        return bom ? bad + 1 <= wellFormed : valid && pending == 0;
-    }
-};
-
 // The bytes of a sheet, from a file or from memory, read again from any offset.
 class SheetSource {
   public:
@@ -1508,75 +1440,20 @@ SpreadsheetReader::SpreadsheetReader(const GroupNameTable& groups, const SortKey
 
 SpreadsheetReader::~SpreadsheetReader() = default;
 
-void SpreadsheetReader::Validate(const unsigned char* p, size_t n) {
-    const unsigned char* const end = p + n;
-    while (p < end) {
-        // Runs of ASCII, eight bytes at a time.
-        if (pending_ == 0) {
-            while (end - p >= 8) {
-                uint64_t word;
-                memcpy(&word, p, 8);
-                if (word & 0x8080808080808080u) break;
-                p += 8;
-            }
-            if (p == end) break;
-        }
-        const unsigned char b = *p;
-        if (pending_ > 0) {
-            if (b < needLow_ || b > needHigh_) {
-                // The sequence is broken: its lead byte is malformed, and this byte starts
-                // afresh.
-                ++malformed_;
-                utf8_ = false;
-                pending_ = 0;
-                needLow_ = 0x80;
-                needHigh_ = 0xBF;
-                continue;
-            }
-            ++p;
-            needLow_ = 0x80;
-            needHigh_ = 0xBF;
-            if (--pending_ == 0) ++wellFormed_;
-            continue;
-        }
-        ++p;
-        if (b < 0x80) continue;
-        if (b >= 0xC2 && b <= 0xDF) {
-            pending_ = 1;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            pending_ = 2;
-            if (b == 0xE0) needLow_ = 0xA0;
-            if (b == 0xED) needHigh_ = 0x9F;
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            pending_ = 3;
-            if (b == 0xF0) needLow_ = 0x90;
-            if (b == 0xF4) needHigh_ = 0x8F;
-        } else {
-            ++malformed_;
-            utf8_ = false;
-        }
-    }
-}
-
 void SpreadsheetReader::Reserve(size_t size) {
     text_.reserve(size);
 }
 
 void SpreadsheetReader::Feed(const char* data, size_t size) {
     text_.append(data, size);
-    Validate(reinterpret_cast<const unsigned char*>(data), size);
+    utf8Count_.Add(reinterpret_cast<const unsigned char*>(data), size);
 }
 
 bool SpreadsheetReader::Start(size_t& pos, bool& utf8) const {
     pos = 0;
     const bool bom = text_.compare(0, 3, kBom) == 0;
     if (bom) pos = 3;
-    // A file that says it is UTF-8 is read as UTF-8, its malformed bytes as characters that
-    // cannot be kept, unless they outnumber its well-formed characters: then the mark is
-    // wrong and the text Windows-1252.
-    const size_t malformed = malformed_ + (pending_ > 0 ? 1 : 0);
-    // The mark itself is one well-formed character.
-    utf8 = bom ? malformed <= wellFormed_ - 1 : utf8_ && pending_ == 0;
+    utf8 = utf8Count_.Utf8(bom);
     RowScanner probe(text_.data(), text_.size(), pos, ',');
     if (!probe.SkipEmptyLines()) return false;
     while (pos < text_.size() && (text_[pos] == '\r' || text_[pos] == '\n')) ++pos;

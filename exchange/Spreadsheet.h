@@ -26,6 +26,8 @@
 #include "settings/Settings.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <string>
@@ -74,6 +76,74 @@ struct SpreadsheetResult {
 // decimal comma in a semicolon separated one, where "." separates thousands.
 std::optional<std::string> SpreadsheetAmount(std::string_view utf8, char separator);
 
+// Counts of well-formed and malformed UTF-8 in bytes seen in any pieces.
+struct Utf8Count {
+    bool valid = true;
+    size_t wellFormed = 0; // characters of more than one byte
+    size_t malformed = 0;  // bytes that begin no well-formed character
+    int pending = 0;       // continuation bytes still owed by the last lead byte
+    int needLow = 0x80, needHigh = 0xBF;
+
+    void Add(const unsigned char* p, size_t n) {
+        const unsigned char* const end = p + n;
+        while (p < end) {
+            // Runs of ASCII, eight bytes at a time.
+            if (pending == 0) {
+                while (end - p >= 8) {
+                    uint64_t word;
+                    memcpy(&word, p, 8);
+                    if (word & 0x8080808080808080u) break;
+                    p += 8;
+                }
+                if (p == end) break;
+            }
+            const unsigned char b = *p;
+            if (pending > 0) {
+                if (b < needLow || b > needHigh) {
+                    // The sequence is broken: its lead byte is malformed, and this byte
+                    // starts afresh.
+                    ++malformed;
+                    valid = false;
+                    pending = 0;
+                    needLow = 0x80;
+                    needHigh = 0xBF;
+                    continue;
+                }
+                ++p;
+                needLow = 0x80;
+                needHigh = 0xBF;
+                if (--pending == 0) ++wellFormed;
+                continue;
+            }
+            ++p;
+            if (b < 0x80) continue;
+            if (b >= 0xC2 && b <= 0xDF) {
+                pending = 1;
+            } else if (b >= 0xE0 && b <= 0xEF) {
+                pending = 2;
+                if (b == 0xE0) needLow = 0xA0;
+                if (b == 0xED) needHigh = 0x9F;
+            } else if (b >= 0xF0 && b <= 0xF4) {
+                pending = 3;
+                if (b == 0xF0) needLow = 0x90;
+                if (b == 0xF4) needHigh = 0x8F;
+            } else {
+                ++malformed;
+                valid = false;
+            }
+        }
+    }
+
+    // Whether the whole text is read as UTF-8. A file that says it is UTF-8 (the mark) is,
+    // its malformed bytes as characters that cannot be kept, unless they outnumber its
+    // well-formed characters (the mark itself one of them): then the mark is wrong and the
+    // text Windows-1252.
+    bool Utf8(bool bom) const {
+        const size_t bad = malformed + (pending > 0 ? 1 : 0);
+        return bom ? bad + 1 <= wellFormed : valid && pending == 0;
+    }
+};
+
 // Incremental reader: feed the file's bytes in any pieces, then Finish. The encoding can
 // only be known once the whole file has been seen, so the rows are read at Finish. (A file is
 // read by SpreadsheetRead without holding it whole.) The
@@ -107,16 +177,11 @@ class SpreadsheetReader {
   private:
     // Where the header row starts, and whether the text is UTF-8; false without one.
     bool Start(size_t& pos, bool& utf8) const;
-    void Validate(const unsigned char* p, size_t n);
     GroupNameTable groups_;
     SortKeyOrder sortKeys_;
     std::string text_;
     size_t window_ = 0;
-    bool utf8_ = true;
-    size_t wellFormed_ = 0; // UTF-8 characters of more than one byte
-    size_t malformed_ = 0;  // bytes that begin no well-formed UTF-8 character
-    int pending_ = 0;       // continuation bytes still owed by the last UTF-8 lead byte
-    int needLow_ = 0x80, needHigh_ = 0xBF; // range the next continuation byte must lie in
+    Utf8Count utf8Count_;
 };
 
 // Parses CSV already in memory, `window` bytes at a time as SpreadsheetReader::WindowSet says;
