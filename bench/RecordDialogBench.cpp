@@ -103,7 +103,8 @@ void BM_ChangeOpen(benchmark::State& state) {
     DialogExecRunnerSet(nullptr);
 }
 
-// What every refill after a load adds: the texts of every record into the four lists.
+// What every refill after a load adds: the texts of every record into the four lists (at a
+// million records, about 100,000 distinct policy numbers).
 void BM_ValueListsRefill(benchmark::State& state) {
     TestDocument t;
     const std::string text = BenchDatabaseText(static_cast<int>(state.range(0)));
@@ -119,7 +120,7 @@ void BM_ValueListsRefill(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_ChangeOpen)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ValueListsRefill)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ValueListsRefill)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AddPress)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChangePress)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
