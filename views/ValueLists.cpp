@@ -9,12 +9,14 @@
 #include <cstring>
 #include <iterator>
 #include <new>
+#include <string_view>
 #include <utility>
 
 namespace {
 
-constexpr size_t kWords = sizeof ValueList::Slot::words / sizeof(uint64_t);
-static_assert(kWords * 8 >= kValueListTextMax);
+constexpr size_t kWords = (kValueListTextMax + 7) / 8;
+// A text's length is one byte of the list's texts.
+static_assert(kValueListTextMax <= 255);
 
 // A text on its way into a list: its bytes in whole words, zero after its end, and its hash.
 struct Probe {
@@ -39,54 +41,75 @@ void ProbeHash(Probe& p) {
     p.hash = static_cast<uint32_t>(h);
 }
 
-// Any text, up to its terminator or kValueListTextMax bytes.
-Probe ProbeOf(const char* text) {
+// `length` bytes (at most kValueListTextMax) at `bytes`.
+Probe ProbeOfBytes(const char* bytes, size_t length) {
     Probe p{};
-    p.length = static_cast<uint32_t>(strnlen(text, kValueListTextMax));
-    memcpy(p.words, text, p.length);
+    p.length = static_cast<uint32_t>(length);
+    memcpy(p.words, bytes, length);
     ProbeHash(p);
     return p;
 }
 
-bool SlotHolds(const ValueList::Slot& s, const Probe& p) {
-    if (s.hash != p.hash || s.length != p.length) return false;
-    uint64_t differ = 0;
-    for (size_t k = 0; k < kWords; ++k) differ |= s.words[k] ^ p.words[k];
-    return differ == 0;
+// Any text, up to its terminator or kValueListTextMax bytes.
+Probe ProbeOf(const char* text) {
+    return ProbeOfBytes(text, strnlen(text, kValueListTextMax));
+}
+
+// The length of the list's text at `text`: the byte before it.
+uint32_t TextLength(const ValueList& list, uint32_t text) {
+    return static_cast<unsigned char>(list.texts[text - 1]);
+}
+
+bool SlotHolds(const ValueList& list, ValueList::Slot s, const Probe& p) {
+    return s.hash == p.hash && TextLength(list, s.text) == p.length &&
+           memcmp(list.texts.data() + s.text, p.words, p.length) == 0;
 }
 
 // The slot that holds the text, or the empty slot where it belongs.
-ValueList::Slot& SlotFind(std::vector<ValueList::Slot>& hashed, const Probe& p) {
-    const size_t mask = hashed.size() - 1;
+ValueList::Slot& SlotFind(ValueList& list, const Probe& p) {
+    const size_t mask = list.hashed.size() - 1;
     for (size_t i = p.hash & mask;; i = (i + 1) & mask) {
-        ValueList::Slot& s = hashed[i];
-        if (s.length == 0 || SlotHolds(s, p)) return s;
+        ValueList::Slot& s = list.hashed[i];
+        if (s.text == 0 || SlotHolds(list, s, p)) return s;
     }
 }
 
+// Twice the slots, at least 64. The texts are distinct and each slot keeps its text's hash,
+// so no text is read again.
 void SlotsGrow(std::vector<ValueList::Slot>& hashed) {
     std::vector<ValueList::Slot> bigger(std::max<size_t>(64, hashed.size() * 2));
+    const size_t mask = bigger.size() - 1;
     for (const ValueList::Slot& s : hashed) {
-        if (s.length == 0) continue;
-        Probe p;
-        memcpy(p.words, s.words, sizeof p.words);
-        p.hash = s.hash;
-        p.length = s.length;
-        SlotFind(bigger, p) = s;
+        if (s.text == 0) continue;
+        size_t i = s.hash & mask;
+        while (bigger[i].text != 0) i = (i + 1) & mask;
+        bigger[i] = s;
     }
     hashed.swap(bigger);
 }
 
 void ProbeAdd(ValueList& list, const Probe& p) {
     if (p.length == 0) return;
-    if (!list.hashed.empty() && SlotFind(list.hashed, p).length != 0) return;
-    if ((list.sorted.size() + list.added.size() + 1) * 2 > list.hashed.size())
-        SlotsGrow(list.hashed);
-    list.added.emplace_back(reinterpret_cast<const char*>(p.words), p.length);
-    ValueList::Slot& s = SlotFind(list.hashed, p);
-    memcpy(s.words, p.words, sizeof s.words);
-    s.hash = p.hash;
-    s.length = p.length;
+    if (!list.hashed.empty() && SlotFind(list, p).text != 0) return;
+    if ((size_t{list.count} + 1) * 2 > list.hashed.size()) SlotsGrow(list.hashed);
+    // A reference is 32 bits.
+    const size_t at = list.texts.size();
+    if (at + 1 + p.length > UINT32_MAX) throw std::bad_alloc();
+    list.texts.resize(at + 1 + p.length);
+    list.texts[at] = static_cast<char>(p.length);
+    memcpy(list.texts.data() + at + 1, p.words, p.length);
+    SlotFind(list, p) = ValueList::Slot{p.hash, static_cast<uint32_t>(at + 1)};
+    ++list.count;
+}
+
+// Calls `each` with every text of the list from byte `from` of its texts on.
+template <typename Each>
+void TextsEach(const ValueList& list, size_t from, Each each) {
+    for (size_t at = from; at < list.texts.size();) {
+        const auto text = static_cast<uint32_t>(at + 1);
+        each(text);
+        at = text + TextLength(list, text);
+    }
 }
 
 } // namespace
@@ -96,19 +119,29 @@ void ValueListAdd(ValueList& list, const char* text) {
 }
 
 std::vector<std::string> ValueListTexts(const ValueList& list) {
-    if (!list.added.empty()) {
-        // The texts added are distinct from those in order and from each other.
-        std::sort(list.added.begin(), list.added.end());
-        std::vector<std::string> merged;
-        merged.reserve(list.sorted.size() + list.added.size());
-        std::merge(std::make_move_iterator(list.sorted.begin()),
-                   std::make_move_iterator(list.sorted.end()),
-                   std::make_move_iterator(list.added.begin()),
-                   std::make_move_iterator(list.added.end()), std::back_inserter(merged));
+    const char* texts = list.texts.data();
+    auto textOf = [&list, texts](uint32_t t) {
+        return std::string_view(texts + t, TextLength(list, t));
+    };
+    if (list.sortedEnd < list.texts.size()) {
+        // std::string_view compares as unsigned bytes; the texts added are distinct from
+        // those in order and from each other.
+        auto before = [&textOf](uint32_t a, uint32_t b) { return textOf(a) < textOf(b); };
+        std::vector<uint32_t> added;
+        added.reserve(list.count - list.sorted.size());
+        TextsEach(list, list.sortedEnd, [&added](uint32_t t) { added.push_back(t); });
+        std::sort(added.begin(), added.end(), before);
+        std::vector<uint32_t> merged;
+        merged.reserve(list.count);
+        std::merge(list.sorted.begin(), list.sorted.end(), added.begin(), added.end(),
+                   std::back_inserter(merged), before);
         list.sorted.swap(merged);
-        list.added.clear();
+        list.sortedEnd = static_cast<uint32_t>(list.texts.size());
     }
-    return list.sorted;
+    std::vector<std::string> out;
+    out.reserve(list.sorted.size());
+    for (uint32_t t : list.sorted) out.emplace_back(textOf(t));
+    return out;
 }
 
 void ValueListsCollect(ValueLists& lists, const InventoryRecord* r) {
@@ -127,27 +160,44 @@ namespace {
 constexpr size_t kListsInParallelFrom = 1 << 14;
 
 // Collects field `index` of every record of `order` into `list`. The records lie anywhere
-// and a list of many texts is far larger than the cache, so both are asked for ahead: the
-// records a batch ahead, and the slots of a batch's texts while the batch before is looked up.
+// and a list of many texts is far larger than the cache, so each is asked for ahead, in
+// batches: while one batch's fields are read (the records two batches ahead asked for) and
+// their slots asked for, the texts that the slots of the batch before refer to are asked
+// for, and the batch before that is looked up.
 void ListCollect(const std::vector<InventoryRecord*>& order, int index, ValueList& list) {
-    auto field = [index](const InventoryRecord* r) { return RecordField(r, index); };
-    auto fetch = [](const InventoryRecord* r) { RecordPrefetch(r); };
     constexpr size_t kBatch = 16;
-    Probe probes[2][kBatch];
+    constexpr size_t kStages = 3;
+    Probe probes[kStages][kBatch];
     const size_t n = order.size();
-    for (size_t i = 0; i < std::min(n, 2 * kBatch); ++i) fetch(order[i]);
-    for (size_t at = 0, b = 0; at < n + kBatch; at += kBatch, b ^= 1) {
-        const size_t end = std::min(n, at + kBatch);
-        for (size_t i = end + kBatch; i < std::min(n, end + 2 * kBatch); ++i) fetch(order[i]);
-        for (size_t i = at; i < end; ++i) {
-            Probe& p = probes[b][i - at];
-            p = ProbeOf(field(order[i]));
-            if (!list.hashed.empty())
-                __builtin_prefetch(&list.hashed[p.hash & (list.hashed.size() - 1)]);
+    const size_t batches = (n + kBatch - 1) / kBatch;
+    auto batchSize = [n](size_t k) { return std::min(n, (k + 1) * kBatch) - k * kBatch; };
+    for (size_t i = 0; i < std::min(n, 2 * kBatch); ++i) RecordPrefetch(order[i]);
+    for (size_t k = 0; k < batches + kStages - 1; ++k) {
+        if (k < batches) {
+            const size_t at = k * kBatch;
+            const size_t end = at + batchSize(k);
+            for (size_t i = end + kBatch; i < std::min(n, end + 2 * kBatch); ++i)
+                RecordPrefetch(order[i]);
+            Probe* batch = probes[k % kStages];
+            for (size_t i = at; i < end; ++i) {
+                Probe& p = batch[i - at];
+                p = ProbeOf(RecordField(order[i], index));
+                if (!list.hashed.empty())
+                    __builtin_prefetch(&list.hashed[p.hash & (list.hashed.size() - 1)]);
+            }
         }
-        if (at == 0) continue;
-        for (size_t i = at - kBatch; i < std::min(n, at); ++i)
-            ProbeAdd(list, probes[b ^ 1][i - (at - kBatch)]);
+        if (k >= 1 && k - 1 < batches && !list.hashed.empty()) {
+            const Probe* batch = probes[(k - 1) % kStages];
+            for (size_t i = 0; i < batchSize(k - 1); ++i) {
+                const ValueList::Slot s = list.hashed[batch[i].hash & (list.hashed.size() - 1)];
+                if (s.text != 0 && s.hash == batch[i].hash)
+                    __builtin_prefetch(list.texts.data() + s.text - 1);
+            }
+        }
+        if (k >= 2) {
+            const Probe* batch = probes[(k - 2) % kStages];
+            for (size_t i = 0; i < batchSize(k - 2); ++i) ProbeAdd(list, batch[i]);
+        }
     }
 }
 
@@ -178,11 +228,12 @@ void ValueListsTake(ValueLists& lists, ValueListSet& set, InventoryRecord* ancho
     for (int l = 0; l < kValueListCount; ++l) {
         ValueList& from = set.lists[l];
         ValueList& to = lists.lists[l];
-        if (to.sorted.empty() && to.added.empty()) {
+        if (to.count == 0) {
             std::swap(to, from);
         } else {
-            for (const std::vector<std::string>* texts : {&from.sorted, &from.added})
-                for (const std::string& t : *texts) ValueListAdd(to, t.c_str());
+            TextsEach(from, 0, [&from, &to](uint32_t t) {
+                ProbeAdd(to, ProbeOfBytes(from.texts.data() + t, TextLength(from, t)));
+            });
         }
         from = ValueList{};
     }

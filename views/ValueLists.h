@@ -16,18 +16,25 @@
 constexpr int kValueListTextMax = 35;
 
 struct ValueList {
-    // The texts in ascending order (std::string compares as unsigned bytes, the order the
-    // lists keep), and those added since they were last asked for, in arrival order. Texts
-    // are put in order only when asked for, so a load that meets many new ones only appends.
-    mutable std::vector<std::string> sorted;
-    mutable std::vector<std::string> added;
-    // The same texts by hash, each held in its slot, so that the many texts already held
-    // that a load meets are found with one look at one slot, mostly. Open addressing over a
-    // power-of-two number of slots, at most half of them used; an empty slot has length 0.
+    // Every text once, one after another in arrival order, each as a length byte then its
+    // bytes. A text is referred to by the offset of its first byte (never 0, as a length byte
+    // comes before it).
+    std::vector<char> texts;
+    // The texts in ascending order (of their bytes as unsigned chars, as std::string
+    // compares), as references. Those of `texts` from `sortedEnd` on were added since the
+    // texts were last asked for: texts are put in order only when asked for, so a load that
+    // meets many new ones only appends.
+    mutable std::vector<uint32_t> sorted;
+    mutable uint32_t sortedEnd = 0;
+    // How many texts the list holds.
+    uint32_t count = 0;
+    // The same texts by hash, so that the many texts already held that a load meets are
+    // found with one look at one slot and at the text it refers to, mostly. Open addressing
+    // over a power-of-two number of slots, at most half of them used; an empty slot refers
+    // to no text (0).
     struct Slot {
-        uint64_t words[5]; // the text's bytes, then zero bytes
         uint32_t hash;
-        uint32_t length;
+        uint32_t text;
     };
     std::vector<Slot> hashed;
 };

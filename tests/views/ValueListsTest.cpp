@@ -91,7 +91,7 @@ TEST_F(ValueListsTest, ManyTextsAreEachListedOnceInByteOrder) {
         // And each is held by one slot of the hashed table, whatever bytes followed it.
         const auto& hashed = Of(static_cast<ValueListId>(l)).hashed;
         EXPECT_EQ(
-            std::count_if(hashed.begin(), hashed.end(), [](const auto& s) { return s.length; }),
+            std::count_if(hashed.begin(), hashed.end(), [](const auto& s) { return s.text != 0; }),
             static_cast<std::ptrdiff_t>(want.size()));
         // Each text again, alone and through the records: nothing changes.
         for (const std::string& t : want) ValueListAdd(Of(static_cast<ValueListId>(l)), t.c_str());
