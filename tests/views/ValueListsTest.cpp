@@ -50,6 +50,25 @@ TEST_F(ValueListsTest, CollectTakesTheFourFieldsOfARecord) {
     RecordFree(r);
 }
 
+// Texts added between asks are put in order among those already in order, however the
+// adds and asks take turns, and a text asked for stays listed once.
+TEST_F(ValueListsTest, AsksBetweenAddsKeepEachTextOnceInOrder) {
+    ValueList list;
+    EXPECT_TRUE(ValueListTexts(list).empty());
+    std::mt19937 rng(5);
+    std::set<std::string> want;
+    for (int i = 0; i < 2000; ++i) {
+        std::string t = std::to_string(rng() % 900) + std::string(rng() % 4, '\x82');
+        ValueListAdd(list, t.c_str());
+        want.insert(t);
+        if (rng() % 50 == 0 || i == 1999) {
+            SCOPED_TRACE(i);
+            ASSERT_EQ(ValueListTexts(list), Texts(want.begin(), want.end()));
+        }
+    }
+    EXPECT_EQ(ValueListTexts(list), Texts(want.begin(), want.end()));
+}
+
 // Many texts, so that the lists grow many times: every length up to a field's 32 bytes,
 // texts that share a beginning or differ only in their last byte or their length, bytes
 // above 127, and fields that hold old bytes after their terminator (as a shorter text
