@@ -15,6 +15,8 @@
 namespace {
 
 constexpr size_t kWords = (kValueListTextMax + 7) / 8;
+// A slot is a hash and a reference, 8 bytes.
+static_assert(sizeof(ValueList::Slot) == 8);
 // A text's length is one byte of the list's texts.
 static_assert(kValueListTextMax <= 255);
 

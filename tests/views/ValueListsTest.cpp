@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <random>
 #include <set>
 #include <string>
@@ -67,6 +68,24 @@ TEST_F(ValueListsTest, AsksBetweenAddsKeepEachTextOnceInOrder) {
         }
     }
     EXPECT_EQ(ValueListTexts(list), Texts(want.begin(), want.end()));
+}
+
+// Two texts of one hash, the shorter the longer's beginning, are two entries in either order
+// of arrival: a slot holds a text only when its length matches too.
+TEST_F(ValueListsTest, TextsOfOneHashAreTwoEntries) {
+    const Texts pair{"P-159270514", "P-159270514s"};
+    for (bool shorterFirst : {true, false}) {
+        SCOPED_TRACE(shorterFirst);
+        ValueList list;
+        for (int k = 0; k < 2; ++k)
+            ValueListAdd(list, pair[(k == 0) == shorterFirst ? 0 : 1].c_str());
+        EXPECT_EQ(ValueListTexts(list), pair);
+        // The two still share one hash, as the test needs.
+        std::set<uint32_t> hashes;
+        for (const ValueList::Slot& s : list.hashed)
+            if (s.text != 0) hashes.insert(s.hash);
+        EXPECT_EQ(hashes.size(), 1u);
+    }
 }
 
 // Many texts, so that the lists grow many times: every length up to a field's 32 bytes,
