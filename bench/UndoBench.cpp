@@ -150,7 +150,7 @@ BENCHMARK(BM_ImportStepDrop)->Arg(1000000)->Iterations(3)->Unit(benchmark::kMill
 class CountingTable : public TableView {
   public:
     void SetRows(const TableShown& shown, int selected, int, TableFont) override {
-        rows = static_cast<int>(shown.records.size());
+        rows = static_cast<int>(shown.Count());
         selection = selected;
     }
     void Select(int row, int) override { selection = row; }
