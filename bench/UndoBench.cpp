@@ -79,7 +79,7 @@ void BM_ChangeStep(benchmark::State& state, Phase phase) {
     InventoryRecord changed{};
     RecordFieldsCopyFrom(&changed, r);
     RecordFieldSet(&changed, static_cast<int>(FieldId::Description), "changed");
-    std::swap(r->text, changed.text);
+    changed.text = RecordTextSwap(r, changed.text);
     doc.undo.Push(std::make_unique<ChangeStep>(r, changed.text));
     if (phase == Phase::Redo) doc.undo.Undo(doc);
     Alternate(state, doc, phase);
