@@ -174,7 +174,8 @@ void ChunkParse(char* text, ChunkRead& c, RecordBatch& batch) {
         }
         if (e > s && !caret) c.foreign = true;
         if (field == kRecordFieldCount) {
-            RecordTextSet(r, RecordTextMake(reinterpret_cast<char*>(p + s), false, groups));
+            // Not linked yet: the word is written whole, without a read of the fresh node.
+            r->text = RecordTextMake(reinterpret_cast<char*>(p + s), false, groups);
         } else if (w - s > static_cast<size_t>(field)) {
             char block[1024];
             const size_t have = w - s;

@@ -291,13 +291,15 @@ char* RecordBatch::Writer::Room(size_t n) {
 bool RecordBatch::Writer::Put(InventoryRecord* r, const RecordDraft& d) {
     const size_t n = DraftPackedSize(d);
     if (n == kRecordFieldCount) {
-        RecordTextSet(r, 0);
+        r->text = 0; // not linked yet, as below
         return true;
     }
     char* p = Room(n);
     if (!p) return false;
     DraftPack(d, p);
-    RecordTextSet(r, RecordTextMake(p, false, DraftGroups(d)));
+    // A batch's records are not linked yet, so there is no head to keep; writing the word
+    // without reading it first costs one fault per fresh page of nodes, not two.
+    r->text = RecordTextMake(p, false, DraftGroups(d));
     return true;
 }
 
@@ -305,6 +307,6 @@ bool RecordBatch::Writer::PutBlock(InventoryRecord* r, const char* text, size_t 
     char* p = Room(n);
     if (!p) return false;
     memcpy(p, text, n);
-    RecordTextSet(r, RecordTextMake(p, false, BlockGroups(p)));
+    r->text = RecordTextMake(p, false, BlockGroups(p)); // not linked yet, as in Put
     return true;
 }
