@@ -29,7 +29,7 @@ class NullTableView : public TableView {
     void SetRows(const TableShown& shown, int, int, TableFont) override { rows = &shown; }
     void Select(int, int) override {}
     int FirstSelectedRow() const override { return 0; }
-    int RowCount() const override { return rows ? static_cast<int>(rows->records.size()) : 0; }
+    int RowCount() const override { return rows ? static_cast<int>(rows->Count()) : 0; }
     void Show() override {}
     const TableShown* rows = nullptr;
 };

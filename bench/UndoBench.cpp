@@ -79,7 +79,7 @@ void BM_ChangeStep(benchmark::State& state, Phase phase) {
     InventoryRecord changed{};
     RecordFieldsCopyFrom(&changed, r);
     RecordFieldSet(&changed, static_cast<int>(FieldId::Description), "changed");
-    std::swap(r->text, changed.text);
+    changed.text = RecordTextSwap(r, changed.text);
     doc.undo.Push(std::make_unique<ChangeStep>(r, changed.text));
     if (phase == Phase::Redo) doc.undo.Undo(doc);
     Alternate(state, doc, phase);
@@ -150,7 +150,7 @@ BENCHMARK(BM_ImportStepDrop)->Arg(1000000)->Iterations(3)->Unit(benchmark::kMill
 class CountingTable : public TableView {
   public:
     void SetRows(const TableShown& shown, int selected, int, TableFont) override {
-        rows = static_cast<int>(shown.records.size());
+        rows = static_cast<int>(shown.Count());
         selection = selected;
     }
     void Select(int row, int) override { selection = row; }

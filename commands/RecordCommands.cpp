@@ -26,7 +26,7 @@ void RecordChange(CommandContext& ctx, InventoryRecord* r, const RecordDraft& fi
         ctx.ws.WarningMessage("Not enough memory");
         return;
     }
-    std::swap(r->text, changed.text);
+    changed.text = RecordTextSwap(r, changed.text);
     doc.undo.Push(std::make_unique<ChangeStep>(r, changed.text));
     doc.modified = true;
     ValueListsCollect(doc.lists, r);

@@ -83,5 +83,5 @@ void FindLastCommand(CommandContext& ctx) {
     InventoryRecord* anchor = ctx.doc.anchor;
     const TableShown* shown = RowsNow(ctx);
     Backward(ctx, ViewHasRecord(anchor, Viewed(ctx)) ? ViewLast(anchor, Viewed(ctx)) : nullptr,
-             shown ? static_cast<int>(shown->records.size()) - 1 : -1);
+             shown ? static_cast<int>(shown->Count()) - 1 : -1);
 }

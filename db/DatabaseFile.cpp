@@ -174,6 +174,7 @@ void ChunkParse(char* text, ChunkRead& c, RecordBatch& batch) {
         }
         if (e > s && !caret) c.foreign = true;
         if (field == kRecordFieldCount) {
+            // Not linked yet: the word is written whole, without a read of the fresh node.
             r->text = RecordTextMake(reinterpret_cast<char*>(p + s), false, groups);
         } else if (w - s > static_cast<size_t>(field)) {
             char block[1024];
@@ -300,7 +301,7 @@ DatabaseReadResult DatabaseParseInPlace(char* text, size_t size, const SortKeyOr
     // Records past the first chunk that ran out of memory are not used; nor are those
     // within it past its end.
     if (used < total) {
-        for (size_t i = records.size(); i < total; ++i) batch->Record(i)->text = 0;
+        for (size_t i = records.size(); i < total; ++i) RecordTextSet(batch->Record(i), 0);
         batch->Unused(records.size());
     }
     if (records.empty()) return result;

@@ -213,7 +213,7 @@ namespace {
 // Gives the record the block at `block` (its own allocation, or null) and releases its old one.
 void BlockReplace(InventoryRecord* r, char* block) {
     RecordBlockRelease(r->text);
-    r->text = RecordTextMake(block, true, block ? BlockGroups(block) : 0);
+    RecordTextSet(r, RecordTextMake(block, true, block ? BlockGroups(block) : 0));
 }
 
 } // namespace

@@ -15,12 +15,12 @@ struct ListHead;
 struct InventoryRecord {
     InventoryRecord* prev; // preceding record, null for the first
     InventoryRecord* next; // following record, null for the last
-    ListHead* list;        // what the list functions keep beside the links; null unlinked
-    // The fields' block, null when every field is empty, with two notes in the bits above any
-    // address: the top bit is set when the block is the record's own allocation (otherwise it
-    // lies in the storage of the batch the record was made in, an open or an import, and is
-    // released with it), and the five below it tell which groups the record belongs to, so
-    // that the walks over a viewed group read no field.
+    // The fields' block, null when every field is empty, with three notes in the bits above
+    // any address: the top bit is set when the block is the record's own allocation (otherwise
+    // it lies in the storage of the batch the record was made in, an open or an import, and is
+    // released with it), the five below it tell which groups the record belongs to, so that
+    // the walks over a viewed group read no field, and the ten below those name the head of
+    // the list the record is linked in (db/ListHead.h), none when unlinked.
     uintptr_t text;
 };
 
@@ -99,10 +99,13 @@ bool RecordAssign(InventoryRecord* r, const RecordDraft& d);
 // Every field of `to` becomes that of `from`. False as RecordAssign.
 bool RecordFieldsCopyFrom(InventoryRecord* to, const InventoryRecord* from);
 
-// How InventoryRecord::text holds a block and its notes.
+// How InventoryRecord::text holds a block and its notes. User-space addresses take 47 bits.
 constexpr int kTextGroupsAt = 58;
+constexpr int kTextHeadAt = 48;
+constexpr int kTextHeadBits = kTextGroupsAt - kTextHeadAt;
 constexpr uintptr_t kTextOwned = uintptr_t{1} << 63;
-constexpr uintptr_t kTextAddress = (uintptr_t{1} << kTextGroupsAt) - 1;
+constexpr uintptr_t kTextHead = ((uintptr_t{1} << kTextHeadBits) - 1) << kTextHeadAt;
+constexpr uintptr_t kTextAddress = (uintptr_t{1} << kTextHeadAt) - 1;
 // Bit g set when group g + 1's flag is "1".
 unsigned BlockGroups(const char* block);
 unsigned DraftGroups(const RecordDraft& d);
@@ -110,6 +113,18 @@ inline uintptr_t RecordTextMake(const char* block, bool owned, unsigned groups) 
     if (!block) return 0;
     return reinterpret_cast<uintptr_t>(block) | (owned ? kTextOwned : 0) |
            (static_cast<uintptr_t>(groups) << kTextGroupsAt);
+}
+
+// Gives `r` the block and notes of `text` (as RecordTextMake makes it), keeping the note of
+// its list; returns the block and notes it had, without that note, which is how a block
+// word is held apart from a record.
+inline uintptr_t RecordTextSwap(InventoryRecord* r, uintptr_t text) {
+    const uintptr_t old = r->text & ~kTextHead;
+    r->text = (r->text & kTextHead) | (text & ~kTextHead);
+    return old;
+}
+inline void RecordTextSet(InventoryRecord* r, uintptr_t text) {
+    r->text = (r->text & kTextHead) | (text & ~kTextHead);
 }
 
 // The record's block, null for none, and whether it is the record's own.

@@ -254,7 +254,7 @@ InventoryRecord* KeyedLink(KeyedRecord* keyed, size_t n, uint32_t common,
         });
     ListHead* head = nullptr;
     if (reuse && reuse->size() == n && SpeedDeviceOn(SpeedDevice::Order)) {
-        head = new (std::nothrow) ListHead;
+        head = ListHeadNew(0);
         if (head) head->order.swap(*reuse);
     }
     if (!head) head = ListHeadNew(n);
@@ -275,7 +275,7 @@ InventoryRecord* KeyedLink(KeyedRecord* keyed, size_t n, uint32_t common,
             InventoryRecord* r = at(i);
             r->prev = i > 0 ? at(i - 1) : nullptr;
             r->next = i + 1 < n ? at(i + 1) : nullptr;
-            r->list = head;
+            RecordHeadSet(r, head);
         }
     });
     if (head) head->valid = true;
@@ -432,7 +432,7 @@ InventoryRecord* ListBuildUnkeyed(std::vector<InventoryRecord*>& records,
     for (InventoryRecord* r : records) {
         r->prev = prev;
         r->next = nullptr;
-        r->list = head;
+        RecordHeadSet(r, head);
         if (head) head->order.push_back(r); // within the room reserved
         if (prev) prev->next = r;
         prev = r;
@@ -445,7 +445,7 @@ InventoryRecord* ListBuildUnkeyed(std::vector<InventoryRecord*>& records,
 InventoryRecord* ListResort(InventoryRecord* anchor, const SortKeyOrder& keys) {
     InventoryRecord* first = ListFirst(anchor);
     if (!first) return nullptr;
-    ListHead* old = first->list;
+    ListHead* old = RecordHead(first);
     std::vector<InventoryRecord*> records;
     if (const std::vector<InventoryRecord*>* order = ListOrder(first))
         records = *order;
@@ -453,6 +453,6 @@ InventoryRecord* ListResort(InventoryRecord* anchor, const SortKeyOrder& keys) {
         for (InventoryRecord* r = first; r; r = r->next) records.push_back(r);
     InventoryRecord* sorted = ListBuild(records, keys);
     // Every record now shares the new head.
-    delete old;
+    ListHeadDelete(old);
     return sorted;
 }

@@ -19,7 +19,7 @@ InventoryRecord* InsertByLinks(InventoryRecord* p, InventoryRecord* r, const Sor
         p = p->prev;
         SortKeyBuild(p, keys, kp);
     }
-    r->list = nullptr;
+    RecordHeadSet(r, nullptr);
     if (strcmp(kp, k) > 0 && !p->prev) {
         r->prev = nullptr;
         r->next = p;
@@ -42,15 +42,16 @@ InventoryRecord* ListInsert(InventoryRecord* anchor, InventoryRecord* r, const S
     ListChanged();
     if (!first) {
         r->prev = r->next = nullptr;
-        r->list = ListHeadNew(1);
-        if (r->list) {
-            r->list->order.push_back(r);
-            r->list->valid = true;
+        ListHead* head = ListHeadNew(1);
+        RecordHeadSet(r, head);
+        if (head) {
+            head->order.push_back(r);
+            head->valid = true;
         }
         return r;
     }
     if (!ListOrder(first)) return InsertByLinks(first, r, keys);
-    ListHead* head = first->list;
+    ListHead* head = RecordHead(first);
     std::vector<InventoryRecord*>& order = head->order;
     try {
         order.reserve(order.size() + 1);
@@ -73,7 +74,7 @@ InventoryRecord* ListInsert(InventoryRecord* anchor, InventoryRecord* r, const S
         SortKeyBuild(order[--i], keys, kp);
     }
     InventoryRecord* p = order[i];
-    r->list = head;
+    RecordHeadSet(r, head);
     if (strcmp(kp, k) > 0 && i == 0) {
         r->prev = nullptr;
         r->next = p;

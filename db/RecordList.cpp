@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <mutex>
 #include <new>
 #include <utility>
 
@@ -24,23 +25,63 @@ uint64_t ListChangeCount() {
     return ChangeCount();
 }
 
+std::atomic<ListHead*> gListHeads[kListHeadsMax];
+
+namespace {
+
+// The head numbers not in use, taken and given back under the lock; 0 is never one.
+struct HeadNumbers {
+    std::mutex mutex;
+    std::vector<uint32_t> free;
+    uint32_t next = 1;
+};
+HeadNumbers& TheHeadNumbers() {
+    static HeadNumbers numbers;
+    return numbers;
+}
+
+} // namespace
+
 ListHead* ListHeadNew(size_t n) {
     if (!SpeedDeviceOn(SpeedDevice::Order)) return nullptr;
     auto* head = new (std::nothrow) ListHead;
     if (!head) return nullptr;
     try {
         head->order.reserve(n);
+        HeadNumbers& numbers = TheHeadNumbers();
+        std::lock_guard<std::mutex> lock(numbers.mutex);
+        if (!numbers.free.empty()) {
+            head->number = numbers.free.back();
+            numbers.free.pop_back();
+        } else if (numbers.next < kListHeadsMax) {
+            numbers.free.reserve(kListHeadsMax); // given back later without allocating
+            head->number = numbers.next++;
+        }
     } catch (const std::bad_alloc&) {
+    }
+    if (head->number == 0) {
         delete head;
         return nullptr;
     }
+    gListHeads[head->number].store(head, std::memory_order_relaxed);
     LargePagesAdvise(head->order.data(), n * sizeof(InventoryRecord*));
     return head;
 }
 
+void ListHeadDelete(ListHead* head) {
+    if (!head) return;
+    HeadNumbers& numbers = TheHeadNumbers();
+    {
+        std::lock_guard<std::mutex> lock(numbers.mutex);
+        gListHeads[head->number].store(nullptr, std::memory_order_relaxed);
+        numbers.free.push_back(head->number); // within the room reserved
+    }
+    delete head;
+}
+
 const std::vector<InventoryRecord*>* ListOrder(InventoryRecord* r) {
-    if (!r || !r->list) return nullptr;
-    ListHead* head = r->list;
+    ListHead* head = r ? RecordHead(r) : nullptr;
+    if (!head) return nullptr;
     if (!head->valid) {
         // Stored again after a change that could not store it.
         InventoryRecord* first = r;
@@ -57,16 +98,20 @@ const std::vector<InventoryRecord*>* ListOrder(InventoryRecord* r) {
     return &head->order;
 }
 
+const ListHead* ListHeadOf(const InventoryRecord* r) {
+    return r ? RecordHead(r) : nullptr;
+}
+
 InventoryRecord* ListFirst(InventoryRecord* r) {
     if (!r) return nullptr;
-    if (r->list && r->list->valid) return r->list->order.front();
+    if (const ListHead* head = RecordHead(r); head && head->valid) return head->order.front();
     while (r->prev) r = r->prev;
     return r;
 }
 
 InventoryRecord* ListLast(InventoryRecord* r) {
     if (!r) return nullptr;
-    if (r->list && r->list->valid) return r->list->order.back();
+    if (const ListHead* head = RecordHead(r); head && head->valid) return head->order.back();
     while (r->next) r = r->next;
     return r;
 }
@@ -114,9 +159,9 @@ InventoryRecord* ListRemove(InventoryRecord* r, const GroupView& view) {
     InventoryRecord* next = r->next;
     if (prev) prev->next = next;
     if (next) next->prev = prev;
-    if (ListHead* head = r->list) {
+    if (ListHead* head = RecordHead(r)) {
         if (!prev && !next) {
-            delete head;
+            ListHeadDelete(head);
         } else if (head->valid) {
             std::vector<InventoryRecord*>& order = head->order;
             const auto at = std::find(order.begin(), order.end(), r);
@@ -127,7 +172,7 @@ InventoryRecord* ListRemove(InventoryRecord* r, const GroupView& view) {
         }
     }
     r->prev = r->next = nullptr;
-    r->list = nullptr;
+    RecordHeadSet(r, nullptr);
     RecordFree(r);
     return ViewFirst(next ? next : prev, view);
 }
@@ -137,9 +182,9 @@ ListPlace ListUnlink(InventoryRecord* r, size_t at) {
     ListPlace place{r->prev, r->next, at};
     if (place.prev) place.prev->next = place.next;
     if (place.next) place.next->prev = place.prev;
-    if (ListHead* head = r->list) {
+    if (ListHead* head = RecordHead(r)) {
         if (!place.prev && !place.next) {
-            delete head;
+            ListHeadDelete(head);
             place.index = 0;
         } else if (head->valid) {
             std::vector<InventoryRecord*>& order = head->order;
@@ -154,7 +199,7 @@ ListPlace ListUnlink(InventoryRecord* r, size_t at) {
         }
     }
     r->prev = r->next = nullptr;
-    r->list = nullptr;
+    RecordHeadSet(r, nullptr);
     return place;
 }
 
@@ -165,23 +210,24 @@ bool ListRelink(InventoryRecord* anchor, InventoryRecord* r, const ListPlace& at
         if (anchor) return false;
         ListChanged();
         r->prev = r->next = nullptr;
-        r->list = ListHeadNew(1);
-        if (r->list) {
-            r->list->order.push_back(r);
-            r->list->valid = true;
+        ListHead* head = ListHeadNew(1);
+        RecordHeadSet(r, head);
+        if (head) {
+            head->order.push_back(r);
+            head->valid = true;
         }
         return true;
     }
     InventoryRecord* const beside = prev ? prev : next;
-    if (!anchor || beside->list != anchor->list) return false;
+    if (!anchor || RecordHead(beside) != RecordHead(anchor)) return false;
     if ((prev && prev->next != next) || (next && next->prev != prev)) return false;
     ListChanged();
     r->prev = prev;
     r->next = next;
     if (prev) prev->next = r;
     if (next) next->prev = r;
-    ListHead* head = beside->list;
-    r->list = head;
+    ListHead* head = RecordHead(beside);
+    RecordHeadSet(r, head);
     if (!head || !head->valid) return true;
     std::vector<InventoryRecord*>& order = head->order;
     try {
@@ -213,8 +259,9 @@ bool ListRelink(InventoryRecord* anchor, InventoryRecord* r, const ListPlace& at
 InventoryRecord* ListGather(InventoryRecord* first) {
     first = ListFirst(first);
     if (!SpeedDeviceOn(SpeedDevice::Gather)) return first;
-    if (!first || !first->list || !first->list->valid) return first;
-    std::vector<InventoryRecord*>& order = first->list->order;
+    ListHead* head = first ? RecordHead(first) : nullptr;
+    if (!head || !head->valid) return first;
+    std::vector<InventoryRecord*>& order = head->order;
     return RecordsGather(order) ? order.front() : first;
 }
 
@@ -228,19 +275,17 @@ void ListFreeAll(InventoryRecord*& anchor) {
     anchor = nullptr;
     if (!r) return;
     ListChanged();
-    ListHead* head = r->list;
+    ListHead* head = RecordHead(r);
     if (const std::vector<InventoryRecord*>* order = ListOrder(r)) {
-        for (InventoryRecord* x : *order) x->list = nullptr;
         RecordsFree(order->data(), order->size());
     } else {
         while (r) {
             InventoryRecord* next = r->next;
-            r->list = nullptr;
             RecordFree(r);
             r = next;
         }
     }
-    delete head;
+    ListHeadDelete(head);
 }
 
 int ListCount(InventoryRecord* anchor) {

@@ -104,6 +104,9 @@ bool ViewHasRecord(InventoryRecord* anchor, const GroupView& view);
 // The records of r's list in list order; null when the list keeps none (linked by hand, or
 // no memory for it). Valid until the list next changes.
 const std::vector<InventoryRecord*>* ListOrder(InventoryRecord* r);
+// What names the list `r` is linked in while it lasts (its head), null for none: lists are
+// told apart by it.
+const ListHead* ListHeadOf(const InventoryRecord* r);
 // Counts every change of any list's links made through these functions: a view built from a
 // list can tell whether the list has changed since.
 uint64_t ListChangeCount();

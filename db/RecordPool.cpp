@@ -235,8 +235,7 @@ bool RecordsGather(std::vector<InventoryRecord*>& order) {
         for (size_t i = c * 16384; i < end; ++i) {
             if (i + 16 < end) __builtin_prefetch(order[i + 16]);
             InventoryRecord& r = nodes[i];
-            r.text = order[i]->text;
-            r.list = order[i]->list;
+            r.text = order[i]->text; // its list's head too
             r.prev = i > 0 ? nodes + i - 1 : nullptr;
             r.next = i + 1 < n ? nodes + i + 1 : nullptr;
         }
@@ -292,12 +291,14 @@ char* RecordBatch::Writer::Room(size_t n) {
 bool RecordBatch::Writer::Put(InventoryRecord* r, const RecordDraft& d) {
     const size_t n = DraftPackedSize(d);
     if (n == kRecordFieldCount) {
-        r->text = 0;
+        r->text = 0; // not linked yet, as below
         return true;
     }
     char* p = Room(n);
     if (!p) return false;
     DraftPack(d, p);
+    // A batch's records are not linked yet, so there is no head to keep; writing the word
+    // without reading it first costs one fault per fresh page of nodes, not two.
     r->text = RecordTextMake(p, false, DraftGroups(d));
     return true;
 }
@@ -306,6 +307,6 @@ bool RecordBatch::Writer::PutBlock(InventoryRecord* r, const char* text, size_t 
     char* p = Room(n);
     if (!p) return false;
     memcpy(p, text, n);
-    r->text = RecordTextMake(p, false, BlockGroups(p));
+    r->text = RecordTextMake(p, false, BlockGroups(p)); // not linked yet, as in Put
     return true;
 }

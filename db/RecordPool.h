@@ -42,7 +42,8 @@ class RecordBatch {
     class Writer {
       public:
         explicit Writer(RecordBatch& batch) : batch_(batch) {}
-        // Gives `r` (a record of the batch) the fields of `d`; false when there is no memory.
+        // Gives `r` (a record of the batch, not linked yet) the fields of `d`; false when there
+        // is no memory.
         bool Put(InventoryRecord* r, const RecordDraft& d);
         // Gives `r` the block of `n` bytes at `text` (22 NUL-ended texts), copied.
         bool PutBlock(InventoryRecord* r, const char* text, size_t n);

@@ -37,7 +37,7 @@ ChangeStep::~ChangeStep() {
 }
 
 UndoTouched ChangeStep::Swap(Document& doc) {
-    std::swap(r_->text, other_);
+    other_ = RecordTextSwap(r_, other_);
     doc.anchor = r_;
     return {r_, true, nullptr};
 }

@@ -337,7 +337,7 @@ bool ImportReader::LinesInChunks(const char* text, size_t size, size_t& pos) {
         }
     if (got < total) {
         // What came after the first record without memory for its fields is not kept.
-        for (size_t i = got; i < total; ++i) records_[base + i]->text = 0;
+        for (size_t i = got; i < total; ++i) RecordTextSet(records_[base + i], 0);
         batch->Unused(got);
         records_.resize(base + got);
     }

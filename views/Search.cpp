@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <span>
 #include <string_view>
 
 namespace {
@@ -74,7 +75,7 @@ constexpr size_t kSearchChunk = size_t{1} << 13;
 // The first (`forward`) or last row of [from, to) whose record matches, or `to` for none,
 // as a walk from `from` upwards, or from `to` downwards, finds it. In chunks, the chunks
 // nearest the start are taken first, and a chunk stops once a nearer match is known.
-size_t RowsSearch(const std::vector<InventoryRecord*>& records, size_t from, size_t to,
+size_t RowsSearch(std::span<InventoryRecord* const> records, size_t from, size_t to,
                   std::string_view needle, bool caseSensitive, bool forward) {
     constexpr size_t kAhead = 6;
     // Row `k` rows from the start, in the search's direction.
@@ -120,10 +121,10 @@ SearchResult SearchForward(InventoryRecord* start, int row, const SearchState& s
                            const GroupView& view, const TableShown* shown,
                            const std::string& notFound) {
     SearchResult result;
-    if (start && shown && row >= 0 && static_cast<size_t>(row) < shown->records.size() &&
-        shown->records[static_cast<size_t>(row)] == start) {
+    if (start && shown && row >= 0 && static_cast<size_t>(row) < shown->Count() &&
+        shown->Rows()[static_cast<size_t>(row)] == start) {
         // The rows of the table are the viewed group in order: read them ahead.
-        const std::vector<InventoryRecord*>& records = shown->records;
+        const std::span<InventoryRecord* const> records = shown->Rows();
         const size_t i = RowsSearch(records, static_cast<size_t>(row), records.size(),
                                     Needle(s.text, s.caseSensitive), s.caseSensitive, true);
         if (i < records.size()) return Found(records[i], static_cast<int>(i));
@@ -146,10 +147,10 @@ SearchResult SearchForward(InventoryRecord* start, int row, const SearchState& s
 SearchResult SearchBackward(InventoryRecord* start, int row, const SearchState& s,
                             const GroupView& view, const TableShown* shown) {
     SearchResult result;
-    if (start && shown && row >= 0 && static_cast<size_t>(row) < shown->records.size() &&
-        shown->records[static_cast<size_t>(row)] == start) {
+    if (start && shown && row >= 0 && static_cast<size_t>(row) < shown->Count() &&
+        shown->Rows()[static_cast<size_t>(row)] == start) {
         // The rows of the table are the viewed group in order: the row found is its number.
-        const std::vector<InventoryRecord*>& records = shown->records;
+        const std::span<InventoryRecord* const> records = shown->Rows();
         const size_t end = static_cast<size_t>(row) + 1;
         const size_t i =
             RowsSearch(records, 0, end, Needle(s.text, s.caseSensitive), s.caseSensitive, false);

@@ -16,7 +16,7 @@ InventoryRecord* SelectedRecord(const TableView* table, InventoryRecord* anchor,
     // The rows of the last fill, while they are those of the list, give the record at once.
     if (const TableShown* current = TableShownCurrent(shown, anchor, view)) {
         const size_t row = static_cast<size_t>(std::max(0, SelectedRow(table)));
-        return current->records[std::min(row, current->records.size() - 1)];
+        return current->Rows()[std::min(row, current->Count() - 1)];
     }
     InventoryRecord* r = ViewFirst(anchor, view);
     for (int n = SelectedRow(table); n > 0 && r; --n) r = ViewNext(r, view);

@@ -72,7 +72,7 @@ UserMessages TableFill(TableView& view, InventoryRecord* anchor, const Settings&
                    [&] { whole = TableShownBuild(anchor, s, shown, options.current, &found); });
     if (options.current)
         currentRow = found >= 0 ? found : ViewRowOf(shown, anchor, s.ViewFlags, options.current);
-    const int count = static_cast<int>(shown.records.size());
+    const int count = static_cast<int>(shown.Count());
     const int row = currentRow;
     int selected = -1;
     if (count > 0) selected = row >= 0 && row < count ? row : 0;
@@ -85,7 +85,8 @@ UserMessages TableFill(TableView& view, InventoryRecord* anchor, const Settings&
 
 const TableShown* TableShownCurrent(const TableShown& shown, InventoryRecord* anchor,
                                     const GroupView& view) {
-    if (shown.records.empty() || shown.listChange != ListChangeCount() ||
+    // The change count first: the rows may be a list's order that is gone since.
+    if (shown.listChange != ListChangeCount() || shown.Count() == 0 ||
         shown.first != ListFirst(anchor))
         return nullptr;
     if (!std::equal(std::begin(view), std::end(view), shown.viewFlags)) return nullptr;
@@ -95,8 +96,9 @@ const TableShown* TableShownCurrent(const TableShown& shown, InventoryRecord* an
 int ViewRowOf(const TableShown& shown, InventoryRecord* anchor, const GroupView& view,
               const InventoryRecord* r) {
     if (const TableShown* current = TableShownCurrent(shown, anchor, view)) {
-        const auto at = std::find(current->records.begin(), current->records.end(), r);
-        if (at != current->records.end()) return static_cast<int>(at - current->records.begin());
+        const auto rows = current->Rows();
+        const auto at = std::find(rows.begin(), rows.end(), r);
+        if (at != rows.end()) return static_cast<int>(at - rows.begin());
     }
     int row = 0;
     for (InventoryRecord* p = ViewFirst(anchor, view); p && p != r; ++row) {
@@ -113,9 +115,10 @@ void TableShowRecord(TableView& table, const TableShown& shown, const GroupView&
     // The rows of the last fill are the viewed group in list order.
     int row = 0;
     if (const TableShown* current = TableShownCurrent(shown, r, view)) {
-        const auto at = std::find(current->records.begin(), current->records.end(), r);
-        if (at == current->records.end()) return; // not in the viewed group
-        row = static_cast<int>(at - current->records.begin());
+        const auto rows = current->Rows();
+        const auto at = std::find(rows.begin(), rows.end(), r);
+        if (at == rows.end()) return; // not in the viewed group
+        row = static_cast<int>(at - rows.begin());
     } else {
         for (InventoryRecord* p = ViewFirst(r, view); p != r; ++row) {
             InventoryRecord* next = ViewNext(p, view);

@@ -173,8 +173,9 @@ constexpr size_t kShownInChunksFrom = size_t{1} << 16;
 constexpr size_t kShownChunk = size_t{1} << 15;
 
 // TableShownBuild's walk over a long list's stored order in chunks: each chunk's own column
-// measures and rows, put together in chunk order, so that the result is the walk's. False,
-// with `shown.records` and `measures` as they were, when there is no memory for it.
+// measures and rows, put together in chunk order, so that the result is the walk's. With
+// every record shown, the rows are the order itself and only the measures are put together.
+// False, with `shown`'s rows and `measures` as they were, when there is no memory for it.
 bool ShownInChunks(const std::vector<InventoryRecord*>& order, const Settings& s,
                    const InventoryRecord* find, TableShown& shown, std::vector<Measure>& measures,
                    int* found) {
@@ -206,9 +207,7 @@ bool ShownInChunks(const std::vector<InventoryRecord*>& order, const Settings& s
             std::copy(m.begin(), m.end(), parts.begin() + static_cast<long>(c * cells));
         });
         std::vector<InventoryRecord*> taken;
-        if (all) {
-            taken = order;
-        } else {
+        if (!all) {
             size_t total = 0;
             for (const auto& r : rows) total += r.size();
             taken.reserve(total);
@@ -229,7 +228,8 @@ bool ShownInChunks(const std::vector<InventoryRecord*>& order, const Settings& s
                 into.fraction = std::max(into.fraction, p.fraction);
             }
         }
-        shown.records.swap(taken);
+        shown.own.swap(taken);
+        shown.order = all ? &order : nullptr;
         if (found) *found = static_cast<int>(foundAt);
         return true;
     } catch (const std::bad_alloc&) {
@@ -243,28 +243,34 @@ bool ShownInChunks(const std::vector<InventoryRecord*>& order, const Settings& s
 bool TableShownBuild(InventoryRecord* anchor, const Settings& s, TableShown& shown,
                      const InventoryRecord* find, int* found) {
     bool whole = true;
-    shown.records.clear();
+    shown.own.clear();
+    shown.own.shrink_to_fit();
+    shown.order = nullptr;
     shown.layout = LayoutCells(s);
     std::vector<Measure> measures(shown.layout.cells.size());
     if (found) *found = -1;
-    try {
-        shown.records.reserve(static_cast<size_t>(ListCount(anchor)));
-    } catch (const std::bad_alloc&) {
+    const std::vector<InventoryRecord*>* order = ListOrder(anchor);
+    // Every record shown from a stored order: the rows are that order.
+    const bool shareOrder = order && !order->empty() && s.ViewFlags[0] != 0;
+    const bool chunked = order && order->size() >= kShownInChunksFrom;
+    if (!shareOrder && !chunked) {
+        try {
+            shown.own.reserve(static_cast<size_t>(ListCount(anchor)));
+        } catch (const std::bad_alloc&) {
+        }
     }
     // One walk: every record widens the columns, those of the viewed group become rows.
     auto take = [&](InventoryRecord* r) {
         MeasureRecord(r, shown.layout, measures);
         if (!whole || !InViewedGroup(r, s.ViewFlags)) return;
-        if (r == find && found) *found = static_cast<int>(shown.records.size());
+        if (r == find && found) *found = static_cast<int>(shown.own.size());
         try {
-            shown.records.push_back(r);
+            shown.own.push_back(r);
         } catch (const std::bad_alloc&) {
             whole = false;
         }
     };
-    const std::vector<InventoryRecord*>* order = ListOrder(anchor);
-    if (order && order->size() >= kShownInChunksFrom &&
-        ShownInChunks(*order, s, find, shown, measures, found)) {
+    if (chunked && ShownInChunks(*order, s, find, shown, measures, found)) {
         // Measured and taken on several threads.
     } else if (!order || order->empty()) {
         ListForEach(anchor, take);
@@ -273,16 +279,23 @@ bool TableShownBuild(InventoryRecord* anchor, const Settings& s, TableShown& sho
         const size_t n = order->size();
         for (size_t i = 0; i < n; ++i) {
             RecordsAhead(order->data() + i, n - i);
-            take((*order)[i]);
+            InventoryRecord* r = (*order)[i];
+            if (shareOrder) {
+                MeasureRecord(r, shown.layout, measures);
+                if (r == find && found) *found = static_cast<int>(i);
+            } else {
+                take(r);
+            }
         }
+        if (shareOrder) shown.order = order;
     }
     LayoutWidths(shown.layout, measures);
     if (!whole) {
         // A read that ran out of memory leaves little room. The rows that fit are shown,
         // less a quarter of them, so that the program has room to go on (the warning, the
         // next command).
-        shown.records.resize(shown.records.size() - shown.records.size() / 4);
-        if (found && *found >= static_cast<int>(shown.records.size())) *found = -1;
+        shown.own.resize(shown.own.size() - shown.own.size() / 4);
+        if (found && *found >= static_cast<int>(shown.own.size())) *found = -1;
     }
     shown.first = ListFirst(anchor);
     shown.listChange = ListChangeCount();
@@ -292,7 +305,7 @@ bool TableShownBuild(InventoryRecord* anchor, const Settings& s, TableShown& sho
 
 std::string TableShownText(const TableShown& shown, int row) {
     std::string text;
-    TableRowBuild(shown.records[static_cast<size_t>(row)], shown.layout, text);
+    TableRowBuild(shown.Rows()[static_cast<size_t>(row)], shown.layout, text);
     return text;
 }
 
@@ -303,8 +316,8 @@ std::vector<std::string> TableRowsBuild(InventoryRecord* anchor, const Settings&
         TableShown shown;
         const bool all = TableShownBuild(anchor, s, shown);
         if (whole) *whole = all;
-        rows.reserve(shown.records.size());
-        for (size_t i = 0; i < shown.records.size(); ++i)
+        rows.reserve(shown.Count());
+        for (size_t i = 0; i < shown.Count(); ++i)
             rows.push_back(TableShownText(shown, static_cast<int>(i)));
     } catch (const std::bad_alloc&) {
         rows.resize(rows.size() - rows.size() / 4);

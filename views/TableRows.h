@@ -5,6 +5,7 @@
 #include "db/InventoryRecord.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -37,7 +38,16 @@ void TableRowBuild(const InventoryRecord* r, const TableLayout& layout, std::str
 // of their texts, measured in one walk of the list. A row's text is built when it is asked
 // for.
 struct TableShown {
-    std::vector<InventoryRecord*> records;
+    // The rows' records. When the view shows every record of a list that keeps its order,
+    // the rows are that order itself (`order`), read only while the list is unchanged (the
+    // change count below still holds), and `own` stays empty; otherwise they are `own`.
+    std::vector<InventoryRecord*> own;
+    const std::vector<InventoryRecord*>* order = nullptr;
+    std::span<InventoryRecord* const> Rows() const {
+        return order ? std::span<InventoryRecord* const>(*order)
+                     : std::span<InventoryRecord* const>(own);
+    }
+    size_t Count() const { return Rows().size(); }
     TableLayout layout;
     // What the rows were built from: the list's first record, its change count and the
     // viewed groups.

@@ -240,7 +240,7 @@ void ValueListsTake(ValueLists& lists, ValueListSet& set, InventoryRecord* ancho
         from = ValueList{};
     }
     if (InventoryRecord* first = ListFirst(anchor))
-        if (first->list) lists.held = Held{first->list, ListChangeCount()};
+        if (const ListHead* head = ListHeadOf(first)) lists.held = Held{head, ListChangeCount()};
 }
 
 bool ValueListsBeside::Take(const std::vector<InventoryRecord*>& records) {
@@ -266,7 +266,8 @@ void ValueListsBeside::Installed(InventoryRecord* anchor) {
 void ValueListsRefill(ValueLists& lists, InventoryRecord* anchor) {
     InventoryRecord* first = ListFirst(anchor);
     const Held held = std::exchange(lists.held, Held{});
-    if (first && first->list && first->list == held.head && ListChangeCount() == held.change)
+    if (first && ListHeadOf(first) && ListHeadOf(first) == held.head &&
+        ListChangeCount() == held.change)
         return;
     const std::vector<InventoryRecord*>* order = ListOrder(anchor);
     if (!order) {

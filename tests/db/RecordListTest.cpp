@@ -519,7 +519,7 @@ TEST_F(RecordListTest, UnlinkedRecordsGoBackExactlyWhereTheyWere) {
                 EXPECT_EQ(at.prev, i > 0 ? now[i - 1] : nullptr);
                 EXPECT_EQ(at.next, i + 1 < now.size() ? now[i + 1] : nullptr);
                 EXPECT_EQ(at.index, i);
-                EXPECT_TRUE(!now[i]->prev && !now[i]->next && !now[i]->list);
+                EXPECT_TRUE(!now[i]->prev && !now[i]->next && !RecordHead(now[i]));
                 out.emplace_back(now[i], at);
                 anchor = at.next ? at.next : at.prev;
             } else {
@@ -535,7 +535,7 @@ TEST_F(RecordListTest, UnlinkedRecordsGoBackExactlyWhereTheyWere) {
                 EXPECT_EQ(ListOrder(anchor), nullptr);
                 continue;
             }
-            ASSERT_TRUE(linked.front()->list && linked.front()->list->valid);
+            ASSERT_TRUE(RecordHead(linked.front()) && RecordHead(linked.front())->valid);
             ASSERT_EQ(*ListOrder(anchor), linked);
             for (size_t i = 1; i < linked.size(); ++i) ASSERT_EQ(linked[i]->prev, linked[i - 1]);
         }
@@ -630,3 +630,36 @@ TEST_F(RecordListTest, TheKeysAndTheViewGivenWinOverTheSettings) {
 }
 
 } // namespace
+
+// A record names its list's head by a number held in its block word. When every number is
+// taken, a new list has no head and is walked by its links, with the same results; numbers
+// given back are used again, and changing a record's fields keeps its list.
+TEST(ListHeadTest, ListsBeyondTheHeadNumbersWorkByTheirLinks) {
+    Settings s{};
+    SettingsSetDefaults(s);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        std::vector<InventoryRecord*> lists;
+        for (uint32_t i = 0; i < kListHeadsMax + 40; ++i) {
+            InventoryRecord* a = ListInsert(nullptr, MakeItem("B"), s.SortKeys);
+            lists.push_back(ListInsert(a, MakeItem("A"), s.SortKeys));
+        }
+        size_t withHead = 0;
+        for (InventoryRecord* first : lists) {
+            InventoryRecord* last = first->next;
+            ASSERT_NE(last, nullptr);
+            if (ListHeadOf(first)) ++withHead;
+            EXPECT_EQ(ListHeadOf(first), ListHeadOf(last));
+            EXPECT_EQ(ListFirst(last), first);
+            EXPECT_EQ(ListLast(first), last);
+            EXPECT_EQ(ListCount(last), 2);
+            EXPECT_EQ(Items(last), (Strings{"A", "B"}));
+            ASSERT_TRUE(
+                RecordFieldSet(last, FieldId::Item, "C, a longer item than the one before"));
+            EXPECT_EQ(ListHeadOf(last), ListHeadOf(first));
+        }
+        EXPECT_GE(withHead, kListHeadsMax - 1 - 8) << "numbers of earlier tests' lists in use";
+        EXPECT_LT(withHead, lists.size());
+        for (InventoryRecord*& first : lists) ListFreeAll(first);
+    }
+}

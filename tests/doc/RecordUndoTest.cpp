@@ -61,9 +61,9 @@ ListState StateOf(const Document& doc) {
         EXPECT_EQ(doc.anchor, nullptr);
         return s;
     }
-    ListHead* head = s.records.front()->list;
+    ListHead* head = RecordHead(s.records.front());
     EXPECT_TRUE(head && head->valid);
-    for (InventoryRecord* r : s.records) EXPECT_EQ(r->list, head);
+    for (InventoryRecord* r : s.records) EXPECT_EQ(RecordHead(r), head);
     std::vector<InventoryRecord*> walked;
     ListForEach(doc.anchor, [&](InventoryRecord* r) { walked.push_back(r); });
     EXPECT_EQ(walked, s.records);
@@ -97,7 +97,7 @@ void Change(Document& doc, InventoryRecord* r, const char* item) {
     RecordFieldsCopyFrom(&changed, r);
     RecordFieldSet(&changed, 0, item);
     RecordFieldSet(&changed, static_cast<int>(FieldId::Description), "changed");
-    std::swap(r->text, changed.text);
+    changed.text = RecordTextSwap(r, changed.text);
     doc.undo.Push(std::make_unique<ChangeStep>(r, changed.text));
 }
 void Delete(Document& doc, InventoryRecord* r) {

@@ -23,7 +23,7 @@ class RecordingTableView : public TableView {
   public:
     void SetRows(const TableShown& shown, int selected, int, TableFont f) override {
         rows.clear();
-        for (int i = 0; i < static_cast<int>(shown.records.size()); ++i)
+        for (int i = 0; i < static_cast<int>(shown.Count()); ++i)
             rows.push_back(TableShownText(shown, i));
         selection = selected;
         font = f;

@@ -18,7 +18,7 @@ class FakeTableView : public TableView {
 
     // Keeps every row's text, as far as memory allows (the count is kept in any case).
     void SetRows(const TableShown& shown, int selected, int t, TableFont) override {
-        count = static_cast<int>(shown.records.size());
+        count = static_cast<int>(shown.Count());
         rows.clear();
         try {
             for (int i = 0; i < count; ++i) rows.push_back(TableShownText(shown, i));

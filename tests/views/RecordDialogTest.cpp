@@ -300,7 +300,7 @@ TEST_F(RecordDialogTest, ChangeWritesTheEditedFieldsIntoTheRecordInItsPlace) {
     EXPECT_EQ(Fields(b), Fields(fields));
     EXPECT_EQ(b->prev, prev);
     EXPECT_EQ(b->next, next);
-    EXPECT_NE(b->list, nullptr);
+    EXPECT_NE(ListHeadOf(b), nullptr);
     EXPECT_TRUE(doc.modified);
     EXPECT_EQ(doc.anchor, b);
     EXPECT_EQ(view.selection, 1) << "its row is highlighted";

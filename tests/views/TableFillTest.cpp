@@ -20,7 +20,7 @@ class FakeTableView : public TableView {
   public:
     void SetRows(const TableShown& shown, int selected, int t, TableFont f) override {
         rows.clear();
-        for (int i = 0; i < static_cast<int>(shown.records.size()); ++i)
+        for (int i = 0; i < static_cast<int>(shown.Count()); ++i)
             rows.push_back(TableShownText(shown, i));
         selection = selected;
         top = t;
@@ -145,6 +145,44 @@ TEST_F(TableFillTest, ViewedGroupRowsAndSelectedRecord) {
     EXPECT_EQ(view.rows[1].substr(0, 1), "C");
     EXPECT_EQ(Selected(), 1);
     EXPECT_STREQ(RecordField(SelectedOne(), FieldId::Item), "C");
+}
+
+// With every record in view the rows are the list's own stored order, not a copy of it, on
+// the short path and the chunked one; a group view keeps rows of its own. Once the list is
+// gone, nothing reads the rows it left: the selection is found by walking the new list.
+TEST_F(TableFillTest, AllRecordsShareTheListsOrderUntilTheListChanges) {
+    for (int n : {10, 70000}) {
+        SCOPED_TRACE(n);
+        std::vector<InventoryRecord*> records;
+        for (int i = 0; i < n; ++i)
+            records.push_back(MakeRecord(
+                {{0, ("Item " + std::to_string(i)).c_str()}, {kFieldGroup1, i % 2 ? "1" : "0"}}));
+        doc.anchor = ListBuild(records, s.SortKeys);
+        TableReload(t.ctx);
+        ASSERT_NE(ListOrder(doc.anchor), nullptr);
+        EXPECT_EQ(doc.shown.order, ListOrder(doc.anchor));
+        EXPECT_TRUE(doc.shown.own.empty());
+        EXPECT_EQ(doc.shown.Count(), static_cast<size_t>(n));
+        view.selection = n - 1;
+        EXPECT_EQ(SelectedOne(), ListLast(doc.anchor));
+
+        s.ViewFlags[0] = 0;
+        s.ViewFlags[1] = 1;
+        TableReload(t.ctx);
+        EXPECT_EQ(doc.shown.order, nullptr);
+        EXPECT_EQ(doc.shown.Count(), static_cast<size_t>(n / 2));
+        s.ViewFlags[0] = 1;
+        s.ViewFlags[1] = 0;
+        TableReload(t.ctx);
+
+        // The list goes and another comes before any refill: its order is not the rows'.
+        ListFreeAll(doc.anchor);
+        Load("XY");
+        EXPECT_EQ(TableShownCurrent(doc.shown, doc.anchor, s.ViewFlags), nullptr);
+        view.selection = 1;
+        EXPECT_STREQ(RecordField(SelectedOne(), FieldId::Item), "Y");
+        ListFreeAll(doc.anchor);
+    }
 }
 
 TEST_F(TableFillTest, EmptyListHasNoSelectionAndSelectedRowIsTheRowCount) {

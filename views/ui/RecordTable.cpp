@@ -35,7 +35,7 @@ class RowModel : public QAbstractListModel {
     void SetRows(const TableShown& rows) {
         beginResetModel();
         rows_ = &rows;
-        count_ = static_cast<int>(rows.records.size());
+        count_ = static_cast<int>(rows.Count());
         endResetModel();
     }
     int rowCount(const QModelIndex& parent = QModelIndex()) const override {
