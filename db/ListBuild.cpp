@@ -13,68 +13,173 @@
 
 namespace {
 
-// One record's key, built once: its first sixteen bytes as two big-endian numbers (so that
-// most comparisons are integer compares), the rest of its text and its arrival position.
+// One record's key, built once, in 24 bytes: its first sixteen bytes as two big-endian
+// numbers (so that most comparisons are integer compares), where the rest of its text lies
+// among the keys' texts, and its arrival position, which also names its record. Keys hold
+// no NUL, so the zero bytes that pad a short key's head tell its length.
 constexpr uint32_t kHeadBytes = 16;
 struct KeyedRecord {
     uint64_t head[2];
-    const unsigned char* rest; // the bytes after the first sixteen
-    InventoryRecord* record;
-    uint32_t length;
-    uint32_t arrival;
+    // 0 for a key of at most sixteen bytes; otherwise one more than where, in its chunk's
+    // texts, the rest's length (two bytes) lies, the rest right after it.
+    uint32_t rest;
+    uint32_t arrival; // position among the records given
 };
+static_assert(sizeof(KeyedRecord) == 24);
+static_assert(kSortKeyMax < 65536);
 
-// Keys hold no NUL, so the zero bytes that pad a short key's head rank it before any
-// longer key it is a prefix of.
-int KeyedCompare(const KeyedRecord& a, const KeyedRecord& b) {
-    if (a.head[0] != b.head[0]) return a.head[0] < b.head[0] ? -1 : 1;
-    if (a.head[1] != b.head[1]) return a.head[1] < b.head[1] ? -1 : 1;
-    const uint32_t n = std::min(a.length, b.length);
-    if (n > kHeadBytes) {
-        const int c = memcmp(a.rest, b.rest, n - kHeadBytes);
-        if (c != 0) return c;
-    }
-    return a.length == b.length ? 0 : a.length < b.length ? -1 : 1;
-}
-
-bool KeyedLess(const KeyedRecord& a, const KeyedRecord& b) {
-    const int c = KeyedCompare(a, b);
-    return c != 0 ? c < 0 : a.arrival < b.arrival;
-}
-
-bool KeyedEqual(const KeyedRecord& a, const KeyedRecord& b) {
-    return KeyedCompare(a, b) == 0;
-}
-
-// Storage for the key texts, in pieces that are never moved, growing to 1 MiB each.
-class KeyArena {
+// One chunk's key texts beyond their heads, one after another; it may move while it grows,
+// since keys refer to it by offset.
+class KeyPiece {
   public:
-    KeyArena() = default;
-    KeyArena(const KeyArena&) = delete;
-    KeyArena& operator=(const KeyArena&) = delete;
-    ~KeyArena() {
-        for (unsigned char* p : pieces_) delete[] p;
+    KeyPiece() = default;
+    KeyPiece(const KeyPiece&) = delete;
+    KeyPiece& operator=(const KeyPiece&) = delete;
+    ~KeyPiece() { free(data_); }
+    void Swap(KeyPiece& other) {
+        std::swap(data_, other.data_);
+        std::swap(size_, other.size_);
+        std::swap(capacity_, other.capacity_);
     }
-    // Room for `n` bytes (at most kSortKeyMax); throws std::bad_alloc when there is none.
-    unsigned char* Take(size_t n) {
-        if (n > room_) {
-            const size_t piece = std::min<size_t>(
-                size_t{4096} << std::min<size_t>(pieces_.size(), 8), size_t{1} << 20);
-            pieces_.reserve(pieces_.size() + 1);
-            pieces_.push_back(new unsigned char[piece]);
-            next_ = pieces_.back();
-            room_ = piece;
+    // Room for `n` bytes more, at least `first` bytes at the first call; where they start.
+    // Throws std::bad_alloc.
+    unsigned char* Extend(uint32_t n, uint32_t* at, size_t first = 4096) {
+        if (size_ + n > capacity_) {
+            const uint32_t capacity = static_cast<uint32_t>(
+                std::max<size_t>(capacity_ ? 2 * size_t{capacity_} : first, size_t{size_} + n));
+            auto* grown = static_cast<unsigned char*>(realloc(data_, capacity));
+            if (!grown) throw std::bad_alloc();
+            data_ = grown;
+            capacity_ = capacity;
         }
-        unsigned char* p = next_;
-        next_ += n;
-        room_ -= n;
-        return p;
+        *at = size_;
+        size_ += n;
+        return data_ + *at;
     }
+    // Appends `n` bytes; returns where they start. Throws std::bad_alloc.
+    uint32_t Append(const char* bytes, uint32_t n) {
+        if (size_ + n > capacity_) {
+            const uint32_t capacity = std::max<uint32_t>(4096, 2 * (size_ + n));
+            auto* grown = static_cast<unsigned char*>(realloc(data_, capacity));
+            if (!grown) throw std::bad_alloc();
+            data_ = grown;
+            capacity_ = capacity;
+        }
+        const uint32_t at = size_;
+        memcpy(data_ + at, bytes, n);
+        size_ += n;
+        return at;
+    }
+    // Gives back the room never used, when the system can.
+    void Trim() {
+        if (size_ == capacity_ || size_ == 0) return;
+        if (auto* trimmed = static_cast<unsigned char*>(realloc(data_, size_))) {
+            data_ = trimmed;
+            capacity_ = size_;
+        }
+    }
+    const unsigned char* data() const { return data_; }
 
   private:
-    std::vector<unsigned char*> pieces_;
-    unsigned char* next_ = nullptr;
-    size_t room_ = 0;
+    unsigned char* data_ = nullptr;
+    uint32_t size_ = 0;
+    uint32_t capacity_ = 0;
+};
+
+// The key texts of a list, a piece per chunk of arrivals, and room for where each piece
+// starts once they are complete, so that sorting them needs no memory.
+struct KeyTexts {
+    std::unique_ptr<KeyPiece[]> pieces;
+    std::unique_ptr<const unsigned char*[]> starts;
+    size_t count = 0;
+    // Chunk of an arrival: arrival >> shift.
+    unsigned shift = 63;
+    // Throws std::bad_alloc.
+    void Make(size_t n, unsigned chunkShift) {
+        pieces.reset(new KeyPiece[n]);
+        starts.reset(new const unsigned char*[n]());
+        count = n;
+        shift = chunkShift;
+    }
+};
+
+// What comparisons read: each piece's start, once the texts are complete.
+struct KeyRests {
+    explicit KeyRests(const KeyTexts& texts) : starts(texts.starts.get()), shift(texts.shift) {
+        for (size_t i = 0; i < texts.count; ++i) texts.starts[i] = texts.pieces[i].data();
+    }
+    // The length of a key's rest, and the rest; for keys with one.
+    const unsigned char* At(const KeyedRecord& k) const {
+        return starts[static_cast<uint64_t>(k.arrival) >> shift] + k.rest - 1;
+    }
+    static uint32_t Length(const unsigned char* at) {
+        uint16_t n;
+        memcpy(&n, at, 2);
+        return n;
+    }
+    const unsigned char* const* starts;
+    unsigned shift;
+};
+
+// The heads of a key of `len` bytes at `key`.
+inline void HeadSet(KeyedRecord& k, const unsigned char* key, uint32_t len) {
+    unsigned char head[kHeadBytes] = {};
+    memcpy(head, key, std::min(len, kHeadBytes));
+    uint64_t h0, h1;
+    memcpy(&h0, head, 8);
+    memcpy(&h1, head + 8, 8);
+    k.head[0] = __builtin_bswap64(h0);
+    k.head[1] = __builtin_bswap64(h1);
+}
+
+// The rest of a key of `len` bytes (more than kHeadBytes), as a piece holds it: its length,
+// then its bytes. Returns KeyedRecord::rest for it. Throws std::bad_alloc.
+// With `first`, the room the piece takes at once when it is first written.
+uint32_t RestAppend(KeyPiece& piece, const char* key, uint32_t len, size_t first = 4096) {
+    const uint16_t n = static_cast<uint16_t>(len - kHeadBytes);
+    uint32_t at = 0;
+    unsigned char* to = piece.Extend(2u + n, &at, first);
+    memcpy(to, &n, 2);
+    memcpy(to + 2, key + kHeadBytes, n);
+    return at + 1;
+}
+
+// The record of an arrival. An open's records were made one after another in one batch, so
+// their arrival gives their address without a look at the records given.
+struct RecordsGiven {
+    RecordsGiven(InventoryRecord* const* records, size_t n) : records(records) {
+        contiguous = n > 0;
+        for (size_t i = 1; i < n && contiguous; ++i) contiguous = records[i] == records[0] + i;
+        base = n > 0 ? records[0] : nullptr;
+    }
+    InventoryRecord* operator()(uint32_t arrival) const {
+        return contiguous ? base + arrival : records[arrival];
+    }
+    InventoryRecord* const* records;
+    InventoryRecord* base;
+    bool contiguous;
+};
+
+// The padding of a short key's head ranks it before any longer key it is a prefix of; a key
+// whose head equals another's and has no rest is the shorter of the two.
+struct KeyedOrder {
+    const KeyRests& rests;
+    int Compare(const KeyedRecord& a, const KeyedRecord& b) const {
+        if (a.head[0] != b.head[0]) return a.head[0] < b.head[0] ? -1 : 1;
+        if (a.head[1] != b.head[1]) return a.head[1] < b.head[1] ? -1 : 1;
+        if (!a.rest || !b.rest) return (a.rest != 0) - (b.rest != 0);
+        const unsigned char* ra = rests.At(a);
+        const unsigned char* rb = rests.At(b);
+        const uint32_t la = KeyRests::Length(ra), lb = KeyRests::Length(rb);
+        const int c = memcmp(ra + 2, rb + 2, std::min(la, lb));
+        if (c != 0) return c;
+        return la == lb ? 0 : la < lb ? -1 : 1;
+    }
+    bool operator()(const KeyedRecord& a, const KeyedRecord& b) const {
+        const int c = Compare(a, b);
+        return c != 0 ? c < 0 : a.arrival < b.arrival;
+    }
+    bool Equal(const KeyedRecord& a, const KeyedRecord& b) const { return Compare(a, b) == 0; }
 };
 
 // Inserting one by one puts each record with an equal key directly after the first of them,
@@ -100,7 +205,9 @@ int FullCompare(const InventoryRecord* a, const InventoryRecord* b, const SortKe
 
 struct ListBuilder::Keys {
     std::vector<KeyedRecord> keyed;
-    KeyArena arena;
+    std::vector<InventoryRecord*> records;
+    KeyTexts texts;
+    Keys() { texts.Make(1, 63); }
     // The first key, and how many bytes every key so far shares with it.
     unsigned char first[kSortKeyMax];
     uint32_t common = 0;
@@ -110,20 +217,36 @@ namespace {
 
 // When every key starts with the same `shift` bytes, compares only what follows them: the
 // heads then hold the first bytes that can differ, not a prefix that never does.
-void KeysShift(KeyedRecord* begin, KeyedRecord* end, uint32_t shift) {
-    for (KeyedRecord* at = begin; at != end; ++at) {
-        KeyedRecord& k = *at;
-        auto byte = [&k](uint32_t i) -> uint64_t {
-            if (i >= k.length) return 0;
-            if (i >= kHeadBytes) return k.rest[i - kHeadBytes];
-            return (k.head[i / 8] >> (56 - 8 * (i % 8))) & 0xff;
+void KeysShift(KeyedRecord* begin, KeyedRecord* end, uint32_t shift, const KeyRests& rests) {
+    for (KeyedRecord* key = begin; key != end; ++key) {
+        KeyedRecord& k = *key;
+        unsigned char* at = k.rest ? const_cast<unsigned char*>(rests.At(k)) : nullptr;
+        const unsigned char* rest = at ? at + 2 : nullptr;
+        uint32_t len = kHeadBytes;
+        if (at) {
+            len += KeyRests::Length(at);
+        } else {
+            while (len > 0 && ((k.head[(len - 1) / 8] >> (8 * (7 - (len - 1) % 8))) & 0xff) == 0)
+                --len;
+        }
+        auto byte = [&k, len, rest](uint32_t i) -> unsigned char {
+            if (i >= len) return 0;
+            if (i >= kHeadBytes) return rest[i - kHeadBytes];
+            return static_cast<unsigned char>(k.head[i / 8] >> (56 - 8 * (i % 8)));
         };
-        uint64_t head[2] = {0, 0};
-        for (uint32_t j = 0; j < kHeadBytes; ++j) head[j / 8] = head[j / 8] << 8 | byte(shift + j);
-        k.head[0] = head[0];
-        k.head[1] = head[1];
-        k.length -= shift;
-        k.rest = k.length > kHeadBytes ? k.rest + shift : nullptr;
+        unsigned char head[kHeadBytes];
+        for (uint32_t j = 0; j < kHeadBytes; ++j) head[j] = byte(shift + j);
+        const uint32_t length = len - shift;
+        HeadSet(k, head, std::min(length, kHeadBytes));
+        if (length > kHeadBytes) {
+            // The rest now starts `shift` bytes on; its length goes just before it, over
+            // bytes the head now holds.
+            const uint16_t n = static_cast<uint16_t>(length - kHeadBytes);
+            memcpy(at + shift, &n, 2);
+            k.rest += shift;
+        } else {
+            k.rest = 0;
+        }
     }
 }
 
@@ -136,7 +259,8 @@ constexpr size_t kSortPartsMax = 8;
 // several threads, in place, and the parts merged straight into `out`, so that the sort needs
 // no storage beyond the keys and the order it makes. The order is total, so the result is
 // what one sort gives, however many parts there are.
-void KeyedSortInto(KeyedRecord* keyed, size_t n, InventoryRecord** out) {
+void KeyedSortInto(KeyedRecord* keyed, size_t n, const KeyedOrder& less,
+                   const RecordsGiven& records, InventoryRecord** out) {
     size_t parts = 1;
     if (n >= kSortInPartsFrom)
         parts = std::min<size_t>(kSortPartsMax, ParallelThreads(n / (kSortInPartsFrom / 2)));
@@ -146,10 +270,11 @@ void KeyedSortInto(KeyedRecord* keyed, size_t n, InventoryRecord** out) {
     struct Sort {
         KeyedRecord* keyed;
         const size_t* bounds;
-    } sort{keyed, bounds};
+        const KeyedOrder* less;
+    } sort{keyed, bounds, &less};
     const Sort* w = &sort;
     ChunksRun(parts, ParallelThreads(parts), [w](size_t i) {
-        std::sort(w->keyed + w->bounds[i], w->keyed + w->bounds[i + 1], KeyedLess);
+        std::sort(w->keyed + w->bounds[i], w->keyed + w->bounds[i + 1], *w->less);
     });
     size_t at[kSortPartsMax];
     for (size_t i = 0; i < parts; ++i) at[i] = bounds[i];
@@ -158,16 +283,18 @@ void KeyedSortInto(KeyedRecord* keyed, size_t n, InventoryRecord** out) {
     for (size_t o = 0; o < n; ++o) {
         size_t best = parts;
         for (size_t p = 0; p < parts; ++p)
-            if (at[p] < bounds[p + 1] &&
-                (best == parts || KeyedLess(keyed[at[p]], keyed[at[best]])))
+            if (at[p] < bounds[p + 1] && (best == parts || less(keyed[at[p]], keyed[at[best]])))
                 best = p;
         const KeyedRecord& k = keyed[at[best]++];
-        if (!runKey || !KeyedEqual(*runKey, k)) {
+        // The records given lie in arrival order, which the sorted keys visit anywhere.
+        if (!records.contiguous && at[best] + 8 < bounds[best + 1])
+            __builtin_prefetch(records.records + keyed[at[best] + 8].arrival);
+        if (!runKey || !less.Equal(*runKey, k)) {
             if (o - runStart > 2) std::reverse(out + runStart + 1, out + o);
             runStart = o;
             runKey = &k;
         }
-        out[o] = k.record;
+        out[o] = records(k.arrival);
     }
     if (n - runStart > 2) std::reverse(out + runStart + 1, out + n);
 }
@@ -183,22 +310,16 @@ bool ListBuilder::Add(InventoryRecord* r) {
     char key[kSortKeyMax + 1];
     const uint32_t len = static_cast<uint32_t>(SortKeyBuild(r, sortKeys_, key));
     KeyedRecord k;
-    unsigned char head[kHeadBytes] = {};
-    memcpy(head, key, std::min(len, kHeadBytes));
-    for (int h = 0; h < 2; ++h) {
-        k.head[h] = 0;
-        for (int b = 0; b < 8; ++b) k.head[h] = k.head[h] << 8 | head[h * 8 + b];
-    }
+    HeadSet(k, reinterpret_cast<const unsigned char*>(key), len);
+    k.rest = 0;
     try {
         if (!keys_) keys_ = std::make_unique<Keys>();
         std::vector<KeyedRecord>& keyed = keys_->keyed;
         if (keyed.size() == keyed.capacity()) keyed.reserve(std::max<size_t>(64, keyed.size() * 2));
-        k.rest = nullptr;
-        if (len > kHeadBytes) {
-            unsigned char* rest = keys_->arena.Take(len - kHeadBytes);
-            memcpy(rest, key + kHeadBytes, len - kHeadBytes);
-            k.rest = rest;
-        }
+        std::vector<InventoryRecord*>& records = keys_->records;
+        if (records.size() == records.capacity())
+            records.reserve(std::max<size_t>(64, records.size() * 2));
+        if (len > kHeadBytes) k.rest = RestAppend(keys_->texts.pieces[0], key, len);
     } catch (const std::bad_alloc&) {
         return false;
     }
@@ -211,17 +332,14 @@ bool ListBuilder::Add(InventoryRecord* r) {
         for (uint32_t i = 0; i < common; ++i)
             if (keys_->first[i] != static_cast<unsigned char>(key[i])) common = i;
     }
-    k.record = r;
-    k.length = len;
     k.arrival = static_cast<uint32_t>(keys_->keyed.size());
-    keys_->keyed.push_back(k); // within the capacity reserved above
+    keys_->keyed.push_back(k);   // within the capacity reserved above
+    keys_->records.push_back(r); // likewise
     return true;
 }
 
 namespace {
 
-// Sorts the keys of a list (every one sharing its first `common` bytes) and links their
-// records in that order; returns the first.
 // Lists at least this long have their keys shifted and their records linked a chunk at a
 // time on several threads.
 constexpr size_t kLinkInChunksFrom = 1 << 15;
@@ -242,18 +360,23 @@ void RangesRun(size_t n, const Work& work) {
               [w, n](size_t c) { (*w)(c * kLinkChunk, std::min(n, (c + 1) * kLinkChunk)); });
 }
 
-// Sorts the keys of a list (every one sharing its first `common` bytes) and links their
+// Sorts the keys of `records` (every one sharing its first `common` bytes) and links the
 // records in that order; returns the first. Needs no memory beyond the list's stored order,
 // and does without that.
-// With `reuse` (n records long, no longer needed), its storage becomes the stored order.
+// With `reuse` (the records given, no longer needed), its storage becomes the stored order
+// where the records are found without it.
 InventoryRecord* KeyedLink(KeyedRecord* keyed, size_t n, uint32_t common,
+                           InventoryRecord* const* given, const KeyTexts& texts,
                            std::vector<InventoryRecord*>* reuse = nullptr) {
+    const KeyRests rests(texts);
     if (common >= 8)
-        RangesRun(n, [keyed, common](size_t from, size_t to) {
-            KeysShift(keyed + from, keyed + to, common);
+        RangesRun(n, [keyed, common, &rests](size_t from, size_t to) {
+            KeysShift(keyed + from, keyed + to, common, rests);
         });
+    const KeyedOrder less{rests};
+    const RecordsGiven records(given, n);
     ListHead* head = nullptr;
-    if (reuse && reuse->size() == n && SpeedDeviceOn(SpeedDevice::Order)) {
+    if (reuse && reuse->size() == n && records.contiguous) {
         head = ListHeadNew(0);
         if (head) head->order.swap(*reuse);
     }
@@ -262,14 +385,18 @@ InventoryRecord* KeyedLink(KeyedRecord* keyed, size_t n, uint32_t common,
     if (head) head->order.resize(n);
     InventoryRecord** order = head ? head->order.data() : nullptr;
     if (order) {
-        KeyedSortInto(keyed, n, order);
+        KeyedSortInto(keyed, n, less, records, order);
     } else {
         // No room for the order: the keys are sorted where they are, and the links made from
         // them.
-        std::sort(keyed, keyed + n, KeyedLess);
-        RunsReverse(keyed, keyed + n, KeyedEqual);
+        std::sort(keyed, keyed + n, less);
+        RunsReverse(keyed, keyed + n, [&less](const KeyedRecord& a, const KeyedRecord& b) {
+            return less.Equal(a, b);
+        });
     }
-    auto at = [keyed, order](size_t i) { return order ? order[i] : keyed[i].record; };
+    auto at = [keyed, order, &records](size_t i) {
+        return order ? order[i] : records(keyed[i].arrival);
+    };
     RangesRun(n, [&at, n, head](size_t from, size_t to) {
         for (size_t i = from; i < to; ++i) {
             InventoryRecord* r = at(i);
@@ -292,19 +419,20 @@ struct KeyBytes {
 // Lists at least this long have their keys built a chunk of records at a time on several
 // threads.
 constexpr size_t kKeysInChunksFrom = 1 << 15;
-constexpr size_t kKeyChunk = 1 << 13;
+constexpr unsigned kKeyChunkShift = 13;
+constexpr size_t kKeyChunk = size_t{1} << kKeyChunkShift;
 
 // The keys of `records` in arrival order, as ListBuilder::Add builds them, and the bytes
-// every key shares with the first; their texts are kept in `arenas`. Throws std::bad_alloc.
+// every key shares with the first; their texts are kept in `texts`, a piece per chunk.
+// Throws std::bad_alloc.
 void KeysBuildInChunks(const std::vector<InventoryRecord*>& records, const SortKeyOrder& keys,
-                       std::unique_ptr<KeyedRecord[]>& keyed, std::unique_ptr<KeyArena[]>& arenas,
-                       uint32_t& common) {
+                       std::unique_ptr<KeyedRecord[]>& keyed, KeyTexts& texts, uint32_t& common) {
     const size_t n = records.size();
     const size_t chunks = (n + kKeyChunk - 1) / kKeyChunk;
     // Every key is written by the threads below; the storage is not cleared first.
     keyed.reset(new KeyedRecord[n]);
     LargePagesAdvise(keyed.get(), n * sizeof(KeyedRecord));
-    arenas.reset(new KeyArena[chunks]);
+    texts.Make(chunks, kKeyChunkShift);
     // Each chunk's first key and what the chunk's keys share with it.
     struct First {
         unsigned char key[kSortKeyMax];
@@ -312,43 +440,45 @@ void KeysBuildInChunks(const std::vector<InventoryRecord*>& records, const SortK
         uint32_t common = 0;
     };
     std::unique_ptr<First[]> firsts(new First[chunks]);
+    std::unique_ptr<bool[]> failed(new bool[chunks]());
     const KeyBytes bytes(keys);
     ChunksRun(chunks, ParallelThreads(chunks), [&](size_t c) {
         const size_t from = c * kKeyChunk;
         const size_t to = std::min(n, from + kKeyChunk);
         First& first = firsts[c];
+        // Filled here and put in its place once done: the pieces lie side by side, and
+        // threads writing next to each other would contend for their cache lines.
+        KeyPiece piece;
         constexpr size_t kAhead = 8;
-        for (size_t i = from; i < to; ++i) {
-            if (i + kAhead < to) bytes.Prefetch(records[i + kAhead]);
-            InventoryRecord* r = records[i];
-            char key[kSortKeyMax + 1];
-            const uint32_t len = static_cast<uint32_t>(SortKeyBuild(r, keys, key));
-            KeyedRecord& k = keyed[i];
-            unsigned char head[kHeadBytes] = {};
-            memcpy(head, key, std::min(len, kHeadBytes));
-            for (int h = 0; h < 2; ++h) {
-                k.head[h] = 0;
-                for (int b = 0; b < 8; ++b) k.head[h] = k.head[h] << 8 | head[h * 8 + b];
+        try {
+            for (size_t i = from; i < to; ++i) {
+                if (i + kAhead < to) bytes.Prefetch(records[i + kAhead]);
+                InventoryRecord* r = records[i];
+                char key[kSortKeyMax + 1];
+                const uint32_t len = static_cast<uint32_t>(SortKeyBuild(r, keys, key));
+                KeyedRecord& k = keyed[i];
+                HeadSet(k, reinterpret_cast<const unsigned char*>(key), len);
+                k.rest = 0;
+                if (len > kHeadBytes) k.rest = RestAppend(piece, key, len, (to - from) * 24);
+                k.arrival = static_cast<uint32_t>(i);
+                if (i == from) {
+                    memcpy(first.key, key, len);
+                    first.length = first.common = len;
+                } else {
+                    first.common = std::min(first.common, len);
+                    for (uint32_t b = 0; b < first.common; ++b)
+                        if (first.key[b] != static_cast<unsigned char>(key[b])) first.common = b;
+                }
             }
-            k.rest = nullptr;
-            if (len > kHeadBytes) {
-                unsigned char* rest = arenas[c].Take(len - kHeadBytes);
-                memcpy(rest, key + kHeadBytes, len - kHeadBytes);
-                k.rest = rest;
-            }
-            k.record = r;
-            k.length = len;
-            k.arrival = static_cast<uint32_t>(i);
-            if (i == from) {
-                memcpy(first.key, key, len);
-                first.length = first.common = len;
-            } else {
-                first.common = std::min(first.common, len);
-                for (uint32_t b = 0; b < first.common; ++b)
-                    if (first.key[b] != static_cast<unsigned char>(key[b])) first.common = b;
-            }
+            // Only the room the texts take is kept.
+            piece.Trim();
+            texts.pieces[c].Swap(piece);
+        } catch (const std::bad_alloc&) {
+            failed[c] = true;
         }
     });
+    for (size_t c = 0; c < chunks; ++c)
+        if (failed[c]) throw std::bad_alloc();
     // What every key shares with the very first: within each chunk what its keys share
     // with the chunk's first, and what that shares with the very first.
     common = firsts[0].common;
@@ -364,7 +494,8 @@ void KeysBuildInChunks(const std::vector<InventoryRecord*>& records, const SortK
 
 InventoryRecord* ListBuilder::Finish() {
     if (!keys_ || keys_->keyed.empty()) return nullptr;
-    InventoryRecord* first = KeyedLink(keys_->keyed.data(), keys_->keyed.size(), keys_->common);
+    InventoryRecord* first = KeyedLink(keys_->keyed.data(), keys_->keyed.size(), keys_->common,
+                                       keys_->records.data(), keys_->texts);
     keys_.reset();
     return first;
 }
@@ -372,14 +503,14 @@ InventoryRecord* ListBuilder::Finish() {
 namespace {
 
 bool BuildKeyed(const std::vector<InventoryRecord*>& records, const SortKeyOrder& keys,
-                InventoryRecord** first, std::vector<InventoryRecord*>* reuse) {
+                InventoryRecord** first, std::vector<InventoryRecord*>* reuse = nullptr) {
     if (records.size() >= kKeysInChunksFrom) {
         try {
             std::unique_ptr<KeyedRecord[]> keyed;
-            std::unique_ptr<KeyArena[]> arenas;
+            KeyTexts texts;
             uint32_t common = 0;
-            KeysBuildInChunks(records, keys, keyed, arenas, common);
-            *first = KeyedLink(keyed.get(), records.size(), common, reuse);
+            KeysBuildInChunks(records, keys, keyed, texts, common);
+            *first = KeyedLink(keyed.get(), records.size(), common, records.data(), texts, reuse);
             return true;
         } catch (const std::bad_alloc&) {
             return false;
@@ -396,13 +527,13 @@ bool BuildKeyed(const std::vector<InventoryRecord*>& records, const SortKeyOrder
 
 bool ListBuildKeyed(const std::vector<InventoryRecord*>& records, const SortKeyOrder& keys,
                     InventoryRecord** first) {
-    return BuildKeyed(records, keys, first, nullptr);
+    return BuildKeyed(records, keys, first);
 }
 
 InventoryRecord* ListBuildTaking(std::vector<InventoryRecord*>& records, const SortKeyOrder& keys) {
     InventoryRecord* first = nullptr;
     if (BuildKeyed(records, keys, &first, &records)) {
-        records.clear();
+        std::vector<InventoryRecord*>().swap(records);
         return first;
     }
     return ListBuildUnkeyed(records, keys);

@@ -1,8 +1,10 @@
 #include "support/TestFiles.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <malloc.h>
 #include <sstream>
 #include <stdexcept>
 #include <sys/resource.h>
@@ -115,7 +117,11 @@ bool AddressSpaceLimit(long headroom) {
         fclose(f);
     }
     if (pages == 0) return false;
-    const rlim_t limit = static_cast<rlim_t>(pages * sysconf(_SC_PAGESIZE) + headroom);
+    // Memory the allocator holds free counts as room already had: without this, what earlier
+    // tests of the same process freed would widen the room, more so as records grow smaller.
+    const long held = static_cast<long>(mallinfo2().fordblks);
+    const rlim_t limit =
+        static_cast<rlim_t>(pages * sysconf(_SC_PAGESIZE) + std::max(0L, headroom - held));
     const rlimit rl{limit, limit};
     return setrlimit(RLIMIT_AS, &rl) == 0;
 }

@@ -41,8 +41,9 @@ int RunUnprivileged(const std::function<int()>& check);
 // plus the signal that ended it; 102 when it threw.
 int RunInChild(const std::function<int()>& check, unsigned seconds = 20);
 
-// Limits the process's address space to what it uses now plus `headroom` bytes, so that
-// memory runs out soon; for a child of RunInChild. False when the limit could not be set.
+// Limits the process's address space to what it uses now plus `headroom` bytes, less what
+// its allocator holds free, so that memory runs out soon; for a child of RunInChild. False
+// when the limit could not be set.
 bool AddressSpaceLimit(long headroom);
 
 // Local noon of a day, so that no time zone moves the date.
