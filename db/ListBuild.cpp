@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <new>
 #include <thread>
@@ -144,20 +145,44 @@ uint32_t RestAppend(KeyPiece& piece, const char* key, uint32_t len, size_t first
     return at + 1;
 }
 
-// The record of an arrival. An open's records were made one after another in one batch, so
-// their arrival gives their address without a look at the records given.
+// The record of an arrival. Records made many at once lie one after another in their batch
+// (an open has one batch, an import one per piece it reads), so where the records given are
+// a few such runs, an arrival gives its record's address without a look at them, and their
+// storage is free for other use.
 struct RecordsGiven {
+    // Looks the records up; needs no memory.
+    explicit RecordsGiven(InventoryRecord* const* records) : records(records) {}
+    // Finds the runs, up to kRunsMax of them. Throws std::bad_alloc.
     RecordsGiven(InventoryRecord* const* records, size_t n) : records(records) {
-        contiguous = n > 0;
-        for (size_t i = 1; i < n && contiguous; ++i) contiguous = records[i] == records[0] + i;
-        base = n > 0 ? records[0] : nullptr;
+        constexpr size_t kRunsMax = 4096;
+        for (size_t i = 0; i < n; ++i) {
+            if (i > 0 && records[i] == records[i - 1] + 1) continue;
+            if (runs.size() == kRunsMax) {
+                runs.clear();
+                return;
+            }
+            runs.push_back({i, records[i]});
+        }
     }
+    // Whether the records given are never read.
+    bool Runs() const { return !runs.empty(); }
     InventoryRecord* operator()(uint32_t arrival) const {
-        return contiguous ? base + arrival : records[arrival];
+        if (runs.empty()) return records[arrival];
+        if (runs.size() == 1) return runs[0].base + arrival;
+        // The last run that starts at or before the arrival.
+        size_t lo = 0, hi = runs.size();
+        while (hi - lo > 1) {
+            const size_t mid = (lo + hi) / 2;
+            (runs[mid].start <= arrival ? lo : hi) = mid;
+        }
+        return runs[lo].base + (arrival - runs[lo].start);
     }
+    struct Run {
+        size_t start;
+        InventoryRecord* base;
+    };
     InventoryRecord* const* records;
-    InventoryRecord* base;
-    bool contiguous;
+    std::vector<Run> runs;
 };
 
 // The padding of a short key's head ranks it before any longer key it is a prefix of; a key
@@ -259,12 +284,18 @@ constexpr size_t kSortPartsMax = 8;
 // several threads, in place, and the parts merged straight into `out`, so that the sort needs
 // no storage beyond the keys and the order it makes. The order is total, so the result is
 // what one sort gives, however many parts there are.
-void KeyedSortInto(KeyedRecord* keyed, size_t n, const KeyedOrder& less,
-                   const RecordsGiven& records, InventoryRecord** out) {
+struct SortParts {
     size_t parts = 1;
+    size_t bounds[kSortPartsMax + 1];
+};
+
+// The sort's first step: the parts, each sorted in place.
+SortParts KeyedSortParts(KeyedRecord* keyed, size_t n, const KeyedOrder& less) {
+    SortParts sorted;
+    size_t& parts = sorted.parts;
+    size_t* bounds = sorted.bounds;
     if (n >= kSortInPartsFrom)
         parts = std::min<size_t>(kSortPartsMax, ParallelThreads(n / (kSortInPartsFrom / 2)));
-    size_t bounds[kSortPartsMax + 1];
     for (size_t i = 0; i <= parts; ++i) bounds[i] = n * i / parts;
     // The work captures one pointer, which std::function holds without allocating.
     struct Sort {
@@ -276,6 +307,14 @@ void KeyedSortInto(KeyedRecord* keyed, size_t n, const KeyedOrder& less,
     ChunksRun(parts, ParallelThreads(parts), [w](size_t i) {
         std::sort(w->keyed + w->bounds[i], w->keyed + w->bounds[i + 1], *w->less);
     });
+    return sorted;
+}
+
+// The sort's second step: the parts merged into `out`.
+void KeyedMergeInto(const KeyedRecord* keyed, size_t n, const SortParts& sorted,
+                    const KeyedOrder& less, const RecordsGiven& records, InventoryRecord** out) {
+    const size_t parts = sorted.parts;
+    const size_t* bounds = sorted.bounds;
     size_t at[kSortPartsMax];
     for (size_t i = 0; i < parts; ++i) at[i] = bounds[i];
     size_t runStart = 0;
@@ -287,7 +326,7 @@ void KeyedSortInto(KeyedRecord* keyed, size_t n, const KeyedOrder& less,
                 best = p;
         const KeyedRecord& k = keyed[at[best]++];
         // The records given lie in arrival order, which the sorted keys visit anywhere.
-        if (!records.contiguous && at[best] + 8 < bounds[best + 1])
+        if (!records.Runs() && at[best] + 8 < bounds[best + 1])
             __builtin_prefetch(records.records + keyed[at[best] + 8].arrival);
         if (!runKey || !less.Equal(*runKey, k)) {
             if (o - runStart > 2) std::reverse(out + runStart + 1, out + o);
@@ -364,19 +403,22 @@ void RangesRun(size_t n, const Work& work) {
 // records in that order; returns the first. Needs no memory beyond the list's stored order,
 // and does without that.
 // With `reuse` (the records given, no longer needed), its storage becomes the stored order
-// where the records are found without it.
+// where the records are found without it; `done` is called first, once the keys are sorted,
+// after which `reuse` may change.
 InventoryRecord* KeyedLink(KeyedRecord* keyed, size_t n, uint32_t common,
-                           InventoryRecord* const* given, const KeyTexts& texts,
-                           std::vector<InventoryRecord*>* reuse = nullptr) {
+                           const RecordsGiven& records, const KeyTexts& texts,
+                           std::vector<InventoryRecord*>* reuse = nullptr,
+                           const std::function<void()>& done = {}) {
     const KeyRests rests(texts);
     if (common >= 8)
         RangesRun(n, [keyed, common, &rests](size_t from, size_t to) {
             KeysShift(keyed + from, keyed + to, common, rests);
         });
     const KeyedOrder less{rests};
-    const RecordsGiven records(given, n);
+    const SortParts sorted = KeyedSortParts(keyed, n, less);
+    if (done) done();
     ListHead* head = nullptr;
-    if (reuse && reuse->size() == n && records.contiguous) {
+    if (reuse && reuse->size() == n && records.Runs()) {
         head = ListHeadNew(0);
         if (head) head->order.swap(*reuse);
     }
@@ -385,7 +427,7 @@ InventoryRecord* KeyedLink(KeyedRecord* keyed, size_t n, uint32_t common,
     if (head) head->order.resize(n);
     InventoryRecord** order = head ? head->order.data() : nullptr;
     if (order) {
-        KeyedSortInto(keyed, n, less, records, order);
+        KeyedMergeInto(keyed, n, sorted, less, records, order);
     } else {
         // No room for the order: the keys are sorted where they are, and the links made from
         // them.
@@ -495,7 +537,7 @@ void KeysBuildInChunks(const std::vector<InventoryRecord*>& records, const SortK
 InventoryRecord* ListBuilder::Finish() {
     if (!keys_ || keys_->keyed.empty()) return nullptr;
     InventoryRecord* first = KeyedLink(keys_->keyed.data(), keys_->keyed.size(), keys_->common,
-                                       keys_->records.data(), keys_->texts);
+                                       RecordsGiven(keys_->records.data()), keys_->texts);
     keys_.reset();
     return first;
 }
@@ -503,14 +545,16 @@ InventoryRecord* ListBuilder::Finish() {
 namespace {
 
 bool BuildKeyed(const std::vector<InventoryRecord*>& records, const SortKeyOrder& keys,
-                InventoryRecord** first, std::vector<InventoryRecord*>* reuse = nullptr) {
+                InventoryRecord** first, std::vector<InventoryRecord*>* reuse = nullptr,
+                const std::function<void()>& done = {}) {
     if (records.size() >= kKeysInChunksFrom) {
         try {
             std::unique_ptr<KeyedRecord[]> keyed;
             KeyTexts texts;
             uint32_t common = 0;
             KeysBuildInChunks(records, keys, keyed, texts, common);
-            *first = KeyedLink(keyed.get(), records.size(), common, records.data(), texts, reuse);
+            const RecordsGiven given(records.data(), records.size());
+            *first = KeyedLink(keyed.get(), records.size(), common, given, texts, reuse, done);
             return true;
         } catch (const std::bad_alloc&) {
             return false;
@@ -530,12 +574,20 @@ bool ListBuildKeyed(const std::vector<InventoryRecord*>& records, const SortKeyO
     return BuildKeyed(records, keys, first);
 }
 
-InventoryRecord* ListBuildTaking(std::vector<InventoryRecord*>& records, const SortKeyOrder& keys) {
+InventoryRecord* ListBuildTaking(std::vector<InventoryRecord*>& records, const SortKeyOrder& keys,
+                                 const std::function<void()>& done) {
+    bool called = false;
+    auto once = [&called, &done] {
+        if (!called && done) done();
+        called = true;
+    };
     InventoryRecord* first = nullptr;
-    if (BuildKeyed(records, keys, &first, &records)) {
+    if (BuildKeyed(records, keys, &first, &records, once)) {
+        once();
         std::vector<InventoryRecord*>().swap(records);
         return first;
     }
+    once();
     return ListBuildUnkeyed(records, keys);
 }
 

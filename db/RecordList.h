@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -62,8 +63,10 @@ class ListBuilder {
 // built once; without memory for the keys the same order is reached without them.
 InventoryRecord* ListBuild(std::vector<InventoryRecord*>& records, const SortKeyOrder& keys);
 // The same as ListBuild for records no longer needed: `records` may become the list's stored
-// order, and is left empty or reordered.
-InventoryRecord* ListBuildTaking(std::vector<InventoryRecord*>& records, const SortKeyOrder& keys);
+// order, and is left empty or reordered. `done`, when given, is called once before `records`
+// changes: until then others may read it.
+InventoryRecord* ListBuildTaking(std::vector<InventoryRecord*>& records, const SortKeyOrder& keys,
+                                 const std::function<void()>& done = {});
 // The same as ListBuild, leaving `records` as it is, but false (with nothing linked) when
 // there is no memory for the keys.
 bool ListBuildKeyed(const std::vector<InventoryRecord*>& records, const SortKeyOrder& keys,

@@ -418,6 +418,15 @@ InventoryRecord* ImportReader::Finish(RecordsBeside* beside, bool* taken) {
             took = false;
         }
     };
+    const bool taking = keyed_ && chunked_;
+    if (taking) {
+        // records_'s storage may become the list's order, without the room its growth left;
+        // shrunk before anything else reads it.
+        try {
+            records_.shrink_to_fit();
+        } catch (const std::bad_alloc&) {
+        }
+    }
     std::thread thread;
     if (beside && records_.size() >= kBesideFrom) {
         try {
@@ -428,30 +437,25 @@ InventoryRecord* ImportReader::Finish(RecordsBeside* beside, bool* taken) {
             // The same without memory for one.
         }
     }
+    auto besideDone = [&] {
+        if (thread.joinable())
+            thread.join();
+        else if (beside)
+            take();
+    };
     InventoryRecord* first = nullptr;
-    if (!beside && keyed_ && chunked_) {
-        // Nothing else reads records_: its storage can become the list's order, without the
-        // room its growth left.
-        try {
-            records_.shrink_to_fit();
-        } catch (const std::bad_alloc&) {
-        }
-        first = ListBuildTaking(records_, sortKeys_);
+    if (taking) {
+        // The work beside is done before the linking changes records_.
+        first = ListBuildTaking(records_, sortKeys_, besideDone);
         records_.clear();
-        if (taken) *taken = false;
+        if (taken) *taken = took;
         return first;
     }
-    bool linked = true;
-    if (keyed_)
-        linked = chunked_ ? ListBuildKeyed(records_, sortKeys_, &first)
-                          : (first = builder_.Finish(), true);
-    if (thread.joinable())
-        thread.join();
-    else if (beside)
-        take();
-    // Without memory for the keys, the same order is found without them; that reorders
-    // records_, so only once the work beside is done.
-    if (!keyed_ || !linked) first = ListBuildUnkeyed(records_, sortKeys_);
+    if (keyed_) first = builder_.Finish();
+    besideDone();
+    // Without keys, the same order is found without them; that reorders records_, so only
+    // once the work beside is done.
+    if (!keyed_) first = ListBuildUnkeyed(records_, sortKeys_);
     records_.clear();
     if (taken) *taken = took;
     return first;

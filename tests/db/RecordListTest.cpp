@@ -281,6 +281,44 @@ TEST_F(RecordListTest, ALongListSortedInPartsHasTheOrderOfOneSort) {
     SettingsSetDefaults(s);
 }
 
+// Records made many at once lie one after another in their batches (an open's one, an
+// import's one per piece), a few runs in all; a list built taking their vector is the one
+// that comparing gives, and whoever is told that the vector may now change has it whole.
+TEST_F(RecordListTest, RecordsInRunsOfBatchesAreLinkedInKeyOrderTakingTheirVector) {
+    constexpr size_t n = 40000;
+    for (size_t runs : {1, 3}) {
+        SCOPED_TRACE(runs);
+        RandomRecords gen(7);
+        std::vector<InventoryRecord*> a, b;
+        auto take = [&](InventoryRecord* r) {
+            InventoryRecord* from = gen.Next();
+            ASSERT_TRUE(RecordFieldsCopyFrom(r, from));
+            b.push_back(from);
+            a.push_back(r);
+        };
+        // Batch by batch, the last made first, and one record made alone among them.
+        std::vector<RecordBatch*> batches;
+        for (size_t k = 0; k < runs; ++k) batches.push_back(RecordBatch::New(n / runs));
+        for (size_t k = runs; k-- > 0;) {
+            for (size_t j = 0; j < n / runs; ++j) take(batches[k]->Record(j));
+            if (k == runs / 2) take(RecordAlloc());
+        }
+        const std::vector<InventoryRecord*> given = a;
+        int calls = 0;
+        bool whole = false;
+        InventoryRecord* fast = ListBuildTaking(a, s.SortKeys, [&] {
+            ++calls;
+            whole = a == given;
+        });
+        EXPECT_EQ(calls, 1);
+        EXPECT_TRUE(whole);
+        InventoryRecord* compared = ListBuildUnkeyed(b, s.SortKeys);
+        EXPECT_EQ(Photos(fast), Photos(compared));
+        ListFreeAll(fast);
+        ListFreeAll(compared);
+    }
+}
+
 // The keys of a long list are built in chunks; a beginning that every key shares is looked
 // past only as far as it truly is shared, also when the one key that departs from it lies
 // deep in the list, at the edge of a chunk or at its end.
