@@ -563,6 +563,8 @@ bool BuildKeyed(const std::vector<InventoryRecord*>& records, const SortKeyOrder
     ListBuilder builder(keys);
     for (InventoryRecord* r : records)
         if (!builder.Add(r)) return false;
+    // The linking writes the records' block words, where their list's head is noted.
+    if (done) done();
     *first = builder.Finish();
     return true;
 }

@@ -406,9 +406,9 @@ InventoryRecord* ImportReader::Finish(RecordsBeside* beside, bool* taken) {
     // Bytes after the last line feed are not imported.
     carry_.clear();
     ended_ = true;
-    // The records are handed over on a thread of their own while they are linked: the
-    // work beside reads their fields, the linking writes only their links, and neither
-    // changes records_.
+    // The records are handed over on a thread of their own while their keys are built and
+    // sorted: the work beside reads their fields, the sort only its keys, and neither changes
+    // records_. The linking waits for it, since it writes the records' block words.
     bool took = false;
     // Nothing may escape the thread; work that fails counts as not done.
     auto take = [&]() noexcept {
@@ -451,8 +451,10 @@ InventoryRecord* ImportReader::Finish(RecordsBeside* beside, bool* taken) {
         if (taken) *taken = took;
         return first;
     }
-    if (keyed_) first = builder_.Finish();
+    // The linking writes the records' block words (their list's head is noted there), which
+    // the work beside reads: it is done first.
     besideDone();
+    if (keyed_) first = builder_.Finish();
     // Without keys, the same order is found without them; that reorders records_, so only
     // once the work beside is done.
     if (!keyed_) first = ListBuildUnkeyed(records_, sortKeys_);
