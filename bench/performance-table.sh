@@ -287,6 +287,7 @@ A device stays where it gains at least 10% on some command at 1M records.
   ahead.
 
 $devices_table
+
 EOF
     fi
     cat <<EOF
