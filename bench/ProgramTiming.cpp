@@ -4,7 +4,7 @@
 // Dialogs are answered by the test runners, messages and file dialogs by a script.
 //   build/bench/program_timing [records=1000000] [repetitions=5] [open|sheet]
 // With "open" only File > Open is timed; with "sheet" File > Open and then the spreadsheet
-// export and the import of the file it wrote.
+// export and the import of the file it wrote (kept at TAVIMO_SHEET_KEEP's path when set).
 // Prints one line per command: the median and every time, in seconds. The first Open reads
 // into fresh memory, as a starting program does.
 #include "BenchData.h"
@@ -143,6 +143,8 @@ int main(int argc, char** argv) {
             if (e.kind == "warning") std::printf("warning: %s\n", e.text.c_str());
         window = nullptr;
         WindowSystemInstall(nullptr);
+        // TAVIMO_SHEET_KEEP=PATH keeps the spreadsheet written, to time other programs on it.
+        if (const char* keep = std::getenv("TAVIMO_SHEET_KEEP")) std::rename(sheet.c_str(), keep);
         unlink(sheet.c_str());
         unlink(path.c_str());
         rmdir(folder);
