@@ -43,7 +43,7 @@ void Load(Document& doc, int n) {
 InventoryRecord* MiddleCopy(Document& doc) {
     const std::vector<InventoryRecord*>& order = *ListOrder(doc.anchor);
     const InventoryRecord* middle = order[order.size() / 2];
-    InventoryRecord* r = RecordAllocClear();
+    InventoryRecord* r = RecordAlloc();
     RecordFieldsCopyFrom(r, middle);
     return r;
 }

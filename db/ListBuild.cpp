@@ -57,20 +57,6 @@ class KeyPiece {
         size_ += n;
         return data_ + *at;
     }
-    // Appends `n` bytes; returns where they start. Throws std::bad_alloc.
-    uint32_t Append(const char* bytes, uint32_t n) {
-        if (size_ + n > capacity_) {
-            const uint32_t capacity = std::max<uint32_t>(4096, 2 * (size_ + n));
-            auto* grown = static_cast<unsigned char*>(realloc(data_, capacity));
-            if (!grown) throw std::bad_alloc();
-            data_ = grown;
-            capacity_ = capacity;
-        }
-        const uint32_t at = size_;
-        memcpy(data_ + at, bytes, n);
-        size_ += n;
-        return at;
-    }
     // Gives back the room never used, when the system can.
     void Trim() {
         if (size_ == capacity_ || size_ == 0) return;

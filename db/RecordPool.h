@@ -13,13 +13,8 @@
 // A record with both links null and every field empty; null only when the system has no
 // memory left.
 InventoryRecord* RecordAlloc();
-inline InventoryRecord* RecordAllocClear() {
-    return RecordAlloc();
-}
 // Releases a record that is not linked into a list, and its block.
 void RecordFree(InventoryRecord* r);
-// RecordFree of each of `n` records, at one go.
-void RecordsFree(InventoryRecord* const* records, size_t n);
 // RecordFree of each of `n` records, at one go.
 void RecordsFree(InventoryRecord* const* records, size_t n);
 // Both links null and every field empty.

@@ -177,24 +177,31 @@ ImportPlan ImportPlanOf(const FieldLayout& layout, LayoutKind kind) {
     return plan;
 }
 
-ParseOutcome ColumnsParse(const FieldLayout& layout, InventoryRecord* r, const char* text,
-                          size_t size, size_t& pos) {
+namespace {
+
+// One line of either kind into `r`, through a draft of its fields.
+ParseOutcome ParseIntoRecord(const FieldLayout& layout, LayoutKind kind, InventoryRecord* r,
+                             const char* text, size_t size, size_t& pos) {
     RecordDraft d;
     DraftOf(r, &d);
-    const ParseOutcome outcome =
-        ColumnsParseWith(ImportPlanOf(layout, LayoutKind::Columns), &d, text, size, pos);
+    const ImportPlan plan = ImportPlanOf(layout, kind);
+    const ParseOutcome outcome = kind == LayoutKind::Columns
+                                     ? ColumnsParseWith(plan, &d, text, size, pos)
+                                     : CommaParseWith(plan, &d, text, size, pos);
     if (outcome == ParseOutcome::Parsed) RecordAssign(r, d);
     return outcome;
 }
 
+} // namespace
+
+ParseOutcome ColumnsParse(const FieldLayout& layout, InventoryRecord* r, const char* text,
+                          size_t size, size_t& pos) {
+    return ParseIntoRecord(layout, LayoutKind::Columns, r, text, size, pos);
+}
+
 ParseOutcome CommaParse(const FieldLayout& layout, InventoryRecord* r, const char* text,
                         size_t size, size_t& pos) {
-    RecordDraft d;
-    DraftOf(r, &d);
-    const ParseOutcome outcome =
-        CommaParseWith(ImportPlanOf(layout, LayoutKind::Comma), &d, text, size, pos);
-    if (outcome == ParseOutcome::Parsed) RecordAssign(r, d);
-    return outcome;
+    return ParseIntoRecord(layout, LayoutKind::Comma, r, text, size, pos);
 }
 
 ImportReader::ImportReader(const FieldLayout& layout, LayoutKind kind, const SortKeyOrder& keys)

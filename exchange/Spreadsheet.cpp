@@ -488,6 +488,18 @@ struct HeaderMatch {
     int matched = 0;
 };
 
+// The field a header cell's key names among those not yet `taken` (noted taken now), -1 for
+// none: a name shared by several fields goes to the first one left.
+int HeaderFieldTake(const std::vector<std::pair<std::string, int>>& names,
+                    bool (&taken)[kRecordFieldCount], const std::string& key) {
+    for (const auto& [name, f] : names)
+        if (!taken[f] && name == key) {
+            taken[f] = true;
+            return f;
+        }
+    return -1;
+}
+
 HeaderMatch HeaderRead(const std::string& text, size_t pos, char separator, bool utf8,
                        const GroupNameTable& groups) {
     const auto names = HeaderNames(groups);
@@ -495,17 +507,8 @@ HeaderMatch HeaderRead(const std::string& text, size_t pos, char separator, bool
     bool taken[kRecordFieldCount] = {};
     RowScanner rows(text.data(), text.size(), pos, separator);
     rows.Row([&](int, const unsigned char* p, size_t n) {
-        const std::string key = HeaderKey(p, n, utf8);
-        int field = -1;
-        for (const auto& [name, f] : names)
-            if (!taken[f] && name == key) {
-                field = f;
-                break;
-            }
-        if (field >= 0) {
-            taken[field] = true;
-            ++match.matched;
-        }
+        const int field = HeaderFieldTake(names, taken, HeaderKey(p, n, utf8));
+        if (field >= 0) ++match.matched;
         match.field.push_back(field);
     });
     return match;
@@ -551,6 +554,32 @@ void DateCellStore(const unsigned char* p, size_t n, bool utf8, DateOrder order,
         ++result.notDates;
 }
 
+// A header cell's text as the column dialog shows it: UTF-8, without its outer spaces.
+std::string HeaderCellTitle(const unsigned char* p, size_t n, bool utf8) {
+    SpreadsheetResult ignored;
+    const std::string text = CellText(p, n, utf8, ignored);
+    const size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    return Cp437ToUtf8(text.substr(first, text.find_last_not_of(' ') - first + 1));
+}
+
+// Guesses for the header's columns that no name made known, each a target not yet `taken`
+// (the date's own target taken with any of its parts); returns how many were guessed.
+int ColumnsGuess(std::vector<SheetColumn>& columns, const GroupNameTable& groups,
+                 std::vector<bool>& taken) {
+    for (FieldId f : {FieldId::Day, FieldId::Month, FieldId::Year})
+        if (taken[static_cast<size_t>(f)]) taken[kColumnDate] = true;
+    int guessed = 0;
+    for (SheetColumn& c : columns) {
+        if (c.known >= 0) continue;
+        c.guess = ColumnGuess(c.header, groups, taken);
+        if (c.guess == kColumnLeaveOut) continue;
+        taken[static_cast<size_t>(c.guess)] = true;
+        ++guessed;
+    }
+    return guessed;
+}
+
 // The columns of the header row read with `separator`: their texts, the fields the import
 // knows them by and, for the others, the guesses; `named` is how many are known or guessed.
 std::vector<SheetColumn> SheetColumns(const std::string& text, size_t pos, char separator,
@@ -562,25 +591,12 @@ std::vector<SheetColumn> SheetColumns(const std::string& text, size_t pos, char 
     RowScanner rows(text.data(), text.size(), pos, separator);
     rows.Row([&](int column, const unsigned char* p, size_t n) {
         SheetColumn& c = columns.emplace_back();
-        SpreadsheetResult ignored;
-        const std::string cell = CellText(p, n, utf8, ignored);
-        const size_t first = cell.find_first_not_of(' ');
-        if (first != std::string::npos)
-            c.header = Cp437ToUtf8(cell.substr(first, cell.find_last_not_of(' ') - first + 1));
+        c.header = HeaderCellTitle(p, n, utf8);
         c.known = match.field[static_cast<size_t>(column)];
         if (c.known >= 0) taken[static_cast<size_t>(c.known)] = true;
     });
-    for (FieldId f : {FieldId::Day, FieldId::Month, FieldId::Year})
-        if (taken[static_cast<size_t>(f)]) taken[kColumnDate] = true;
     known = match.matched;
-    guessed = 0;
-    for (SheetColumn& c : columns) {
-        if (c.known >= 0) continue;
-        c.guess = ColumnGuess(c.header, groups, taken);
-        if (c.guess == kColumnLeaveOut) continue;
-        taken[static_cast<size_t>(c.guess)] = true;
-        ++guessed;
-    }
+    guessed = ColumnsGuess(columns, groups, taken);
     return columns;
 }
 
@@ -942,15 +958,8 @@ bool HeaderScanRead(SheetWindow& window, uint64_t pos, char separator, bool utf8
     bool taken[kRecordFieldCount] = {};
     std::vector<bool> targets(kColumnDate + 1, false);
     auto cell = [&](int column, const unsigned char* p, size_t n) {
-        const std::string key = HeaderKey(p, n, utf8);
-        int field = -1;
-        for (const auto& [name, f] : names)
-            if (!taken[f] && name == key) {
-                field = f;
-                break;
-            }
+        const int field = HeaderFieldTake(names, taken, HeaderKey(p, n, utf8));
         if (field >= 0) {
-            taken[field] = true;
             ++out.match.matched;
             out.match.field.resize(static_cast<size_t>(column) + 1, -1);
             out.match.field[static_cast<size_t>(column)] = field;
@@ -958,11 +967,7 @@ bool HeaderScanRead(SheetWindow& window, uint64_t pos, char separator, bool utf8
         ++out.columns;
         if (!sheet || out.sheet.size() >= kSheetColumnsMax) return;
         SheetColumn& c = out.sheet.emplace_back();
-        SpreadsheetResult ignored;
-        const std::string text = CellText(p, n, utf8, ignored);
-        const size_t first = text.find_first_not_of(' ');
-        if (first != std::string::npos)
-            c.header = Cp437ToUtf8(text.substr(first, text.find_last_not_of(' ') - first + 1));
+        c.header = HeaderCellTitle(p, n, utf8);
         c.known = field;
         if (field >= 0) {
             targets[static_cast<size_t>(field)] = true;
@@ -985,15 +990,7 @@ bool HeaderScanRead(SheetWindow& window, uint64_t pos, char separator, bool utf8
         if (!window.More() && window.Failed()) return false;
     }
     if (!sheet) return true;
-    for (FieldId f : {FieldId::Day, FieldId::Month, FieldId::Year})
-        if (targets[static_cast<size_t>(f)]) targets[kColumnDate] = true;
-    for (SheetColumn& c : out.sheet) {
-        if (c.known >= 0) continue;
-        c.guess = ColumnGuess(c.header, groups, targets);
-        if (c.guess == kColumnLeaveOut) continue;
-        targets[static_cast<size_t>(c.guess)] = true;
-        ++out.guessed;
-    }
+    out.guessed += ColumnsGuess(out.sheet, groups, targets);
     return true;
 }
 
@@ -1180,7 +1177,7 @@ class SheetRecords {
     // A row longer than a window, a cell at a time.
     bool LongCell(int column, const unsigned char* p, size_t n, const CellPlace& place) {
         if (column == 0) {
-            InventoryRecord* r = RecordAllocClear();
+            InventoryRecord* r = RecordAlloc();
             if (!r) return false;
             try {
                 records.push_back(r);
